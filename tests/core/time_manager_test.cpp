@@ -48,6 +48,9 @@ TEST(TimeManagerTexts, WritesTheTwoLargestUnits) {
         EXPECT_EQ(TimeManager::FormatTimeShort(seconds), shortText) << seconds;
         EXPECT_EQ(TimeManager::GetRemainingSignificantTime(seconds), significant) << seconds;
     }
+    std::string reused = "a longer text left from the last second";
+    TimeManager::FormatTimeShortTo(3 * 3600 + 5 * 60, reused);
+    EXPECT_EQ(reused, "3h 05m") << "the buffer is written over";
     ASSERT_TRUE(engine::Terms::SetLanguage("fr"));
     EXPECT_EQ(TimeManager::FormatTimeShort(125), "2min 05s");
     EXPECT_EQ(TimeManager::FormatTimeShort(29 * 3600), "1j 5h");

@@ -6,6 +6,7 @@
 #include "analytics/analytics_service.h"
 #include "backend/remote_settings/remote_settings_service.h"
 #include "data/data_cache_local.h"
+#include "engine/async/main_thread.h"
 #include "engine/base/log.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/scene_object.h"
@@ -265,6 +266,11 @@ void GamePerformanceTracker::DetachHandlers(Context& context) {
 }
 
 void GamePerformanceTracker::OnContextCpu(CPUUsage usage) {
+    // Readings are delivered on the main thread: passed on at once, they cost no hop.
+    if (engine::MainThread::IsMainThread()) {
+        OnCpuUsageUpdated.Invoke(usage);
+        return;
+    }
     const engine::Ref<GamePerformanceTracker> self(this);
     OnMainThread([self, usage] {
         if (self) self->OnCpuUsageUpdated.Invoke(usage);
@@ -272,6 +278,10 @@ void GamePerformanceTracker::OnContextCpu(CPUUsage usage) {
 }
 
 void GamePerformanceTracker::OnContextRam(float megabytes) {
+    if (engine::MainThread::IsMainThread()) {
+        OnRamUsageUpdated.Invoke(megabytes);
+        return;
+    }
     const engine::Ref<GamePerformanceTracker> self(this);
     OnMainThread([self, megabytes] {
         if (self) self->OnRamUsageUpdated.Invoke(megabytes);

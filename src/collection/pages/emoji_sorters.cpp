@@ -3,6 +3,12 @@
 #include "progression/trophyroad/league.h"
 
 namespace game::ui {
+
+template <>
+std::string SorterItemName<emoji::EmojiItemData>(const std::shared_ptr<emoji::EmojiItemData>& item) {
+    return item ? item->ItemID() : std::string("null");
+}
+
 namespace {
 
 int Order(int32_t a, int32_t b) { return (a > b) - (a < b); }

@@ -7,6 +7,10 @@
 
 namespace game::ui {
 
+/// An emoji card is named after the emoji's id.
+template <>
+std::string SorterItemName<emoji::EmojiItemData>(const std::shared_ptr<emoji::EmojiItemData>& item);
+
 /// Orders the emojis of one collection category: owned first; among the others by the trophies
 /// of the league that unlocks them (none first) unless both are still to be found; then by
 /// rarity, an emoji of no known rarity first.

@@ -1,5 +1,6 @@
 #include "core/time/time_manager.h"
 
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -65,18 +66,41 @@ std::string TimeManager::FormatTimeFull(int32_t duration, bool ignoreZero, bool 
 }
 
 std::string TimeManager::FormatTimeShort(int64_t duration) {
-    if (duration < 0) return "0" + LocalizedMinute() + " 00" + LocalizedSecond();
+    std::string text;
+    FormatTimeShortTo(duration, text);
+    return text;
+}
+
+void TimeManager::FormatTimeShortTo(int64_t duration, std::string& out) {
+    // Written digit by digit, so that a countdown redrawn every second allocates nothing.
+    const auto part = [&out](int64_t value, int digits, const std::string& unit) {
+        char buffer[24];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        for (auto length = written - buffer; length < digits; ++length) out.push_back('0');
+        out.append(buffer, written);
+        out.append(unit);
+    };
+    out.clear();
+    if (duration < 0) {
+        part(0, 1, LocalizedMinute());
+        out.push_back(' ');
+        part(0, 2, LocalizedSecond());
+        return;
+    }
     const engine::TimeSpan span(0, 0, 0, duration);
     if (span.Days() < 1 && span.Hours() < 1) {
-        return engine::Format("{0:#0}{1} {2:#00}{3}", span.Minutes(), LocalizedMinute(),
-                              span.Seconds(), LocalizedSecond());
+        part(span.Minutes(), 1, LocalizedMinute());
+        out.push_back(' ');
+        part(span.Seconds(), 2, LocalizedSecond());
+    } else if (span.Days() < 1) {
+        part(span.Hours(), 1, LocalizedHour());
+        out.push_back(' ');
+        part(span.Minutes(), 2, LocalizedMinute());
+    } else {
+        part(span.Days(), 1, LocalizedDay());
+        out.push_back(' ');
+        part(span.Hours(), 1, LocalizedHour());
     }
-    if (span.Days() < 1) {
-        return engine::Format("{0:#0}{1} {2:#00}{3}", span.Hours(), LocalizedHour(), span.Minutes(),
-                              LocalizedMinute());
-    }
-    return engine::Format("{0:#0}{1} {2:#0}{3}", span.Days(), LocalizedDay(), span.Hours(),
-                          LocalizedHour());
 }
 
 std::string TimeManager::GetRemainingSignificantTime(int64_t remainingSeconds) {

@@ -45,6 +45,8 @@ public:
     static std::string FormatTimeFull(int32_t duration, bool ignoreZero, bool ignoreSeconds);
     /// The two largest units: "2m 05s", "3h 05m", "1d 5h"; negative gives "0m 00s".
     static std::string FormatTimeShort(int64_t duration);
+    /// The same written over `out`, which keeps its room.
+    static void FormatTimeShortTo(int64_t duration, std::string& out);
     /// The same with two-digit second units: "02m 05s", "1d 05h"; negative gives "00m 00s".
     static std::string GetRemainingSignificantTime(int64_t remainingSeconds);
     /// 1970-01-01 00:00 UTC plus `timestampSeconds`, written with `dateFormat`.

@@ -70,6 +70,12 @@ void Text::SetText(std::string value) {
     SetLayoutDirty();
 }
 
+void Text::AssignText(std::string_view value) {
+    if (value == _text) return;
+    _text.assign(value);
+    SetLayoutDirty();
+}
+
 text::TextSettings Text::Settings() const {
     text::TextSettings s;
     s.size = _fontSize;

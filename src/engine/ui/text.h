@@ -32,6 +32,9 @@ class Text : public Graphic {
 public:
     const std::string& GetText() const { return _text; }
     void SetText(std::string value);
+    /// The same, copied into the text's own storage, which keeps its room: a text rewritten
+    /// every second from a buffer of its owner allocates nothing once it has grown.
+    void AssignText(std::string_view value);
 
     /// The layout for the current rectangle.
     const text::TextLayout& Layout() const;

@@ -1,6 +1,7 @@
 #include "rewards/widgets/tickets_widget.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "core/managers/game_manager.h"
@@ -44,13 +45,25 @@ void TicketsWidget::UpdateTimerText() {
     const int32_t max = _currency->MaxValue();
     if (_timerText) {
         Timer* timer = _currency->CurrencyTimer();
-        // Minutes and seconds, never below zero.
-        const std::string left =
-            timer ? TimeManager::FormatTimeShort(std::max<int64_t>(0, timer->TimeLeft())) : "";
-        _timerText->SetText(value < max && timer ? "+" + engine::Terms::Get("ONE_IN") + " " + left
-                                                 : std::string());
+        // "+1 in 4m 05s", minutes and seconds never below zero, written over the buffers kept
+        // from the last second.
+        _timerLine.clear();
+        if (value < max && timer) {
+            TimeManager::FormatTimeShortTo(std::max<int64_t>(0, timer->TimeLeft()), _timeLeft);
+            _timerLine.push_back('+');
+            _timerLine.append(engine::Terms::Get("ONE_IN"));
+            _timerLine.push_back(' ');
+            _timerLine.append(_timeLeft);
+        }
+        _timerText->AssignText(_timerLine);
     }
-    if (_valueText) _valueText->SetText(std::to_string(value) + "/" + std::to_string(max));
+    if (_valueText) {
+        char buffer[32];
+        char* end = std::to_chars(buffer, buffer + 12, value).ptr;
+        *end++ = '/';
+        end = std::to_chars(end, buffer + sizeof buffer, max).ptr;
+        _valueText->AssignText(std::string_view(buffer, size_t(end - buffer)));
+    }
 }
 
 REGISTER_TYPE(TicketsWidget, engine::Behaviour) {

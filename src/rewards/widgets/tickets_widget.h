@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
@@ -35,6 +37,8 @@ private:
     void Resolve();
 
     engine::Ref<RefreshableCurrency> _currency;
+    std::string _timerLine;  // the timer's text, kept so that its room is reused
+    std::string _timeLeft;
 };
 
 }  // namespace game
