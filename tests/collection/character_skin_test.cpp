@@ -85,6 +85,7 @@ TEST_F(CharacterSkinTest, AResetDuringTheLoadAppliesNothingAndTheNextRequestIsTh
     RunFrames(3);
     EXPECT_EQ(Worn(), "skin_lagoon");
     EXPECT_EQ(champ->GetTransform().ChildCount(), 1u);
+    ASSERT_NE(skin->SkinObject(), nullptr) << "the load that was reset never ends the newer one";
     EXPECT_NE(skin->SkinObject()->Find("Root/Body/Mask"), nullptr);
 
     skin->ResetSkin();

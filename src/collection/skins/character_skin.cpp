@@ -73,6 +73,15 @@ engine::Task<void> CharacterSkin::SetSkinTask(
     engine::Ref<CharacterSkinHolder> holder;
     if (service)
         holder = co_await service->InstantiateSkin(skin, skinParent, cancellation->Token());
+    if (cancellation->IsCancellationRequested()) {
+        // A reset came during the load and has settled the state already; a newer request may
+        // be loading by now, so nothing of this one is kept or said.
+        if (holder) {
+            engine::SceneObject& object = holder->GetSceneObject();
+            if (!engine::Addressables::ReleaseInstance(object)) engine::Object::Destroy(&object);
+        }
+        co_return;
+    }
     if (!holder) {
         engine::Log::Error(
             "Couldn't retrieve skin from skin service. If this happens, notify this issue.",
