@@ -415,13 +415,23 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
         return fail("the lobby did not open");
     walk.screens.push_back(player.Measure("lobby"));
 
+    bool started = false;
     bool finished = false;
     const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
+        if (entry.text.find("race started:") != std::string::npos) started = true;
         if (entry.text.find("race finished:") != std::string::npos) finished = true;
     });
     const auto peak = [&] { walk.racePeakMb = std::max(walk.racePeakMb, benchsupport::ResidentMb()); };
     if (!player.TapWhenReachable("START") ||
         !player.Until([] { return Opened(UIIds::InGamePage); }, 60)) {
+        engine::Log::RemoveSink(sink);
+        return fail("the race did not start");
+    }
+    // The race is measured from its start on: the countdown before it builds the run.
+    if (!player.Until([&] {
+            peak();
+            return started;
+        }, 60)) {
         engine::Log::RemoveSink(sink);
         return fail("the race did not start");
     }
