@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "core/managers/game_manager.h"
 #include "core/time/time_manager.h"
+#include "engine/animation/animator.h"
+#include "engine/animation/easing.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -16,6 +19,7 @@
 #include "tournaments/tournament_event.h"
 #include "tournaments/tournament_helper.h"
 #include "tournaments/tournament_leaderboard.h"
+#include "tournaments/tournament_manager.h"
 #include "tournaments/tournament_player_kinds.h"
 #include "tournaments/ui/steps_container.h"
 #include "ui/flow/themes/graphic_ui_theme_applier.h"
@@ -36,22 +40,34 @@ void TournamentPlayerRankUpUI::Initialize(const TournamentPtr& tournament,
 
 void TournamentPlayerRankUpUI::PopUp(glm::vec3 worldPosition) {
     GetSceneObject().SetActive(true);
+    Sequence::KillAll(*this);
     GetTransform().SetPosition(worldPosition);
     GetTransform().SetLocalScale(glm::vec3(1));
-    Sequence::KillAll(*this);
-    Sequence::Create(*this).Append(
-        Tweens::PunchScale(GetTransform(), glm::vec3(0.08f), 0.3f, 4, 1));
+    if (animator && !popUpAnimation.empty()) animator->Play(popUpAnimation);
 }
 
 float TournamentPlayerRankUpUI::PopDown(engine::ui::RectTransform& destination) {
     Sequence::KillAll(*this);
-    const glm::vec3 target = glm::round(destination.Position());
+    const glm::vec3 target = destination.Position();
+    auto popDown = engine::Ref<TournamentPlayerRankUpUI>(this);
+    // A move that lands on whole units all the way, so the row's text never blurs in flight.
+    auto from = std::make_shared<glm::vec3>();
+    engine::animation::Tweener move;
+    move.duration = moveToDestinationDuration;
+    move.start = [popDown, from] {
+        if (popDown) *from = popDown->GetTransform().Position();
+    };
+    move.apply = [popDown, from, target](float eased) {
+        if (popDown) popDown->GetTransform().SetPosition(glm::round(*from + (target - *from) * eased));
+    };
+    move.SetEase([](float t) { return engine::animation::easing::OutExpo(t); });
     Sequence::Create(*this)
-        .Append(Tweens::Move(GetTransform(), target, moveToDestinationDuration)
-                    .SetEase([](float t) { return t >= 1 ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * t); }))
+        .Append(std::move(move))
         .AppendInterval(0.2f)
-        .Append(Tweens::LocalScale(GetTransform(), glm::vec3(0), 0.2f).SetEase(engine::animation::Ease::InBack))
-        .AppendCallback({this, "hide", [this] { Hide(); }});
+        .AppendCallback({this, "pop down", [popDown] {
+                             if (popDown && popDown->animator && !popDown->popDownAnimation.empty())
+                                 popDown->animator->Play(popDown->popDownAnimation);
+                         }});
     return moveToDestinationDuration;
 }
 
@@ -380,8 +396,37 @@ void LeaderboardUIPopup::OnInfoButton() {
     uiflow::UIFlowManager::OpenElement(uiflow::UIIds::TournamentRulesPopup, {}, uiflow::OpenType::DEFAULT);
 }
 
+// ---- The developer's button ------------------------------------------------------------------
+
+void TempOpenLeaderboard::Awake() {
+    if (!button) button = engine::Ref<engine::ui::Button>(GetSceneObject().GetComponent<engine::ui::Button>());
+    if (button) button->onClick.Add(this, &TempOpenLeaderboard::OnClick);
+}
+
+void TempOpenLeaderboard::OnDestroy() {
+    if (button) button->onClick.RemoveAllOf(this);
+}
+
+void TempOpenLeaderboard::OnClick() {
+    GameManager* game = GameManager::Instance();
+    auto* manager = game ? game->GetManager<TournamentManager>() : nullptr;
+    TempTournamentOpenParameter parameter;
+    if (manager && !manager->Tournaments().empty()) parameter.tournament = manager->Tournaments().front();
+    uiflow::UIFlowManager::OpenElement(openElementId, uiflow::Payload::Of(parameter), uiflow::OpenType::DEFAULT);
+}
+
+REGISTER_TYPE(TempOpenLeaderboard, engine::Behaviour) {
+    type.FullName("Game.Tournaments.TempOpenLeaderboard");
+    type.Field("button", &TempOpenLeaderboard::button, engine::Optional);
+    type.Field("openElementId", &TempOpenLeaderboard::openElementId);
+}
+
 REGISTER_TYPE(TournamentPlayerRankUpUI, engine::Behaviour) {
     type.FullName("Game.Tournaments.TournamentPlayerRankUpUI");
+    type.Field("rectTransform", &TournamentPlayerRankUpUI::rectTransform, engine::Optional);
+    type.Field("animator", &TournamentPlayerRankUpUI::animator);
+    type.Field("popUpAnimation", &TournamentPlayerRankUpUI::popUpAnimation);
+    type.Field("popDownAnimation", &TournamentPlayerRankUpUI::popDownAnimation);
     type.Field("tournamentPlayerUI", &TournamentPlayerRankUpUI::tournamentPlayerUI);
     type.Field("moveToDestinationDuration", &TournamentPlayerRankUpUI::moveToDestinationDuration);
 }
@@ -401,6 +446,7 @@ REGISTER_TYPE(LeaderboardUIPopup, uiflow::AUIFlowBehaviour) {
     type.Field("staticQualifiedTopLabel", &LeaderboardUIPopup::staticQualifiedTopLabel);
     type.Field("staticQualifiedBottomLabel", &LeaderboardUIPopup::staticQualifiedBottomLabel, engine::Optional);
     type.Field("anchorBottomLabel", &LeaderboardUIPopup::anchorBottomLabel);
+    type.Field("showQualifiedBackground", &LeaderboardUIPopup::showQualifiedBackground, engine::Optional);
     type.Field("toEnableWhenLoading", &LeaderboardUIPopup::toEnableWhenLoading);
     type.Field("toDisableWhenLoading", &LeaderboardUIPopup::toDisableWhenLoading);
 }

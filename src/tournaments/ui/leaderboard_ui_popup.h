@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -16,6 +17,9 @@
 
 namespace engine {
 class SceneObject;
+}
+namespace engine::animation {
+class ClipPlayer;
 }
 namespace engine::ui {
 class Button;
@@ -41,6 +45,12 @@ public:
     float PopDown(engine::ui::RectTransform& destination);
     void Hide();
 
+    engine::Ref<engine::ui::RectTransform> rectTransform;
+    /// Plays the two clips below on the row.
+    engine::Ref<engine::animation::ClipPlayer> animator;
+    /// Clip addresses: the row popping in at the old place, and popping out at the new one.
+    std::string popUpAnimation;
+    std::string popDownAnimation;
     engine::Ref<TournamentPlayerUI> tournamentPlayerUI;
     float moveToDestinationDuration = 0.4f;
 
@@ -82,6 +92,8 @@ public:
     engine::Ref<TournamentPlayerUI> staticQualifiedTopLabel;
     engine::Ref<TournamentPlayerUI> staticQualifiedBottomLabel;
     bool anchorBottomLabel = true;
+    /// Scene data of the look only.
+    bool showQualifiedBackground = false;
     std::vector<engine::Ref<engine::SceneObject>> toEnableWhenLoading;
     std::vector<engine::Ref<engine::SceneObject>> toDisableWhenLoading;
 
@@ -126,6 +138,26 @@ private:
     bool _scrollAnimationPlaying = false;
     bool _listening = false;
     engine::animation::Sequence _sequence;
+};
+
+/// A developer's button that opens a screen with the first tournament of the manager.
+class TempOpenLeaderboard : public engine::Behaviour {
+public:
+    engine::Ref<engine::ui::Button> button;
+    uiflow::UIIds openElementId = uiflow::UIIds::PopupTournamentInProgress_New;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(TempOpenLeaderboard);
+    void OnClick();
+};
+
+/// What the developer's button sends: the tournament to show.
+struct TempTournamentOpenParameter {
+    TournamentPtr tournament;
 };
 
 }  // namespace game::tournaments
