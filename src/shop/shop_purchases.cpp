@@ -8,6 +8,7 @@
 #include "core/analytics/analytics_capsule.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/analytics/custom_analytics_manager.h"
+#include "core/liveevents/live_event_calls.h"
 #include "core/managers/game_manager.h"
 #include "events/offers/rolling_offers.h"
 #include "inventory/inventory_manager.h"
@@ -270,8 +271,7 @@ void ShopManager::TryPurchaseFromSpecialOffer(IAPPurchaseDataPtr purchaseData,
             if (sharable) {
                 const std::string giftFunnel = FunnelIdUtils::GenerateFunnelId(-1);
                 params.Extra()[SQUAD_GIFT_FUNNEL_KEY] = giftFunnel;
-                // TODO(liveevents): dispatch SquadOfferPurchasedEvent (offer id, giftFunnel) on
-                // the game bus for the squad event's gift.
+                LiveEventCalls::SquadOfferPurchased(offerId, giftFunnel);
             }
             self->Spent(std::move(resources), std::move(params), sharable);
         },

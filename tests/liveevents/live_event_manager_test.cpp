@@ -1,9 +1,12 @@
 // The live event manager: the bar button's bubble (squad wake-ups first, then the first three
 // visits' hint), the squad notifications it turns into a badge, and where the button leads.
 
+#include "liveevents/live_event_manager.h"
+#include "core/liveevents/live_event_calls.h"
+#include "events/rolling/rolling_timer.h"
 #include "gamedata/tables/requirement_tables.h"
 #include "live_events_fixture.h"
-#include "liveevents/live_event_manager.h"
+#include "liveevents/squad/squad_offer_events.h"
 #include "liveevents/squad/squad_training_event.h"
 #include "ui/flow/badges/red_dot_data.h"
 #include "ui/flow/flying_text/flying_text.h"
@@ -16,7 +19,9 @@ class BusListener : public engine::Object {
 public:
     void OnFlyText(FlyingTextEvent event) { texts.push_back(event.message); }
     void OnBadge(LiveEventRedDotEvent& event) { badges.push_back(event.Data.Text); }
+    void OnPurchase(SquadOfferPurchasedEvent event) { purchases.push_back(event); }
     std::vector<std::string> texts;
+    std::vector<SquadOfferPurchasedEvent> purchases;
     std::vector<std::string> badges;
 };
 
@@ -26,6 +31,7 @@ protected:
         LiveEventsTest::SetUp();
         Bus().AddListener(&listener, &BusListener::OnFlyText);
         Bus().AddListener(&listener, &BusListener::OnBadge);
+        Bus().AddListener(&listener, &BusListener::OnPurchase);
         manager = &engine::New<LiveEventManager>();
     }
     void TearDown() override {
@@ -133,6 +139,31 @@ TEST_F(LiveEventManagerTest, ARunningEventNeverHandsOutItsCompensation) {
     EXPECT_TRUE(manager->TryGetCompensation(compensated));
     EXPECT_EQ(compensated, squad);
     EXPECT_FALSE(manager->TryGetCompensation(compensated));
+}
+
+TEST_F(LiveEventManagerTest, TheFeaturesBelowReadTheLiveEventsThroughTheirCalls) {
+    // Without a live event manager in the game the calls answer as if there were no event.
+    EXPECT_TRUE(LiveEventCalls::AvailableEventIds().empty());
+    EXPECT_FALSE(LiveEventCalls::AddCustomCompensation("MSG", "TITLE", {{"currency_gems", 5}}));
+    gameManager->RegisterManager(*manager);
+    auto squad = RunningSquadEvent("no_such_page");
+    Start(squad);
+    EXPECT_EQ(LiveEventCalls::AvailableEventIds(), std::vector<std::string>{"squad_hw"});
+    EXPECT_EQ(LiveEventCalls::LiveTimer("squad_hw"), squad->Timer.Get());
+    EXPECT_EQ(LiveEventCalls::LiveTimer("no_such_event"), nullptr);
+    // A squad run is a cyclic live timer, which a rolling offer of the same id copies.
+    EXPECT_NE(dynamic_cast<const events::CyclicLiveTimer*>(LiveEventCalls::LiveTimer("squad_hw")),
+              nullptr);
+    const auto notices = LiveEventCalls::Notices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].available);
+    EXPECT_EQ(notices[0].startDate, squad->Timer->StartDate());
+    EXPECT_EQ(notices[0].endDate, squad->Timer->EndDate());
+
+    EXPECT_TRUE(LiveEventCalls::SquadOfferPurchased("offer_squad", "funnel_7"));
+    ASSERT_EQ(listener.purchases.size(), 1u);
+    EXPECT_EQ(listener.purchases[0].offerId, "offer_squad");
+    EXPECT_EQ(listener.purchases[0].funnelId, "funnel_7");
 }
 
 }  // namespace

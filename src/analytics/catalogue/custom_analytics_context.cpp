@@ -11,6 +11,7 @@
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/events/power_grind_events.h"
+#include "core/liveevents/live_event_calls.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
@@ -364,9 +365,7 @@ void CustomAnalyticsManager::AddCollectionCountParameters(Params& set) {
 void CustomAnalyticsManager::AddLiveOpsParameters(Params* set) {
     Params dropped;
     Params& target = set ? *set : dropped;
-    std::vector<std::string> ids;
-    // TODO(liveevents): the ids of the available live events (`GetAvailableEventIds` of the live
-    // event manager), first in the list.
+    std::vector<std::string> ids = LiveEventCalls::AvailableEventIds();
     if (const auto* center = Started<events::EventCenterManager>()) {
         for (const std::string& id : center->GetInProgressLiveOpsEventIds()) ids.push_back(id);
     }

@@ -4,18 +4,19 @@
 
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/liveevents/live_event_calls.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
 #include "data/cloud/data_cache.h"
-#include "engine/base/log.h"
 #include "engine/assets/resources.h"
+#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
-#include "gamedata/unlock/unlock_condition.h"
 #include "engine/time/random.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
+#include "gamedata/unlock/unlock_condition.h"
 #include "inventory/inventory_events.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/perma_boost_inventory.h"
@@ -208,9 +209,16 @@ void HofManager::CheckIfFrameGaveReward(const FrameInventory& frame) {
 
 void HofManager::OnGameManagerStartFinished() {
     if (_toGiveBackRewards.empty()) return;
-    // TODO(liveevents): hand `_toGiveBackRewards` to `CompensationManager::AddCustomCompensation`
-    // as one compensation (FRAME_COMPENSATION_MESSAGE_KEY, FRAME_COMPENSATION_TITLE_KEY), each
-    // line a `CompensationResource` hidden for a diorama resource.
+    std::vector<LiveEventCalls::GiftResource> gift;
+    for (const auto& resource : _toGiveBackRewards) {
+        if (!resource) continue;
+        const bool diorama = dynamic_cast<const DioramaInventoryResource*>(resource.get());
+        gift.push_back({resource->ResourceId(), resource->Quantity(), diorama});
+    }
+    if (!LiveEventCalls::AddCustomCompensation(FRAME_COMPENSATION_MESSAGE_KEY,
+                                               FRAME_COMPENSATION_TITLE_KEY, gift))
+        engine::Log::Warning("No compensation manager took the rewards of the revealed frames",
+                             "HofManager");
     _toGiveBackRewards.clear();
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/data/game_services.h"
+#include "core/liveevents/live_event_calls.h"
 #include "data/cloud/data_cache.h"
 #include "data/date/date_service.h"
 #include "engine/async/scheduler.h"
@@ -191,8 +192,9 @@ void RollingOfferItem::InitTimer(int32_t durationHours, int32_t startHour,
                     SetTimer(engine::Owned<RollingTimer>(engine::New<CyclicTimer>(*cyclic)));
             }
         }
-        // TODO(liveevents): a live event of that id on a cyclic live timer lends the offer a
-        // copy of its timer, once live events carry their timers.
+        if (const auto* cyclic =
+                dynamic_cast<const CyclicLiveTimer*>(LiveEventCalls::LiveTimer(eventId)))
+            SetTimer(engine::Owned<RollingTimer>(engine::New<CyclicLiveTimer>(*cyclic)));
     }
     SubscribeToTimer();
 }

@@ -4,6 +4,7 @@
 
 #include "analytics/partners/notifications/local_notifications_service.h"
 #include "analytics/partners/notifications/notif.h"
+#include "core/liveevents/live_event_calls.h"
 #include "core/managers/game_manager.h"
 #include "core/time/timer.h"
 #include "data/date/date_service.h"
@@ -104,8 +105,7 @@ void GameLocalNotificationManager::OnTrainingStart(training::TrainingSlot& slot)
 
 void GameLocalNotificationManager::OnAppClose(std::vector<Notif>& notifs) {
     if (!shopUnlock || !shopUnlock->IsUnlocked()) return;
-    // TODO(liveevents): AddCommunityEventTimers with the live-event manager's live events (each
-    // one's availability, live timer and notification texts) and the online UTC now.
+    Guarded([this] { AddLiveEvents(); });
     // TODO(events): AddDailyGiftTimers with the daily-gift manager's next gift timer of each of
     // the event centre's current events and its `notificationText`; then the cyclic events'
     // timers of the event centre's whole list.
@@ -117,6 +117,20 @@ void GameLocalNotificationManager::OnAppClose(std::vector<Notif>& notifs) {
     Guarded([this] { AddTournament(); });
     Guarded([this] { AddTickets(); });
     AppendLowPrio(notifs);
+}
+
+void GameLocalNotificationManager::AddLiveEvents() {
+    auto* onlineDate = Service<pellwick::data::date::OnlineDateService>();
+    if (!onlineDate) return;
+    std::vector<LiveEventNotice> notices;
+    for (const LiveEventCalls::Notice& event : LiveEventCalls::Notices()) {
+        LiveEventNotice notice{event.available, event.startDate, event.endDate, {}};
+        for (const LiveEventCalls::NoticeText& text : event.texts)
+            notice.texts.push_back({text.text, 0, text.hours});
+        notices.push_back(std::move(notice));
+    }
+    AddCommunityEventTimers(_lowPrioNotifications, notices, onlineDate->TimestampSecondsUtc(),
+                            daysCountToReTriggerNotifications);
 }
 
 void GameLocalNotificationManager::AddTournament() {
@@ -333,8 +347,13 @@ void GameLocalNotificationManager::ScheduleTestNotification() {
             message = rows && !rows->empty() ? Translate(rows->front().DESC_KEY) : std::string();
             break;
         }
-        // TODO(events): a random event notification's text for the three event kinds, and
-        // TODO(liveevents): the first community event text for `CommunityEventTimer`.
+        // TODO(events): a random event notification's text for the three event kinds.
+        case LocalNotificationId::CommunityEventTimer: {
+            id = LocalNotificationIds::COMMUNITY_EVENTS_TIMERS;
+            message = LiveEventCalls::FirstCommunityEventText();
+            if (message.empty()) message = "Community event message not found";
+            break;
+        }
         default:
             break;
     }

@@ -154,6 +154,8 @@ private:
     void AddTraining(std::vector<pellwick::notifications::Notif>& notifs);
     void AddFreeRewards();
     void AddWeeklyTheme();
+    /// The live events' notification texts still ahead.
+    void AddLiveEvents();
     /// The first tournament's notification rows for the player's rank in it.
     void AddTournament();
     void AddTickets();
