@@ -12,6 +12,8 @@
 #include "missions/mission_manager.h"
 #include "missions/vip/perks_manager.h"
 #include "missions/vip/vip_pass_manager.h"
+#include "analytics/tracking/is_first_session_service.h"
+#include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -33,7 +35,13 @@ void SeasonManager::OnStart() {
     _isSeasonLoaded = false;
     MissionInventory::InitLazyVariables();
     MissionFactory::InitLazyVariables();
-    if (IsFeatureUnlocked()) MissionInventory::Load();
+    if (IsFeatureUnlocked()) {
+        // The greeting tells of the pass opening. A new player whose first session finds it
+        // already open never saw it closed: the home page's button shows it to them, and the
+        // greeting is kept for the players who are there when it opens.
+        if (IsFirstSession() && !FirstPopupDisplayed()) SetFirstPopupDisplayed(true);
+        MissionInventory::Load();
+    }
     uiflow::UIFlowManager::AddListener(
         uiflow::UIFlowManager::State::Open, uiflow::UIIds::MissionCenterPage,
         uiflow::CallbackDelegate(this, &SeasonManager::OnMissionCenterOpened));
@@ -81,6 +89,16 @@ bool SeasonManager::IsFeatureUnlockedForTrophies(int32_t trophies) const {
 }
 
 bool SeasonManager::IsConnected() const { return MissionClock::IsOnline(); }
+
+bool SeasonManager::IsFirstSession() {
+    const auto* session = pellwick::services::ServicesManager::Instance()
+                              .GetService<pellwick::analytics::tracking::IsFirstSessionService>(true);
+    return session && session->Detected();
+}
+
+bool SeasonManager::IsSeasonRunning() const {
+    return _isSeasonLoaded && _seasonTimer && !_seasonTimer->IsFinished();
+}
 
 bool SeasonManager::FirstPopupDisplayed() const {
     InventoryManager* inventory = MissionContext::Inventory();

@@ -49,6 +49,10 @@ public:
     bool IsFeatureUnlocked() const;
     bool IsFeatureUnlockedForTrophies(int32_t trophies) const;
     bool IsConnected() const;
+    /// The device's first session of the game.
+    static bool IsFirstSession();
+    /// A season is loaded and its end has not come.
+    bool IsSeasonRunning() const;
     bool FirstPopupDisplayed() const;
     void SetFirstPopupDisplayed(bool displayed);
     bool IsSeasonLoaded() const { return _isSeasonLoaded; }

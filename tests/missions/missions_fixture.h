@@ -131,6 +131,8 @@ protected:
         return nullptr;
     }
 
+    /// Runs at each start of the missions' managers, once the services are up.
+    std::function<void()> beforeMissions;
     std::shared_ptr<MissionsDataGenerator> generator;
     std::unique_ptr<gamedata::testing::LoadedGameData> data;
     MissionManager* missions = nullptr;
@@ -153,6 +155,7 @@ private:
         InventoryTest::Start(*checker);
     }
     void StartMissions() {
+        if (beforeMissions) beforeMissions();
         missions = &engine::New<MissionManager>();
         vault = &engine::New<VaultManager>();
         vip = &engine::New<VipPassManager>();

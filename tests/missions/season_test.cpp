@@ -1,13 +1,29 @@
 // Seasons, their layouts' deliveries and their save, on the shipped tables and the local server.
 #include <gtest/gtest.h>
 
+#include "analytics/tracking/is_first_session_service.h"
 #include "missions/mission_types.h"
 #include "missions_fixture.h"
+#include "ui/flow/popups/popup_chain.h"
 
 namespace game::missions::testing {
 namespace {
 
-class SeasonTest : public MissionsTest {};
+class SeasonTest : public MissionsTest {
+protected:
+    /// The home page's offer of the season pass greeting, as the popup chain runs it.
+    static bool OfferGreeting() {
+        for (const auto& entry : uiflow::PopupChain::Of(uiflow::PopupChain::Stage::First))
+            if (entry.name == "season pass greeting") return entry.offer();
+        ADD_FAILURE() << "the greeting is not offered to the home page";
+        return false;
+    }
+    int32_t greetings = 0;
+    void CountGreetings() {
+        Bus().AddListener<OpenSeasonUnlockPopupEvent>(events::EventListener<OpenSeasonUnlockPopupEvent>(
+            gameManager, "greetings", [this](OpenSeasonUnlockPopupEvent) { ++greetings; }));
+    }
+};
 
 TEST_F(SeasonTest, AStartInTheSeasonPeriodMakesTheSeasonAndItsFirstDeliveries) {
     SetNow(SEASON_START + 2419200 * 2 + 3600);
@@ -105,6 +121,54 @@ TEST_F(SeasonTest, TheSeasonRecordComesBackAfterARestart) {
     EXPECT_EQ(missions->MissionCount, 4);
     EXPECT_EQ(seasons->SeasonTimer()->DurationSeconds(), 0) << "only the bounds are kept";
     for (const auto& mission : AllMissions()) EXPECT_EQ(mission->CurrentCount(), 1);
+}
+
+// The greeting comes once, online, while a season runs, also for a player whose pass opens
+// during the game; the record of it is kept across a restart.
+TEST_F(SeasonTest, TheSeasonPassGreetsOnceOnlineWhileASeasonRuns) {
+    // The pass is closed at the start: the first season starts tomorrow.
+    SetNow(SEASON_START - DAY);
+    Load();
+    CountGreetings();
+    EXPECT_FALSE(OfferGreeting());
+    EXPECT_FALSE(seasons->IsSeasonLoaded());
+    SetNow(SEASON_START + 3600);
+    SetOnline(false);
+    EXPECT_FALSE(OfferGreeting()) << "offline, the greeting waits";
+    EXPECT_FALSE(seasons->FirstPopupDisplayed());
+    SetOnline(true);
+    EXPECT_TRUE(OfferGreeting());
+    EXPECT_TRUE(seasons->IsSeasonLoaded()) << "the season opened with the pass";
+    EXPECT_EQ(greetings, 1);
+    EXPECT_FALSE(OfferGreeting());
+    Relaunch();
+    CountGreetings();
+    EXPECT_FALSE(OfferGreeting());
+    EXPECT_EQ(greetings, 1);
+}
+
+TEST_F(SeasonTest, NoGreetingForAFinishedSeasonOrAPassOpenAtTheFirstSession) {
+    Load();
+    CountGreetings();
+    SetNow(SEASON_START + 2419200 + 3600);
+    EXPECT_FALSE(OfferGreeting()) << "the new season's popup speaks for a season that is over";
+    EXPECT_FALSE(seasons->FirstPopupDisplayed());
+    SetNow(SEASON_START + 2419200 * 2 + 3600);
+
+    // A new device whose first session finds the pass already open meets it on the button.
+    beforeMissions = [] {
+        auto& session = engine::New<pellwick::analytics::tracking::IsFirstSessionService>();
+        session.SetDetected(true);
+        pellwick::services::ServicesManager::Instance().RegisterService(
+            &engine::TypeOf<pellwick::analytics::tracking::IsFirstSessionService>(),
+            pellwick::services::ServiceWrapper::Create(
+                &engine::TypeOf<pellwick::analytics::tracking::IsFirstSessionService>(), session));
+    };
+    Relaunch();
+    CountGreetings();
+    EXPECT_TRUE(seasons->FirstPopupDisplayed());
+    EXPECT_FALSE(OfferGreeting());
+    EXPECT_EQ(greetings, 0);
 }
 
 }  // namespace
