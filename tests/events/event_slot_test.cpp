@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/time/date_time.h"
+#include "engine/time/random.h"
 #include "events/core/game_event_kinds.h"
 #include "events/game/game_events.h"
 #include "events_fixture.h"
@@ -82,6 +83,23 @@ TEST_F(EventSlotTest, PicksAvoidSimilarItemsAndSurviveARestart) {
     const auto kept = again->GetRollingItems<RollingItem>(true);
     ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ((std::vector<std::string>{kept[1]->ID(), kept[2]->ID()}), picked);
+}
+
+TEST_F(EventSlotTest, PicksDrawFromTheirOwnStreamAndLeaveTheGamesDrawsWhereTheyWere) {
+    const auto mainDraws = [] {
+        std::vector<int> drawn;
+        for (int i = 0; i < 8; ++i) drawn.push_back(engine::Random::Range(0, 1000000));
+        return drawn;
+    };
+    engine::Random::Seed(1234);
+    const std::vector<int> expected = mainDraws();
+
+    engine::Random::Seed(1234);
+    auto slot = Slot({Item("a", 5, "winter"), Item("b", 5, "summer"), Item("c", 5, "autumn")}, 5,
+                     2);
+    slot->FilterRollingItems(true);
+    ASSERT_EQ(EventSlotCachedItems("slot_main").CachedItemIds().size(), 3u) << "three picks";
+    EXPECT_EQ(mainDraws(), expected) << "a slot's picks moved the game's seeded draws";
 }
 
 TEST_F(EventSlotTest, OnlySimilarArchetypesLeaveTheListShortAndUnknownIdsAreDropped) {

@@ -300,6 +300,7 @@ bool AGameEvent::TrySetRespawnTime() {
     if (Weight() > 0 || IsCompleted() || !timer || !timer->IsFinished() ||
         _rotationInfo.MaxDelay < 1 || RespawnTime() > 0)
         return false;
+    const engine::RandomStream draws(detail::EVENT_DRAWS_STREAM);
     const int32_t days =
         _rotationInfo.MaxDelay <= _rotationInfo.MinDelay
             ? _rotationInfo.MinDelay

@@ -22,6 +22,7 @@ namespace {
 /// A draw among the other level indexes, at most 50 tries; the last draw stands.
 int32_t RandomOtherLevel(int32_t current, int32_t count) {
     if (count < 2) return current;
+    const engine::RandomStream draws(detail::EVENT_DRAWS_STREAM);
     int32_t drawn = current;
     for (int attempt = 0; attempt < 50; ++attempt) {
         drawn = engine::Random::Range(0, count);

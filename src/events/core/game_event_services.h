@@ -9,6 +9,11 @@
 
 namespace game::events::detail {
 
+/// The salt of the random stream every draw of the game events comes from: the slots' weighted
+/// picks, the level seeds, the next level of a ladder and a respawn delay. Which events the
+/// tables ship then changes none of the draws that the races and other features make.
+inline constexpr uint32_t EVENT_DRAWS_STREAM = 0x45564E54;
+
 /// The inventory that the game events read and write; an error until it has started.
 inline InventoryManager& Inventory() {
     if (auto* found = InventoryManager::Instance()) return *found;

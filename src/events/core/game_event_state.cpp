@@ -236,6 +236,7 @@ std::optional<int32_t> GameEventUtility::TryGetTrophiesUnlockValue(AGameEvent& g
 int32_t GameEventUtility::GetRandomNextLevelIndex(AGameEvent&, int32_t currentLevelIndex,
                                                   int32_t max) {
     if (max < 2) return currentLevelIndex;
+    const engine::RandomStream draws(detail::EVENT_DRAWS_STREAM);
     int32_t drawn = currentLevelIndex;
     for (int attempt = 0; attempt < 50; ++attempt) {
         drawn = engine::Random::Range(0, max);

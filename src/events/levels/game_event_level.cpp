@@ -13,6 +13,7 @@
 #include "gamedata/loot/loot_pool_item_selector.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/rewards/leaderboard_reward.h"
+#include "events/core/game_event_services.h"
 #include "events/modifiers/restrictions.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
@@ -63,6 +64,7 @@ int32_t GameEventLevel::Seed(const std::string& key) {
     pellwick::data::DataCache& store = Progress();
     int32_t seed = store.GetInt(key, 0);
     if (seed < 1) {
+        const engine::RandomStream draws(detail::EVENT_DRAWS_STREAM);
         seed = engine::Random::Range(1, 2147483647);
         store.SetInt(key, seed, true);
     }

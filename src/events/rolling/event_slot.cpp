@@ -9,6 +9,8 @@
 #include "data/cloud/data_cache.h"
 #include "data/date/date_service.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/time/random.h"
+#include "events/core/game_event_services.h"
 #include "services/core/services_manager.h"
 
 namespace game::events {
@@ -139,6 +141,7 @@ std::shared_ptr<RollingItem> EventSlot::PickRollingItem(
         const auto item = entry.lock();
         return !item || (previousItem && previousItem->IsSimilar(item.get()));
     };
+    const engine::RandomStream draws(detail::EVENT_DRAWS_STREAM);
     if (!_picker.TryPickItemByWeight(picked, similar)) return nullptr;
     return picked.lock();
 }
