@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
+#include "events/core/daily_gift_manager.h"
 #include "events/core/game_event_kinds.h"
 #include "events/game/game_event_data_generators.h"
 #include "gamedata/data_class_generator.h"
@@ -23,6 +24,15 @@
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/ui_flow_manager.h"
+#include "backend/connectivity/online_checker_service.h"
+#include "core/events/event_bus_scriptable.h"
+#include "engine/async/frame.h"
+#include "events/rolling/rolling_timer.h"
+#include "extensions/tasks/tasks_extensions.h"
+#include "ui/flow/badges/red_dot_badges.h"
+#include "ui/flow/flying_text/flying_text.h"
+#include "ui/flow/localization/localize.h"
+#include "ui/flow/sound/sound_manager.h"
 
 namespace game::events {
 namespace {
@@ -91,7 +101,13 @@ void EventCenterManager::OnStart() {
     if (!gameEventDataGenerator)
         gameEventDataGenerator =
             gamedata::DataClassGenerator::GetDataGenerator<gamedata::GameEventDataGenerator>();
-    // TODO(events): the bus handlers of the race downloads and of the entry-fee confirmation.
+    if (_eventBusScriptable) {
+        events::EventBus& bus = _eventBusScriptable->GetEventBus();
+        bus.RemoveListener(this, &EventCenterManager::OnRacesDownloaded);
+        bus.AddListener(this, &EventCenterManager::OnRacesDownloaded);
+        bus.RemoveListener(this, &EventCenterManager::OnConfirmPurchase);
+        bus.AddListener(this, &EventCenterManager::OnConfirmPurchase);
+    }
     Started() = engine::Ref<EventCenterManager>(this);
     SetIsStarted(true);
 }
@@ -104,6 +120,10 @@ void EventCenterManager::OnDestroyed() {
         uiflow::UIFlowManager::RemoveListener(uiflow::UIFlowManager::State::Open,
                                               uiflow::UIIds::EventsPage, recompute);
         _listening = false;
+    }
+    if (_eventBusScriptable) {
+        _eventBusScriptable->GetEventBus().RemoveListener(this, &EventCenterManager::OnRacesDownloaded);
+        _eventBusScriptable->GetEventBus().RemoveListener(this, &EventCenterManager::OnConfirmPurchase);
     }
     if (Started().Get() == this) Started() = {};
     AMonoManager::OnDestroyed();
@@ -486,6 +506,200 @@ std::shared_ptr<AGameEvent> EventCenterManager::TryGetDisplayableEvent(
     return nullptr;
 }
 
+// ---- Entering an event --------------------------------------------------------------------------
+
+namespace {
+
+EventCenterManager::LobbyOpener& InstalledLobbyOpener() {
+    static EventCenterManager::LobbyOpener opener = nullptr;
+    return opener;
+}
+
+uiflow::SoundManager* Sounds() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
+}
+
+pellwick::backend::connectivity::OnlineCheckerService* OnlineChecker() {
+    return pellwick::services::ServicesManager::Instance()
+        .GetService<pellwick::backend::connectivity::OnlineCheckerService>();
+}
+
+}  // namespace
+
+void EventCenterManager::InstallLobbyOpener(LobbyOpener opener) {
+    if (InstalledLobbyOpener() && opener)
+        throw std::logic_error("[EventCenterManager] the events' lobby opener is installed twice");
+    InstalledLobbyOpener() = opener;
+}
+
+void EventCenterManager::OnEventUIButtonClicked(std::shared_ptr<AGameEvent> gameEvent) {
+    pellwick::extensions::TasksExtensions::HandleBackgroundException(
+        DownloadRaceAsync(std::move(gameEvent)));
+}
+
+engine::Task<void> EventCenterManager::DownloadRaceAsync(std::shared_ptr<AGameEvent> gameEvent) {
+    if (!gameEvent || !gameEvent->IsAvailable() || gameEvent->IsCompleted()) co_return;
+    if (dynamic_cast<LiveTimer*>(gameEvent->Timer())) {
+        pellwick::backend::connectivity::OnlineCheckerService* checker = OnlineChecker();
+        bool online = checker && co_await checker->IsOnline();
+        if (!online) {
+            co_await RetryGetOnlineTime();
+            checker = OnlineChecker();
+            online = checker && co_await checker->IsOnline();
+        }
+        if (!online) {
+            if (_eventBusScriptable)
+                _eventBusScriptable->GetEventBus().DispatchEvent(
+                    FlyingTextEvent(LocalizedInternetConnectionNeeded(), {}), false);
+            co_return;
+        }
+    }
+    if (!_eventBusScriptable) {
+        // Nobody to fetch the races: the event opens on what the device holds.
+        DisplayEvent(gameEvent);
+        co_return;
+    }
+    DownloadEventRaceEvent request;
+    request.gameEventItem = gameEvent;
+    _eventBusScriptable->GetEventBus().DispatchEvent(request, false);
+}
+
+engine::Task<void> EventCenterManager::RetryGetOnlineTime() {
+    // TODO(migrations): DisplayConnectionUIEvent and HideConnectionUIEvent on the bus, around
+    // the check, once the overlay hears them; the hide goes out even when the check fails.
+    if (pellwick::backend::connectivity::OnlineCheckerService* checker = OnlineChecker()) {
+        try {
+            co_await checker->AsyncOnlineCheck();
+        } catch (const engine::OperationCanceled&) {
+            throw;
+        } catch (const std::exception& error) {
+            engine::Log::Error(std::string("[RetryGetOnlineTime] ") + error.what(), LOG_EMITTER);
+        }
+    }
+}
+
+void EventCenterManager::OnRacesDownloaded(RacesDownloadedEvent event) {
+    if (event.GameEventItem) DisplayEvent(event.GameEventItem);
+}
+
+void EventCenterManager::DisplayEvent(const std::shared_ptr<AGameEvent>& gameEvent) {
+    if (!gameEvent) return;
+    gameEvent->OnEventSeen();
+    RedDotBadges::RefreshBar();
+    if (!gameEvent->CanAccessEventLobby()) {
+        uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PopupEntryEvent,
+                                           uiflow::Payload::Share(gameEvent));
+        return;
+    }
+    _currentGameEvent = gameEvent;
+    if (LobbyOpener opener = InstalledLobbyOpener())
+        opener(*gameEvent);
+    else
+        engine::Log::Error("[DisplayEvent] no lobby to open for " + gameEvent->ID(), LOG_EMITTER);
+}
+
+const std::string& EventCenterManager::LocalizedInternetConnectionNeeded() {
+    if (_localizedInternetConnectionNeeded.empty())
+        _localizedInternetConnectionNeeded = uiflow::Localize::Translate(InternetConnectionNeededKey);
+    return _localizedInternetConnectionNeeded;
+}
+
+void EventCenterManager::CloseSubEventPage() {
+    uiflow::UIConfig* last = nullptr;
+    const bool fromHome = uiflow::UIFlowManager::TryGetLastClosedConfig(uiflow::UILayerIds::PageLayer, last) &&
+                          last && last->Id() == uiflow::UIIds::MainPage;
+    uiflow::UIFlowManager::OpenElement(fromHome ? uiflow::UIIds::MainPage : uiflow::UIIds::EventsPage);
+}
+
+void EventCenterManager::OnConfirmPurchase(ConfirmPurchaseEvent event) {
+    ConfirmEventPurchase(event.GameEventItem, event.confirm);
+}
+
+void EventCenterManager::ConfirmEventPurchase(const std::shared_ptr<AGameEvent>& gameEvent,
+                                              bool confirm) {
+    if (!confirm || !gameEvent) {
+        uiflow::UIFlowManager::CloseElement(uiflow::UIIds::PopupEntryEvent);
+        return;
+    }
+    GameEventEntryFee& fee = gameEvent->EntryFee();
+    Currency* currency = fee.CurrencyFee();
+    if (!currency) {
+        engine::Log::Error("[ConfirmEventPurchase] no fee currency for " + gameEvent->ID(),
+                           LOG_EMITTER);
+        return;
+    }
+    const ResourcePtr price =
+        InventoryResourceFactory::ResourceFromResourceId(currency->additionalId, -fee.FeeAmount());
+    const int32_t held = Inventory().GetQuantity(currency->additionalId);
+    if (!price || held < fee.FeeAmount()) {
+        if (auto* sounds = Sounds()) sounds->PlayUIFailSound();
+        uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PopupNotEnoughGemEventVariant);
+        return;
+    }
+    uiflow::UIFlowManager::CloseElement(uiflow::UIIds::PopupEntryEvent);
+    if (auto* sounds = Sounds()) sounds->PlayUIValidSound();
+    ConfirmEventPurchase(gameEvent, price);
+}
+
+void EventCenterManager::ConfirmEventPurchase(const std::shared_ptr<AGameEvent>& gameEvent,
+                                              const ResourcePtr& entryFee) {
+    uiflow::UIConfig* shown = nullptr;
+    const std::string location =
+        uiflow::UIFlowManager::TryGetCurrentlyDisplayedConfig(uiflow::UILayerIds::PageLayer, shown) && shown
+            ? uiflow::NameOf(shown->Id())
+            : std::string(LOG_EMITTER);
+    InventoryAnalyticsParams analytics;
+    analytics.location = location;
+    analytics.source = gameEvent->ID();
+    analytics.costType = "Gems";
+    analytics.costValue = static_cast<float>(gameEvent->EntryFee().FeeAmount());
+    // The fee and the paid flag are written in the same frame, before the next save.
+    Inventory().AddResourceToInventory(entryFee, RewardsVisibilityParams{}, std::move(analytics));
+    gameEvent->OnEventPurchased();
+    _currentGameEvent = gameEvent;
+    if (LobbyOpener opener = InstalledLobbyOpener()) opener(*gameEvent);
+}
+
+bool EventCenterManager::IsPowerGrindEvent() const {
+    const GameManager* game = GameManager::Instance();
+    return game && game->CurrentLobbyType() == LobbyType::Event && _currentGameEvent &&
+           _currentGameEvent->ProgressType() == GameEventProgressType::PowerGrind;
+}
+
+bool EventCenterManager::TryOpenEventPopUp(DisplayTypeGameEvent displayType) {
+    const std::shared_ptr<AGameEvent> gameEvent = TryGetDisplayableEvent(displayType);
+    if (!gameEvent) return false;
+    DisplayCurrentEvents(gameEvent);
+    return true;
+}
+
+void EventCenterManager::DisplayCurrentEvents(const std::shared_ptr<AGameEvent>& gameEvent) {
+    if (!gameEvent) return;
+    if (gameEvent->DisplayInfo().PopupDisplayType == DisplayTypeGameEvent::Special) {
+        uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PopupNewLiveEvent,
+                                           uiflow::Payload::Share(gameEvent));
+        _lastOpenSpecialGameEventPopup = gameEvent;
+    } else {
+        uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PopupNewEvent,
+                                           uiflow::Payload::Share(gameEvent));
+    }
+    gameEvent->DisplayInfo().SetHasPopupBeenDisplayed(true);
+}
+
+bool EventCenterManager::TryForceOpenLiveEventPopUpAfterGift() {
+    const std::shared_ptr<AGameEvent> gameEvent = _lastOpenSpecialGameEventPopup;
+    if (!gameEvent || !dynamic_cast<GameEventSpecialDisplayInfo*>(&gameEvent->DisplayInfo()))
+        return false;
+    GameManager* game = GameManager::Instance();
+    auto* gifts = game ? game->GetManager<DailyGiftManager>() : nullptr;
+    if (!gifts || !gifts->TryGetTodaysDailyGift(gameEvent->ID())) return false;
+    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PopupNewLiveEvent,
+                                       uiflow::Payload::Share(gameEvent));
+    _lastOpenSpecialGameEventPopup.reset();
+    return true;
+}
+
 // ---- Live events made of sub-events -------------------------------------------------------------
 
 namespace {
@@ -640,6 +854,7 @@ REGISTER_TYPE(EventCenterManager, AMonoManager) {
     type.Field("_trophyRequiredToDisplayLiveEvent",
                &EventCenterManager::_trophyRequiredToDisplayLiveEvent, engine::Optional);
     type.Field("_eventTestId", &EventCenterManager::_eventTestId, engine::Optional);
+    type.Field("_eventBusScriptable", &EventCenterManager::_eventBusScriptable, engine::Optional);
     type.Field("_forcedPerkEventModifierId", &EventCenterManager::_forcedPerkEventModifierId,
                engine::Optional);
     type.Field("_forcedAiPerkEventModifierId", &EventCenterManager::_forcedAiPerkEventModifierId,

@@ -8,6 +8,9 @@
 
 #include "core/managers/manager.h"
 #include "engine/async/routine.h"
+#include "engine/async/task.h"
+#include "engine/scene/behaviour.h"
+#include "content/remote/race_download_events.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "events/core/game_event.h"
@@ -23,7 +26,16 @@ namespace game::uiflow {
 class Payload;
 }
 
+
 namespace game::events {
+
+class EventBusScriptable;
+
+/// The entry-fee popup's answer for its event.
+struct ConfirmPurchaseEvent : IEvent {
+    std::shared_ptr<AGameEvent> GameEventItem;
+    bool confirm = false;
+};
 
 /// Runs the game events from the main scene, as one of the parsers the rolling-items controller
 /// drives. Each time the home page or the events page opens it decides, from the slots and
@@ -85,6 +97,43 @@ public:
     std::shared_ptr<AGameEvent> TryGetEventFromRewardId(const std::string& rewardId);
     std::shared_ptr<AGameEvent> GetFirstDaily() const;
     std::vector<std::string> GetInProgressLiveOpsEventIds() const;
+
+    // Entering an event.
+    /// Enters the event from its banner or page: the online check of a server-dated event, the
+    /// download of its races, then the entry-fee popup or its lobby. Failures are only logged.
+    void OnEventUIButtonClicked(std::shared_ptr<AGameEvent> gameEvent);
+    engine::Task<void> DownloadRaceAsync(std::shared_ptr<AGameEvent> gameEvent);
+    /// One more online check behind the waiting overlay.
+    engine::Task<void> RetryGetOnlineTime();
+    void OnRacesDownloaded(RacesDownloadedEvent event);
+    /// Marks it seen, then opens the entry-fee popup while the fee is due, else its lobby.
+    void DisplayEvent(const std::shared_ptr<AGameEvent>& gameEvent);
+    const std::string& LocalizedInternetConnectionNeeded();
+    /// Back from an event's own page to the page the player came from.
+    void CloseSubEventPage();
+    /// The answer of the entry-fee popup.
+    void OnConfirmPurchase(ConfirmPurchaseEvent event);
+    /// Closes the popup when declined; with too few gems tells so and spends nothing; else pays
+    /// and opens the event's lobby.
+    void ConfirmEventPurchase(const std::shared_ptr<AGameEvent>& gameEvent, bool confirm);
+    void ConfirmEventPurchase(const std::shared_ptr<AGameEvent>& gameEvent, const ResourcePtr& entryFee);
+    /// The current lobby is an event's and that event is a power grind.
+    bool IsPowerGrindEvent() const;
+    /// Opens the popup of the first current event of that popup type that should show one.
+    bool TryOpenEventPopUp(DisplayTypeGameEvent displayType);
+    void DisplayCurrentEvents(const std::shared_ptr<AGameEvent>& gameEvent);
+    /// Opens again the special event's popup that showed last, once, while that event's daily
+    /// gift waits for today.
+    bool TryForceOpenLiveEventPopUpAfterGift();
+
+    /// How the screens open the lobby of an event; the events' screens install it as the program
+    /// starts. Until then an event has no lobby to open.
+    using LobbyOpener = void (*)(AGameEvent& gameEvent);
+    static void InstallLobbyOpener(LobbyOpener opener);
+
+    /// The reveal handler of the open events page; the banners' covers give their gold through it.
+    engine::Ref<engine::Behaviour> gameEventRevealHandler;
+    engine::Ref<EventBusScriptable> _eventBusScriptable;
 
     // The event entered last, and its races.
     const std::shared_ptr<AGameEvent>& CurrentGameEvent() const { return _currentGameEvent; }
@@ -162,6 +211,8 @@ private:
     SlotMap _forceDebugEventsBySlot;
     EventList _currentEvents;
     std::shared_ptr<AGameEvent> _currentGameEvent;
+    std::shared_ptr<AGameEvent> _lastOpenSpecialGameEventPopup;
+    std::string _localizedInternetConnectionNeeded;
     bool _listening = false;
 };
 

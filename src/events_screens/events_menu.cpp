@@ -1,0 +1,313 @@
+#include "events_screens/events_menu.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+#include "core/events/event_bus_scriptable.h"
+#include "core/managers/game_manager.h"
+#include "core/utilities/scroll_rect_extension.h"
+#include "engine/animation/animator.h"
+#include "engine/async/scheduler.h"
+#include "engine/base/log.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/scroll_view.h"
+#include "events/core/event_center_manager.h"
+#include "events/core/game_event_kinds.h"
+#include "events/powergrind/power_grind_event.h"
+#include "events_screens/event_banners.h"
+#include "events_screens/event_reveal.h"
+#include "gadgets/screens/lobby_open_type.h"
+#include "inventory/currencies/currency.h"
+#include "inventory/currencies/currency_manager.h"
+#include "ui/flow/localization/localize.h"
+
+namespace game::events {
+namespace {
+
+/// Below this many trophies the live-operations slot shows no live banner.
+constexpr int32_t LIVE_BANNERS_MIN_TROPHIES = 800;
+constexpr float SCROLL_DURATION = 0.5f;
+constexpr double HIGHLIGHT_DELAY = 0.7;
+
+int32_t CurrentTrophies() {
+    CurrencyManager* currencies = CurrencyManager::Instance();
+    Currency* trophies = nullptr;
+    if (!currencies || !currencies->TryGetCurrencyFromResourceId("currency_trophies", trophies) ||
+        !trophies)
+        return 0;
+    return trophies->CurrentValue();
+}
+
+// The lobby of an event, by its kind.
+void OpenEventLobby(AGameEvent& gameEvent) {
+    switch (gameEvent.ProgressType()) {
+        case GameEventProgressType::PerkChoice:
+            uiflow::UIFlowManager::OpenElement(uiflow::UIIds::LobbyPageChristmasEvent2023,
+                                               uiflow::Payload::Of(LobbyOpenType::EVENT));
+            return;
+        case GameEventProgressType::PowerGrind:
+            // TODO(events): the power grind's lobby with its open parameter (not from the end
+            // of a race) once that page exists.
+            uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PowerGrindEventLobbyPage);
+            return;
+        default:
+            uiflow::UIFlowManager::OpenElement(uiflow::UIIds::LobbyPageEvents,
+                                               uiflow::Payload::Of(LobbyOpenType::EVENT));
+    }
+}
+
+const bool lobbyOpenerInstalled = (EventCenterManager::InstallLobbyOpener(&OpenEventLobby), true);
+
+}  // namespace
+
+// ---- Category container -------------------------------------------------------------------------
+
+void SlotContainerUI::SetTitle(const std::string& text) {
+    if (titleText) titleText->SetText(text);
+}
+
+engine::Transform& SlotContainerUI::Content() {
+    return content ? *content : GetSceneObject().GetTransform();
+}
+
+// ---- Shared base --------------------------------------------------------------------------------
+
+void AEventsMenu::Awake() {
+    uiflow::UIFlowManager::AddListener(uiflow::UIFlowManager::State::Open, linkedConfig,
+                                       uiflow::CallbackDelegate(this, &AEventsMenu::HearOpen));
+    uiflow::UIFlowManager::AddListener(uiflow::UIFlowManager::State::Close, linkedConfig,
+                                       uiflow::CallbackDelegate(this, &AEventsMenu::HearClose));
+}
+
+void AEventsMenu::OnDestroy() {
+    uiflow::UIFlowManager::RemoveListener(uiflow::UIFlowManager::State::Open, linkedConfig,
+                                          uiflow::CallbackDelegate(this, &AEventsMenu::HearOpen));
+    uiflow::UIFlowManager::RemoveListener(uiflow::UIFlowManager::State::Close, linkedConfig,
+                                          uiflow::CallbackDelegate(this, &AEventsMenu::HearClose));
+    _highlightWait.Stop();
+}
+
+void AEventsMenu::OnOpen(const uiflow::Payload&) {
+    if (EventCenterManager* center = EventCenterManager::Instance())
+        center->gameEventRevealHandler = engine::Ref<engine::Behaviour>(gameEventRevealHandler.Get());
+}
+
+std::unique_ptr<AEventsMenu::BannerPool> AEventsMenu::MakePool(const std::string& address) {
+    engine::PrefabHandle handle = engine::Addressables::LoadPrefab(address);
+    auto pool = std::make_unique<BannerPool>(handle->Template(), &GetSceneObject().GetTransform(),
+                                             true, 10, 100);
+    _templates.push_back(std::move(handle));
+    return pool;
+}
+
+void AEventsMenu::SetBannerPools() {
+    if (!_eventBannerPicker) throw std::logic_error("[AEventsMenu] the page has no banner picker");
+    const EventBannerPicker& picker = *_eventBannerPicker;
+    _levelBannersPool = MakePool(picker.GetEventBannerUIPrefabFromType(GameEventProgressType::Levels));
+    _battleRoyalBannersPool =
+        MakePool(picker.GetEventBannerUIPrefabFromType(GameEventProgressType::BattleRoyal));
+    _dailyBannersPool = MakePool(picker.GetEventBannerUIPrefabFromType(GameEventProgressType::Daily));
+    _gaugeBannersPool = MakePool(picker.GetEventBannerUIPrefabFromType(GameEventProgressType::Gauge));
+    _powerGrindBannersPool =
+        MakePool(picker.GetEventBannerUIPrefabFromType(GameEventProgressType::PowerGrind));
+    _randomBannersPool = MakePool(picker.GetEventBannerUIPrefabFromType(GameEventProgressType::Random));
+    _previewBannersPool = MakePool(picker.PreviewBannerPrefab());
+    _subEventPreviewBannersPool = MakePool(picker.SubEventPreviewBannerPrefab());
+    _displayedBanners.clear();
+}
+
+void AEventsMenu::DisposeAllBanners() {
+    for (BannerPool* pool : {_levelBannersPool.get(), _battleRoyalBannersPool.get(), _dailyBannersPool.get(),
+                             _gaugeBannersPool.get(), _powerGrindBannersPool.get(), _randomBannersPool.get(),
+                             _previewBannersPool.get(), _subEventPreviewBannersPool.get()})
+        if (pool) pool->ReleaseAll();
+    _displayedBanners.clear();
+}
+
+AEventsMenu::BannerPool& AEventsMenu::GetBannerPoolingSystemFromType(AGameEvent& gameEvent) {
+    // Kind-of tests, most derived first: a battle royale is a levels event and a power grind a
+    // daily one.
+    BannerPool* pool = nullptr;
+    if (dynamic_cast<BattleRoyaleGameEvent*>(&gameEvent))
+        pool = _battleRoyalBannersPool.get();
+    else if (dynamic_cast<LevelsGameEvent*>(&gameEvent))
+        pool = _levelBannersPool.get();
+    else if (dynamic_cast<PowerGrindGameEvent*>(&gameEvent))
+        pool = _powerGrindBannersPool.get();
+    else if (dynamic_cast<GaugeGameEvent*>(&gameEvent))
+        pool = _gaugeBannersPool.get();
+    else if (dynamic_cast<DailyGameEvent*>(&gameEvent))
+        pool = _dailyBannersPool.get();
+    else if (dynamic_cast<WheelGameEvent*>(&gameEvent))
+        pool = _randomBannersPool.get();
+    if (!pool)
+        throw std::invalid_argument(fmt::format("Couldn't find any object pooling for event type : {}",
+                                                typeid(gameEvent).name()));
+    return *pool;
+}
+
+EventBannerUI* AEventsMenu::InstantiateBanner(const std::shared_ptr<AGameEvent>& gameEvent,
+                                              engine::Transform& container, int32_t& count) {
+    EventBannerUI& banner = GetBannerPoolingSystemFromType(*gameEvent).Get(&container);
+    banner.GetSceneObject().SetName("Banner_" + gameEvent->ID());
+    banner.Initialize(gameEvent);
+    _displayedBanners.emplace_back(&banner);
+    ++count;
+    return &banner;
+}
+
+EventBannerUI* AEventsMenu::InstantiatePreviewBanner(const std::shared_ptr<AGameEvent>& gameEvent,
+                                                     engine::Transform& container, int32_t& count,
+                                                     bool isSubEvent) {
+    BannerPool* pool = isSubEvent ? _subEventPreviewBannersPool.get() : _previewBannersPool.get();
+    if (!pool) return nullptr;
+    EventBannerUI& banner = pool->Get(&container);
+    banner.GetSceneObject().SetName("Preview_" + gameEvent->ID());
+    banner.Initialize(gameEvent);
+    ++count;
+    return &banner;
+}
+
+EventBannerUI* AEventsMenu::GetEventUiBehaviorFromName(const std::string& eventId) const {
+    for (const auto& banner : _displayedBanners)
+        if (banner && banner->LinkedGameEvent() && banner->LinkedGameEvent()->ID() == eventId)
+            return banner.Get();
+    return nullptr;
+}
+
+void AEventsMenu::ScrollToEvent(const std::shared_ptr<AGameEvent>& gameEvent) {
+    if (!gameEvent || !_eventPageScrollRect) return;
+    EventBannerUI* banner = GetEventUiBehaviorFromName(gameEvent->ID());
+    if (!banner) return;
+    auto* rect = dynamic_cast<engine::ui::RectTransform*>(&banner->OwnTransform());
+    if (!rect) return;
+    engine::Ref<engine::Transform> target(rect);
+    utils::ScrollRectExtension::ScrollToAnimated(*_eventPageScrollRect, rect, SCROLL_DURATION,
+                                                 [this, target] { OnSnapToComplete(target); });
+}
+
+void AEventsMenu::OnSnapToComplete(engine::Ref<engine::Transform> target) {
+    _highlightWait.Stop();
+    _highlightWait = HighlightAfter(this, std::move(target));
+}
+
+engine::Routine AEventsMenu::HighlightAfter(AEventsMenu*, engine::Ref<engine::Transform> target) {
+    co_await engine::WaitRealtime(std::chrono::duration<double>(HIGHLIGHT_DELAY));
+    if (!target) co_return;
+    auto* clip = target->GetSceneObject().GetComponent<engine::animation::ClipPlayer>();
+    if (!clip) co_return;
+    engine::Ref<engine::animation::Animator> animator(
+        target->GetSceneObject().GetComponent<engine::animation::Animator>());
+    // The animator would undo the clip's poses while it plays.
+    if (animator) animator->SetEnabled(false);
+    clip->Play();
+    const float length = engine::animation::ClipPlayer::ClipLength(clip->CurrentClip());
+    co_await engine::WaitRealtime(std::chrono::duration<double>(length));
+    if (animator) animator->SetEnabled(true);
+}
+
+// ---- Events page --------------------------------------------------------------------------------
+
+void EventsMenu::Awake() {
+    AEventsMenu::Awake();
+    SetBannerPools();
+    if (_slotContainerPrefab)
+        _slotContainerObjectPooling = std::make_unique<pool::ComponentObjectPool<SlotContainerUI>>(
+            *_slotContainerPrefab, &GetSceneObject().GetTransform(), true, 10, 100);
+}
+
+void EventsMenu::OnDestroy() {
+    _slotContainerObjectPooling.reset();
+    AEventsMenu::OnDestroy();
+}
+
+void EventsMenu::OnOpen(const uiflow::Payload& payload) {
+    AEventsMenu::OnOpen(payload);
+    DisplayCurrentEvents();
+    if (auto gameEvent = payload.TryShare<AGameEvent>()) ScrollToEvent(gameEvent);
+}
+
+void EventsMenu::OnClose(const uiflow::Payload&) {
+    if (_eventBusScriptable) _eventBusScriptable->GetEventBus().DispatchEvent(EventPageCloseEvent{}, false);
+    DisposeAllBanners();
+}
+
+void EventsMenu::DisplayCurrentEvents() {
+    DisposeAllBanners();
+    if (_slotContainerObjectPooling) _slotContainerObjectPooling->ReleaseAll();
+    _containers.clear();
+    std::map<std::string, int32_t> counts;
+    if (EventCenterManager* center = EventCenterManager::Instance()) {
+        for (const auto& slot : center->Slots())
+            if (slot) DisplayEventsInSlot(*slot, counts);
+    }
+    bool any = false;
+    for (const auto& [category, container] : _containers) {
+        const bool shown = counts[category] > 0;
+        any = any || shown;
+        if (container) container->GetSceneObject().SetActive(shown);
+    }
+    if (_noEventObject) _noEventObject->SetActive(!any);
+    // Laid out now, so that a scroll to a banner reads its place at once.
+    engine::ui::CanvasSystem::UpdateLayout();
+}
+
+void EventsMenu::DisplayEventsInSlot(EventSlot& slot, std::map<std::string, int32_t>& counts) {
+    EventCenterManager* center = EventCenterManager::Instance();
+    if (!center || !_slotContainerObjectPooling || !_slotLayoutGroup) return;
+    const std::string& category = slot.UICategory();
+    auto found = _containers.find(category);
+    if (found == _containers.end()) {
+        SlotContainerUI& container = _slotContainerObjectPooling->Get(_slotLayoutGroup.Get());
+        container.GetSceneObject().SetName("Category_" + category);
+        container.GetSceneObject().GetTransform().SetAsLastSibling();
+        container.SetTitle(uiflow::Localize::Translate(category));
+        found = _containers.emplace(category, engine::Ref<SlotContainerUI>(&container)).first;
+        counts[category] = 0;
+    }
+    engine::Transform& content = found->second->Content();
+    const EventCenterManager::EventList current = center->GetCurrentEventsInSlot(slot);
+    const EventCenterManager::EventList next = center->GetNextEventsInSlot(slot);
+    int32_t count = 0;
+    const bool liveOps = slot.Id() == EventCenterManager::LiveOpsEventsSlotId;
+    for (const auto& gameEvent : current) {
+        if (!gameEvent) continue;
+        gameEvent->OnEventSeen();
+        // The live-operations slot shows its events only from its trophy threshold on.
+        if (liveOps && CurrentTrophies() < LIVE_BANNERS_MIN_TROPHIES) continue;
+        // TODO(events): the live banners of the special banner rows (and their sub-events) in
+        // the live-operations slot, once the live banners exist; its main events show as
+        // ordinary banners meanwhile.
+        if (liveOps && gameEvent->IsSubEvent()) continue;
+        InstantiateBanner(gameEvent, content, count);
+    }
+    for (const auto& gameEvent : next)
+        if (gameEvent) InstantiatePreviewBanner(gameEvent, content, count, false);
+    counts[category] += count;
+}
+
+REGISTER_TYPE(SlotContainerUI, engine::Behaviour) {
+    type.Field("titleText", &SlotContainerUI::titleText);
+    type.Field("content", &SlotContainerUI::content, engine::Optional);
+}
+
+REGISTER_TYPE(AEventsMenu, engine::Behaviour) {
+    type.Field("linkedConfig", &AEventsMenu::linkedConfig);
+    type.Field("gameEventRevealHandler", &AEventsMenu::gameEventRevealHandler, engine::Optional);
+    type.Field("_eventPageScrollRect", &AEventsMenu::_eventPageScrollRect);
+    type.Field("_eventBannerPicker", &AEventsMenu::_eventBannerPicker);
+    type.Field("_eventBusScriptable", &AEventsMenu::_eventBusScriptable);
+}
+
+REGISTER_TYPE(EventsMenu, AEventsMenu) {
+    type.Field("_slotLayoutGroup", &EventsMenu::_slotLayoutGroup);
+    type.Field("_slotContainerPrefab", &EventsMenu::_slotContainerPrefab);
+    type.Field("_noEventObject", &EventsMenu::_noEventObject, engine::Optional);
+}
+
+}  // namespace game::events

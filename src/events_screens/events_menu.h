@@ -1,0 +1,135 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/pooling/component_object_pool.h"
+#include "engine/assets/addressables.h"
+#include "engine/async/routine.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "events_screens/event_banners.h"
+#include "ui/flow/ui_flow_behaviours.h"
+#include "ui/flow/ui_ids.h"
+
+namespace engine::ui {
+class ScrollView;
+class Text;
+}  // namespace engine::ui
+
+
+namespace game::events {
+
+class EventBusScriptable;
+
+class AGameEvent;
+class EventSlot;
+class GameEventRevealHandler;
+
+/// A titled container of the events page: the banners of one UI category.
+class SlotContainerUI : public engine::Behaviour {
+public:
+    void SetTitle(const std::string& title);
+    engine::Transform& Content();
+
+    engine::Ref<engine::ui::Text> titleText;
+    engine::Ref<engine::Transform> content;
+
+private:
+    REFLECT(SlotContainerUI);
+};
+
+/// What the events pages share: a pool of banners per kind of event, filled from the picker's
+/// templates, the banners shown, and scrolling to one of them. Main thread only.
+class AEventsMenu : public engine::Behaviour {
+public:
+    using BannerPool = pool::ComponentObjectPool<EventBannerUI>;
+
+    /// The shown banner of the running event of that id, or none.
+    EventBannerUI* GetEventUiBehaviorFromName(const std::string& eventId) const;
+    /// Scrolls to the banner of the event, then makes it wiggle; nothing when it is not shown.
+    void ScrollToEvent(const std::shared_ptr<AGameEvent>& gameEvent);
+    /// The banners of running events now on the page, in the order they were made.
+    const std::vector<engine::Ref<EventBannerUI>>& DisplayedBanners() const {
+        return _displayedBanners;
+    }
+
+    uiflow::UIIds linkedConfig = uiflow::UIIds::EventsPage;
+    engine::Ref<GameEventRevealHandler> gameEventRevealHandler;
+    engine::Ref<engine::ui::ScrollView> _eventPageScrollRect;
+    engine::Ref<EventBannerPicker> _eventBannerPicker;
+    engine::Ref<EventBusScriptable> _eventBusScriptable;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+    virtual void OnOpen(const uiflow::Payload& payload);
+    virtual void OnClose(const uiflow::Payload& payload) {}
+
+    void SetBannerPools();
+    void DisposeAllBanners();
+    BannerPool& GetBannerPoolingSystemFromType(AGameEvent& gameEvent);
+    EventBannerUI* InstantiateBanner(const std::shared_ptr<AGameEvent>& gameEvent,
+                                     engine::Transform& container, int32_t& count);
+    EventBannerUI* InstantiatePreviewBanner(const std::shared_ptr<AGameEvent>& gameEvent,
+                                            engine::Transform& container, int32_t& count,
+                                            bool isSubEvent);
+    void OnSnapToComplete(engine::Ref<engine::Transform> target);
+    /// After a short wait, plays the banner's own clip, with its animator held off meanwhile;
+    /// nothing for a banner without a clip.
+    static engine::Routine HighlightAfter(AEventsMenu* host, engine::Ref<engine::Transform> target);
+
+    std::vector<engine::Ref<EventBannerUI>> _displayedBanners;
+
+private:
+    REFLECT(AEventsMenu);
+
+    void HearOpen(const uiflow::Payload& payload) { OnOpen(payload); }
+    void HearClose(const uiflow::Payload& payload) { OnClose(payload); }
+    std::unique_ptr<BannerPool> MakePool(const std::string& address);
+
+    std::vector<engine::PrefabHandle> _templates;
+    std::unique_ptr<BannerPool> _levelBannersPool;
+    std::unique_ptr<BannerPool> _battleRoyalBannersPool;
+    std::unique_ptr<BannerPool> _dailyBannersPool;
+    std::unique_ptr<BannerPool> _gaugeBannersPool;
+    std::unique_ptr<BannerPool> _powerGrindBannersPool;
+    std::unique_ptr<BannerPool> _randomBannersPool;
+    std::unique_ptr<BannerPool> _previewBannersPool;
+    std::unique_ptr<BannerPool> _subEventPreviewBannersPool;
+    engine::Routine _highlightWait;
+};
+
+/// The events page (`EventsPage`): per UI category, a banner for every event running in each
+/// slot and a preview of each event announced next. It is built again from the pools at every
+/// opening; an event handed as the payload is scrolled to.
+class EventsMenu : public AEventsMenu {
+public:
+    /// The category containers shown, by category, in slot order.
+    const std::map<std::string, engine::Ref<SlotContainerUI>>& Containers() const {
+        return _containers;
+    }
+
+    engine::Ref<engine::Transform> _slotLayoutGroup;
+    engine::Ref<engine::SceneObject> _slotContainerPrefab;
+    engine::Ref<engine::SceneObject> _noEventObject;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+    void OnOpen(const uiflow::Payload& payload) override;
+    void OnClose(const uiflow::Payload& payload) override;
+
+private:
+    REFLECT(EventsMenu);
+
+    void DisplayCurrentEvents();
+    void DisplayEventsInSlot(EventSlot& slot, std::map<std::string, int32_t>& counts);
+
+    std::unique_ptr<pool::ComponentObjectPool<SlotContainerUI>> _slotContainerObjectPooling;
+    std::map<std::string, engine::Ref<SlotContainerUI>> _containers;
+};
+
+}  // namespace game::events

@@ -1,0 +1,233 @@
+// Entering an event and paying its entry fee through the event center, and the looks its
+// banners take from the event's state.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/assets/resources.h"
+#include "engine/scene/scene_object.h"
+#include "events/core/event_center_manager.h"
+#include "events/core/game_event_kinds.h"
+#include "events/game/game_event_data_generators.h"
+#include "events/game/game_event_notif_data_generator.h"
+#include "events_screens/event_banners.h"
+#include "events_fixture.h"
+#include "gadgets/simulation_data_generators.h"
+#include "gamedata/gamedata_fixture.h"
+#include "gamedata/requirements/requirements_factory.h"
+#include "inventory/resources/resource_kinds.h"
+#include "inventory/rewards/leaderboard_reward.h"
+#include "ui/flow/ui_config.h"
+#include "ui/flow/ui_flow_manager.h"
+#include "ui/flow/ui_flow_pool.h"
+
+namespace game::events {
+namespace {
+
+// A battle royale that costs 5 gems once its one free try is used, and a free daily race.
+constexpr const char* kSlots =
+    R"([{"SLOT_ID":"slot_main","START_HOUR":0,"UI_CATEGORY":"events","SIMULTANEOUS_ITEMS":2}])";
+constexpr const char* kEvents =
+    R"([{"EVENT_ID":"royale","SLOT":"slot_main","EVENT_TYPE":"Battle Royale","TIMER":0,)"
+    R"("FREE_TRIES":1,"FEE_ID":"gems","QUANTITY":5,"PRIORITY":1},)"
+    R"({"EVENT_ID":"dash","SLOT":"slot_main","EVENT_TYPE":"Daily","TIMER":0,"PRIORITY":2}])";
+constexpr const char* kLevels =
+    R"([{"EVENT_ID":"royale","LEVEL":1,"REWARD_ID":"currency_softcurrency","REWARD_QUANTITY":50,)"
+    R"("MIN_RANK_REWARD":1,"PLAYERS":6}])";
+
+std::string DailyLevels() {
+    std::string rows = "[";
+    for (int day = 1; day <= 366; ++day) {
+        if (day > 1) rows += ",";
+        rows += R"({"EVENT_ID":"dash","LEVEL":)" + std::to_string(day) +
+                R"(,"REWARD_ID":"currency_softcurrency","REWARD_QUANTITY":5,"PLAYERS":6})";
+    }
+    return rows + "]";
+}
+
+struct EventData {
+    deterministic::SimulationDataGenerators gadgets;
+    std::shared_ptr<gamedata::SlotDataGenerator> slots =
+        std::make_shared<gamedata::SlotDataGenerator>();
+    std::shared_ptr<gamedata::GameEventDataGenerator> events =
+        std::make_shared<gamedata::GameEventDataGenerator>();
+    std::unique_ptr<gamedata::BalancingLoader> loader;
+
+    EventData() {
+        auto list = gadgets.List();
+        list.insert(list.begin(), std::make_shared<gamedata::RequirementsFactory>());
+        list.push_back(std::make_shared<gamedata::GameEventNotifDataGenerator>());
+        list.push_back(std::make_shared<LeaderboardRewardDataGenerator>());
+        list.push_back(std::make_shared<gamedata::GameEventLevelDataGenerator>());
+        list.push_back(slots);
+        list.push_back(events);
+        loader = std::make_unique<gamedata::BalancingLoader>(list);
+        loader->Start(gamedata::testing::ShippedDocument({{"game_data.EVENTS_SLOTS", kSlots},
+                                                          {"game_data.EVENTS", kEvents},
+                                                          {"game_data.EVENTS_LEVELS", kLevels},
+                                                          {"game_data.DAILY_LEVELS", DailyLevels()},
+                                                          {"game_data.DAILY_GIFT", "[]"},
+                                                          {"game_data.EVENTS_POPUP", "[]"},
+                                                          {"game_data.EVENTS_SPECIALCOST", "[]"},
+                                                          {"live_ops.LIVE_OPS_EVENTS", "[]"},
+                                                          {"live_ops.EVENTS_LEVELS", "[]"}}));
+    }
+};
+
+class EventEntryTest : public testing::EventsTest {
+protected:
+    EventCenterManager& Launch() {
+        Drop();
+        data = std::make_unique<EventData>();
+        _host = &engine::SceneObject::Create("EventCenter");
+        auto& center = _host->AddComponent<EventCenterManager>();
+        center._slotDataGenerator = data->slots;
+        center.gameEventDataGenerator = data->events;
+        center.DoStart();
+        center.InitParser(*_items);
+        return center;
+    }
+    void SetUp() override {
+        EventsTest::SetUp();
+        _items = &engine::New<RollingItemsManager>();
+        // The game's screen configs, so that the popups and the lobby open as in the game.
+        uiflow::UIFlowManager::ResetStatics();
+        auto* configs = engine::Resources::Load<uiflow::UIConfigsSet>("UIFlow/UIConfigsSet");
+        auto* layers = engine::Resources::Load<uiflow::UILayersSet>("UIFlow/UILayersSet");
+        auto* pool = engine::Resources::Load<uiflow::UIFlowPool>("UIFlow/UIFlowPool");
+        ASSERT_TRUE(configs && layers && pool);
+        configs->Init();
+        configs->ResetAllConfigs();
+        layers->Init();
+        pool->Init();
+        _ui = &engine::SceneObject::Create("UI");
+        pool->SetUiFlowParent(&_ui->GetTransform());
+    }
+    void TearDown() override {
+        Drop();
+        engine::Object::DestroyImmediate(_items);
+        if (_ui) engine::Object::DestroyImmediate(_ui);
+        uiflow::UIFlowManager::ResetStatics();
+        EventsTest::TearDown();
+    }
+    void Drop() {
+        if (_host) engine::Object::DestroyImmediate(_host);
+        _host = nullptr;
+        data.reset();
+    }
+    /// The battle royale after a lost run on its one free try: its fee is due.
+    static void MakeFeeDue(AGameEvent& royale) {
+        royale.EntryFee().SetEventFreeTriesUsed(1);
+        royale.EntryFee().SetHasBeenPaid(false);
+    }
+    std::shared_ptr<AGameEvent> RoyaleWithFeeDue(EventCenterManager& center) {
+        auto royale = center.GetEventById("royale");
+        royale->OnEventSeen();  // the run has started
+        MakeFeeDue(*royale);
+        return royale;
+    }
+
+    std::unique_ptr<EventData> data;
+
+private:
+    engine::SceneObject* _host = nullptr;
+    engine::SceneObject* _ui = nullptr;
+    RollingItemsManager* _items = nullptr;
+};
+
+TEST_F(EventEntryTest, TooFewGemsPayNothingAndExactlyTheFeePaysOnceForGood) {
+    {
+        EventCenterManager& center = Launch();
+        const auto dash = center.GetEventById("dash");
+        center.SetCurrentGameEvent(dash);
+        const auto royale = RoyaleWithFeeDue(center);
+        ASSERT_FALSE(royale->CanAccessEventLobby());
+        Grant({{"currency_hardcurrency", 4 - Held("currency_hardcurrency")}});
+
+        center.DisplayEvent(royale);
+        EXPECT_EQ(center.CurrentGameEvent(), dash) << "the entry popup opens; the lobby waits";
+        EXPECT_TRUE(royale->StateHandler().Seen());
+
+        center.ConfirmEventPurchase(royale, false);
+        center.ConfirmEventPurchase(royale, true);
+        EXPECT_EQ(Held("currency_hardcurrency"), 4) << "declined, then too few gems";
+        EXPECT_FALSE(royale->EntryFee().HasBeenPaid());
+        EXPECT_EQ(center.CurrentGameEvent(), dash);
+
+        Grant({{"currency_hardcurrency", 1}});
+        center.ConfirmEventPurchase(royale, true);
+        EXPECT_EQ(Held("currency_hardcurrency"), 0);
+        EXPECT_TRUE(royale->EntryFee().HasBeenPaid());
+        EXPECT_EQ(center.CurrentGameEvent(), royale);
+    }
+    RestartAll();
+    EventCenterManager& center = Launch();
+    const auto royale = center.GetEventById("royale");
+    EXPECT_TRUE(royale->EntryFee().HasBeenPaid()) << "the paid flag is saved with the fee";
+    EXPECT_TRUE(royale->CanAccessEventLobby());
+    EXPECT_EQ(Held("currency_hardcurrency"), 0);
+}
+
+TEST_F(EventEntryTest, AnUnavailableOrCompletedEventAsksForNoDownload) {
+    EventCenterManager& center = Launch();
+    int asked = 0;
+    Bus().AddListener<DownloadEventRaceEvent>(EventListener<DownloadEventRaceEvent>(
+        &center, "count", [&asked](DownloadEventRaceEvent) { ++asked; }));
+    center._eventBusScriptable = engine::Ref<EventBusScriptable>(bus);
+    const auto dash = center.GetEventById("dash");
+    dash->SetCurrentLevelIndex(1);
+    ASSERT_TRUE(dash->IsCompleted());
+    center.OnEventUIButtonClicked(dash);
+    RunFrames(2);
+    EXPECT_EQ(asked, 0);
+    center.OnEventUIButtonClicked(center.GetEventById("royale"));
+    RunFrames(2);
+    EXPECT_EQ(asked, 1) << "a device-timed event goes straight to its races";
+}
+
+TEST_F(EventEntryTest, BannersTakeTheLookOfTheEventsState) {
+    EventCenterManager& center = Launch();
+    const auto royale = center.GetEventById("royale");
+    EXPECT_EQ(EventBannerBattleRoyale::StateFor(*royale), "BRFree") << "a free try is left";
+    MakeFeeDue(*royale);
+    EXPECT_EQ(EventBannerBattleRoyale::StateFor(*royale), "BRLoose");
+    royale->OnEventPurchased();
+    EXPECT_EQ(EventBannerBattleRoyale::StateFor(*royale), "BRDefault");
+
+    const auto dash = center.GetEventById("dash");
+    EXPECT_EQ(EventBannerDaily::StateFor(*dash), "DailyDefault") << "a free daily race";
+    dash->SetCurrentLevelIndex(1);
+    EXPECT_EQ(EventBannerDaily::StateFor(*dash), "DailyCompleted");
+}
+
+TEST(EventBannerBestReward, TakesTheStateOfTheRewardsExactKind) {
+    const SkinInventoryResource skin("skin_royal", 1);
+    const ChestInventoryResource chest("chest_gold", 1);
+    const DefaultInventoryResource nothing("default_none", 0);
+    const DefaultInventoryResource something("default_some", 2);
+    const GoldInventoryResource gold(100);
+    const std::pair<const IInventoryResource*, std::string_view> cases[] = {
+        {nullptr, "Currency"}, {&skin, "Skin"},        {&chest, "Chest"},
+        {&nothing, "Empty"},   {&something, "Currency"}, {&gold, "Currency"}};
+    for (const auto& [resource, state] : cases)
+        EXPECT_EQ(EventBannerBestReward::StateFor(resource), state)
+            << (resource ? resource->ResourceId() : "none");
+}
+
+TEST(EventBannerPicker, AnswersTheFirstTemplateOfATypeAndNamesWhatIsMissing) {
+    EventBannerPicker picker;
+    picker._typeBanners = {{GameEventProgressType::Daily, "events/first"},
+                           {GameEventProgressType::Daily, "events/second"}};
+    EXPECT_EQ(picker.GetEventBannerUIPrefabFromType(GameEventProgressType::Daily), "events/first");
+    try {
+        picker.GetEventBannerUIPrefabFromType(GameEventProgressType::PowerGrind);
+        ADD_FAILURE() << "no template for a power grind";
+    } catch (const std::out_of_range& error) {
+        EXPECT_STREQ(error.what(), "No prefab found for event type: PowerGrind");
+    }
+    EXPECT_THROW(picker.PreviewBannerPrefab(), std::out_of_range);
+    EXPECT_THROW(picker.SubEventPreviewBannerPrefab(), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace game::events
