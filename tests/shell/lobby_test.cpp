@@ -250,7 +250,7 @@ TEST_F(LobbyTest, AnEventLobbyWithNoRaceToShowGoesBackWithoutPaying) {
     OpenLobby(Payload::Of(LobbyMenu::OpenType::EVENT));
     EXPECT_TRUE(errors.Contains("No current game event"));
     EXPECT_FALSE(IsOpen(UIIds::LobbyPage));
-    EXPECT_TRUE(IsOpen(UIIds::MainPage));
+    EXPECT_TRUE(IsOpen(UIIds::EventsPage)) << "back to the page the event lobby is entered from";
     EXPECT_EQ(Held("energy_tickets"), tickets);
 }
 
