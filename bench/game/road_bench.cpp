@@ -274,6 +274,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSettleFrames = 120;
+constexpr int kStartSettleFrames = 600;
 constexpr int kMeasuredFrames = 300;
 
 struct ScreenFigures {
@@ -345,8 +346,9 @@ public:
     }
 
     /// The screen's frames once it has settled: no input, nothing opened or closed by the walk.
-    ScreenFigures Measure(std::string name, const std::function<void()>& eachFrame = {}) {
-        Steps(kSettleFrames);
+    ScreenFigures Measure(std::string name, const std::function<void()>& eachFrame = {},
+                          int settleFrames = kSettleFrames) {
+        Steps(settleFrames);
         ScreenFigures figures{std::move(name)};
         std::vector<double> wall;
         std::vector<double> thread;
@@ -405,7 +407,8 @@ app::GameOptions Options(const fs::path& saves, const localserver::Server& serve
 
 void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     const auto fail = [&](std::string why) { walk.failure = std::move(why); };
-    walk.screens.push_back(player.Measure("home page"));
+    // The first home page waits for what the start wrote to reach the cloud save.
+    walk.screens.push_back(player.Measure("home page", {}, kStartSettleFrames));
     walk.homeMb = benchsupport::ResidentMb();
     walk.homeHeapMb = HeapInUseMb();
     if (followed) followsBlocks = true;

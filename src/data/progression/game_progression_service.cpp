@@ -58,18 +58,14 @@ GameProgression& GameProgressionService::Progression() const {
 }
 
 engine::Task<void> GameProgressionService::TimerSave() {
-    // One source for the whole loop: a new loop cancels this one's wait, and a wait that turns
-    // reuses the same source and its registration slot.
+    // One source for the whole loop: a new loop or the service's end cancels it, and the loop
+    // sees it when it wakes. A wait without a token registers nothing, so that a turn of the
+    // loop allocates nothing once the task pools have what it needs.
     extensions::CancellationTokenExtensions::SafeCancel(_flushCancellationToken.get());
     const auto source = std::make_shared<engine::CancellationSource>();
     _flushCancellationToken = source;
     while (true) {
-        try {
-            co_await engine::DelayRealtime(std::chrono::milliseconds(SAVE_INTERVAL_MS),
-                                           source->Token());
-        } catch (const engine::OperationCanceled&) {
-            co_return;
-        }
+        co_await engine::DelayRealtime(std::chrono::milliseconds(SAVE_INTERVAL_MS));
         if (source->IsCancellationRequested() || !gameProgression) co_return;
         gameProgression->SaveDirtyProgressions();
     }

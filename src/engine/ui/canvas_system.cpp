@@ -290,8 +290,10 @@ void CanvasSystem::Rebuild(Canvas& canvas, bool quads) {
         context.list = &own;
         graphic.Populate(context);
         context.list = &canvas._drawList;
-        for (MeshEffect* effect : graphic.GetSceneObject().GetComponents<MeshEffect>()) {
-            if (effect->IsActiveAndEnabled()) effect->ModifyMesh(own, scale);
+        // Walked in place: a rebuild of a still canvas gathers nothing.
+        for (Component* component : graphic.GetSceneObject().Components()) {
+            auto* effect = dynamic_cast<MeshEffect*>(component);
+            if (effect && effect->IsActiveAndEnabled()) effect->ModifyMesh(own, scale);
         }
         canvas._drawList.Append(own);
     };

@@ -19,6 +19,7 @@
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
+#include "engine/animation/animator.h"
 #include "engine/app/loop.h"
 #include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
@@ -548,6 +549,13 @@ engine::Routine RaceManager::SetRaceRoutine(std::shared_ptr<ARace> race) {
                                 return character && character->IsSettingCharacter();
                             });
     }};
+    // Every clip the racers may play is read now, while the race is set up, rather than the
+    // first time a racer climbs or swims in the race.
+    for (const engine::Ref<Character>& character : charactersOnRace) {
+        const CharacterAnimator* animator = character ? character->characterAnimator.Get() : nullptr;
+        if (const engine::animation::Animator* playing = animator ? animator->Animator() : nullptr)
+            playing->Clips();
+    }
     // The track may have been removed while the racers loaded their looks.
     track = race->Result();
     if (!track) {
