@@ -6,6 +6,7 @@
 #include "progression/trophyroad/league.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/flow/redirection/small_redirection_text.h"
 
 namespace game::shell {
 
@@ -52,5 +53,7 @@ std::string SmallRedirectionTextHandler::GetSmallRedirectionText(const std::stri
             return Localize::Translate(term);
     }
 }
+
+QUORVANE_SMALL_REDIRECTION_TEXT("redirections", &SmallRedirectionTextHandler::GetSmallRedirectionText);
 
 }  // namespace game::shell
