@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "collection/emoji/emoji_inventory_manager.h"
+#include "collection/screens/custom_profile_popup.h"
 #include "collection/skins/skin_service.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/reflect/type_registry.h"
@@ -65,10 +66,16 @@ void PlayerProfilePopup::Awake() {
     if (deleteFriendButton)
         deleteFriendButton->onClick.Add(this, &PlayerProfilePopup::OnDeleteFriendClicked);
     if (editNameButton) editNameButton->onClick.Add(this, &PlayerProfilePopup::OpenCustomName);
-    // TODO(collection): the coach icon, moji and gadget edit buttons open PopUpCustomProfile
-    // with {shown profile, CoachIcon / Moji / Gadget} once the customisation popup exists.
-    for (const auto& button : {editCoachIconButton, editMojiButton, editGadgetButton})
-        SetActive(button, false);
+    if (editCoachIconButton)
+        editCoachIconButton->onClick.Add(this, "coach icon", [this] {
+            OpenCustomProfile(CustomProfileTab::CoachIcon);
+        });
+    if (editMojiButton)
+        editMojiButton->onClick.Add(this, "moji", [this] { OpenCustomProfile(CustomProfileTab::Moji); });
+    if (editGadgetButton)
+        editGadgetButton->onClick.Add(this, "gadget", [this] {
+            OpenCustomProfile(CustomProfileTab::Gadget);
+        });
     UIFlowManager::AddCustomAnalyticsMethod(
         UIFlowManager::State::Open, Id(),
         uiflow::AddAnalyticsDelegate(this, &PlayerProfilePopup::OnOpenAnalytics));
@@ -247,6 +254,12 @@ void PlayerProfilePopup::DeleteFriend() {
 
 void PlayerProfilePopup::OpenCustomName() {
     UIFlowManager::OpenElement(uiflow::UIIds::CustomNamePopup, uiflow::Payload::Share(_playerProfile),
+                               uiflow::OpenType::DEFAULT);
+}
+
+void PlayerProfilePopup::OpenCustomProfile(CustomProfileTab tab) {
+    UIFlowManager::OpenElement(uiflow::UIIds::PopUpCustomProfile,
+                               uiflow::Payload::Of(CustomProfilePopupOpenParam{_playerProfile, tab}),
                                uiflow::OpenType::DEFAULT);
 }
 

@@ -23,6 +23,7 @@ class RectTransform;
 class Text;
 }  // namespace engine::ui
 namespace game {
+enum class CustomProfileTab : int32_t;
 class DynamicCharacterRenderer;
 class SkinDto;
 }  // namespace game
@@ -105,7 +106,7 @@ private:
     REFLECT(PlayerProfilePopup);
 
     void OpenCustomName();
-    void OpenCustomProfile(int32_t tab);
+    void OpenCustomProfile(CustomProfileTab tab);
     void ShowChamp(const QuorvaneSocialProfile& profile);
     void ReleaseChamp();
     void ShowAbilities(const QuorvaneSocialProfile& profile);
