@@ -49,6 +49,7 @@
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "platform/crash_reporting.h"
+#include "platform/deep_links.h"
 #include "platform/desktop_notifications.h"
 #include "services/core/services_manager.h"
 #include "social/game/quorvane_social_service.h"
@@ -784,6 +785,15 @@ json Agent::Social(const std::string& op, const json& command) {
     if (!reply.value("ok", false)) return reply;
     QuorvaneSocialService& social = *service();
     if (op == "social id") return {{"ok", true}, {"userId", social.UserId()}};
+    if (op == "social link") {
+        // The add-friend link of that player opens the running game, as a second start hands it.
+        auto* links = dynamic_cast<platform::DesktopDeepLinks*>(&platform::DeepLinks::Current());
+        if (!links) return Fail("the game has no desktop links to open");
+        const std::string link =
+            "quorvane://link?socialId=" + command.at("userId").get<std::string>();
+        if (!links->Activate(link)) return Fail("the game refused the link " + link);
+        return Ok();
+    }
     if (op == "social call") {
         auto payload = std::make_shared<pellwick::social::JsonPayload>(
             engine::JsonValue::Parse(command.at("payload").dump()));

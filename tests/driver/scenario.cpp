@@ -580,6 +580,9 @@ void Scenario::Execute(const ScriptLine& line) {
                   {"payload", {{"userId", SocialIdOf(line.name)}, {"friendlistUnlocked", true}, {"source", "Scenario"}}},
                   {"frames", kWaitFrames}});
             return;
+        case LineKind::SocialLink:
+            Call({{"op", "social link"}, {"userId", SocialIdOf(line.name)}, {"frames", kWaitFrames}});
+            return;
         case LineKind::SocialFollow:
             Call({{"op", "social follow"}, {"userId", SocialIdOf(line.name)}, {"frames", kWaitFrames}});
             return;

@@ -91,6 +91,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::SocialAdd, "social add"},
     {LineKind::TypeSocialId, "type id"},
     {LineKind::SocialFollow, "social follow"},
+    {LineKind::SocialLink, "social link"},
 };
 
 std::string_view Trim(std::string_view text) {
@@ -250,6 +251,7 @@ void LineParser::Parse() {
         case LineKind::Game:
         case LineKind::SocialAdd:
         case LineKind::TypeSocialId:
+        case LineKind::SocialLink:
         case LineKind::SocialFollow:
         case LineKind::WaitOnline:
             line.name = Word("the game's name");

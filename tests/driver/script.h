@@ -71,6 +71,7 @@ enum class LineKind {
     Game,
     SocialAdd,
     TypeSocialId,
+    SocialLink,
     SocialFollow,
     WaitOnline,
     WaitNotification,

@@ -243,6 +243,13 @@ TEST_F(FriendListTest, TheAddFriendLinkIsWrittenAndOpeningItAfterTheStartAddsThe
     EXPECT_FALSE(friends->IsFriend(pip)) << "held until the game has started";
     gameManager->onStartFinishedEvents.Invoke(*gameManager);
     EXPECT_TRUE(RunUntil([&] { return friends->IsFriend(pip); }, 20));
+    // The server counts a new player who came through the link as the sender's referral, and
+    // tells it from a typed code by the source.
+    bool fromTheLink = false;
+    for (const auto& request : server->Requests())
+        fromTheLink = fromTheLink || (request.path.find("add_friend") != std::string::npos &&
+                                      request.body.find("DeepLink") != std::string::npos);
+    EXPECT_TRUE(fromTheLink);
 }
 
 TEST_F(FriendListTest, TheReferralIsNotSettledBeforeTheListIsKnownAndOnceSettledNeverAgain) {

@@ -612,7 +612,9 @@ std::optional<std::string> FriendListManager::GetAddFriendDeepLink(const std::st
 void FriendListManager::OnFriendAddedDeepLink(const DeepLinkUrl& url) {
     const DeepLinkUrlParameter* parameter = nullptr;
     if (!url.TryGetParameter(ProfileEventArgs::SocialIdParameterName, parameter)) return;
-    Background(TryAddFriend(parameter->parameterValue, ADD_FRIEND_DEFAULT_PAGE));
+    // The link is named as the source, so that the server can tell a player who came through
+    // it, whom it counts as a referral, from one who typed a code.
+    Background(TryAddFriend(parameter->parameterValue, DEEP_LINK_ADDED_FRIEND_SOURCE));
 }
 
 // ---- The social network ------------------------------------------------------------------

@@ -96,6 +96,7 @@ public:
     static constexpr const char* CLASSIC_ADDED_FRIEND_SOURCE = "classic";
     static constexpr const char* FACEBOOK_ADDED_FRIEND_SOURCE = "facebook";
     static constexpr const char* ADD_FRIEND_DEFAULT_PAGE = "FriendlistCenterPage";
+    static constexpr const char* DEEP_LINK_ADDED_FRIEND_SOURCE = "DeepLink";
 
     // ---- Events ----
     /// The profile, its place in the sorted list, and whether it can see the friend list.
