@@ -10,6 +10,7 @@
 #include "tournaments/tournament_leaderboard.h"
 #include "tournaments/tournament_players.h"
 #include "tournaments/ui/division_page.h"
+#include "tournaments/ui/tournament_cam_renderer.h"
 #include "tournaments/ui/tournament_summary_popup.h"
 #include "engine/scene/scene_object.h"
 #include "ui/flow/ui_config.h"
@@ -79,6 +80,41 @@ protected:
     TournamentData data;
     TournamentPtr tournament;
 };
+
+TEST_F(TournamentOutcomeTest, TheChampCheersAPromotionUnlessTheEventSaysOtherwise) {
+    engine::SceneObject& stage = engine::SceneObject::Create("Stage");
+    auto& champ = stage.AddComponent<TournamentCamRenderer>();
+    champ.silhouetteGroups.resize(2);
+    const struct {
+        int32_t rank;
+        bool overrideAnimation, overrideHasWon;
+        IdleType pose;
+        const char* why;
+    } cases[] = {
+        {2, false, false, IdleType::WIN, "promoted"},
+        {5, false, false, IdleType::IDLE, "below the promotion zone"},
+        {2, true, false, IdleType::IDLE, "the event overrides a promotion"},
+        {5, true, true, IdleType::WIN, "the event overrides a stay"},
+    };
+    for (const auto& c : cases) {
+        TournamentEvent event = Event(Type::TOURNAMENT_STEP_END, BoardWithPlayerAt(c.rank));
+        event.OverrideAnimation = c.overrideAnimation;
+        event.OverrideHasWon = c.overrideHasWon;
+        const CharacterInitParameters set = champ.OnLeaderboardSorted(event.FinalLeaderboard, event);
+        EXPECT_EQ(set.AnimationType, c.pose) << c.why;
+        EXPECT_EQ(champ.PendingPose(), c.pose) << c.why;
+    }
+    // Fewer silhouettes the higher the division reached, never more groups than the stage has.
+    TournamentEvent event = Event(Type::TOURNAMENT_STEP_END, nullptr);
+    const int32_t expected[] = {2, 2, 1};
+    for (int32_t order = 0; order < 3; ++order) {
+        event.ReachedDivision = tournament->Divisions()[order];
+        EXPECT_EQ(champ.ShownGroupCount(event), expected[order]) << "division " << order;
+    }
+    event.Tournament = nullptr;
+    EXPECT_EQ(champ.ShownGroupCount(event), 0);
+    engine::Object::DestroyImmediate(&stage);
+}
 
 TEST_F(TournamentOutcomeTest, ThePageFliesAPromotionAndOtherwiseGivesATip) {
     const struct {
