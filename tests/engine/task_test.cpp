@@ -244,5 +244,35 @@ TEST_F(TaskTest, WorkerResultsArriveAtTheStartOfAFrame) {
     EXPECT_EQ(Workers::InFlight(), 0);
 }
 
+// Work handed to the main thread runs in room that it keeps, and work that drains the queue
+// from inside a drain runs there and then, without upsetting the drain it came from.
+TEST_F(TaskTest, TheMainThreadsQueueKeepsItsRoomAndMayBeDrainedFromInside) {
+    std::vector<int> order;
+    MainThread::Post([&order] {
+        order.push_back(1);
+        MainThread::Post([&order] { order.push_back(3); });
+        MainThread::Drain();
+        order.push_back(2);
+    });
+    MainThread::Post([&order] { order.push_back(4); });
+    MainThread::Drain();
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 2, 4}));
+
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    int ran = 0;
+    const auto postSome = [&ran] {
+        for (int i = 0; i < 8; ++i) MainThread::Post([&ran] { ++ran; });
+    };
+    for (int round = 0; round < 2; ++round) {  // both lists grow to what a round needs
+        postSome();
+        MainThread::Drain();
+    }
+    testing::AllocationCounter counter;
+    postSome();
+    MainThread::Drain();
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(ran, 24);
+}
+
 }  // namespace
 }  // namespace engine

@@ -12,6 +12,9 @@ namespace {
 struct Queue {
     std::mutex mutex;
     std::vector<std::function<void()>> work;
+    // The work being run, in room kept from one drain to the next (main thread only).
+    std::vector<std::function<void()>> running;
+    bool drains = false;
     std::thread::id owner = std::this_thread::get_id();
     bool claimed = false;
 };
@@ -31,11 +34,17 @@ void MainThread::Post(std::function<void()> work) {
 
 void MainThread::Drain() {
     Queue& queue = TheQueue();
-    std::vector<std::function<void()>> work;
+    // The two lists trade places, so that both keep their room and a frame that hands results
+    // over allocates nothing; a drain from inside an item of a drain works in room of its own.
+    std::vector<std::function<void()>> own;
+    const bool nested = queue.drains;
+    std::vector<std::function<void()>>& work = nested ? own : queue.running;
     {
         std::lock_guard lock(queue.mutex);
+        if (queue.work.empty()) return;
         work.swap(queue.work);
     }
+    queue.drains = true;
     for (auto& item : work) {
         try {
             item();
@@ -43,6 +52,8 @@ void MainThread::Drain() {
             Log::CurrentException("MainThread");
         }
     }
+    work.clear();
+    queue.drains = nested;
 }
 
 bool MainThread::IsMainThread() { return std::this_thread::get_id() == TheQueue().owner; }
