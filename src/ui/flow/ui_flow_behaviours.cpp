@@ -54,6 +54,22 @@ void AUIFlowBehaviour::OnDestroy() {
                                       CallbackDelegate(this, &AUIFlowBehaviour::HearClose));
 }
 
+void AUIFlowBehaviour::MoveListeners(UIIds from, UIIds to) {
+    if (from == to || !UIFlowManager::ConfigsSet()) return;
+    if (ListenOpen()) {
+        UIFlowManager::RemoveListener(UIFlowManager::State::Open, from,
+                                      CallbackDelegate(this, &AUIFlowBehaviour::HearOpen));
+        UIFlowManager::AddListener(UIFlowManager::State::Open, to,
+                                   CallbackDelegate(this, &AUIFlowBehaviour::HearOpen));
+    }
+    if (ListenClose()) {
+        UIFlowManager::RemoveListener(UIFlowManager::State::Close, from,
+                                      CallbackDelegate(this, &AUIFlowBehaviour::HearClose));
+        UIFlowManager::AddListener(UIFlowManager::State::Close, to,
+                                   CallbackDelegate(this, &AUIFlowBehaviour::HearClose));
+    }
+}
+
 void UIButton::Awake() {
     if (!_button) _button = GetComponent<engine::ui::Button>();
     if (_button) _button->onClick.Add(this, &UIButton::ClickHandler);

@@ -38,6 +38,9 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
+    /// Moves the open and close listeners that `Awake` registered from one id to another, for a
+    /// script whose `Id` changes while it lives.
+    void MoveListeners(UIIds from, UIIds to);
 
 private:
     REFLECT(AUIFlowBehaviour);
