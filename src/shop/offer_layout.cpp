@@ -79,6 +79,12 @@ void BestOfferHolder::UpdateUI(const gamedata::SpecialOfferData* offer) {
     UpdateUI(offer->Discount(), offer->DiscountType, offer->DiscountFormatKey());
 }
 
+REGISTER_TYPE(CheckOperator) {
+    type.FullName("Game.Shop.Ui.CheckOperator");
+    type.Value("NoCheck", CheckOperator::NoCheck);
+    type.Value("Equal", CheckOperator::Equal);
+}
+
 REGISTER_TYPE(SpecialOfferRewardsGrid, engine::Behaviour) {
     type.FullName("Game.Shop.Ui.SpecialOfferRewardsGrid");
     type.Field("_lookupOperator", &SpecialOfferRewardsGrid::_lookupOperator, engine::Optional);

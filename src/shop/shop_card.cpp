@@ -168,7 +168,7 @@ void ShopCard::UpdateInfo() {
     if (_boughtObject) _boughtObject->SetActive(_bought);
 }
 
-std::string ShopCard::StorePriceText(const IapPurchasePrice& price) const {
+std::string ShopCard::StorePriceText(const IapPurchasePrice& price) {
     if (FontsDraw(price.PriceWithCurrencySymbol)) return price.PriceWithCurrencySymbol;
     // TODO(analytics): CheckIsMissingCharacterAnalytics of the custom analytics manager reports
     // the character the fonts lack.

@@ -96,6 +96,9 @@ public:
     void Open();
     /// The card's button: hands the purchase to the owner's callback.
     void TryPurchase();
+    /// The store's price text, or its currency code form when the game's fonts cannot draw
+    /// the symbol.
+    static std::string StorePriceText(const class IapPurchasePrice& price);
     /// A free price not bought yet.
     bool IsFree() const { return _isFree; }
 
@@ -140,7 +143,6 @@ private:
     void ShowNotif(bool value, bool refreshNavbar);
     void OnPriceUpdated(PurchasePrice& price);
     void SubscribePrice();
-    std::string StorePriceText(const class IapPurchasePrice& price) const;
     IAPWrapperManager* Wrapper() const;
     AdsRewardedCountManager* Counts() const;
 

@@ -1,4 +1,9 @@
 #include "shop/shop_manager.h"
+
+#include "core/managers/behaviour_locator.h"
+#include "engine/assets/resources.h"
+#include "shop/shop_menu.h"
+#include "ui/flow/ui_flow_pool.h"
 #include "ui/flow/popups/popup_chain.h"
 
 #include <cmath>
@@ -257,6 +262,16 @@ void ShopManager::CheckForActivation(const uiflow::Payload&) {
         onActivation.Invoke();
         onShopRefresh.Invoke();
     }
+    if (_isActivated) PrepareShopPage();
+}
+
+void ShopManager::PrepareShopPage() {
+    // The home page's offer popup, widgets and badges ask the shop page, which builds its
+    // cards as it is made: it is made, hidden, once the shop opens.
+    if (BehaviourLocator::Get<ShopMenu>()) return;
+    auto* pool = engine::Resources::Load<uiflow::UIFlowPool>("UIFlow/UIFlowPool");
+    if (!pool || !UIFlowManager::ConfigsSet()) return;
+    _preparingPage = pool->AsyncLoadStartupConfigs({UIIds::ShopPage});
 }
 
 void ShopManager::DoDestroy() {

@@ -9,6 +9,7 @@
 
 #include "core/managers/manager.h"
 #include "engine/async/routine.h"
+#include "engine/async/task.h"
 #include "engine/object/ref.h"
 #include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
@@ -185,6 +186,7 @@ private:
                                          const std::string& bundleId, const std::string& offerId,
                                          const std::string& funnelId, const std::string& attemptId);
     void ShowSomethingWentWrong() const;
+    void PrepareShopPage();
 
     // Set in the scene.
     engine::Ref<gamedata::UnlockCondition> _shopUnlock;
@@ -216,6 +218,7 @@ private:
     std::shared_ptr<gamedata::LootPoolItemSelector> _lootPoolItemSelector;
     engine::Routine _refreshRoutine;
     bool _listeningToMainPage = false;
+    engine::Task<void> _preparingPage;
 };
 
 }  // namespace game

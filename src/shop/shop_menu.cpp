@@ -7,7 +7,9 @@
 #include "core/managers/game_manager.h"
 #include "core/time/time_manager.h"
 #include "core/time/timer.h"
+#include "engine/animation/animator.h"
 #include "engine/assets/addressables.h"
+#include "engine/assets/asset_database.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -16,7 +18,14 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
+#include "events/offers/rolling_offers.h"
+#include "events/rolling/rolling_item.h"
+#include "gamedata/game_data.h"
+#include "gamedata/game_data_loader.h"
 #include "services/logging/zem_log.h"
+#include "shop/special_offer_card.h"
+#include "shop/special_offer_popup.h"
+#include "engine/base/stable_sort.h"
 #include "shop/popup_purchase.h"
 #include "shop/prices/purchase_price.h"
 #include "shop/shop_card.h"
@@ -37,8 +46,13 @@ using uiflow::UIFlowManager;
 using uiflow::UIIds;
 using PriceType = PurchasePrice::PriceType;
 using State = UIFlowManager::State;
+using pellwick::logging::ZemLog;
 
 namespace {
+
+std::string SpecialOfferPopupAddress(const std::string& offerId) {
+    return std::string(SpecialOfferPopup::OFFER_CARD_ADDRESS_PREFIX) + offerId;
+}
 
 events::EventBus* PageBus() {
     GameManager* game = GameManager::Instance();
@@ -82,6 +96,8 @@ QUORVANE_HOME_POPUP(Last, 100, "special offer", &OfferSpecialOffer);
 
 void ShopMenu::Awake() {
     uiflow::AUIFlowBehaviour::Awake();
+    if (const auto data = gamedata::GameDataLoader::GetGameData())
+        _specialOfferConfig = data->SpecialOfferConfig().SpecialOffers();
     BehaviourLocator::Register(*this);
     if (ShopManager* shop = Shop(); shop && !_listening) {
         shop->onShopRefresh.Add(this, &ShopMenu::OnShopRefresh);
@@ -89,16 +105,17 @@ void ShopMenu::Awake() {
         shop->onActivation.Add(this, &ShopMenu::ShowActivation);
         _listening = true;
     }
-    // TODO(shop): the special-offer cards (SpecialOfferCard), which the rolling offers now feed:
-    // OnActivateSpecialOffer and OnDeactivateSpecialOffer on the rolling-offers
-    // manager's offer-activated and offer-deactivated events.
+    if (events::RollingOffersItemsManager* rolling = RollingOffers()) {
+        rolling->onRollingOfferActivated.Add(this, &ShopMenu::OnActivateSpecialOffer);
+        rolling->onRollingOfferDeactivated.Add(this, &ShopMenu::OnDeactivateSpecialOffer);
+    }
     if (_onsuccessfulPurchaseEvent)
         _onsuccessfulPurchaseEvent->AddListener(
             BuyEvent::Handler(this, &ShopMenu::OnSuccessfulTransaction));
     BuildShopCards();
     HideEmptyCategories();
     BuildBlackMarketCards();
-    // TODO(shop): build one special-offer card per rolling offer of AllOffers, in order.
+    _creatingCards = CreateSpecialOfferCards();
     if (Timer* spacing = _timeBetweenPopupDisplay.Get()) {
         // From the epoch: the first offer popup needs no spacing.
         spacing->SetStartTime(0);
@@ -117,6 +134,10 @@ void ShopMenu::OnDestroy() {
         shop->onActivation.Remove(this, &ShopMenu::ShowActivation);
     }
     _listening = false;
+    if (events::RollingOffersItemsManager* rolling = _rollingOffers.Get()) {
+        rolling->onRollingOfferActivated.Remove(this, &ShopMenu::OnActivateSpecialOffer);
+        rolling->onRollingOfferDeactivated.Remove(this, &ShopMenu::OnDeactivateSpecialOffer);
+    }
     if (_onsuccessfulPurchaseEvent)
         _onsuccessfulPurchaseEvent->RemoveListener(
             BuyEvent::Handler(this, &ShopMenu::OnSuccessfulTransaction));
@@ -284,14 +305,18 @@ void ShopMenu::OnOpen(const Payload& payload) {
     for (const auto& card : _allBlackmarketCards) {
         if (card) card->Open();
     }
-    // TODO(shop): ForceOnOpen of every special-offer card, then ReorganizeOffers in the
-    // rolling-offers manager's order.
+    for (const auto& [id, card] : _allSpecialOfferCards) {
+        if (card) card->ForceOnOpen(payload);
+    }
     HandlePayload(payload);
+    ReorganizeOffers();
     UpdateTimers();
 }
 
 void ShopMenu::OnClose(const Payload&) {
-    // TODO(shop): ShowNotif(false) on every special-offer card: their offers are seen.
+    for (const auto& [id, card] : _allSpecialOfferCards) {
+        if (card) card->ShowNotif(false);
+    }
 }
 
 void ShopMenu::OnUIFlowUpdate(const Payload& payload) { HandlePayload(payload); }
@@ -301,8 +326,14 @@ void ShopMenu::HandlePayload(const Payload& payload) {
         HandleCategory(*category);
         return;
     }
-    // TODO(shop): a RollingOfferItem payload snaps to its card when the card is shown, and
-    // plays its animation 0.7 seconds after; a hidden card resets the scroll as "Top" does.
+    if (const auto* offer = payload.TryAs<std::shared_ptr<events::RollingOfferItem>>()) {
+        if (*offer) SnapToOffer(**offer);
+        return;
+    }
+    if (const auto offer = payload.TryShare<events::RollingOfferItem>()) {
+        SnapToOffer(*offer);
+        return;
+    }
     if (const auto* text = payload.TryAs<std::string>()) {
         if (const auto category = ParseCategory(*text)) HandleCategory(*category);
     }
@@ -350,7 +381,13 @@ void ShopMenu::UpdateTimers() {
     if (_blackMarketTimeLeftText && UIFlowManager::IsOpened(UIIds::ShopPage))
         _blackMarketTimeLeftText->SetText(
             uiflow::Localize::TranslateSingleXParam("NEXT_DEALS_IN", full));
-    // TODO(shop): UpdateTime of the card of every started rolling offer.
+    if (events::RollingOffersItemsManager* rolling = RollingOffers()) {
+        for (const auto& offer : rolling->AllOffers()) {
+            const auto card = _allSpecialOfferCards.find(offer->Id());
+            if (card != _allSpecialOfferCards.end() && card->second && offer->IsStarted())
+                card->second->UpdateTime();
+        }
+    }
     for (const auto& label : _allTimersToMidnightText) {
         if (label) label->SetText(timer ? full : std::string());
     }
@@ -377,19 +414,264 @@ bool ShopMenu::HasFreeOffer() const {
 }
 
 bool ShopMenu::HasNewOffer() const {
-    // TODO(shop): any special-offer card that IsNew.
+    for (const auto& [id, card] : _allSpecialOfferCards) {
+        if (card && card->IsNew()) return true;
+    }
     return false;
 }
 
 bool ShopMenu::HasActiveSpecialOffer() const {
-    // TODO(shop): any special-offer card whose object is active.
+    for (const auto& [id, card] : _allSpecialOfferCards) {
+        if (card && card->GetSceneObject().ActiveSelf()) return true;
+    }
     return false;
 }
 
-bool ShopMenu::OnEnterMainMenu(int) {
-    // TODO(shop): re-run the rolling parsers (ForceParserUpdate), dispatch
-    // OnShopMenuRefreshed, then open the first queued offer's popup as the spacing timer allows.
+bool ShopMenu::OnEnterMainMenu(int openType) {
+    if (GameManager* game = GameManager::Instance()) {
+        if (auto* controller = game->GetManager<events::RollingItemsManagerController>())
+            controller->ForceParserUpdate();
+    }
+    if (auto* bus = PageBus()) bus->DispatchEvent(OnShopMenuRefreshed{});
+    if (_newSpecialOfferToPopup.empty()) return false;
+    events::RollingOffersItemsManager* rolling = RollingOffers();
+    if (!rolling) return false;
+    std::vector<std::shared_ptr<events::RollingOfferItem>> queued;
+    for (const std::string& id : _newSpecialOfferToPopup) {
+        if (auto offer = rolling->Get(id)) queued.push_back(std::move(offer));
+    }
+    if (queued.empty()) return false;
+    engine::StableSort(queued, [](const auto& a, const auto& b) { return a->CompareTo(*b); });
+    bool neverShown = false;
+    for (const auto& offer : queued) {
+        if (offer->CurrentPopupShownCount() == 0) neverShown = true;
+    }
+    _popUpToShowOfferItem = queued.front();
+    if (UIFlowManager::IsOpened(UIIds::TournamentDivisionsPage)) return false;
+    // An offer never shown as a popup in its occurrence skips the spacing.
+    Timer* spacing = _timeBetweenPopupDisplay.Get();
+    if (!neverShown && spacing && !spacing->IsFinished()) return false;
+    if (spacing) {
+        spacing->SetTimer();
+        spacing->StartTimer(true);
+    }
+    const std::shared_ptr<events::RollingOfferItem> shown = _popUpToShowOfferItem;
+    shown->PopupShown();
+    OpenSpecialOfferParams params;
+    if (TryGetSpecialOfferParams(params) && params.rollingOfferItem &&
+        params.rollingOfferItem->IsValid())
+        UIFlowManager::OpenElement(UIIds::SpecialOfferPopup, Payload::Of(std::move(params)),
+                                   uiflow::OpenType(openType));
+    return true;
+}
+
+// ---- special offers -----------------------------------------------------------------------
+
+events::RollingOffersItemsManager* ShopMenu::RollingOffers() {
+    if (!_rollingOffers) {
+        if (auto* rolling = events::RollingOffersItemsManager::Instance()) _rollingOffers = rolling;
+    }
+    return _rollingOffers.Get();
+}
+
+ShopMenu::OpenSpecialOfferParams ShopMenu::ParamsFor(
+    std::shared_ptr<events::RollingOfferItem> offer, const std::string& location) {
+    OpenSpecialOfferParams params;
+    if (const auto row = _specialOfferConfig.find(offer->Id()); row != _specialOfferConfig.end())
+        params.data = row->second;
+    params.rollingOfferItem = std::move(offer);
+    const engine::Ref<ShopMenu> self(this);
+    params.tryPurchaseAction = [self](std::shared_ptr<events::RollingOfferItem> item,
+                                      InventoryAnalyticsParams analytics,
+                                      pellwick::iap::IAPPurchaseDataPtr data) {
+        if (self)
+            self->TryPurchaseSpecialOffer(std::move(item), std::move(analytics), std::move(data));
+    };
+    params.locationString = location;
+    return params;
+}
+
+// The task belongs to the page (its first argument) and ends with it.
+engine::Task<void> ShopMenu::CreateSpecialOfferCards() {
+    events::RollingOffersItemsManager* rolling = RollingOffers();
+    if (!rolling) co_return;
+    const events::RollingOffersItemsManager::OfferList offers = rolling->AllOffers();
+    for (const auto& offer : offers) co_await CreateSpecialOfferCard(offer, nullptr, true);
+}
+
+engine::Task<void> ShopMenu::CreateSpecialOfferCard(
+    std::shared_ptr<events::RollingOfferItem> offer,
+    std::function<void(std::shared_ptr<events::RollingOfferItem>)> onInstantiated,
+    bool checkAvailability) {
+    if (!offer) co_return;
+    if (checkAvailability && !offer->IsInProgress()) co_return;
+    const engine::Ref<SpecialOfferCard> card = co_await InstantiateOfferCard(offer->Id());
+    if (!card) co_return;
+    if (!_allSpecialOfferCards.emplace(offer->Id(), card).second) {
+        engine::Object::Destroy(&card->GetSceneObject());
+        co_return;
+    }
+    engine::SceneObject& object = card->GetSceneObject();
+    object.SetName(offer->Id());
+    ResetPlacement(object);
+    OpenSpecialOfferParams params = ParamsFor(offer, LOCATION_ANALYTICS_SHOP);
+    params.specialOfferCard = card;
+    card->Init(params);
+    object.SetActive(false);
+    if (offer->IsAvailable() && (offer->Active() || IsDisplayed(*offer)))
+        OnActivateSpecialOffer(*offer);
+    if (onInstantiated) onInstantiated(offer);
+    if (UIFlowManager::IsOpened(UIIds::ShopPage)) card->ForceOnOpen({});
+}
+
+engine::Task<engine::Ref<SpecialOfferCard>> ShopMenu::InstantiateOfferCard(std::string offerId) {
+    engine::Transform* parent = _specialOfferParent.Get();
+    const std::string address = SpecialOfferPopupAddress(offerId);
+    if (engine::AssetDatabase::FileOf(address)) {
+        const engine::Ref<engine::SceneObject> made =
+            co_await engine::Addressables::InstantiateAsync(address, engine::Ref(parent));
+        if (made) {
+            if (auto* card = made->GetComponent<SpecialOfferCard>()) co_return engine::Ref(card);
+            engine::Object::Destroy(made.Get());
+        }
+    }
+    if (_specialOfferCardTemplate.empty()) co_return engine::Ref<SpecialOfferCard>();
+    engine::SceneObject& made = engine::Addressables::Instantiate(_specialOfferCardTemplate, parent);
+    co_return engine::Ref<SpecialOfferCard>(made.GetComponent<SpecialOfferCard>());
+}
+
+bool ShopMenu::IsDisplayed(const events::RollingOfferItem& offer) {
+    // The rolling offers announce an offer resumed from an earlier session as activated without
+    // raising its active flag; a page made after that announcement finds it among the shown.
+    events::RollingOffersItemsManager* rolling = RollingOffers();
+    if (!rolling) return false;
+    for (const auto& shown : rolling->DisplayedRollingItems()) {
+        if (shown.get() == &offer) return true;
+    }
     return false;
+}
+
+void ShopMenu::OnActivateSpecialOffer(events::RollingOfferItem& activated) {
+    events::RollingOffersItemsManager* rolling = RollingOffers();
+    std::shared_ptr<events::RollingOfferItem> offer =
+        rolling ? rolling->Get(activated.Id()) : nullptr;
+    if (!offer) return;
+    const auto row = _specialOfferConfig.find(offer->Id());
+    if (row != _specialOfferConfig.end() && row->second.ShouldShowPopup() &&
+        std::find(_newSpecialOfferToPopup.begin(), _newSpecialOfferToPopup.end(), offer->Id()) ==
+            _newSpecialOfferToPopup.end())
+        _newSpecialOfferToPopup.push_back(offer->Id());
+    if (_allSpecialOfferCards.count(offer->Id())) {
+        OnOfferInstantiated(offer);
+        return;
+    }
+    const engine::Ref<ShopMenu> self(this);
+    CreateSpecialOfferCard(
+        offer,
+        [self](std::shared_ptr<events::RollingOfferItem> made) {
+            if (self) self->OnOfferInstantiated(made);
+        },
+        false);
+}
+
+void ShopMenu::OnOfferInstantiated(const std::shared_ptr<events::RollingOfferItem>& offer) {
+    if (!offer || !offer->IsValid()) return;
+    const auto card = _allSpecialOfferCards.find(offer->Id());
+    if (card == _allSpecialOfferCards.end() || !card->second) return;
+    card->second->GetSceneObject().SetActive(true);
+    card->second->ShowNotif(true);
+    if (_specialOfferParent) {
+        if (engine::Transform* section = _specialOfferParent->Parent())
+            section->GetSceneObject().SetActive(true);
+    }
+}
+
+void ShopMenu::OnDeactivateSpecialOffer(events::RollingOfferItem& offer) {
+    const auto card = _allSpecialOfferCards.find(offer.Id());
+    if (card != _allSpecialOfferCards.end() && card->second)
+        card->second->GetSceneObject().SetActive(false);
+    std::erase(_newSpecialOfferToPopup, offer.Id());
+    if (_specialOfferParent && !HasActiveSpecialOffer()) {
+        if (engine::Transform* section = _specialOfferParent->Parent())
+            section->GetSceneObject().SetActive(false);
+    }
+}
+
+void ShopMenu::ReorganizeOffers() {
+    events::RollingOffersItemsManager* rolling = RollingOffers();
+    if (!rolling) return;
+    int index = 0;
+    for (const auto& offer : rolling->AllOffers()) {
+        const auto card = _allSpecialOfferCards.find(offer->Id());
+        if (card == _allSpecialOfferCards.end() || !card->second) continue;
+        card->second->GetSceneObject().GetTransform().SetSiblingIndex(index++);
+    }
+}
+
+void ShopMenu::SnapToOffer(const events::RollingOfferItem& offer) {
+    const auto card = _allSpecialOfferCards.find(offer.Id());
+    if (card == _allSpecialOfferCards.end() || !card->second ||
+        !card->second->GetSceneObject().ActiveSelf() || !_scrollableElement) {
+        HandleCategory(Categories::Top);
+        return;
+    }
+    _snappingCard = card->second;
+    _scrollableElement->onSnapToComplete.Add(this, &ShopMenu::OnScrollToEnd);
+    _scrollableElement->SnapToElement(
+        card->second->GetSceneObject().GetComponent<engine::ui::RectTransform>(), true);
+}
+
+void ShopMenu::OnScrollToEnd(engine::ui::RectTransform*) { OnScrollToOfferEnded(); }
+
+void ShopMenu::OnScrollToOfferEnded() {
+    if (_scrollableElement)
+        _scrollableElement->onSnapToComplete.Remove(this, &ShopMenu::OnScrollToEnd);
+    SpecialOfferCard* card = _snappingCard.Get();
+    _snappingCard = {};
+    if (!card) return;
+    engine::animation::ClipPlayer* player = card->GetSceneObject().GetComponentInChildren<engine::animation::ClipPlayer>();
+    if (!player) return;
+    PlayOfferAnimation(engine::Ref<engine::animation::ClipPlayer>(player));
+}
+
+engine::Task<void> ShopMenu::PlayOfferAnimation(engine::Ref<engine::animation::ClipPlayer> player) {
+    co_await engine::WaitSeconds(std::chrono::duration<double>(0.7));
+    if (player) player->Play();
+}
+
+bool ShopMenu::TryGetSpecialOfferParams(OpenSpecialOfferParams& params) {
+    params = OpenSpecialOfferParams();
+    events::RollingOffersItemsManager* rolling = RollingOffers();
+    if (!_forcedWidgetOfferId.empty()) {
+        const std::string id = _forcedWidgetOfferId;
+        _forcedWidgetOfferId.clear();
+        auto offer = rolling ? rolling->Get(id) : nullptr;
+        if (!offer || !_specialOfferConfig.count(id)) return false;
+        params = ParamsFor(std::move(offer), LOCATION_ANALYTICS_OFFER_POP_UP_FROM_WIDGET);
+        return true;
+    }
+    if (_newSpecialOfferToPopup.empty() || !_popUpToShowOfferItem ||
+        !_specialOfferConfig.count(_popUpToShowOfferItem->Id()))
+        return false;
+    params = ParamsFor(_popUpToShowOfferItem, LOCATION_ANALYTICS_OFFER_POP_UP);
+    _popUpToShowOfferItem = nullptr;
+    return true;
+}
+
+void ShopMenu::OpenSpecialOfferPopup(const std::string& offerId, bool) {
+    _forcedWidgetOfferId = offerId;
+    events::RollingOffersItemsManager* rolling = RollingOffers();
+    if (!rolling || !rolling->Get(offerId)) return;
+    OpenSpecialOfferParams params;
+    if (TryGetSpecialOfferParams(params))
+        UIFlowManager::OpenElement(UIIds::SpecialOfferPopup, Payload::Of(std::move(params)));
+}
+
+void ShopMenu::TryPurchaseSpecialOffer(std::shared_ptr<events::RollingOfferItem>,
+                                       InventoryAnalyticsParams params,
+                                       pellwick::iap::IAPPurchaseDataPtr purchaseData) {
+    if (ShopManager* shop = Shop())
+        shop->TryPurchaseFromSpecialOffer(std::move(purchaseData), std::move(params));
 }
 
 // ---- purchase routing ---------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "gamedata/tables/shop_tables.h"
 #include "inventory/inventory_events.h"
 #include "shop/iap/iap_purchase_data.h"
+#include "shop/open_special_offer_params.h"
 #include "shop/shop_category.h"
 #include "shop/shop_offers.h"
 #include "ui/flow/ui_flow_behaviours.h"
@@ -21,8 +23,12 @@ namespace engine {
 class SceneObject;
 class Transform;
 }  // namespace engine
+namespace engine::animation {
+class ClipPlayer;
+}
 namespace engine::ui {
 class Button;
+class RectTransform;
 class Text;
 }  // namespace engine::ui
 namespace game::uiflow {
@@ -30,10 +36,17 @@ class GraphicUITheme;
 class UIFlowScrollableElement;
 }  // namespace game::uiflow
 
+namespace game::events {
+class RollingItemsManagerController;
+class RollingOfferItem;
+class RollingOffersItemsManager;
+}  // namespace game::events
+
 namespace game {
 
 class PurchaseEvent;
 class ShopCard;
+class SpecialOfferCard;
 class ShopManager;
 class Timer;
 
@@ -64,6 +77,10 @@ public:
         engine::Ref<engine::Transform> categoryParent;
         bool deactivateOnEmptyCategory = true;
     };
+    using OpenSpecialOfferParams = game::OpenSpecialOfferParams;
+    /// Raised on the game's bus as the player enters the home page: the offer widgets are
+    /// built again.
+    struct OnShopMenuRefreshed : events::IEvent {};
     /// The card theme of a special black market, for the ids it lists.
     struct BlackMarketShopCardTheme {
         std::vector<std::string> blackMarketIds;
@@ -86,6 +103,16 @@ public:
     bool OnEnterMainMenu(int openType);
     /// Runs the action the confirmation popup confirms, if any.
     void ConfirmPurchase();
+    /// Opens the popup of a running special offer, as its widget asks.
+    void OpenSpecialOfferPopup(const std::string& offerId, bool isWidget);
+    /// The payload of the offer popup to open next: the offer a widget asked for, else the
+    /// offer picked as the player came home; false when there is none.
+    bool TryGetSpecialOfferParams(OpenSpecialOfferParams& params);
+    const std::map<std::string, engine::Ref<SpecialOfferCard>>& AllSpecialOfferCards() const {
+        return _allSpecialOfferCards;
+    }
+    /// The ids of the offers that pop up by themselves, in the order they were activated.
+    const std::vector<std::string>& OffersToPopup() const { return _newSpecialOfferToPopup; }
 
     /// The section container of a category name; none for a name that is no category.
     engine::Transform* GetParentByCategory(const std::string& name) const;
@@ -137,6 +164,29 @@ private:
     void UpdateTimers();
     engine::Routine TimerRoutine();
 
+    // Special offers.
+    events::RollingOffersItemsManager* RollingOffers();
+    engine::Task<void> CreateSpecialOfferCards();
+    engine::Task<void> CreateSpecialOfferCard(
+        std::shared_ptr<events::RollingOfferItem> offer,
+        std::function<void(std::shared_ptr<events::RollingOfferItem>)> onInstantiated,
+        bool checkAvailability);
+    engine::Task<engine::Ref<SpecialOfferCard>> InstantiateOfferCard(std::string offerId);
+    bool IsDisplayed(const events::RollingOfferItem& offer);
+    void OnActivateSpecialOffer(events::RollingOfferItem& offer);
+    void OnDeactivateSpecialOffer(events::RollingOfferItem& offer);
+    void OnOfferInstantiated(const std::shared_ptr<events::RollingOfferItem>& offer);
+    void ReorganizeOffers();
+    void SnapToOffer(const events::RollingOfferItem& offer);
+    void OnScrollToOfferEnded();
+    void OnScrollToEnd(engine::ui::RectTransform* rect);
+    engine::Task<void> PlayOfferAnimation(engine::Ref<engine::animation::ClipPlayer> player);
+    void TryPurchaseSpecialOffer(std::shared_ptr<events::RollingOfferItem> offer,
+                                 InventoryAnalyticsParams params,
+                                 pellwick::iap::IAPPurchaseDataPtr purchaseData);
+    OpenSpecialOfferParams ParamsFor(std::shared_ptr<events::RollingOfferItem> offer,
+                                     const std::string& location);
+
     // Purchase routing of the cards.
     void TryPurchase(const gamedata::SerializedShopItem& item, InventoryAnalyticsParams params,
                      pellwick::iap::IAPPurchaseDataPtr purchaseData);
@@ -147,6 +197,14 @@ private:
     bool StorePriceIsKnown(const class PurchasePrice& price);
 
     engine::Ref<ShopManager> _lazyShopManager;
+    engine::Ref<events::RollingOffersItemsManager> _rollingOffers;
+    gamedata::TextMap<gamedata::SpecialOfferData> _specialOfferConfig;
+    std::map<std::string, engine::Ref<SpecialOfferCard>> _allSpecialOfferCards;
+    std::vector<std::string> _newSpecialOfferToPopup;
+    std::shared_ptr<events::RollingOfferItem> _popUpToShowOfferItem;
+    std::string _forcedWidgetOfferId;
+    engine::Ref<SpecialOfferCard> _snappingCard;
+    engine::Task<void> _creatingCards;
     std::vector<engine::Ref<ShopCard>> _allShopCards;
     std::vector<engine::Ref<ShopCard>> _allBlackmarketCards;
     engine::Routine _updateRoutine;
