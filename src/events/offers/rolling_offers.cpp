@@ -475,9 +475,24 @@ void RollingOffersItemsManager::OnRollingItemStateChanged(RollingOfferItem& offe
     std::erase_if(_displayedRollingItems, [&](const OfferPtr& held) { return held.get() == &offer; });
 }
 
+namespace {
+
+RollingOffersItemsManager::TimerGate& InstalledTimerGate() {
+    static RollingOffersItemsManager::TimerGate gate = nullptr;
+    return gate;
+}
+
+}  // namespace
+
+bool RollingOffersItemsManager::InstallTimerGate(TimerGate gate) {
+    if (InstalledTimerGate())
+        throw std::logic_error("the rolling offers' timer gate is installed twice");
+    InstalledTimerGate() = gate;
+    return true;
+}
+
 bool RollingOffersItemsManager::ShouldUpdateTimers() {
-    // TODO(shop): the shop manager's own answer, that it is active with its page or the home
-    // page open.
+    if (const TimerGate gate = InstalledTimerGate()) return gate();
     if (!uiflow::UIFlowManager::ConfigsSet()) return false;
     return uiflow::UIFlowManager::IsOpened(uiflow::UIIds::ShopPage) ||
            uiflow::UIFlowManager::IsOpened(uiflow::UIIds::MainPage);

@@ -184,6 +184,12 @@ public:
     /// What the openings of the home and shop pages run.
     void OnMainOrShopPageOpen(const uiflow::Payload& payload);
 
+    /// Whether the offers' timers are polled now. The shop, which knows whether it is open,
+    /// installs the one answer from its own source while the program starts; a second install
+    /// stops the program. Without one the timers run while the shop or the home page is open.
+    using TimerGate = bool (*)();
+    static bool InstallTimerGate(TimerGate gate);
+
     // Developer tools.
     void DebugResetAllOffers();
     void DebugResetSpecificOffer();
