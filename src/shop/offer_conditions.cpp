@@ -1,4 +1,5 @@
-// What the balancing's requirements and unlock conditions ask of the rolling special offers.
+// What the balancing's requirements, the unlock conditions and the rolling offers' timers ask of
+// the shop's special offers.
 #include "core/managers/game_manager.h"
 #include "events/offers/rolling_offers.h"
 #include "gamedata/requirements/requirement_kind_registry.h"
@@ -58,8 +59,16 @@ bool TestShopOfferBought(const UnlockCondition& condition) {
     return shop && shop->IsSpecialOfferBought(condition.specialOfferId);
 }
 
+bool ShopTimersRun() {
+    const ShopManager* shop = ShopOfTheGame();
+    return shop && shop->ShouldUpdateTimers();
+}
+
 }  // namespace
 
+// The offers count down while the shop is open and its page or the home page shows.
+[[maybe_unused]] static const bool rollingOffersTimerGate =
+    events::RollingOffersItemsManager::InstallTimerGate(&ShopTimersRun);
 QUORVANE_REQUIREMENT_KIND("Offer Bought", ShopOfferBoughtRequirement);
 QUORVANE_REQUIREMENT_KIND("Is Offer Valid", ShopOfferValidRequirement);
 QUORVANE_UNLOCK_CONDITION(ConditionType::ShopOfferAvailable, &TestShopOfferAvailable);

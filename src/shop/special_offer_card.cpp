@@ -278,10 +278,14 @@ void SpecialOfferCard::ShowInfosPopup() {
 }
 
 void SpecialOfferCard::SendImpressions() {
-    if (!GetSceneObject().ActiveInHierarchy() || !_price || OfferId().empty()) return;
+    // A popup's card is made active before the popup shows: its own flag is what counts.
+    if (!GetSceneObject().ActiveSelf() || !_price || _price->BundleId.empty() || OfferId().empty())
+        return;
     if (IAPWrapperManager* wrapper = IAPWrapperManager::Instance())
         _iapPurchaseData = wrapper->SendIAPImpression(OfferId(), _price.get(), _location);
 }
+
+bool SpecialOfferCard::IsPurchasable() const { return _isValid && _price && _price->IsIapAvailable; }
 
 std::string SpecialOfferCard::PriceLabelText() const {
     return _priceLabel ? _priceLabel->GetText() : std::string();

@@ -82,6 +82,8 @@ public:
     engine::ui::Text* DescriptionLabel() const { return _descriptionLabel.Get(); }
     bool IsNew() const { return isNew; }
     bool IsValid() const { return _isValid; }
+    /// Valid, and the store sells its product now.
+    bool IsPurchasable() const;
     const pellwick::iap::IAPPurchaseDataPtr& IAPPurchaseData() const { return _iapPurchaseData; }
     /// The grid the rewards were last laid out in; none when none suits their number.
     SpecialOfferRewardsGrid* ChosenGrid() const { return _previousSelectedGrid.Get(); }

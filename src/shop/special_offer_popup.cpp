@@ -68,6 +68,7 @@ engine::Task<void> SpecialOfferPopup::SetCard(uiflow::Payload payload) {
         basic.Init(kept);
         basic.ForceOnOpen(payload);
         if (buyButton) buyButton->onClick.Add(&basic, &SpecialOfferCard::TryPurchase);
+        FollowCard();
         co_return;
     }
 
@@ -111,6 +112,7 @@ void SpecialOfferPopup::ShowCard(SpecialOfferCard& card, const OpenSpecialOfferP
         from->GetSceneObject().SetActive(false);
     }
     if (buyButton) buyButton->onClick.Add(&card, &SpecialOfferCard::TryPurchase);
+    FollowCard();
     if (auto* own = card.GetSceneObject().GetComponent<engine::ui::Button>())
         own->SetInteractable(false);
     if (auto* animated = card.GetSceneObject().GetComponent<ui::AnimatedButton>())
@@ -137,6 +139,15 @@ engine::Task<engine::Ref<SpecialOfferCard>> SpecialOfferPopup::InstantiateOfferC
 
 void SpecialOfferPopup::OnUpdate() {
     if (SpecialOfferCard* card = _specialOfferCard.Get()) card->UpdateTime();
+    FollowCard();
+}
+
+void SpecialOfferPopup::FollowCard() {
+    // The popup's button buys through the card: it can be pressed when the card can be bought,
+    // as the store's answer about the price comes in.
+    if (!buyButton) return;
+    const SpecialOfferCard* card = ShownCard();
+    buyButton->SetInteractable(card && card->IsPurchasable());
 }
 
 REGISTER_TYPE(SpecialOfferPopup, uiflow::UIFlowComponent) {

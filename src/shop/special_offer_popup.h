@@ -62,6 +62,7 @@ private:
     /// The card made for the offer, or the default one, under `offerCardParent`.
     engine::Task<engine::Ref<SpecialOfferCard>> InstantiateOfferCard(std::string offerId);
     void SetLoading(bool loading);
+    void FollowCard();
     void ShowCard(SpecialOfferCard& card, const OpenSpecialOfferParams& params,
                   const uiflow::Payload& payload);
 
