@@ -428,10 +428,12 @@ bool ShopMenu::HasActiveSpecialOffer() const {
 }
 
 bool ShopMenu::OnEnterMainMenu(int openType) {
-    if (GameManager* game = GameManager::Instance()) {
-        if (auto* controller = game->GetManager<events::RollingItemsManagerController>())
-            controller->ForceParserUpdate();
+    if (!_rollingItemsManagerController) {
+        if (GameManager* game = GameManager::Instance())
+            _rollingItemsManagerController =
+                game->GetManager<events::RollingItemsManagerController>();
     }
+    if (auto* controller = _rollingItemsManagerController.Get()) controller->ForceParserUpdate();
     if (auto* bus = PageBus()) bus->DispatchEvent(OnShopMenuRefreshed{});
     if (_newSpecialOfferToPopup.empty()) return false;
     events::RollingOffersItemsManager* rolling = RollingOffers();
@@ -557,7 +559,7 @@ void ShopMenu::OnActivateSpecialOffer(events::RollingOfferItem& activated) {
         rolling ? rolling->Get(activated.Id()) : nullptr;
     if (!offer) return;
     const auto row = _specialOfferConfig.find(offer->Id());
-    if (row != _specialOfferConfig.end() && row->second.ShouldShowPopup() &&
+    if (row != _specialOfferConfig.end() && row->second.ShouldShowPopup() && offer->IsAvailable() &&
         std::find(_newSpecialOfferToPopup.begin(), _newSpecialOfferToPopup.end(), offer->Id()) ==
             _newSpecialOfferToPopup.end())
         _newSpecialOfferToPopup.push_back(offer->Id());
@@ -575,7 +577,9 @@ void ShopMenu::OnActivateSpecialOffer(events::RollingOfferItem& activated) {
 }
 
 void ShopMenu::OnOfferInstantiated(const std::shared_ptr<events::RollingOfferItem>& offer) {
-    if (!offer || !offer->IsValid()) return;
+    // The rolling offers announce a running occurrence again even once the player has left its
+    // requirements behind (a starter pack past the first league): such an offer is not shown.
+    if (!offer || !offer->IsValid() || !offer->IsAvailable()) return;
     const auto card = _allSpecialOfferCards.find(offer->Id());
     if (card == _allSpecialOfferCards.end() || !card->second) return;
     card->second->GetSceneObject().SetActive(true);

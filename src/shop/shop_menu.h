@@ -198,6 +198,7 @@ private:
 
     engine::Ref<ShopManager> _lazyShopManager;
     engine::Ref<events::RollingOffersItemsManager> _rollingOffers;
+    engine::Ref<events::RollingItemsManagerController> _rollingItemsManagerController;
     gamedata::TextMap<gamedata::SpecialOfferData> _specialOfferConfig;
     std::map<std::string, engine::Ref<SpecialOfferCard>> _allSpecialOfferCards;
     std::vector<std::string> _newSpecialOfferToPopup;

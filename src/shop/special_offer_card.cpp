@@ -49,6 +49,7 @@ void SpecialOfferCard::Awake() {
         button->onClick.Add(this, &SpecialOfferCard::TryPurchase);
         _buttonBound = true;
     }
+    if (_infoButton) _infoButton->onClick.Add(this, &SpecialOfferCard::ShowInfosPopup);
 }
 
 void SpecialOfferCard::OnDestroy() {
@@ -56,6 +57,7 @@ void SpecialOfferCard::OnDestroy() {
         if (engine::ui::Button* button = PurchaseButton())
             button->onClick.Remove(this, &SpecialOfferCard::TryPurchase);
     }
+    if (_infoButton) _infoButton->onClick.Remove(this, &SpecialOfferCard::ShowInfosPopup);
     if (_price) _price->onPriceUpdated.Remove(this, &SpecialOfferCard::OnPriceUpdated);
     uiflow::AUIFlowBehaviour::OnDestroy();
 }
@@ -184,20 +186,8 @@ void SpecialOfferCard::UpdateTime() {
 void SpecialOfferCard::PopulateRewards(const gamedata::SpecialOfferData& row) {
     const auto& contents = row.SerializedSpecialOfferContents;
     if (contents.empty()) return;
-    const int32_t count = int32_t(contents.size());
-    const bool big = row.DisplayTypeOffer == gamedata::DisplayTypeOffer::Big;
-    const auto& chosenList = big ? _specialOfferRewardsHorizontal : _specialOfferRewardsGrids;
-    const auto& otherList = big ? _specialOfferRewardsGrids : _specialOfferRewardsHorizontal;
-    for (const auto& grid : otherList) {
-        if (grid) grid->GetSceneObject().SetActive(false);
-    }
-    SpecialOfferRewardsGrid* chosen = nullptr;
-    for (const auto& grid : chosenList) {
-        if (!grid) continue;
-        const bool matches = grid->MatchesCondition(count);
-        grid->GetSceneObject().SetActive(matches);
-        if (matches) chosen = grid.Get();
-    }
+    SpecialOfferRewardsGrid* chosen =
+        GetSpecialOfferGrid(row.DisplayTypeOffer, int32_t(contents.size()));
     for (const auto& slot : rewardSlots) {
         if (slot) engine::Object::Destroy(&slot->GetSceneObject());
     }
@@ -216,6 +206,25 @@ void SpecialOfferCard::PopulateRewards(const gamedata::SpecialOfferData& row) {
         view->SetReward(reward);
         rewardSlots.emplace_back(view);
     }
+}
+
+SpecialOfferRewardsGrid* SpecialOfferCard::GetSpecialOfferGrid(gamedata::DisplayTypeOffer display,
+                                                               int32_t count) {
+    const bool big = display == gamedata::DisplayTypeOffer::Big;
+    const auto& chosenList = big ? _specialOfferRewardsHorizontal : _specialOfferRewardsGrids;
+    const auto& otherList = big ? _specialOfferRewardsGrids : _specialOfferRewardsHorizontal;
+    for (const auto& grid : otherList) {
+        if (grid) grid->GetSceneObject().SetActive(false);
+    }
+    // Every grid that suits the count shows; the last of them takes the rewards.
+    SpecialOfferRewardsGrid* chosen = nullptr;
+    for (const auto& grid : chosenList) {
+        if (!grid) continue;
+        const bool matches = grid->MatchesCondition(count);
+        grid->GetSceneObject().SetActive(matches);
+        if (matches) chosen = grid.Get();
+    }
+    return chosen;
 }
 
 void SpecialOfferCard::HandleValidity() {
@@ -281,7 +290,8 @@ void SpecialOfferCard::SendImpressions() {
     // A popup's card is made active before the popup shows: its own flag is what counts.
     if (!GetSceneObject().ActiveSelf() || !_price || _price->BundleId.empty() || OfferId().empty())
         return;
-    if (IAPWrapperManager* wrapper = IAPWrapperManager::Instance())
+    if (!_lazyIAPWrapperManager) _lazyIAPWrapperManager = IAPWrapperManager::Instance();
+    if (IAPWrapperManager* wrapper = _lazyIAPWrapperManager.Get())
         _iapPurchaseData = wrapper->SendIAPImpression(OfferId(), _price.get(), _location);
 }
 
@@ -309,6 +319,7 @@ REGISTER_TYPE(SpecialOfferCard, uiflow::AUIFlowBehaviour) {
     type.Field("_greyscaleEffect", &SpecialOfferCard::_greyscaleEffect, engine::Optional);
     type.Field("_purchaseButton", &SpecialOfferCard::_purchaseButton, engine::Optional);
     type.Field("redDot", &SpecialOfferCard::redDot, engine::Optional);
+    type.Field("_infoButton", &SpecialOfferCard::_infoButton, engine::Optional);
     type.Field("_resourceDisplayer", &SpecialOfferCard::_resourceDisplayer);
     type.Field("_id", &SpecialOfferCard::_id, engine::Optional);
     type.Method("TryPurchase", &SpecialOfferCard::TryPurchase);

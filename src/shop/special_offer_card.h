@@ -28,6 +28,7 @@ class GreyscaleUIEffect;
 namespace game {
 
 class BestOfferHolder;
+class IAPWrapperManager;
 class IapPurchasePrice;
 class OfferResourceDisplayer;
 class PurchasePrice;
@@ -103,6 +104,8 @@ public:
     std::vector<engine::Ref<uiflow::GreyscaleUIEffect>> _greyscaleEffect;
     engine::Ref<engine::ui::Button> _purchaseButton;
     engine::Ref<RedDotUI> redDot;
+    /// Opens the list of what the offer holds.
+    engine::Ref<engine::ui::Button> _infoButton;
     /// The address of one reward's view.
     std::string _resourceDisplayer;
     /// The screen the card belongs to, which its purchase closes; none for a shop-page card.
@@ -122,11 +125,16 @@ private:
     void InitPrice();
     void FetchPrice();
     void PopulateRewards(const gamedata::SpecialOfferData& row);
+    /// Shows the grids of the display's list that suit the count and hides the other list's;
+    /// the last suiting grid, or none.
+    SpecialOfferRewardsGrid* GetSpecialOfferGrid(gamedata::DisplayTypeOffer display,
+                                                 int32_t count);
     void HandleValidity();
     void OnPriceUpdated(PurchasePrice& price);
     void SetBeforeDiscountAlpha(float alpha);
     std::string SeenKey() const;
 
+    engine::Ref<IAPWrapperManager> _lazyIAPWrapperManager;
     OpenSpecialOfferParams _openSpecialOfferParams;
     OpenSpecialOfferParams::TryPurchaseAction _tryPurchaseAction;
     std::shared_ptr<events::RollingOfferItem> _currentRollingOfferItem;

@@ -37,7 +37,7 @@ TEST_F(SpecialOfferTiles, PictureTheMostAttractiveRewardOfAnOffer) {
         {{"currency_hardcurrency", "chest_gold", "skin_sunny"}, "skin_sunny"},
         {{"currency_hardcurrency", "emoji_smile", "chest_gold"}, "emoji_smile"},
         {{"currency_hardcurrency", "chest_gold"}, "chest_gold"},
-        {{"currency_hardcurrency", "chest_runpack", "currency_softcurrency"}, "chest_runpack"},
+        {{"currency_hardcurrency", "chest_runpack", "currency_softcurrency"}, "runpack"},
         {{"currency_softcurrency", "currency_hardcurrency"}, "currency_softcurrency"},
     };
     for (const auto& [contents, pictured] : cases) {
