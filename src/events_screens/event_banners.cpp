@@ -25,6 +25,7 @@
 #include "inventory/resources/resource_kinds.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "rewards/displayer/resource_displayer.h"
+#include "shop/special_offer_infos_ui.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
@@ -254,7 +255,9 @@ void EventBannerUI::OnEventPopupEntryClose(PopupEntryEvent::PopupEntryCloseParam
 }
 
 void EventBannerUI::OnClickEventBannerRewardInfo() {
-    // TODO(shop): open EventInfoPopup with the linked event once the shop's info popup exists.
+    if (_linkedGameEvent)
+        uiflow::UIFlowManager::OpenElement(uiflow::UIIds::EventInfoPopup,
+                                           uiflow::Payload::Of(_linkedGameEvent));
 }
 
 // ---- Kinds --------------------------------------------------------------------------------------
@@ -299,10 +302,7 @@ void EventBannerPowerGrind::Initialize(const std::shared_ptr<AGameEvent>& gameEv
     // milestones with generic training rewards, once the gauge widgets exist.
 }
 
-void EventBannerPowerGrind::OnClickInfoButton() {
-    // TODO(shop): open EventInfoPopup with the power grind event once the shop's info popup
-    // exists.
-}
+void EventBannerPowerGrind::OnClickInfoButton() { OnClickEventBannerRewardInfo(); }
 
 // ---- Preview ------------------------------------------------------------------------------------
 
@@ -461,12 +461,13 @@ std::string EventBannerPreview::PreviewText() {
 }
 
 void EventBannerPreview::OnEventBannerClicked() {
-    const std::string text = PreviewText();
-    // TODO(shop): open EventInfoPopup with a SpecialOfferPreviewOpenParam of this text and the
-    // event; until the shop's info popup exists the lock is told as a floating message.
     if (auto* sounds = Sounds()) sounds->PlayUISelectSound();
-    if (_eventBusScriptable && !text.empty())
-        _eventBusScriptable->GetEventBus().DispatchEvent(FlyingTextEvent(text, {}), false);
+    if (!_linkedGameEvent) return;
+    // What the coming event will give, under the text that tells when it starts.
+    uiflow::UIFlowManager::OpenElement(
+        uiflow::UIIds::EventInfoPopup,
+        uiflow::Payload::Of(SpecialOfferPreviewOpenParam{
+            PreviewText(), uiflow::Payload::Of(_linkedGameEvent)}));
 }
 
 // ---- Registrations ------------------------------------------------------------------------------
