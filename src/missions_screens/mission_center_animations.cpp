@@ -7,9 +7,11 @@
 #include "missions/mission.h"
 #include "missions/mission_context.h"
 #include "missions/mission_manager.h"
+#include "missions_screens/claim_containers.h"
 #include "missions_screens/mission_center_page.h"
 #include "missions_screens/mission_gauge.h"
 #include "missions_screens/mission_row.h"
+#include "missions_screens/vault_widgets.h"
 #include "missions/vip/vip_pass_manager.h"
 #include "ui/widgets/small_components.h"
 
@@ -40,6 +42,14 @@ bool MissionCenterAnimations::HandleNewMissions() {
     return true;
 }
 
+engine::ui::RectTransform* MissionCenterAnimations::RetrieveFirstChild() const {
+    engine::ui::RectTransform* layout = _page->DailyLayout();
+    if (!layout) return nullptr;
+    for (engine::Transform* child : layout->Children())
+        if (auto* rect = dynamic_cast<engine::ui::RectTransform*>(child)) return rect;
+    return layout;
+}
+
 engine::Routine MissionCenterAnimations::ClaimMissions(MissionCenterPage* page,
                                                        std::vector<engine::Ref<MissionUI>> rows) {
     MissionCenterAnimations& self = page->Animations();
@@ -50,18 +60,34 @@ engine::Routine MissionCenterAnimations::ClaimMissions(MissionCenterPage* page,
             page->Animations().SkipClaim();
         }));
     page->SetFadingBackground(true, true);
-    // The claimed rows leave their sections and line up over the dark background, so that the
-    // next build of the sections keeps them.
+    co_await CompleteMissions(page, std::move(rows));
+    co_await Wait(0.5f);
+    self.ReceiveRewards();
+}
+
+engine::Routine MissionCenterAnimations::CompleteMissions(MissionCenterPage* page,
+                                                          std::vector<engine::Ref<MissionUI>> rows) {
+    MissionCenterAnimations& self = page->Animations();
+    MissionsCompletedUIContainer* container = page->CompletedMissionsContainer();
+    // The rows leave their sections whole, so that the next build of the sections, which the
+    // reward page's return makes, keeps them for the end of the claim.
     for (const auto& row : rows) {
         if (!row) continue;
         self._pendingClaimedMissions.push_back(row);
-        if (page->completedMissionsHolder)
-            row->GetSceneObject().GetTransform().SetParent(&page->completedMissionsHolder->GetTransform(), false);
+        if (container) container->AddMission(*row);
     }
-    co_await Wait(0.1f);
     const bool isVip = MissionContext::IsVip();
+    if (isVip && page->GetVaultUI()) page->GetVaultUI()->PutOverFadeBackground();
+    co_await Wait(0.1f);
+    if (container) {
+        engine::ui::RectTransform* start = self.RetrieveFirstChild();
+        co_await container->CompleteMissionsAnimation(engine::Ref<engine::ui::RectTransform>(start));
+    }
     for (const auto& row : rows) {
         if (!row) continue;
+        // The column moves up whenever the next row to collect would be cut by the screen.
+        if (container && !page->IsFullyVisible(row->ownRectTransform.Get()))
+            co_await container->ShiftMissionsUp();
         row->CollectFreeReward();
         if (isVip) {
             co_await Wait(0.05f);
@@ -69,8 +95,6 @@ engine::Routine MissionCenterAnimations::ClaimMissions(MissionCenterPage* page,
         }
         co_await Wait(0.1f);
     }
-    co_await Wait(0.5f);
-    self.ReceiveRewards();
 }
 
 void MissionCenterAnimations::SkipClaim() { ReceiveRewards(); }
@@ -88,28 +112,64 @@ void MissionCenterAnimations::ReceiveRewards() {
 
 engine::Routine MissionCenterAnimations::EndOfMissionsCompletion(MissionCenterPage* page) {
     MissionCenterAnimations& self = page->Animations();
+    MissionsCompletedUIContainer* container = page->CompletedMissionsContainer();
+    VaultUI* vault = page->GetVaultUI();
+    const bool isVip = MissionContext::IsVip();
     page->AllowInputs(false);
     if (auto* blocker = page->InputBlocker())
         blocker->SetSkippable(engine::Callback<void()>(page, engine::CallbackKey("completion skip"), [page] {
             page->Animations().SkipMissionCompletion();
         }));
     page->SetFadingBackground(true, true);
+    if (container) container->ResetMissionsPositions();
+    if (!isVip && vault) vault->PutOverFadeBackground();
     co_await Wait(0.5f);
-    for (const auto& row : self._pendingClaimedMissions) {
-        if (!row || !row->Animator()) continue;
-        // A player who is not VIP sees the premium reward go to the vault as the row leaves.
-        if (!MissionContext::IsVip() && row->PremiumReward()) row->PremiumReward()->Collect();
-        row->Animator()->StartHideMission();
-        co_await Wait(0.1f);
+    if (vault) vault->StopAutoScroll();
+    if (isVip) {
+        for (const auto& row : self._pendingClaimedMissions) {
+            if (!row || !row->Animator()) continue;
+            row->Animator()->StartHideMission();
+            co_await Wait(0.1f);
+        }
+    } else {
+        // The premium rewards of the claim go into the vault, one after another.
+        BigVaultUI* bigVault = page->GetBigVaultUI();
+        PremiumRewardsUIContainer* premium = page->PremiumRewardsContainer();
+        if (bigVault) co_await bigVault->IntroAnimation();
+        if (premium) {
+            for (const auto& row : self._pendingClaimedMissions)
+                if (row) premium->AddMission(*row);
+            co_await premium->HighlightRewardsAnimation();
+        } else {
+            for (const auto& row : self._pendingClaimedMissions)
+                if (row && row->Animator()) row->Animator()->StartHideMission();
+        }
+        if (bigVault) co_await bigVault->OutroAnimation();
+        if (premium) premium->ClearRewards();
     }
-    co_await Wait(MissionUIAnimator::CLIP_SECONDS);
     self.FinishEndPhase();
 }
 
 void MissionCenterAnimations::SkipMissionCompletion() {
-    for (const auto& row : _pendingClaimedMissions)
-        if (row && row->Animator()) row->Animator()->StartHideMission();
-    FinishEndPhase();
+    PremiumRewardsUIContainer* premium = _page->PremiumRewardsContainer();
+    VaultUI* vault = _page->GetVaultUI();
+    if (premium) premium->DoSkip();
+    for (const auto& row : _pendingClaimedMissions) {
+        if (!row) continue;
+        if (row->Animator()) row->Animator()->StartHideMission();
+        if (vault && row->PremiumReward()) vault->AddReward(row->PremiumReward()->Resource());
+    }
+    _pendingClaimedMissions.clear();
+    _page->SetFadingBackground(false, true);
+    _page->AllowInputs(true);
+    if (auto* blocker = _page->InputBlocker()) blocker->ClearSkippable();
+    if (premium) premium->ClearRewards();
+    if (!MissionContext::IsVip()) {
+        // Run on the big vault itself: the page's stop, which the skip made, does not reach it.
+        if (BigVaultUI* bigVault = _page->GetBigVaultUI()) bigVault->StartOutroAnimation();
+        if (vault) vault->PutBehindFadeBackground();
+    }
+    _page->StartSequence(UpdateGaugeRewardsRoutine(_page));
 }
 
 void MissionCenterAnimations::FinishEndPhase() {
@@ -117,6 +177,8 @@ void MissionCenterAnimations::FinishEndPhase() {
     _page->SetFadingBackground(false, true);
     _page->AllowInputs(true);
     if (auto* blocker = _page->InputBlocker()) blocker->ClearSkippable();
+    if (!MissionContext::IsVip())
+        if (VaultUI* vault = _page->GetVaultUI()) vault->PutBehindFadeBackground();
     _page->StartSequence(UpdateGaugeRewardsRoutine(_page));
 }
 
@@ -127,10 +189,9 @@ engine::Routine MissionCenterAnimations::UpdateGaugeRewardsRoutine(MissionCenter
     } else {
         page->HandleVipOfferPopup();
     }
-    if (page->completedMissionsHolder) {
-        for (engine::Transform* child : page->completedMissionsHolder->Children())
-            if (child) engine::Object::Destroy(&child->GetSceneObject());
-    }
+    if (VaultUI* vault = page->GetVaultUI()) vault->StartAutoScroll();
+    if (MissionsCompletedUIContainer* container = page->CompletedMissionsContainer())
+        container->ClearMissions();
     page->HandleNewSeason();
 }
 

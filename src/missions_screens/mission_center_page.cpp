@@ -18,8 +18,10 @@
 #include "missions/mission_manager.h"
 #include "missions/mission_screens.h"
 #include "missions/season_manager.h"
+#include "missions_screens/claim_containers.h"
 #include "missions_screens/mission_gauge.h"
 #include "missions_screens/mission_row.h"
+#include "missions_screens/vault_widgets.h"
 #include "missions/ui/timer_text.h"
 #include "missions/data/missions_data.h"
 #include "missions/vip/vip_pass_manager.h"
@@ -225,6 +227,9 @@ void MissionCenterPage::OnOpen(const uiflow::Payload& payload) {
     BuildSections();
     ApplyBackgroundTheme();
     RefreshVip();
+    // The big vault has a player of its own, so that the page's opening clip does not cut it.
+    if (bigVaultUI && bigVaultUI->animation && !bigVaultResetClip.empty())
+        bigVaultUI->animation->Play(bigVaultResetClip);
     StartSequence(OpeningRoutine(displayOpenAnim));
 }
 
@@ -324,6 +329,7 @@ engine::Routine MissionCenterPage::OpeningRoutine(bool displayOpenAnim) {
         StartSequence(gaugeUI->UpdateGaugeRewardsAnim([this] { return HandleGaugeRewards(); }, {}));
     }
     RefreshVip();
+    if (vaultUI) vaultUI->Load();
     if (_missionCenterAnimations->HandleCompletedMissions(completed)) {
         if (MissionManager* missions = MissionContext::Missions()) missions->ClearSessionRewardModels();
         co_return;
@@ -386,6 +392,7 @@ void MissionCenterPage::ReloadPage() {
     ApplyBackgroundTheme();
     if (gaugeUI) gaugeUI->Load();
     RefreshVip();
+    if (vaultUI) vaultUI->RefreshUI();
 }
 
 void MissionCenterPage::ApplyBackgroundTheme() {
@@ -462,6 +469,7 @@ void MissionCenterPage::OnVipUpdate(bool) {
     if (!GetSceneObject().ActiveInHierarchy()) return;
     BuildSections(false);
     RefreshVip();
+    if (vaultUI) vaultUI->RefreshUI();
 }
 
 void MissionCenterPage::OnStartDragging() {
@@ -498,7 +506,11 @@ REGISTER_TYPE(MissionCenterPage, uiflow::AUIFlowBehaviour) {
     type.Field("fadeBackground", &MissionCenterPage::fadeBackground);
     type.Field("newSeasonAnimation", &MissionCenterPage::newSeasonAnimation);
     type.Field("bottom", &MissionCenterPage::bottom);
-    type.Field("completedMissionsHolder", &MissionCenterPage::completedMissionsHolder);
+    type.Field("completedMissionsContainer", &MissionCenterPage::completedMissionsContainer);
+    type.Field("premiumRewardsUIContainer", &MissionCenterPage::premiumRewardsUIContainer);
+    type.Field("vaultUI", &MissionCenterPage::vaultUI);
+    type.Field("bigVaultUI", &MissionCenterPage::bigVaultUI);
+    type.Field("bigVaultResetClip", &MissionCenterPage::bigVaultResetClip, engine::Optional);
     type.Field("seasonTitle", &MissionCenterPage::seasonTitle, engine::Optional);
     type.Field("vaultCount", &MissionCenterPage::vaultCount, engine::Optional);
     type.Field("vipButton", &MissionCenterPage::vipButton, engine::Optional);

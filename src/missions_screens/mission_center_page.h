@@ -36,7 +36,11 @@ class InputBlocker;
 namespace game::missions {
 
 class AMission;
+class BigVaultUI;
 class MissionCenterPage;
+class MissionsCompletedUIContainer;
+class PremiumRewardsUIContainer;
+class VaultUI;
 class MissionGaugeUI;
 class MissionLayout;
 class MissionUI;
@@ -128,10 +132,14 @@ public:
     void SkipClaim();
     void SkipMissionCompletion();
     bool HasPendingClaimedMissions() const { return !_pendingClaimedMissions.empty(); }
+    /// Where the claimed rows line up: the first row of the daily section, or the section itself.
+    engine::ui::RectTransform* RetrieveFirstChild() const;
 
 private:
     static engine::Routine ClaimMissions(MissionCenterPage* page,
                                          std::vector<engine::Ref<MissionUI>> rows);
+    static engine::Routine CompleteMissions(MissionCenterPage* page,
+                                            std::vector<engine::Ref<MissionUI>> rows);
     static engine::Routine EndOfMissionsCompletion(MissionCenterPage* page);
     static engine::Routine UpdateGaugeRewardsRoutine(MissionCenterPage* page);
     static engine::Routine NewMissions(MissionCenterPage* page);
@@ -185,6 +193,12 @@ public:
 
     ui::InputBlocker* InputBlocker() const { return inputBlocker.Get(); }
     MissionGaugeUI* GaugeUI() const { return gaugeUI.Get(); }
+    VaultUI* GetVaultUI() const { return vaultUI.Get(); }
+    BigVaultUI* GetBigVaultUI() const { return bigVaultUI.Get(); }
+    MissionsCompletedUIContainer* CompletedMissionsContainer() const {
+        return completedMissionsContainer.Get();
+    }
+    PremiumRewardsUIContainer* PremiumRewardsContainer() const { return premiumRewardsUIContainer.Get(); }
     engine::ui::RectTransform* DailyLayout() const { return dailySectionLayout.Get(); }
     const std::vector<engine::Ref<MissionUI>>& NewMissions() const { return _newMissions; }
     const std::vector<engine::Ref<MissionUI>>& DailySectionMissions() const {
@@ -207,8 +221,14 @@ public:
     engine::Ref<engine::ui::CanvasGroup> fadeBackground;
     engine::Ref<NewSeasonAnimation> newSeasonAnimation;
     engine::Ref<engine::ui::RectTransform> bottom;
-    /// Where claimed rows line up over the fade background while their claim plays.
-    engine::Ref<engine::ui::RectTransform> completedMissionsHolder;
+    /// Holds the claimed rows over the fade background while their claim plays.
+    engine::Ref<MissionsCompletedUIContainer> completedMissionsContainer;
+    /// Flies the premium rewards of a claim into the vault for a player without the pass.
+    engine::Ref<PremiumRewardsUIContainer> premiumRewardsUIContainer;
+    engine::Ref<VaultUI> vaultUI;
+    engine::Ref<BigVaultUI> bigVaultUI;
+    /// Puts the big vault back at rest, hidden, at each opening.
+    std::string bigVaultResetClip;
     /// The season's title, and the count of the vault's rewards on the VIP button.
     engine::Ref<engine::ui::Text> seasonTitle;
     engine::Ref<engine::ui::Text> vaultCount;

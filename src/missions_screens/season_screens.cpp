@@ -1,7 +1,13 @@
 #include "missions_screens/season_screens.h"
+#include "missions_screens/vault_widgets.h"
 
 #include <algorithm>
 
+#include "core/managers/game_manager.h"
+#include "engine/animation/animator.h"
+#include "engine/async/scheduler.h"
+#include "missions/mission_screens.h"
+#include "ui/flow/sound/sound_manager.h"
 #include "core/visual/canvas_group_utility.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -124,16 +130,31 @@ void RewardStrip::Add(const ResourcePtr& resource, bool owned, bool opaque) {
     auto& card = engine::SceneObject::Instantiate(*cardTemplate, &holder->GetTransform());
     card.SetName(resource->ResourceId());
     card.SetActive(true);
-    if (engine::SceneObject* shown = card.Find("Displayer"))
-        if (auto* displayer = shown->GetComponent<rewards::ResourceDisplayer>()) displayer->Set(resource);
-    if (engine::SceneObject* tick = card.Find("Tick")) tick->SetActive(owned);
-    if (auto* group = card.GetComponent<engine::ui::CanvasGroup>()) group->SetAlpha(opaque ? 1.f : 0.5f);
+    if (auto* reward = card.GetComponent<VaultPopupReward>()) reward->Set(resource, owned, opaque);
 }
 
 REGISTER_TYPE(RewardStrip, engine::Behaviour) {
     type.FullName("Game.Missions.RewardStrip");
     type.Field("holder", &RewardStrip::holder);
     type.Field("cardTemplate", &RewardStrip::cardTemplate);
+}
+
+// ---- VipShopBannerUI ----
+
+void VipShopBannerUI::OnOpen(const uiflow::Payload&) {
+    if (!banner) return;
+    SeasonManager* seasons = MissionContext::Seasons();
+    banner->SetActive(!MissionContext::IsVip() && seasons && seasons->IsFeatureUnlocked());
+}
+
+void VipShopBannerUI::OpenVipOffer() {
+    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::VipPassOfferPopUp);
+}
+
+REGISTER_TYPE(VipShopBannerUI, uiflow::UIFlowComponent) {
+    type.FullName("Game.Missions.VipShopBannerUI");
+    type.Field("banner", &VipShopBannerUI::banner);
+    type.Method("OpenVipOffer", &VipShopBannerUI::OpenVipOffer);
 }
 
 // ---- NewSeasonPopup ----
@@ -315,18 +336,40 @@ REGISTER_TYPE(MissionPassVIPInfoPopup, uiflow::AUIFlowBehaviour) {
 // ---- VaultPopup ----
 
 void VaultPopup::OnOpen(const uiflow::Payload&) {
-    if (!rewards) return;
-    rewards->Clear();
-    MissionManager* missions = MissionContext::Missions();
-    const auto kept = missions ? missions->GetAllVaultRewardSorted() : std::vector<ResourcePtr>{};
-    for (const ResourcePtr& resource : kept) rewards->Add(resource, MissionContext::IsVip(), true);
-    if (empty) empty->SetActive(kept.empty());
+    if (rewards) {
+        rewards->Clear();
+        MissionManager* missions = MissionContext::Missions();
+        const auto kept = missions ? missions->GetAllVaultRewardSorted() : std::vector<ResourcePtr>{};
+        for (const ResourcePtr& resource : kept) rewards->Add(resource, MissionContext::IsVip(), true);
+        if (empty) empty->SetActive(kept.empty());
+    }
+    _open.Stop();
+    _open = Open();
+}
+
+engine::Routine VaultPopup::Open() {
+    GameManager* game = GameManager::Instance();
+    uiflow::SoundManager* sounds = game ? game->GetManager<uiflow::SoundManager>() : nullptr;
+    if (animation && !openClip.empty()) animation->Play(openClip);
+    if (sounds) {
+        sounds->PlayUnlockVIPPassSound();
+        sounds->FadeMusicVolume(MUSIC_VOLUME_WHILE_OPEN);
+    }
+    co_await engine::WaitSeconds(std::chrono::duration<double>(
+        openClip.empty() ? 0.f : engine::animation::ClipPlayer::ClipLength(openClip)));
+    if (sounds) sounds->FadeMusicVolume(1.f);
+    // The reward page shows what the pass handed out, then the mission center comes back.
+    MissionScreens::ReopenAfterRewardPage(uiflow::Payload{});
+    uiflow::UIFlowManager::CloseElement(uiflow::UIIds::VaultPopup);
+    MissionScreens::OpenRewardPage();
 }
 
 REGISTER_TYPE(VaultPopup, uiflow::AUIFlowBehaviour) {
     type.FullName("Game.Missions.VaultPopup");
     type.Field("rewards", &VaultPopup::rewards);
     type.Field("empty", &VaultPopup::empty);
+    type.Field("animation", &VaultPopup::animation, engine::Optional);
+    type.Field("openClip", &VaultPopup::openClip, engine::Optional);
 }
 
 }  // namespace game::missions

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/async/routine.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/color.h"
@@ -24,6 +25,9 @@ class IapPurchasePrice;
 class PurchasePrice;
 }
 
+namespace engine::animation {
+class ClipPlayer;
+}
 namespace game::rewards {
 class ResourceDisplayer;
 }
@@ -68,7 +72,7 @@ public:
     void Add(const ResourcePtr& resource, bool owned, bool opaque);
 
     engine::Ref<engine::ui::RectTransform> holder;
-    /// The card: a `rewards::ResourceDisplayer` with a "Tick" and a canvas group.
+    /// The card, which carries a `VaultPopupReward`.
     engine::Ref<engine::SceneObject> cardTemplate;
 
 private:
@@ -177,22 +181,42 @@ private:
     REFLECT(MissionPassVIPInfoPopup);
 };
 
-/// The vault opened by a purchase of the pass: every premium reward it kept, now handed out.
+/// The VIP banner of a screen: shown, as the screen opens, to a player without the pass while
+/// the season pass is open; a tap opens the VIP offer.
+class VipShopBannerUI : public uiflow::UIFlowComponent {
+public:
+    void OnOpen(const uiflow::Payload& payload) override;
+    void OpenVipOffer();
+
+    engine::Ref<engine::SceneObject> banner;
+
+private:
+    REFLECT(VipShopBannerUI);
+};
+
+/// The vault opened by a purchase or a gift of the pass: every premium reward it kept, shown
+/// while its clip plays with the pass's sound over a quieter music; then the reward page hands
+/// them out and leads back to the mission center.
 class VaultPopup : public uiflow::AUIFlowBehaviour {
 public:
     static constexpr const char* NON_VIP = "NON_VIP";
+    static constexpr float MUSIC_VOLUME_WHILE_OPEN = 0.4f;
 
     bool ListenOpen() const override { return true; }
-    bool ListenClose() const override { return true; }
+    bool ListenClose() const override { return false; }
     uiflow::UIIds Id() const override { return uiflow::UIIds::VaultPopup; }
     void OnOpen(const uiflow::Payload& payload) override;
     void OnClose(const uiflow::Payload&) override {}
 
     engine::Ref<RewardStrip> rewards;
     engine::Ref<engine::SceneObject> empty;
+    engine::Ref<engine::animation::ClipPlayer> animation;
+    std::string openClip;
 
 private:
     REFLECT(VaultPopup);
+    engine::Routine Open();
+    engine::Routine _open;
 };
 
 }  // namespace game::missions
