@@ -1,0 +1,178 @@
+// What the missions cost in the running game at 540 x 960 (Mesa's software GL through SDL's
+// offscreen driver), with 40 missions delivered (26 daily, 12 of the season, 2 VIP-only): the end
+// of a race as the mission handler takes it (its queue, which the end-of-race view's opening
+// releases) and as the 40 missions then count it from the game's bus; the mission center opened to its first drawn frame (wall time and the main
+// thread's own time, which the machine's load touches less); and its frames once open, beside an
+// empty frame of the same window.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../support/whole_game.h"
+#include "app/game_app.h"
+#include "core/managers/game_manager.h"
+#include "inventory/inventory_manager.h"
+#include "missions/mission_context.h"
+#include "missions/mission_event_handler.h"
+#include "missions/mission_events.h"
+#include "missions/mission_layout.h"
+#include "missions/mission_manager.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+using benchsupport::Ms;
+using benchsupport::P99;
+using benchsupport::ThreadCpuMs;
+
+double Median(const std::vector<double>& values) { return benchsupport::Percentile(values, 0.5); }
+
+/// The shipped layouts with more missions at the start: 26 daily, 12 of the season, 2 VIP-only.
+constexpr const char* kLayouts =
+    R"([{"LAYOUT_ID":"layout_daily","LAYOUT_POOL_ID":"layouts_s1","UI_CATEGORY":"daily","MAX_ITEMS":84,"VIP_ONLY":"FALSE","MISSION_POOL_ID":"missions_daily","MISSION_REWARD_LIST_ID":"rewards_daily","INITIAL_ITEMS":26,"START_HOUR":0,"DELIVERY_INTERVAL":24,"DELIVERY_AMOUNT":3,"MISSION_TIMER":24,"DAYS_DELAY":0},)"
+    R"({"LAYOUT_ID":"layout_season","LAYOUT_POOL_ID":"layouts_s1","UI_CATEGORY":"season","MAX_ITEMS":12,"VIP_ONLY":"FALSE","MISSION_POOL_ID":"missions_season","MISSION_REWARD_LIST_ID":"rewards_season","INITIAL_ITEMS":12,"START_HOUR":0,"DELIVERY_INTERVAL":168,"DELIVERY_AMOUNT":2,"MISSION_TIMER":0,"DAYS_DELAY":0},)"
+    R"({"LAYOUT_ID":"layout_vip","LAYOUT_POOL_ID":"layouts_s1","UI_CATEGORY":"season","MAX_ITEMS":6,"VIP_ONLY":"TRUE","MISSION_POOL_ID":"missions_vip","MISSION_REWARD_LIST_ID":"rewards_vip","INITIAL_ITEMS":2,"START_HOUR":0,"DELIVERY_INTERVAL":168,"DELIVERY_AMOUNT":1,"MISSION_TIMER":0,"DAYS_DELAY":0}])";
+
+/// The game booted on fresh saves, on its home page, with the 40 missions delivered.
+struct Home {
+    fs::path saves;
+    std::unique_ptr<localserver::Server> server;
+    std::unique_ptr<app::GameApp> game;
+    Clock::time_point last = Clock::now();
+
+    Home() {
+        std::string pattern = (fs::temp_directory_path() / "quorvane-missions-XXXXXX").string();
+        saves = ::mkdtemp(pattern.data());
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("XDG_CONFIG_HOME", (saves / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (saves / "data").c_str(), 1);
+        server = benchsupport::StartOwnServer(saves / "server");
+        server->SetRemoteValue("game_data.MISSION_LAYOUTS_POOL", kLayouts);
+        app::GameOptions options;
+        options.dataDir = (saves / "game").string();
+        options.serverUrl = server->Address();
+        game = std::make_unique<app::GameApp>(options);
+        if (!game->Boot()) return;
+        const auto begun = Clock::now();
+        while (Clock::now() - begun < std::chrono::seconds(90) && !HomeOpen()) Step();
+        const auto settled = Clock::now();
+        while (Clock::now() - settled < std::chrono::seconds(2)) Step();
+    }
+    static bool HomeOpen() {
+        return game::uiflow::UIFlowManager::ConfigsSet() &&
+               game::uiflow::UIFlowManager::IsOpened(game::uiflow::UIIds::MainPage) &&
+               game::InventoryManager::Instance() &&
+               game::InventoryManager::Instance()->IsStarted();
+    }
+    ~Home() {
+        game.reset();
+        server.reset();
+        std::error_code ignored;
+        fs::remove_all(saves, ignored);
+    }
+    void Step() {
+        const auto now = Clock::now();
+        game->Step(std::chrono::duration<double>(now - last).count());
+        last = now;
+    }
+};
+
+size_t ActiveMissions() {
+    auto* missions = game::missions::MissionContext::Missions();
+    size_t count = 0;
+    if (missions)
+        for (const auto& layout : missions->CurrentLayout) count += layout->Missions.size();
+    return count;
+}
+
+game::missions::RaceEndMissionEvent AWonRace() {
+    game::missions::RaceEndMissionEvent event;
+    event.raceType = game::missions::MissionRaceType::TrophyRoad;
+    event.hasWon = true;
+    return event;
+}
+
+void BM_MissionsOfARaceEnd(benchmark::State& state) {
+    Home home;
+    auto* missions = game::missions::MissionContext::Missions();
+    if (!Home::HomeOpen() || !missions || !missions->GetMissionEventHandler()) {
+        state.SkipWithError("the game did not reach its home page with its missions");
+        return;
+    }
+    state.counters["active_missions"] = double(ActiveMissions());
+    game::missions::MissionEventHandler& handler = *missions->GetMissionEventHandler();
+    std::vector<double> queued;
+    std::vector<double> counted;
+    std::vector<double> whole;
+    for (auto _ : state) {
+        for (int i = 0; i < 50; ++i) {
+            auto start = Clock::now();
+            handler.EnqueueEndRaceMissionEvent(AWonRace());
+            const double enqueue = Ms(Clock::now() - start);
+            queued.push_back(enqueue);
+            start = Clock::now();
+            if (auto* bus = game::missions::MissionContext::Bus()) bus->DispatchEvent(AWonRace());
+            counted.push_back(Ms(Clock::now() - start));
+            whole.push_back(enqueue + counted.back());
+        }
+        state.PauseTiming();
+        for (int i = 0; i < 10; ++i) home.Step();
+        state.ResumeTiming();
+    }
+    state.counters["race_end_queued_by_the_handler_ms_median"] = Median(queued);
+    state.counters["race_end_counted_by_the_missions_ms_median"] = Median(counted);
+    state.counters["race_end_whole_ms_median"] = Median(whole);
+    state.counters["race_end_whole_ms_p99"] = P99(whole);
+}
+BENCHMARK(BM_MissionsOfARaceEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MissionCenterOfFortyRows(benchmark::State& state) {
+    Home home;
+    if (!Home::HomeOpen()) {
+        state.SkipWithError("the game did not reach its home page");
+        return;
+    }
+    state.counters["active_missions"] = double(ActiveMissions());
+    const double emptyFrameP99 =
+        benchsupport::EmptyFrameP99(home.game->WindowRenderer(), 540, 960, 120);
+    std::vector<double> opens;
+    std::vector<double> openCpu;
+    std::vector<double> frames;
+    using game::uiflow::UIFlowManager;
+    using game::uiflow::UIIds;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const double cpuStart = ThreadCpuMs();
+        UIFlowManager::OpenElement(UIIds::MissionCenterPage);
+        for (int i = 0; i < 600 && !UIFlowManager::IsOpened(UIIds::MissionCenterPage); ++i) home.Step();
+        home.Step();
+        opens.push_back(Ms(Clock::now() - start));
+        openCpu.push_back(ThreadCpuMs() - cpuStart);
+        // The opening clip, the rows' entrance, then the page at rest.
+        for (int i = 0; i < 180; ++i) {
+            const auto frame = Clock::now();
+            home.Step();
+            frames.push_back(Ms(Clock::now() - frame));
+        }
+        state.PauseTiming();
+        UIFlowManager::CloseElement(UIIds::MissionCenterPage);
+        for (int i = 0; i < 120; ++i) home.Step();
+        state.ResumeTiming();
+    }
+    state.counters["open_to_first_frame_ms_median"] = Median(opens);
+    state.counters["open_to_first_frame_cpu_ms_median"] = Median(openCpu);
+    state.counters["frame_p99_ms"] = P99(frames);
+    state.counters["empty_frame_p99_ms"] = emptyFrameP99;
+}
+BENCHMARK(BM_MissionCenterOfFortyRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
