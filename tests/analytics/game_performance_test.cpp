@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <deque>
+#include <thread>
 
 #include "analytics/performance/game_performance_tracker.h"
 #include "analytics_hub_fixture.h"
+#include "engine/async/main_thread.h"
 #include "engine/storage/preferences.h"
+#include "support/allocation_counter.h"
 
 namespace pellwick::analytics::performance {
 
@@ -51,6 +55,37 @@ protected:
         return std::stod(ValueOf(event->Parameters, key));
     }
 };
+
+// The machine's own readings are taken on a worker and answered on the main thread; once a few
+// have been asked for, asking again and taking the answer allocate nothing on the main thread.
+TEST(DevicePerformanceReadings, ComeBackOnTheMainThreadAndAskingAgainAllocatesNothing) {
+    engine::MainThread::Claim();
+    DeviceSystemPerformanceController device;
+    int answers = 0;
+    float megabytes = 0;
+    const auto askAndWait = [&] {
+        const int before = answers;
+        device.GetRamUsage(
+            [&answers, &megabytes](float value) {
+                EXPECT_TRUE(engine::MainThread::IsMainThread());
+                megabytes = value;
+                ++answers;
+            },
+            [](const std::string& error) { ADD_FAILURE() << error; });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (answers == before && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            engine::MainThread::Drain();
+        }
+        return answers > before;
+    };
+    for (int round = 0; round < 3; ++round) ASSERT_TRUE(askAndWait());
+    EXPECT_GT(megabytes, 1.0f) << "the resident memory of this process";
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    engine::testing::AllocationCounter counter;
+    ASSERT_TRUE(askAndWait());
+    EXPECT_EQ(counter.Count(), 0u);
+}
 
 TEST(GamePerformanceContext, BandsEachFrameByItsRateInSinglePrecision) {
     const std::pair<float, int> cases[] = {

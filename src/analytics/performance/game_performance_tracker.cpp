@@ -307,22 +307,41 @@ void GamePerformanceTracker::OnUpdate(float dt) {
 }
 
 void GamePerformanceTracker::RequestReadings(const std::shared_ptr<Context>& context) {
-    // A reading belongs to the context that was current when it was asked for.
-    const std::weak_ptr<Context> target = context;
-    if (_settings.cpuUsage) {
+    // A reading belongs to the context that was current when it was asked for. The callbacks
+    // hold a reference to the tracker alone, which fits in their own room: asking allocates
+    // nothing.
+    const engine::Ref<GamePerformanceTracker> self(this);
+    const double now = engine::Clock::UnscaledTime();
+    if (_settings.cpuUsage && !_cpuReading.IsPending(now)) {
+        _cpuReading = {context, now};
         _controller->GetCpuUsage(
-            [target](float value) {
-                if (auto held = target.lock()) held->AddCpuReading(value);
+            [self](float value) {
+                if (self) self->TakeReading(self->_cpuReading, value, true);
             },
-            [](const std::string&) {});
+            [self](const std::string&) {
+                if (self) self->_cpuReading = {};
+            });
     }
-    if (_settings.ramUsage) {
+    if (_settings.ramUsage && !_ramReading.IsPending(now)) {
+        _ramReading = {context, now};
         _controller->GetRamUsage(
-            [target](float megabytes) {
-                if (auto held = target.lock()) held->AddRamReading(megabytes);
+            [self](float megabytes) {
+                if (self) self->TakeReading(self->_ramReading, megabytes, false);
             },
-            [](const std::string&) {});
+            [self](const std::string&) {
+                if (self) self->_ramReading = {};
+            });
     }
+}
+
+void GamePerformanceTracker::TakeReading(AskedReading& asked, float value, bool cpu) {
+    const std::shared_ptr<Context> target = asked.target.lock();
+    asked = {};
+    if (!target) return;
+    if (cpu)
+        target->AddCpuReading(value);
+    else
+        target->AddRamReading(value);
 }
 
 void GamePerformanceTracker::SaveEvent() {

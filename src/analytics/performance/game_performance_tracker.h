@@ -148,6 +148,15 @@ private:
     void OnContextRam(float megabytes);
     void DestroyUpdater();
 
+    /// A reading of one kind on its way, and the context it is for. One at a time: a reading that
+    /// has not come back after a while is given up and asked again.
+    struct AskedReading {
+        std::weak_ptr<Context> target;
+        double askedAt = -1;
+        bool IsPending(double now) const { return askedAt >= 0 && now - askedAt < 10; }
+    };
+    void TakeReading(AskedReading& asked, float value, bool cpu);
+
     engine::OrderedMap<std::string, std::shared_ptr<Context>> _contextCache;
     std::shared_ptr<Context> _currentContext;
     ISystemPerformanceController* _controller = nullptr;
@@ -156,6 +165,8 @@ private:
     engine::Ref<engine::SceneObject> _updaterObject;
     float _timeSinceLastSave = 0;
     float _timeSinceLastGather = 0;
+    AskedReading _cpuReading;
+    AskedReading _ramReading;
 };
 
 /// The tracker's package version; nothing reads it.

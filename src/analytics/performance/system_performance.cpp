@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "engine/async/main_thread.h"
 #include "engine/async/workers.h"
@@ -62,14 +63,63 @@ void Deliver(const Reading& reading, const ISystemPerformanceController::OnValue
     }
 }
 
-void ReadOffTheMainThread(std::function<Reading()> read,
-                          ISystemPerformanceController::OnValue onSuccess,
+/// A reading on its way to a worker and back, in room kept for the next one: the worker and the
+/// main thread pass only its address, so that asking for a reading allocates nothing once a
+/// few have been asked for.
+struct PendingReading {
+    Reading (*read)() = nullptr;
+    ISystemPerformanceController::OnValue onSuccess;
+    ISystemPerformanceController::OnError onFailure;
+    Reading reading;
+};
+
+/// The readings back from their workers, ready for the next (main thread only).
+std::vector<PendingReading*>& FreeReadings() {
+    static auto* free = new std::vector<PendingReading*>();
+    return *free;
+}
+
+void ReadOffTheMainThread(Reading (*read)(), ISystemPerformanceController::OnValue onSuccess,
                           ISystemPerformanceController::OnError onFailure) {
-    engine::Workers::Start(engine::WorkerPool::Network, [read, onSuccess, onFailure] {
-        Reading reading = read();
-        engine::MainThread::Post(
-            [reading, onSuccess, onFailure] { Deliver(reading, onSuccess, onFailure); });
+    std::vector<PendingReading*>& free = FreeReadings();
+    PendingReading* pending = free.empty() ? new PendingReading() : free.back();
+    if (!free.empty()) free.pop_back();
+    pending->read = read;
+    pending->onSuccess = std::move(onSuccess);
+    pending->onFailure = std::move(onFailure);
+    engine::Workers::Start(engine::WorkerPool::Network, [pending] {
+        pending->reading = pending->read();
+        engine::MainThread::Post([pending] {
+            // The callbacks leave the room before they run, so that one that asks again
+            // finds it free.
+            const ISystemPerformanceController::OnValue onSuccess = std::move(pending->onSuccess);
+            const ISystemPerformanceController::OnError onFailure = std::move(pending->onFailure);
+            const Reading reading = std::move(pending->reading);
+            pending->onSuccess = nullptr;
+            pending->onFailure = nullptr;
+            FreeReadings().push_back(pending);
+            Deliver(reading, onSuccess, onFailure);
+        });
     });
+}
+
+Reading ReadCpuUsage() {
+    const std::optional<CpuTimes> before = ReadCpuTimes();
+    std::this_thread::sleep_for(
+        std::chrono::duration<double>(DeviceSystemPerformanceController::CpuSampleSeconds));
+    const std::optional<CpuTimes> after = ReadCpuTimes();
+    if (!before || !after) return Reading{std::nullopt, "/proc/stat cannot be read"};
+    const uint64_t total = after->total - before->total;
+    // No tick passed: the system cannot tell, which is its failure value.
+    if (total == 0) return Reading{-1.0f, {}};
+    const double busy = static_cast<double>(after->busy - before->busy);
+    return Reading{static_cast<float>(busy * 100.0 / static_cast<double>(total)), {}};
+}
+
+Reading ReadRamUsage() {
+    const std::optional<float> megabytes = ReadResidentMB();
+    if (!megabytes) return Reading{std::nullopt, "/proc/self/status has no VmRSS"};
+    return Reading{megabytes, {}};
 }
 
 std::unique_ptr<ISystemPerformanceController>& Current() {
@@ -84,29 +134,11 @@ int32_t DeviceSystemPerformanceController::CoreNumber() { return engine::Device:
 float DeviceSystemPerformanceController::TotalRam() { return engine::Device::SystemMemoryMB(); }
 
 void DeviceSystemPerformanceController::GetCpuUsage(OnValue onSuccess, OnError onFailure) {
-    ReadOffTheMainThread(
-        [] {
-            const std::optional<CpuTimes> before = ReadCpuTimes();
-            std::this_thread::sleep_for(std::chrono::duration<double>(CpuSampleSeconds));
-            const std::optional<CpuTimes> after = ReadCpuTimes();
-            if (!before || !after) return Reading{std::nullopt, "/proc/stat cannot be read"};
-            const uint64_t total = after->total - before->total;
-            // No tick passed: the system cannot tell, which is its failure value.
-            if (total == 0) return Reading{-1.0f, {}};
-            const double busy = static_cast<double>(after->busy - before->busy);
-            return Reading{static_cast<float>(busy * 100.0 / static_cast<double>(total)), {}};
-        },
-        std::move(onSuccess), std::move(onFailure));
+    ReadOffTheMainThread(&ReadCpuUsage, std::move(onSuccess), std::move(onFailure));
 }
 
 void DeviceSystemPerformanceController::GetRamUsage(OnValue onSuccess, OnError onFailure) {
-    ReadOffTheMainThread(
-        [] {
-            const std::optional<float> megabytes = ReadResidentMB();
-            if (!megabytes) return Reading{std::nullopt, "/proc/self/status has no VmRSS"};
-            return Reading{megabytes, {}};
-        },
-        std::move(onSuccess), std::move(onFailure));
+    ReadOffTheMainThread(&ReadRamUsage, std::move(onSuccess), std::move(onFailure));
 }
 
 void EditorSystemPerformanceController::GetCpuUsage(OnValue onSuccess, OnError) {

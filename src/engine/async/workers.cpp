@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
+#include <cstddef>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -47,8 +47,16 @@ private:
                 std::unique_lock lock(_mutex);
                 _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
                 if (_jobs.empty()) return;
-                job = std::move(_jobs.front());
-                _jobs.pop_front();
+                job = std::move(_jobs[_next]);
+                // The list keeps its room: it is emptied once every job has been taken, and
+                // the jobs taken are dropped from its front when they are most of it.
+                if (++_next == _jobs.size()) {
+                    _jobs.clear();
+                    _next = 0;
+                } else if (_next >= 64 && _next * 2 >= _jobs.size()) {
+                    _jobs.erase(_jobs.begin(), _jobs.begin() + std::ptrdiff_t(_next));
+                    _next = 0;
+                }
             }
             try {
                 job();
@@ -61,7 +69,8 @@ private:
     int _size;
     std::mutex _mutex;
     std::condition_variable _wake;
-    std::deque<std::function<void()>> _jobs;
+    std::vector<std::function<void()>> _jobs;  // from `_next` on, in order
+    size_t _next = 0;
     std::vector<std::thread> _threads;
     bool _stopping = false;
 };
