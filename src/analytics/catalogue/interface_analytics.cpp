@@ -11,6 +11,7 @@
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
 #include "social/game/quorvane_social_service.h"
+#include "social/sync/friend_referral_manager.h"
 #include "ui/flow/localization/language_settings_manager.h"
 
 namespace game {
@@ -258,8 +259,8 @@ void CustomAnalyticsManager::OnFriendAdded(const std::string& friendUserId, bool
     set[INVITATION_TYPE_PARAM] = invitationType;
     set[INVITING_USER_ID_PARAM] = inviterId;
     set[IS_INVITER_PARAM] = !isInvitee;
-    // TODO(social): true once the referral manager can say this invitee came through a referral.
-    set[IS_REFERRAL_PARAM] = false;
+    const auto* referrals = analytics_catalogue::Started<social::FriendReferralManager>();
+    set[IS_REFERRAL_PARAM] = referrals && referrals->IsReferredFriend(inviteeId);
     SocialEventsWrapper(early ? ADDED_EARLY_FRIEND_KEY : ADDED_FRIEND_KEY, &set);
     if (!isInvitee) TriggerConversion(early ? INVITE_DOWNLOADED_KEY : INVITE_VALIDATE_KEY);
 }

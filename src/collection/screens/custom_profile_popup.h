@@ -193,6 +193,8 @@ public:
     }
     rewards::ResourceDisplayer* SelectedItem() const { return _selectedItem.Get(); }
     ACustomProfilePopupTabBehaviour* CurrentTabBehaviour() const { return _currentTabBehaviour; }
+    /// The gadget the champ holds now; empty for none.
+    const std::string& CurrentDisplayedEquipmentId() const { return _currentDisplayedEquipmentId; }
     /// What a tap on a grid entry does.
     void OnEntryClicked(rewards::ResourceDisplayer& entry);
 
