@@ -269,6 +269,12 @@ engine::Task<void> FriendListManager::FetchFriendList() {
     AfterUpdateFriendList();
 }
 
+void FriendListManager::ForgetLastFetch() {
+    // A throttled fetch answers the list of the last one; once a friend came or went since, that
+    // list is out of date and would undo the change, so the next fetch asks the server again.
+    _getFriendRequest = std::make_shared<GetFriendRequest>();
+}
+
 void FriendListManager::AfterUpdateFriendList() {
     try {
         if (!HasReachedMaxFriends() && _friendImporter) _friendImporter->TryImportFriends(true);
@@ -454,6 +460,7 @@ bool FriendListManager::AddFriend(const ProfilePtr& profile, bool isInvitee, boo
     TryAddNewFriend(profile);
     _friendList.push_back(profile);
     SortFriendList(_friendList);
+    ForgetLastFetch();
     const int32_t position = PositionOf(IdOf(*profile));
     const bool canAccess = CanFriendAccessFriendList(*profile);
     OnFriendAdded.Invoke(profile, position, canAccess);
@@ -522,6 +529,7 @@ void FriendListManager::DeleteFriend(const std::string& userId) {
     if (seen != _cachedSavedFriends.end()) _cachedSavedFriends.erase(seen);
     std::erase_if(_newFriends, [&](const ProfilePtr& p) { return p->userId == userId; });
     SaveSeenFriends();
+    ForgetLastFetch();
     OnFriendDeleted.Invoke(userId, position);
     if (CustomAnalyticsManager* analytics = AnalyticsCatalogue()) analytics->OnDeleteFriend(userId);
     TryUnfollowUsers({userId});

@@ -219,6 +219,7 @@ private:
     void OnFriendAddedDeepLink(const DeepLinkUrl& url);
     void OnNotificationReceived(const std::shared_ptr<pellwick::social::SocialNotification>& n);
     void AfterUpdateFriendList();
+    void ForgetLastFetch();
     void SortFriendList(std::vector<ProfilePtr>& list) const;
     void TrySortByTrophies();
     void PopulateNewFriends();
