@@ -10,6 +10,11 @@
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/rewards/gauge_reward_road.h"
 #include "race/runtime/collectibles/race_collectibles.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+#include "events_screens/powergrind/power_grind_play_button.h"
+#include "ui/flow/localization/localize.h"
 #include "ui/flow/payload.h"
 
 namespace game::events {
@@ -157,6 +162,38 @@ TEST_F(PowerGrindTest, AllRewardsMergeTheFourRoadsByResource) {
     EXPECT_EQ(seen.back(), (std::pair<std::string, int32_t>{"currency_hardcurrency", 12}));
     // The roads keep their own quantities.
     EXPECT_EQ(GaugeRewardManager::GetGaugeRewardRoadById("gauge_pg_fly")->GetAllRewards(false)[0]->Quantity(), 5);
+}
+
+TEST_F(PowerGrindTest, ThePlayButtonAsksForATrainingThenConfirmsItAndWaitsForTheRace) {
+    // The fixture's currencies hold no power-grind ticket: the player has none to spend.
+    auto event = Make();
+    auto& object = engine::SceneObject::Create("Play");
+    auto& button = object.AddComponent<PowerGrindPlayButton>();
+    button.label = &object.AddComponent<engine::ui::Text>();
+    auto& fillObject = engine::SceneObject::Create("Fill");
+    button.background = &fillObject.AddComponent<engine::ui::Image>();
+    button.selectTrainingLocaKey = "POWER_GRIND_SELECT_TRAINING";
+    button.playLocaKey = "POWER_GRIND_PLAY";
+    button.getMoreTicketLocaKey = "POWER_GRIND_GET_MORE_TICKETS";
+    const auto shown = [&] { return button.label->GetText(); };
+    const auto gold = [&] { return button.background->GetColor() == button.goldBackgroundColor; };
+    const auto term = [](const char* key) { return uiflow::Localize::Translate(key); };
+
+    button.Init(event);
+    EXPECT_EQ(shown(), term("POWER_GRIND_SELECT_TRAINING"));
+    EXPECT_FALSE(gold()) << "greyed until a training is chosen";
+    event->ChoseTraining("fly");
+    button.AutoSetState();
+    EXPECT_TRUE(gold());
+    EXPECT_EQ(shown(), term("POWER_GRIND_SELECT_TRAINING"));
+
+    event->LockChosenTraining();
+    button.SetLock(true);
+    EXPECT_EQ(shown(), term(PowerGrindPlayButton::LOADING)) << "the race is still loading";
+    EXPECT_FALSE(gold());
+    button.SetLock(false);
+    EXPECT_EQ(shown(), term("POWER_GRIND_GET_MORE_TICKETS"));
+    EXPECT_TRUE(gold());
 }
 
 }  // namespace

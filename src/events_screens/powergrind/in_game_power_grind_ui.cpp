@@ -57,6 +57,8 @@ void InGamePowerGrindUI::RestartSequence() {
     const float intro =
         openAnimationClip.empty() ? 0.0f : engine::animation::ClipPlayer::ClipLength(openAnimationClip);
     _openSequence = engine::animation::Sequence::Create(*this);
+    // Real time: the race's clock may stand still until the race starts.
+    _openSequence.SetUnscaled();
     _openSequence.AppendInterval(intro).AppendCallback(
         engine::Callback<void()>(this, &InGamePowerGrindUI::ListenToJoystick));
 }

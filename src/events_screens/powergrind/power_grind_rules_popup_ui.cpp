@@ -36,6 +36,7 @@ void PowerGrindRulesPopupUI::OnOpen(const uiflow::Payload& payload) {
 void PowerGrindRulesPopupUI::OnClickGoButton() {
     auto* manager = PowerGrindEventManager::Instance();
     std::shared_ptr<AGameEvent> gameEvent = manager ? manager->PowerGrindGameEvent() : nullptr;
+    uiflow::UIFlowManager::CloseElement(Id());
     uiflow::UIFlowManager::OpenElement(uiflow::UIIds::EventsPage,
                                        gameEvent ? uiflow::Payload::Of(gameEvent) : uiflow::Payload{},
                                        uiflow::OpenType::DEFAULT);
