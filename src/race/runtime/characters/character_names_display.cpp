@@ -30,8 +30,7 @@ engine::Routine InGameCharacterNamesDisplay::StartRoutine() {
 
 void InGameCharacterNamesDisplay::OnRaceSet(RaceBehavior& race) {
     _characters = race.charactersOnRace;
-    // TODO(events): also hide every name in a power-grind event (IsPowerGrindEvent of the event
-    // center); until the event center exists the track tells which kind of race it is.
+    // A power-grind race, which the track tells from the current game event, shows no name.
     if (race.IsPowerGroundRace()) {
         ForceNoName();
         return;

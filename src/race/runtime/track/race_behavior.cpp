@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
 #include "core/terrain/terrain_type.h"
 #include "engine/assets/addressables.h"
@@ -121,7 +122,9 @@ void RaceBehavior::StartRace() {
 bool RaceBehavior::IsPowerGroundRace() const {
     const GameManager* gameManager = GameManager::Instance();
     if (!gameManager || gameManager->CurrentLobbyType() == LobbyType::League) return false;
-    // TODO(events): whether the current game event's progress type is power grind.
+    const auto gameEvent = events::CurrentGameEvent::Get();
+    if (gameEvent && gameEvent->ProgressType() == events::GameEventProgressType::PowerGrind)
+        return true;
     return _gameType == GameType::PowerGrind;
 }
 
