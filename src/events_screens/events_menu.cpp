@@ -51,9 +51,9 @@ void OpenEventLobby(AGameEvent& gameEvent) {
                                                uiflow::Payload::Of(LobbyOpenType::EVENT));
             return;
         case GameEventProgressType::PowerGrind:
-            // TODO(events): the power grind's lobby with its open parameter (not from the end
-            // of a race) once that page exists.
-            uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PowerGrindEventLobbyPage);
+            uiflow::UIFlowManager::OpenElement(
+                uiflow::UIIds::PowerGrindEventLobbyPage,
+                uiflow::Payload::Of(PowerGrindEventLobbyOpenParam{.openFromEndOfRace = false}));
             return;
         default:
             uiflow::UIFlowManager::OpenElement(uiflow::UIIds::LobbyPageEvents,
