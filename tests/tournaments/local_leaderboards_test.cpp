@@ -13,6 +13,7 @@
 #include "inventory/inventory_fixture.h"
 #include "race/opponents/random_pickers.h"
 #include "tournaments/leaderboard_ai.h"
+#include "tournaments/leaderboard_manager.h"
 #include "tournaments/leaderboard_timer.h"
 #include "tournaments/local_leaderboard.h"
 
@@ -263,6 +264,75 @@ TEST_F(LocalLeaderboardsTest, TheTimerMovesAnOlderSaveAndSchedulesOnTheDeviceClo
     EXPECT_EQ(timer.StartTime(), scheduled) << "kept in the save";
     timer.AddOneHour();
     EXPECT_EQ(timer.StartTime(), scheduled - 3600);
+}
+
+class LeaderboardManagerTest : public LocalLeaderboardsTest {
+protected:
+    void SetUp() override {
+        LocalLeaderboardsTest::SetUp();
+        board = &Board("M", 3);
+        timer = &Timer(0, 0);
+        timer->duration = 86'400;
+        group = &Asset<LeaderboardGroup>();
+        group->_leaderboardTimer = engine::Ref<LeaderboardTimer>(timer);
+        group->_leaderboardDatas = {engine::Ref<LeaderboardData>(board)};
+        manager = &root->AddComponent<LeaderboardManager>();
+        manager->leaderboardGroup = engine::Ref<LeaderboardGroup>(group);
+        manager->crownCurrency = engine::Ref<Currency>(&CurrencyAsset("Crowns"));
+        manager->crownsPerPosition = {30, 20, 10};
+    }
+    /// The manager's logic over the group, as its start makes them.
+    void MakeLogic() {
+        manager->leaderboardLogic = std::make_unique<LeaderboardLogic>([] { return std::string("Me"); }, nullptr, group,
+                                                                        nullptr);
+        manager->leaderboardAILogic = std::make_unique<LeaderboardAILogic>(manager->leaderboardLogic.get());
+    }
+    LeaderboardData* board = nullptr;
+    LeaderboardTimer* timer = nullptr;
+    LeaderboardGroup* group = nullptr;
+    LeaderboardManager* manager = nullptr;
+};
+
+TEST_F(LeaderboardManagerTest, CrownsWithoutARunningPeriodScoreNothing) {
+    MakeLogic();
+    ASSERT_TRUE(board->LeaderboardPlayers().empty());
+    Grant({{"currency_crowns", 12}});
+    manager->OnCrownValueChanged(CurrencyAsset("Crowns"));
+    EXPECT_TRUE(board->LeaderboardPlayers().empty()) << "no entry to write to, and nothing made up";
+    EXPECT_EQ(manager->PlayerPosition(*group), 0);
+}
+
+TEST_F(LeaderboardManagerTest, ThePaidRankFollowsTheScoresAsTheyAreNow) {
+    MakeLogic();
+    timer->SetTodayTimer();
+    group->StartLeaderboard();
+    ASSERT_EQ(board->LeaderboardPlayers().size(), 3u);
+    // The two computer entries earn 5 and 9 points at the period's start.
+    const int64_t start = timer->LinkedTimer()->StartTime();
+    auto& curves = manager->leaderboardAILogic->playersAIDictionary;
+    curves["M_1"] = std::make_shared<LeaderboardAI>(std::make_shared<LeaderboardAIData>(std::vector<int64_t>{start + 1},
+                                                                                          std::vector<int32_t>{5}));
+    curves["M_2"] = std::make_shared<LeaderboardAI>(std::make_shared<LeaderboardAIData>(std::vector<int64_t>{start + 1},
+                                                                                          std::vector<int32_t>{9}));
+    EXPECT_EQ(manager->PlayerPosition(*group), 3);
+    Grant({{"currency_crowns", 7}});
+    EXPECT_EQ(manager->PlayerPosition(*group), 2) << "read after the new crowns, not from the last sort";
+    Grant({{"currency_crowns", 10}});
+    EXPECT_EQ(manager->PlayerPosition(*group), 1);
+}
+
+TEST_F(LeaderboardManagerTest, CrownsPerPositionAndTheFirstScheduleOnce) {
+    const std::pair<int32_t, int32_t> cases[] = {{1, 30}, {3, 10}, {4, 0}, {0, 0}};
+    for (const auto& [position, crowns] : cases) EXPECT_EQ(manager->GetCrownPerPosition(position), crowns) << position;
+
+    manager->CheckLeaderboardTrophiesValue(1190, 10);
+    EXPECT_FALSE(manager->IsFirstLeaderboardSet()) << "1200 is not past the threshold";
+    manager->CheckLeaderboardTrophiesValue(1190, 11);
+    EXPECT_TRUE(manager->IsFirstLeaderboardSet());
+    EXPECT_NE(timer->StartTime(), 0);
+    timer->ResetTimerSave();
+    manager->CheckLeaderboardTrophiesValue(1300, 50);
+    EXPECT_EQ(timer->StartTime(), 0) << "scheduled once only";
 }
 
 }  // namespace

@@ -1,0 +1,380 @@
+#include "tournaments/leaderboard_manager.h"
+
+#include <algorithm>
+
+#include "collection/player_name_manager.h"
+#include "collection/skins/skin_dto.h"
+#include "collection/skins/skin_service.h"
+#include "core/data/game_services.h"
+#include "core/managers/game_manager.h"
+#include "core/time/time_manager.h"
+#include "data/cloud/data_cache.h"
+#include "data/date/date_service.h"
+#include "data/date/timer.h"
+#include "engine/async/scheduler.h"
+#include "engine/reflect/type_registry.h"
+#include "gamedata/data_class_generator.h"
+#include "gamedata/unlock/unlock_condition.h"
+#include "inventory/currencies/currency.h"
+#include "inventory/inventory_manager.h"
+#include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/rewards/leaderboard_reward.h"
+#include "inventory/rewards/resource_center.h"
+#include "progression/trophyroad/league.h"
+#include "progression/trophyroad/trophy_road_manager.h"
+#include "race/opponents/random_pickers.h"
+#include "services/core/services_manager.h"
+#include "services/logging/zem_log.h"
+#include "tournaments/leaderboard_timer.h"
+
+namespace game::tournaments {
+
+using uiflow::OpenType;
+using uiflow::UIFlowManager;
+using uiflow::UIIds;
+
+namespace {
+
+constexpr const char* kLogEmitter = "LeaderboardManager";
+
+InventoryManager* Inventory() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<InventoryManager>() : nullptr;
+}
+
+}  // namespace
+
+void LeaderboardManager::OnStart() {
+    if (crownCurrency && !_listening) {
+        crownCurrency->OnValueChangedCurrency().Add(this, &LeaderboardManager::OnCrownValueChanged);
+        if (_trophies)
+            _trophies->OnCurrencyValueChanged().Add(this, &LeaderboardManager::CheckLeaderboardTrophiesValue);
+        _listening = true;
+    }
+    SetLogic();
+    leaderboardAILogic = std::make_unique<LeaderboardAILogic>(leaderboardLogic.get());
+    timeToOverride = NowUtc();
+    SetIsStarted(true);
+    SetLeaderboardValues();
+    SaveLeaderboardData();
+}
+
+void LeaderboardManager::OnDestroy() {
+    if (_listening) {
+        if (crownCurrency) crownCurrency->OnValueChangedCurrency().RemoveAllOf(this);
+        if (_trophies) _trophies->OnCurrencyValueChanged().RemoveAllOf(this);
+        _listening = false;
+    }
+    AMonoManager::OnDestroy();
+}
+
+int64_t LeaderboardManager::NowUtc() const {
+    auto* date = pellwick::services::ServicesManager::Instance().GetService<pellwick::data::date::LocalDateService>();
+    return date ? date->TimestampSecondsUtc() : 0;
+}
+
+bool LeaderboardManager::Unlocked() { return !unlockLeaderboardCondition || unlockLeaderboardCondition->IsUnlocked(); }
+
+void LeaderboardManager::SetLogic() {
+    GenerateLeaderboardGroup();
+    leaderboardLogic = std::make_unique<LeaderboardLogic>(
+        [this] { return GetPlayerName(); }, [this] { return GetPlayerSprite(); }, leaderboardGroup.Get(),
+        randomNameGenerator.Get());
+}
+
+void LeaderboardManager::GenerateLeaderboardGroup() {
+    newLeaderboardDatas.clear();
+    if (!leaderboardGroup) return;
+    for (const LeaderboardLeagueLink& link : leaderboardLeagueLinks) {
+        if (link.leaderboard && link.leaderboard->IsInProgress()) {
+            newLeaderboardDatas.push_back(link.leaderboard);
+            leaderboardGroup->SetLeaderboardDatas(newLeaderboardDatas);
+            return;
+        }
+    }
+    GameManager* game = GameManager::Instance();
+    TrophyRoadManager* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    const LeaguePtr league = road && _trophies ? road->GetLeagueFromTrophies(_trophies->CurrentValue()) : nullptr;
+    if (LeaderboardData* found = league ? GetLeaderboardByLeague(league->LeagueId()) : nullptr)
+        newLeaderboardDatas.push_back(engine::Ref<LeaderboardData>(found));
+    leaderboardGroup->SetLeaderboardDatas(newLeaderboardDatas);
+}
+
+LeaderboardData* LeaderboardManager::GetLeaderboardByLeague(const std::string& leagueId) const {
+    for (const LeaderboardLeagueLink& link : leaderboardLeagueLinks)
+        if (link.leagueId == leagueId) return link.leaderboard.Get();
+    return nullptr;
+}
+
+LeaderboardAIProfileGroup* LeaderboardManager::GetAIProfileGroupByLeaderboard(const LeaderboardData* leaderboard) const {
+    for (const LeaderboardAIProfileLink& link : leaderboardAiProfileLinks)
+        if (link.leaderboard.Get() == leaderboard) return link.aiProfileGroup.Get();
+    return nullptr;
+}
+
+void LeaderboardManager::SetLeaderboardValues() {
+    LeaderboardData* current = leaderboardGroup ? leaderboardGroup->CurrentLeaderboard() : nullptr;
+    if (!current || !current->IsInProgress()) return;
+    const int64_t now = NowUtc();
+    for (const LeaderboardPlayerPtr& entry : current->LeaderboardPlayers()) {
+        if (!entry) continue;
+        if (entry->IsPlayer()) {
+            entry->SetPlayerValue(crownCurrency ? crownCurrency->CurrentValue() : 0);
+        } else if (leaderboardAILogic) {
+            const LeaderboardAIPtr ai = leaderboardAILogic->GetAIByPlayer(*entry);
+            entry->SetPlayerValue(ai ? ai->GetValueFromTime(now) : 0);
+        }
+    }
+}
+
+void LeaderboardManager::OnCrownValueChanged(Currency& crowns) {
+    // Without a running period, or before its entries are restored, there is no entry to score.
+    LeaderboardData* current = leaderboardGroup ? leaderboardGroup->CurrentLeaderboard() : nullptr;
+    if (!current) return;
+    if (const LeaderboardPlayerPtr player = LeaderboardLogic::GetPlayer(*current))
+        player->SetPlayerValue(crowns.CurrentValue());
+}
+
+void LeaderboardManager::CheckLeaderboardTrophiesValue(int32_t currentValue, int32_t valueToAdd) {
+    if (currentValue + valueToAdd <= LeaderBoardUnlockTrophiesValue || IsFirstLeaderboardSet()) return;
+    if (!leaderboardGroup || !leaderboardGroup->Timer()) {
+        pellwick::logging::ZemLog::Error(kLogEmitter, "Leaderboard is null or timer is not set yet!");
+        return;
+    }
+    leaderboardGroup->Timer()->SetTodayTimer();
+    SetIsFirstLeaderboardSet(true);
+}
+
+bool LeaderboardManager::IsFirstLeaderboardSet() const {
+    pellwick::data::DataCache* cache = GameServices::DataCache();
+    return cache && cache->GetBool(FIRST_LEADERBOARD_SET_KEY, false);
+}
+
+void LeaderboardManager::SetIsFirstLeaderboardSet(bool value) {
+    if (pellwick::data::DataCache* cache = GameServices::DataCache()) cache->SetBool(FIRST_LEADERBOARD_SET_KEY, value, true);
+}
+
+bool LeaderboardManager::IsInProgress() {
+    LeaderboardData* current = leaderboardGroup ? leaderboardGroup->CurrentLeaderboard() : nullptr;
+    return Unlocked() && current && current->IsInProgress();
+}
+
+engine::Task<void> LeaderboardManager::OnStartLeaderboard(LeaderboardGroup* group) {
+    if (!group) co_return;
+    engine::Ref<LeaderboardManager> self(this);
+    engine::Ref<LeaderboardGroup> held(group);
+    co_await group->StartLeaderboard();
+    if (!self || !held) co_return;
+    // The curves are made once the computer entries are in place.
+    if (LeaderboardAIProfileGroup* profiles = GetAIProfileGroupByLeaderboard(held->CurrentLeaderboard());
+        profiles && leaderboardAILogic)
+        leaderboardAILogic->GenerateAndSaveAis(*held, *profiles);
+    OnOpenLeaderboard();
+    StartLeaderboard();
+    SaveLeaderboardData();
+    OnLeaderboardStart.Invoke();
+}
+
+void LeaderboardManager::StartLeaderboard() {
+    InventoryManager* inventory = Inventory();
+    if (inventory && crownCurrency && crownCurrency->InventoryResource())
+        inventory->SetQuantity(*crownCurrency->InventoryResource(), 0);
+}
+
+bool LeaderboardManager::IsMainPageOpened() {
+    uiflow::UIConfig* config = nullptr;
+    return UIFlowManager::TryGetCurrentlyDisplayedConfig(uiflow::UILayerIds::PageLayer, config) && config &&
+           config->Id() == UIIds::MainPage;
+}
+
+bool LeaderboardManager::AutoOpenLeaderboard(OpenType openType) {
+    if (!IsMainPageOpened() || !IsStarted() || !Unlocked() || !leaderboardGroup) return false;
+    if (!leaderboardGroup->CurrentLeaderboard()) {
+        SetLogic();
+        leaderboardAILogic = std::make_unique<LeaderboardAILogic>(leaderboardLogic.get());
+        SetLeaderboardValues();
+        SaveLeaderboardData();
+    }
+    LeaderboardData* current = leaderboardGroup->CurrentLeaderboard();
+    if (!current) return false;
+    if (_lastAddedCrowns > 0) {
+        UIFlowManager::OpenElement(UIIds::HomeCrownsPopUp, {}, openType);
+        _crownsRoutine.Stop();
+        _crownsRoutine = CloseCrownsPopup(_lastAddedCrowns);
+        _lastAddedCrowns = 0;
+    }
+    if (current->IsInProgress()) {
+        if (leaderboardGroup->IsFinished() && !UIFlowManager::IsOpened(UIIds::PopupTournamentEnd) &&
+            !UIFlowManager::IsOpened(UIIds::PopupNotEnoughGemEventVariant) && !_displayedTournamentEnd) {
+            _displayedTournamentEnd = true;
+            UIFlowManager::OpenElement(UIIds::PopupTournamentEnd, {}, openType);
+            return true;
+        }
+        return false;
+    }
+    if (leaderboardGroup->IsInProgress() && !UIFlowManager::IsOpened(UIIds::PopupTournamentStart)) {
+        UIFlowManager::OpenElement(UIIds::PopupTournamentStart, {}, openType);
+        _displayedTournamentEnd = false;
+        return true;
+    }
+    return false;
+}
+
+engine::Routine LeaderboardManager::CloseCrownsPopup(int32_t crowns) {
+    co_await engine::Delay(std::chrono::duration<double>(crownPopUpBaseTime + additionalCrownsTime * crowns));
+    UIFlowManager::CloseElement(UIIds::HomeCrownsPopUp);
+}
+
+void LeaderboardManager::OnOpenLeaderboard() {
+    if (!IsMainPageOpened() || !leaderboardGroup) return;
+    LeaderboardData* current = leaderboardGroup->CurrentLeaderboard();
+    if (!current) return;
+    const auto open = [](UIIds id) { return UIFlowManager::IsOpened(id); };
+    if (current->IsInProgress()) {
+        const bool finished = !leaderboardGroup->Timer() || leaderboardGroup->IsFinished();
+        if (finished && !open(UIIds::PopupTournamentEnd) && !open(UIIds::PopupNotEnoughGemEventVariant)) {
+            if (open(UIIds::PopupTournamentInProgress)) UIFlowManager::CloseElement(UIIds::PopupTournamentInProgress);
+            if (open(UIIds::PopupTournamentStart)) UIFlowManager::CloseElement(UIIds::PopupTournamentStart);
+            UIFlowManager::OpenElement(UIIds::PopupTournamentEnd, {}, OpenType::DEFAULT);
+        } else if (!finished && !open(UIIds::PopupTournamentInProgress) && !open(UIIds::PopupTournamentEnd) &&
+                   !open(UIIds::PopupNotEnoughGemEventVariant)) {
+            if (open(UIIds::PopupTournamentStart)) UIFlowManager::CloseElement(UIIds::PopupTournamentStart);
+            UIFlowManager::OpenElement(UIIds::PopupTournamentInProgress, {}, OpenType::DEFAULT);
+        }
+    } else if (leaderboardGroup->IsInProgress() && !open(UIIds::PopupTournamentStart)) {
+        if (open(UIIds::PopupTournamentEnd)) UIFlowManager::CloseElement(UIIds::PopupTournamentEnd);
+        UIFlowManager::OpenElement(UIIds::PopupTournamentStart, {}, OpenType::DEFAULT);
+    }
+}
+
+void LeaderboardManager::AddCrowns(int32_t crownsToAdd) {
+    if (crownCurrency) crownCurrency->Invoke(crownsToAdd);
+    _lastAddedCrowns = crownsToAdd;
+}
+
+int32_t LeaderboardManager::PlayerPosition(LeaderboardGroup& group) {
+    LeaderboardData* current = group.CurrentLeaderboard();
+    if (!current) return 0;
+    // The scores move with the crowns and the clock: refresh and sort before reading the rank.
+    SetLeaderboardValues();
+    current->SortLeaderboardPlayers();
+    return current->GetPlayerPosition();
+}
+
+const LeaderboardRewardElement* LeaderboardManager::GetRewardFromPosition(int32_t position,
+                                                                         const LeaderboardData& leaderboard,
+                                                                         bool returnLastElementAsDefault) {
+    const auto generator = gamedata::DataClassGenerator::GetDataGenerator<LeaderboardRewardDataGenerator>();
+    if (!generator) return nullptr;
+    const auto& tables = generator->LeaderboardRewards();
+    const auto found = tables.find(leaderboard.LeaderboardRewardId());
+    if (found == tables.end() || !found->second) return nullptr;
+    return found->second->GetRewardFromPosition(position, returnLastElementAsDefault);
+}
+
+int32_t LeaderboardManager::GetPlayerRewardPrice(LeaderboardGroup& group) {
+    LeaderboardData* current = group.CurrentLeaderboard();
+    if (!current) return ResourceCenter::MISSING_PRICE;
+    const LeaderboardRewardElement* reward = GetRewardFromPosition(PlayerPosition(group), *current, true);
+    if (!reward) return ResourceCenter::MISSING_PRICE;
+    return ResourceCenter::GetResourcePriceWithDiscount(reward->resourceId, reward->resourceQuantity, discount);
+}
+
+void LeaderboardManager::OnEndLeaderboard(LeaderboardGroup& group, bool isFreeClaim) {
+    LeaderboardData* current = group.CurrentLeaderboard();
+    if (!current) return;
+    const LeaderboardRewardElement* reward = GetRewardFromPosition(PlayerPosition(group), *current, true);
+    const int32_t price = GetPlayerRewardPrice(group);
+    UIFlowManager::CloseElement(UIIds::PopupTournamentEnd);
+    if (!isFreeClaim && (!_gems || !_gems->CanAddCurrency(-price))) {
+        UIFlowManager::OpenElement(UIIds::PopupNotEnoughGemEventVariant, {}, OpenType::ENQUEUE);
+        UIFlowManager::OpenElement(UIIds::PopupTournamentEnd, {}, OpenType::ENQUEUE);
+        return;
+    }
+    std::vector<ResourcePtr> rewards;
+    if (reward) {
+        if (ResourcePtr resource = InventoryResourceFactory::ResourceFromResourceId(reward->resourceId, reward->resourceQuantity)) {
+            rewards.push_back(resource);
+            if (!isFreeClaim) {
+                rewards.push_back(InventoryResourceFactory::ResourceFromResourceId(reward->resourceId, reward->resourceQuantity));
+                if (_gems && _gems->InventoryResource())
+                    rewards.push_back(InventoryResourceFactory::ResourceFromResourceId(_gems->InventoryResource()->ResourceId(), -price));
+            }
+        }
+    }
+    if (leaderboardAILogic) leaderboardAILogic->DeleteLeaderboard(current);
+    ClaimReward(rewards, isFreeClaim, price);
+    group.FinishLeaderboard();
+    LeaderboardLogic::DestroyLeaderboardPlayers(*current);
+    SetLogic();
+    OnLeaderboardEnd.Invoke();
+}
+
+void LeaderboardManager::ClaimReward(std::vector<ResourcePtr>& rewards, bool isFreeClaim, int32_t gemsPrice) {
+    InventoryManager* inventory = Inventory();
+    if (!inventory || rewards.empty()) return;
+    RewardsVisibilityParams visibility;
+    visibility.addRewards = true;
+    visibility.showRewards = true;
+    InventoryAnalyticsParams analytics;
+    analytics.location = TOURNAMENT_END_LOCATION;
+    analytics.source = TOURNAMENT_SOURCE;
+    analytics.costType = isFreeClaim ? "Free" : "Gems";
+    analytics.costValue = isFreeClaim ? 0.0f : static_cast<float>(gemsPrice);
+    inventory->AddResourcesToInventory(rewards, visibility, analytics);
+}
+
+int32_t LeaderboardManager::GetCrownPerPosition(int32_t position) const {
+    if (position < 1 || position > static_cast<int32_t>(crownsPerPosition.size())) return 0;
+    return crownsPerPosition[position - 1];
+}
+
+std::string LeaderboardManager::GetRemainingTimeString(LeaderboardGroup& group) {
+    LeaderboardTimer* timer = group.Timer();
+    if (!timer || !timer->LinkedTimer()) return TimeManager::FormatTimeShort(0);
+    return TimeManager::FormatTimeShort(static_cast<int32_t>(timer->LinkedTimer()->EndTime() - timeToOverride));
+}
+
+void LeaderboardManager::SaveLeaderboardData() {
+    if (leaderboardLogic) leaderboardLogic->SaveAllCurrentLeaderboards();
+}
+
+std::string LeaderboardManager::GetPlayerName() const {
+    GameManager* game = GameManager::Instance();
+    auto* names = game ? game->GetManager<characters::PlayerNameManager>() : nullptr;
+    return names ? names->PlayerName() : std::string();
+}
+
+engine::Task<std::pair<std::string, std::string>> LeaderboardManager::GetPlayerSprite() const {
+    SkinService* skins = SkinService::Instance();
+    const SkinPtr skin = skins ? skins->CurrentSkin() : nullptr;
+    if (!skin) co_return std::pair<std::string, std::string>{};
+    std::string sprite = skin->SkinSpriteAddress();
+    if (const auto found = co_await skins->GetSprite(skin->SkinId())) sprite = *found;
+    co_return std::pair<std::string, std::string>{sprite, skin->SkinSpriteAddress()};
+}
+
+REGISTER_TYPE(LeaderboardLeagueLink) {
+    type.Field("leaderboard", &LeaderboardLeagueLink::leaderboard);
+    type.Field("leagueId", &LeaderboardLeagueLink::leagueId);
+}
+
+REGISTER_TYPE(LeaderboardManager, AMonoManager) {
+    type.FullName("Game.Tournaments.LeaderboardManager");
+    type.Field("leaderboardGroup", &LeaderboardManager::leaderboardGroup);
+    type.Field("leaderboardLeagueLinks", &LeaderboardManager::leaderboardLeagueLinks);
+    type.Field("randomNameGenerator", &LeaderboardManager::randomNameGenerator, engine::Optional);
+    type.Field("discount", &LeaderboardManager::discount, engine::Optional);
+    type.Field("_trophies", &LeaderboardManager::_trophies);
+    type.Field("_gems", &LeaderboardManager::_gems);
+    type.Field("leaderboardAiProfileLinks", &LeaderboardManager::leaderboardAiProfileLinks);
+    type.Field("crownCurrency", &LeaderboardManager::crownCurrency);
+    type.Field("crownsPerPosition", &LeaderboardManager::crownsPerPosition);
+    type.Field("unlockLeaderboardCondition", &LeaderboardManager::unlockLeaderboardCondition, engine::Optional);
+    type.Field("crownPopUpBaseTime", &LeaderboardManager::crownPopUpBaseTime, engine::Optional);
+    type.Field("additionalCrownsTime", &LeaderboardManager::additionalCrownsTime, engine::Optional);
+    type.Field("overrideTime", &LeaderboardManager::overrideTime, engine::Optional);
+    type.Field("timeToOverride", &LeaderboardManager::timeToOverride, engine::Optional);
+}
+
+}  // namespace game::tournaments
