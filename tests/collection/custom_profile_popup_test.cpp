@@ -11,7 +11,10 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
+#include "engine/ui/layout.h"
 #include "gadgets/gadgets_fixture.h"
+#include "race/screens/perma_boost_screens.h"
+#include "support/engine_test.h"
 #include "shell/shell_fixture.h"
 #include "inventory/rarity/rarity.h"
 #include "rewards/displayer/resource_displayer.h"
@@ -145,6 +148,43 @@ TEST_F(CustomProfilePopupTest, AFavouriteNamingNoGadgetShowsTheChampEmptyHandedA
     Open(CustomProfileTab::Gadget);
     popup->OnEntryClicked(*Entry(gadget->UniqueStringId()));
     EXPECT_EQ(favourites.gadgets, std::vector<std::string>{gadget->UniqueStringId()});
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+class PermaBoostLayoutShifterTest : public engine::testing::EngineTest {};
+
+TEST_F(PermaBoostLayoutShifterTest, FourAPerLineShiftTheFirstLineLeftAndTheSecondRightThenRepeat) {
+    engine::SceneObject& grid =
+        engine::SceneObject::Create("Grid", engine::TypeOf<engine::ui::RectTransform>(), nullptr);
+    auto& layout = grid.AddComponent<engine::ui::GridLayoutGroup>();
+    layout.SetConstraint(engine::ui::GridLayoutGroup::Constraint::FixedColumnCount);
+    layout.SetConstraintCount(4);
+    auto& shifter = grid.AddComponent<PermaBoostLayoutShifter>();
+    shifter.gridLayoutGroup = engine::Ref<engine::ui::GridLayoutGroup>(&layout);
+    std::vector<engine::Transform*> faces;
+    for (int i = 0; i < 10; ++i) {
+        engine::SceneObject& item = engine::SceneObject::Create(
+            "Item" + std::to_string(i), engine::TypeOf<engine::ui::RectTransform>(),
+            &grid.GetTransform());
+        item.AddComponent<permaboost::PermaBoostItemUI>();
+        engine::SceneObject& face = engine::SceneObject::Create(
+            "Face", engine::TypeOf<engine::ui::RectTransform>(), &item.GetTransform());
+        face.GetTransform().SetLocalPosition({5, 7, 0});
+        faces.push_back(&face.GetTransform());
+    }
+    // The children counted change from none: the next frame lays them out.
+    RunFrames(1);
+    for (int i = 0; i < 10; ++i) {
+        const float expected = i % 8 > 3 ? 33.0f : -33.0f;
+        EXPECT_FLOAT_EQ(faces[size_t(i)]->LocalPosition().x, expected) << "item " << i;
+        EXPECT_FLOAT_EQ(faces[size_t(i)]->LocalPosition().y, 7) << "item " << i;
+    }
+    engine::Object::DestroyImmediate(&grid);
 }
 
 }  // namespace
