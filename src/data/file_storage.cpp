@@ -10,6 +10,7 @@
 #include "engine/async/main_thread.h"
 #include "engine/async/scheduler.h"
 #include "engine/async/workers.h"
+#include "engine/base/ordered_map.h"
 #include "engine/reflect/json.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
@@ -28,7 +29,8 @@ struct FileStorage::State {
     std::filesystem::path folder;
     // Guards the memory map and the dirty list together: the flush reads the map on a worker.
     std::mutex lock;
-    std::unordered_map<std::string, std::string> _memoryCache;
+    std::unordered_map<std::string, std::string, engine::OrderedHash<std::string>, std::equal_to<>>
+        _memoryCache;
     std::vector<std::string> _dirtyKeys;
     // The key behind each file name made from a digest, for the keys too long to name a file.
     std::unordered_map<std::string, std::string> _longKeys;
@@ -74,6 +76,13 @@ std::vector<std::weak_ptr<FileStorage::State>>& LiveStates() {
 }
 
 bool IsDigestName(std::string_view name) { return name.starts_with(kDigestPrefix); }
+
+/// A key whose file name is the key itself: short, of legal characters, not a digest's name.
+bool IsOwnFileName(std::string_view key) {
+    if (key.empty() || key == "." || key == ".." || key.size() > kMaxDirectName) return false;
+    if (IsDigestName(key) || key.find('\0') != std::string_view::npos) return false;
+    return key.find_first_of(FileStorage::ILLEGAL_CHARACTERS) == std::string_view::npos;
+}
 
 /// The file name of a key whose sanitised name is `plain`.
 std::string FileNameFor(std::string_view key, std::string plain) {
@@ -479,6 +488,13 @@ std::optional<std::string> FileStorage::SanitizeKey(std::string_view key) {
 
 std::optional<std::string> FileStorage::GetString(std::string_view key,
                                                   std::optional<std::string> fallback) {
+    // A key that is its own file name is found in memory without making the name: a value read
+    // every second costs no allocation.
+    if (IsOwnFileName(key)) {
+        std::lock_guard guard(_state->lock);
+        const auto found = _state->_memoryCache.find(key);
+        if (found != _state->_memoryCache.end()) return found->second;
+    }
     const std::optional<std::string> name = FileName(key);
     if (!name) return fallback;
     return ReadThrough(*_state, key, *name, std::move(fallback));
