@@ -11,6 +11,8 @@
 #include "data/cloud/data_cache.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/reflect/type_registry.h"
+#include "events/offers/rolling_offers.h"
+#include "events/rolling/rolling_item.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
@@ -118,9 +120,24 @@ IAPContext IAPWrapperManager::GetDefaultPurchaseParams(const std::string& offerI
             context[CURRENT_SUB_LEAGUE] = league->SubLeagueId();
     }
     context[CURRENT_LEAGUE_ID] = std::to_string(road->GetLeagueIndexFromTrophies(trophies));
-    // TODO(liveevents): an offer of the rolling special offers tells whether it is cyclical and
-    // lists its rewards ("rewards_list", "rewards_values").
-    context[IS_CYCLICAL] = "False";
+    bool cyclical = false;
+    auto* rollingOffers = events::RollingOffersItemsManager::Instance();
+    if (const auto offer = rollingOffers ? rollingOffers->Get(offerId) : nullptr) {
+        cyclical = offer->IsArchetype();
+        gamedata::SpecialOfferData row;
+        if (events::RollingItemsManager::TryGetSpecialOfferById(offerId, row) &&
+            !row.SerializedSpecialOfferContents.empty()) {
+            CustomAnalyticsManager::ResourceList rewards;
+            for (const auto& content : row.SerializedSpecialOfferContents) {
+                if (auto reward = content.Reward()) rewards.push_back(std::move(reward));
+            }
+            const auto [ids, values] =
+                CustomAnalyticsManager::GenerateRewardListFromItemModels(rewards);
+            context[REWARDS_LIST] = ids;
+            context[REWARDS_VALUES] = values;
+        }
+    }
+    context[IS_CYCLICAL] = cyclical ? "True" : "False";
     if (offerId.find("christmas") != std::string::npos) context["live_ops"] = "christmas2023_event";
     if (auto* analytics = Manager<CustomAnalyticsManager>()) analytics->FillEndlessAnalytics(context);
     return context;
