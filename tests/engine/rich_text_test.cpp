@@ -36,6 +36,24 @@ TEST(RichText, TagsBecomeSpansAndUnknownTagsStayAsText) {
     EXPECT_FALSE(styleAt("Win").color.has_value());
 }
 
+TEST(RichText, AShortColourStandsForEachDigitDoubled) {
+    const RichText rich =
+        RichText::Parse("<color=#FFF>Unlocks at </color>250 <color=#F008>x</color>");
+    EXPECT_EQ(rich.plain, "Unlocks at 250 x");
+    const auto colorAt = [&](std::string_view word) -> std::optional<render::Color> {
+        const size_t at = rich.plain.find(word);
+        for (const RichSpan& span : rich.spans) {
+            if (at >= span.begin && at < span.end) return span.style.color;
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(colorAt("Unlocks"), render::Color::FromHex("#FFFFFF"));
+    EXPECT_EQ(colorAt("x"), render::Color::FromHex("#FF000088"));
+    EXPECT_FALSE(colorAt("250").has_value());
+    for (const std::string_view text : {"#FF", "#FFFFF", "#GGG"})
+        EXPECT_FALSE(render::Color::FromHex(text).has_value()) << text;
+}
+
 TEST(RichText, MalformedTagsAreKeptLiterally) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"<color=red>x</color>", "<color=red>x</color>"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace engine::render {
 namespace {
@@ -21,6 +22,12 @@ uint8_t ToByte(float value) {
 
 std::optional<Color> Color::FromHex(std::string_view text) {
     if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+    // The short forms "#RGB" and "#RGBA" stand for each digit doubled.
+    std::string expanded;
+    if (text.size() == 3 || text.size() == 4) {
+        for (const char digit : text) expanded.append(2, digit);
+        text = expanded;
+    }
     if (text.size() != 6 && text.size() != 8) return std::nullopt;
     float channels[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < text.size(); i += 2) {
