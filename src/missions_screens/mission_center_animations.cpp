@@ -13,6 +13,8 @@
 #include "missions_screens/mission_row.h"
 #include "missions_screens/vault_widgets.h"
 #include "missions/vip/vip_pass_manager.h"
+#include "missions/data/missions_data.h"
+#include "ui/widgets/scroll_view_helpers.h"
 #include "ui/widgets/small_components.h"
 
 namespace game::missions {
@@ -201,9 +203,24 @@ engine::Routine MissionCenterAnimations::NewMissions(MissionCenterPage* page) {
         page->AllowInputs(true);
         co_return;
     }
+    ui::ResetScrollRect* scroll = page->ScrollRect();
+    if (scroll) scroll->ResetVertical();
     co_await Wait(0.2f);
+    bool seasonReached = false;
     for (const auto& row : page->NewMissions()) {
         if (!row || !row->Animator()) continue;
+        const auto& mission = row->Mission();
+        const bool season = mission && mission->MissionLayoutItemData() &&
+                            mission->MissionLayoutItemData()->UICategory == MissionLayoutUICategory::season;
+        if (season && !seasonReached) {
+            // The first new mission of the season lies further down: the list glides to it.
+            seasonReached = true;
+            co_await Wait(0.2f);
+            float duration = 0;
+            if (scroll && row->ownRectTransform)
+                scroll->SnapToYTimed(*row->ownRectTransform, 0.2f, [&duration](float seconds) { duration = seconds; });
+            co_await Wait(duration);
+        }
         row->Animator()->IsNew();
         co_await Wait(0.1f);
     }

@@ -30,6 +30,7 @@
 #include "ui/flow/themes/graphic_ui_theme_manager.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
+#include "ui/widgets/scroll_view_helpers.h"
 #include "ui/widgets/small_components.h"
 
 namespace game::missions {
@@ -500,6 +501,7 @@ REGISTER_TYPE(MissionCenterPage, uiflow::AUIFlowBehaviour) {
     type.Field("dailySectionLayout", &MissionCenterPage::dailySectionLayout);
     type.Field("seasonSectionLayout", &MissionCenterPage::seasonSectionLayout);
     type.Field("scrollRect", &MissionCenterPage::scrollRect);
+    type.Field("resetScrollRect", &MissionCenterPage::resetScrollRect, engine::Optional);
     type.Field("seasonTimerText", &MissionCenterPage::seasonTimerText);
     type.Field("dailyTimerText", &MissionCenterPage::dailyTimerText);
     type.Field("inputBlocker", &MissionCenterPage::inputBlocker);

@@ -31,6 +31,7 @@ class GraphicUIThemeApplier;
 
 namespace game::ui {
 class InputBlocker;
+class ResetScrollRect;
 }
 
 namespace game::missions {
@@ -192,6 +193,7 @@ public:
     void StartSequence(engine::Routine routine);
 
     ui::InputBlocker* InputBlocker() const { return inputBlocker.Get(); }
+    ui::ResetScrollRect* ScrollRect() const { return resetScrollRect.Get(); }
     MissionGaugeUI* GaugeUI() const { return gaugeUI.Get(); }
     VaultUI* GetVaultUI() const { return vaultUI.Get(); }
     BigVaultUI* GetBigVaultUI() const { return bigVaultUI.Get(); }
@@ -215,6 +217,8 @@ public:
     engine::Ref<engine::ui::RectTransform> dailySectionLayout;
     engine::Ref<engine::ui::RectTransform> seasonSectionLayout;
     engine::Ref<engine::ui::ScrollView> scrollRect;
+    /// Brings the list back to its top and glides it to a row.
+    engine::Ref<ui::ResetScrollRect> resetScrollRect;
     engine::Ref<TimerText> seasonTimerText;
     engine::Ref<TimerText> dailyTimerText;
     engine::Ref<ui::InputBlocker> inputBlocker;
