@@ -3,7 +3,9 @@
 
 #include "collection/player_name_manager.h"
 
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include "backend/login/zem_login.h"
 #include "engine/text/terms.h"
@@ -51,12 +53,16 @@ protected:
     }
 
     /// Waits until the server holds `name` (a default name is sent in the background).
+    /// The manager sends the name on its own: asked again for up to ten seconds of real time,
+    /// however busy the machine.
     bool ServerNameBecomes(const std::string& name) {
-        for (int tries = 0; tries < 20; ++tries) {
-            if (ServerName() == name) return true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (ServerName() != name) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             RunFrames(5);
         }
-        return false;
+        return true;
     }
 
     RequestResponse Rename(PlayerNameManager& manager, std::optional<std::string> name) {
