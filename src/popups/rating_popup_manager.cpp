@@ -1,5 +1,6 @@
 #include "popups/rating_popup_manager.h"
 
+#include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
@@ -91,7 +92,9 @@ void RatingPopupManager::OnRatingGameButtonClick(ui::RatingGameButtonClickEvent&
         RateApp();
     else
         UIFlowManager::OpenElement(UIIds::PopupNotEnjoyingTheGame, {}, uiflow::OpenType::DEFAULT);
-    // TODO(analytics): RatePopupButtonClickEvent of the analytics catalogue with the answer.
+    if (GameManager* game = GameManager::Instance())
+        if (auto* analytics = game->GetManager<CustomAnalyticsManager>())
+            analytics->RatePopupButtonClickEvent(event.isPositiveAnswer);
 }
 
 void RatingPopupManager::RateApp() {

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "core/analytics/custom_analytics_manager.h"
+#include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/font_library.h"
@@ -168,10 +170,13 @@ void ShopCard::UpdateInfo() {
     if (_boughtObject) _boughtObject->SetActive(_bought);
 }
 
-std::string ShopCard::StorePriceText(const IapPurchasePrice& price) {
+std::string ShopCard::StorePriceText(const IapPurchasePrice& price,
+                                     const engine::text::FontAsset* font) {
     if (FontsDraw(price.PriceWithCurrencySymbol)) return price.PriceWithCurrencySymbol;
-    // TODO(analytics): CheckIsMissingCharacterAnalytics of the custom analytics manager reports
-    // the character the fonts lack.
+    // The analytics hear once a run which characters of the price the label's font lacks.
+    if (GameManager* game = GameManager::Instance())
+        if (auto* analytics = game->GetManager<CustomAnalyticsManager>())
+            analytics->CheckIsMissingCharacterAnalytics(font, price.PriceWithCurrencySymbol);
     return price.PriceWithCurrencyCode;
 }
 
@@ -196,7 +201,7 @@ bool ShopCard::SetPrice(const std::shared_ptr<PurchasePrice>& price, bool bought
                 const auto& store = static_cast<const IapPurchasePrice&>(*price);
                 available = store.IsIapAvailable;
                 if (holder.label)
-                    holder.label->SetText(available ? StorePriceText(store)
+                    holder.label->SetText(available ? StorePriceText(store, holder.label->Font())
                                                     : uiflow::Localize::Translate(UNAVAILABLE));
                 break;
             }

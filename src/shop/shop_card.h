@@ -18,6 +18,9 @@
 namespace engine {
 class SceneObject;
 }
+namespace engine::text {
+class FontAsset;
+}
 namespace engine::ui {
 class Button;
 class RectTransform;
@@ -98,7 +101,8 @@ public:
     void TryPurchase();
     /// The store's price text, or its currency code form when the game's fonts cannot draw
     /// the symbol.
-    static std::string StorePriceText(const class IapPurchasePrice& price);
+    static std::string StorePriceText(const class IapPurchasePrice& price,
+                                      const engine::text::FontAsset* font);
     /// A free price not bought yet.
     bool IsFree() const { return _isFree; }
 

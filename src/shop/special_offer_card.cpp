@@ -126,7 +126,7 @@ void SpecialOfferCard::SetPriceDisplay() {
         return;
     }
     // A symbol the game's fonts cannot draw gives way to the currency's code.
-    const std::string price = ShopCard::StorePriceText(*_price);
+    const std::string price = ShopCard::StorePriceText(*_price, _priceLabel->Font());
     _priceLabel->SetText(price);
     if (!_noDiscountCanvasGroup) return;
     if (_specialOfferData.Discount() > 0 && !price.empty()) {
