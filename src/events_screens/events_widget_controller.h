@@ -1,0 +1,100 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/pooling/component_object_pool.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "events/core/game_event_state.h"
+#include "rewards/widgets/ui_widget.h"
+#include "ui/flow/components/ui_flow_component.h"
+
+namespace engine::ui {
+class Graphic;
+class RectTransform;
+class Text;
+}  // namespace engine::ui
+namespace game {
+class RemainingTime;
+}
+
+namespace game::events {
+
+class AGameEvent;
+class EventBusScriptable;
+class RollingTimer;
+
+/// A home-page widget of one running event: its theme, the time it has left and a red mark
+/// while it is new (for the perk-choice event, while its daily gift waits). A tap opens it.
+class EventUiWidget : public UiWidget {
+public:
+    static constexpr const char* LOCATION = "event_widget";
+    using GameEventClick = std::function<void(const std::shared_ptr<AGameEvent>&)>;
+
+    void Init(const std::shared_ptr<AGameEvent>& gameEvent, GameEventClick onClick);
+    /// Writes the time left; false when the event's timer does not count down or has ended.
+    bool UpdateTimer();
+    bool UpdateTimer(RollingTimer* timer);
+    void SetWidgetSize(DisplayTypeGameEvent displayType);
+    void SetEventDot();
+    void SetDailyGiftDot(bool available);
+    void UpdateRedDot(bool eventHasDailyGift, bool giftAvailable);
+    void SetRemainingTimeText(const std::string& text);
+    const std::shared_ptr<AGameEvent>& GameEvent() const { return _gameEvent; }
+
+    engine::Ref<engine::SceneObject> _liveEventCaption;
+    engine::Ref<RemainingTime> _remainingTime;
+    engine::Ref<engine::ui::Text> _remainingTimeText;
+    engine::Ref<engine::SceneObject> _redDot;
+    engine::Ref<engine::ui::Graphic> _classicBackground;
+    engine::Ref<engine::ui::Graphic> _bigBackground;
+    engine::Ref<engine::SceneObject> _dailyGiftImage;
+    float classicHeight = 260;
+    float bigHeight = 260;
+
+protected:
+    void Validate() override;
+    void OnClick() override;
+
+private:
+    REFLECT(EventUiWidget);
+    void SetGiftAndDot();
+
+    engine::Ref<engine::ui::RectTransform> _ownRect;
+    std::shared_ptr<AGameEvent> _gameEvent;
+    GameEventClick _gameEventClickCallback;
+};
+
+/// The column of event widgets of the home page, at most two game events after the live
+/// events that ask for one. Built at each opening of its screen and again when a shown event
+/// ends; its refresh runs while the screen is open.
+class EventsWidgetController : public uiflow::UIFlowComponent {
+public:
+    static constexpr int32_t MAX_EVENTS_COUNT = 2;
+
+    void OnOpen() override;
+    void OnUpdate() override;
+    void DisplayEventWidgets();
+    /// False once a shown widget's timer stopped counting, after the column was rebuilt.
+    bool UpdateEventWidgetsTimer();
+    static bool IsPermanentTimer(const AGameEvent& gameEvent);
+    void OnClickWidget(const std::shared_ptr<AGameEvent>& gameEvent);
+    const std::vector<engine::Ref<EventUiWidget>>& Widgets() const;
+
+    engine::Ref<engine::Transform> _uiWidgetHolder;
+    engine::Ref<engine::SceneObject> _widgetTemplate;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(EventsWidgetController);
+
+    std::unique_ptr<pool::ComponentObjectPool<EventUiWidget>> _objectPooling;
+};
+
+}  // namespace game::events
