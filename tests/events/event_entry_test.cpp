@@ -2,21 +2,30 @@
 // banners take from the event's state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/assets/resources.h"
+#include "engine/assets/asset_database.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/text.h"
 #include "events/core/event_center_manager.h"
 #include "events/core/game_event_kinds.h"
 #include "events/game/game_event_data_generators.h"
 #include "events/game/game_event_notif_data_generator.h"
+#include "events/rolling/rolling_timer.h"
 #include "events_screens/event_banners.h"
+#include "events_screens/event_popup_displayer.h"
+#include "events_screens/events_widget_controller.h"
 #include "events_fixture.h"
 #include "gadgets/simulation_data_generators.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/leaderboard_reward.h"
+#include "rewards/displayer/resource_displayer.h"
+#include "ui/flow/flying_text/flying_text.h"
+#include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/ui_flow_pool.h"
@@ -53,7 +62,8 @@ struct EventData {
         std::make_shared<gamedata::GameEventDataGenerator>();
     std::unique_ptr<gamedata::BalancingLoader> loader;
 
-    EventData() {
+    explicit EventData(const std::string& slotRows = kSlots, const std::string& eventRows = kEvents,
+                       const std::string& levelRows = kLevels) {
         auto list = gadgets.List();
         list.insert(list.begin(), std::make_shared<gamedata::RequirementsFactory>());
         list.push_back(std::make_shared<gamedata::GameEventNotifDataGenerator>());
@@ -62,9 +72,9 @@ struct EventData {
         list.push_back(slots);
         list.push_back(events);
         loader = std::make_unique<gamedata::BalancingLoader>(list);
-        loader->Start(gamedata::testing::ShippedDocument({{"game_data.EVENTS_SLOTS", kSlots},
-                                                          {"game_data.EVENTS", kEvents},
-                                                          {"game_data.EVENTS_LEVELS", kLevels},
+        loader->Start(gamedata::testing::ShippedDocument({{"game_data.EVENTS_SLOTS", slotRows},
+                                                          {"game_data.EVENTS", eventRows},
+                                                          {"game_data.EVENTS_LEVELS", levelRows},
                                                           {"game_data.DAILY_LEVELS", DailyLevels()},
                                                           {"game_data.DAILY_GIFT", "[]"},
                                                           {"game_data.EVENTS_POPUP", "[]"},
@@ -76,9 +86,10 @@ struct EventData {
 
 class EventEntryTest : public testing::EventsTest {
 protected:
-    EventCenterManager& Launch() {
+    EventCenterManager& Launch() { return Launch(std::make_unique<EventData>()); }
+    EventCenterManager& Launch(std::unique_ptr<EventData> rows) {
         Drop();
-        data = std::make_unique<EventData>();
+        data = std::move(rows);
         _host = &engine::SceneObject::Create("EventCenter");
         auto& center = _host->AddComponent<EventCenterManager>();
         center._slotDataGenerator = data->slots;
@@ -127,11 +138,27 @@ protected:
         return royale;
     }
 
+    template <class T>
+    static T* ScreenComponent(uiflow::UIIds id) {
+        uiflow::UIConfig* config = nullptr;
+        if (!uiflow::UIFlowManager::TryGetConfig(id, config) || !config->InstantiatedElement())
+            return nullptr;
+        return config->InstantiatedElement()->template GetComponent<T>();
+    }
+    EventPopUpDisplayer& OpenNewEventPopup(const std::shared_ptr<AGameEvent>& gameEvent) {
+        uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PopupNewEvent,
+                                           uiflow::Payload::Share(gameEvent));
+        RunFrames(2);
+        auto* popup = ScreenComponent<EventPopUpDisplayer>(uiflow::UIIds::PopupNewEvent);
+        if (!popup) throw std::runtime_error("the new-event popup did not open");
+        return *popup;
+    }
+
     std::unique_ptr<EventData> data;
+    engine::SceneObject* _ui = nullptr;
 
 private:
     engine::SceneObject* _host = nullptr;
-    engine::SceneObject* _ui = nullptr;
     RollingItemsManager* _items = nullptr;
 };
 
@@ -198,6 +225,110 @@ TEST_F(EventEntryTest, BannersTakeTheLookOfTheEventsState) {
     EXPECT_EQ(EventBannerDaily::StateFor(*dash), "DailyDefault") << "a free daily race";
     dash->SetCurrentLevelIndex(1);
     EXPECT_EQ(EventBannerDaily::StateFor(*dash), "DailyCompleted");
+}
+
+// Plain events of one slot, each a battle royale of one level: a permanent one, three timed
+// ones with a home widget and one timed without, and a timed one whose level pays nothing.
+constexpr const char* kWidgetSlots =
+    R"([{"SLOT_ID":"slot_main","START_HOUR":0,"UI_CATEGORY":"events","SIMULTANEOUS_ITEMS":6}])";
+constexpr const char* kWidgetEvents =
+    R"([{"EVENT_ID":"forever","SLOT":"slot_main","EVENT_TYPE":"Battle Royale","TIMER":0,)"
+    R"("WIDGET":"Classic","DISPLAY_POPUP":"Classic","PRIORITY":1},)"
+    R"({"EVENT_ID":"first","SLOT":"slot_main","EVENT_TYPE":"Battle Royale","TIMER":48,)"
+    R"("WIDGET":"Classic","DISPLAY_POPUP":"Classic","PRIORITY":2},)"
+    R"({"EVENT_ID":"quiet","SLOT":"slot_main","EVENT_TYPE":"Battle Royale","TIMER":48,)"
+    R"("WIDGET":"None","DISPLAY_POPUP":"Classic","PRIORITY":3},)"
+    R"({"EVENT_ID":"second","SLOT":"slot_main","EVENT_TYPE":"Battle Royale","TIMER":24,)"
+    R"("WIDGET":"Classic","DISPLAY_POPUP":"Classic","PRIORITY":4},)"
+    R"({"EVENT_ID":"third","SLOT":"slot_main","EVENT_TYPE":"Battle Royale","TIMER":72,)"
+    R"("WIDGET":"Classic","DISPLAY_POPUP":"Classic","PRIORITY":5},)"
+    R"({"EVENT_ID":"bare","SLOT":"slot_main","EVENT_TYPE":"Battle Royale","TIMER":72,)"
+    R"("WIDGET":"None","DISPLAY_POPUP":"Classic","PRIORITY":6}])";
+
+std::string WidgetLevels() {
+    std::string rows = "[";
+    for (const char* id : {"forever", "first", "quiet", "second", "third"}) {
+        if (rows.size() > 1) rows += ",";
+        rows += std::string(R"({"EVENT_ID":")") + id +
+                R"(","LEVEL":1,"REWARD_ID":"currency_softcurrency","REWARD_QUANTITY":40,)"
+                R"("MIN_RANK_REWARD":1,"PLAYERS":6})";
+    }
+    return rows + R"(,{"EVENT_ID":"bare","LEVEL":1,"MIN_RANK_REWARD":1,"PLAYERS":6}])";
+}
+
+std::vector<std::string> WidgetIds(const EventsWidgetController& column) {
+    std::vector<std::string> ids;
+    for (const auto& widget : column.Widgets())
+        if (widget && widget->GameEvent()) ids.push_back(widget->GameEvent()->ID());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+TEST_F(EventEntryTest, TheHomeColumnShowsTwoTimedEventsAndRebuildsWithoutOneThatEnds) {
+    EventCenterManager& center =
+        Launch(std::make_unique<EventData>(kWidgetSlots, kWidgetEvents, WidgetLevels()));
+    auto* found = engine::AssetDatabase::Instantiate("events/event_widgets", &_ui->GetTransform())
+                      .GetComponent<EventsWidgetController>();
+    ASSERT_TRUE(found);
+    EventsWidgetController& column = *found;
+    center.ForceSetCurrentEvents();  // as the home page's opening does
+    column.DisplayEventWidgets();
+    EXPECT_EQ(WidgetIds(column), (std::vector<std::string>{"first", "second"}))
+        << "the permanent event and the one without a widget take no place";
+    EXPECT_TRUE(column.UpdateEventWidgetsTimer()) << "both still count down";
+
+    // The first event's run ends: the next refresh rebuilds the column with the third.
+    auto* firstRun = dynamic_cast<LoopTimer*>(center.GetEventById("first")->Timer());
+    ASSERT_TRUE(firstRun);
+    firstRun->SetStartDate(firstRun->CurrentSeconds() - 49 * 3600);
+    EXPECT_FALSE(column.UpdateEventWidgetsTimer());
+    EXPECT_EQ(WidgetIds(column), (std::vector<std::string>{"second", "third"}));
+}
+
+TEST_F(EventEntryTest, TheNewEventPopupShowsTheEventAndNoRewardForOneThatPaysNothing) {
+    EventCenterManager& center =
+        Launch(std::make_unique<EventData>(kWidgetSlots, kWidgetEvents, WidgetLevels()));
+    const auto first = center.GetEventById("first");
+    EventPopUpDisplayer& popup = OpenNewEventPopup(first);
+    EXPECT_EQ(popup.CurrentGameEvent, first);
+    EXPECT_EQ(popup.eventNameText->GetText(), first->DisplayInfo().LocalizedEventName());
+    EXPECT_FALSE(popup.eventTimerText->GetText().empty()) << "a loop timer counts down";
+    EXPECT_TRUE(popup.resourceDisplayer->GetSceneObject().ActiveSelf());
+
+    const auto bare = center.GetEventById("bare");
+    ASSERT_EQ(bare->GetBestReward(), nullptr);
+    EXPECT_NO_THROW(popup.OpenEventPopup(bare));
+    EXPECT_FALSE(popup.resourceDisplayer->GetSceneObject().ActiveSelf()) << "no reward shown";
+
+    popup.OpenEventPopup(center.GetEventById("forever"));
+    EXPECT_EQ(popup.eventTimerText->GetText(), "") << "a permanent event has no countdown";
+
+    // Go: the popup gives way to the events page.
+    popup.OpenEventPopup(first);
+    popup.OnClickGoButton();
+    RunFrames(2);
+    EXPECT_FALSE(uiflow::UIFlowManager::IsOpened(uiflow::UIIds::PopupNewEvent));
+    EXPECT_TRUE(uiflow::UIFlowManager::IsOpened(uiflow::UIIds::EventsPage));
+}
+
+TEST_F(EventEntryTest, GoingToAnEventWhoseRunEndedSaysSoAndOpensThePageUnscrolled) {
+    EventCenterManager& center =
+        Launch(std::make_unique<EventData>(kWidgetSlots, kWidgetEvents, WidgetLevels()));
+    const auto first = center.GetEventById("first");
+    EventPopUpDisplayer& popup = OpenNewEventPopup(first);
+    popup._eventBusScriptable = engine::Ref<EventBusScriptable>(bus);
+    std::vector<std::string> flown;
+    Bus().AddListener<FlyingTextEvent>(EventListener<FlyingTextEvent>(
+        &popup, "flown", [&flown](FlyingTextEvent event) { flown.push_back(event.message); }));
+    auto* run = dynamic_cast<LoopTimer*>(first->Timer());
+    ASSERT_TRUE(run);
+    run->SetStartDate(run->CurrentSeconds() - 49 * 3600);
+    ASSERT_FALSE(run->IsInProgress());
+    popup.OnClickGoButton();
+    RunFrames(2);
+    ASSERT_EQ(flown.size(), 1u);
+    EXPECT_EQ(flown[0], uiflow::Localize::Translate(EventPopUpDisplayer::EVENT_NO_LONGER_AVAILABLE));
+    EXPECT_TRUE(uiflow::UIFlowManager::IsOpened(uiflow::UIIds::EventsPage));
 }
 
 TEST(EventBannerBestReward, TakesTheStateOfTheRewardsExactKind) {
