@@ -171,6 +171,8 @@ REGISTER_TYPE(EventPopUpDisplayer, uiflow::UIFlowComponent) {
     type.Method("TestRefresh", &EventPopUpDisplayer::TestRefresh);
 }
 
+REGISTER_TYPE(NewEventUi, engine::Behaviour) {}
+
 REGISTER_TYPE(SubDescriptionUI, engine::Behaviour) {
     type.Field("_titleText", &SubDescriptionUI::_titleText);
     type.Field("_descriptionText", &SubDescriptionUI::_descriptionText);

@@ -86,4 +86,10 @@ private:
     REFLECT(SubDescriptionUI);
 };
 
+/// A marker component of the new-event screens; it holds nothing and does nothing.
+class NewEventUi : public engine::Behaviour {
+private:
+    REFLECT(NewEventUi);
+};
+
 }  // namespace game::events

@@ -331,6 +331,30 @@ TEST_F(EventEntryTest, GoingToAnEventWhoseRunEndedSaysSoAndOpensThePageUnscrolle
     EXPECT_TRUE(uiflow::UIFlowManager::IsOpened(uiflow::UIIds::EventsPage));
 }
 
+TEST_F(EventEntryTest, APreviewLockedBehindAnUnknownEventNamesNoEvent) {
+    EventCenterManager& center =
+        Launch(std::make_unique<EventData>(kWidgetSlots, kWidgetEvents, WidgetLevels()));
+    const auto AfterEvent = [](const std::string& id) {
+        gamedata::SerializedRequirementItem row;
+        row.REQUIREMENT_ID = "after_" + id;
+        row.REQUIREMENT_TYPE = "Event Completed";
+        row.OPERATION = "=";
+        row.REQUIREMENT_VALUE = id;
+        return gamedata::RequirementsFactory::GetRequirement(row);
+    };
+    auto* preview = engine::AssetDatabase::Instantiate("events/event_banner_preview",
+                                                       &_ui->GetTransform())
+                        .GetComponent<EventBannerPreview>();
+    ASSERT_TRUE(preview);
+    // The permanent event, announced next behind an event that no table holds.
+    const auto locked = center.GetEventById("forever");
+    locked->AddRequirement(AfterEvent("ghost"));
+    preview->Initialize(locked);
+    EXPECT_EQ(preview->CurrentLockType(), EventBannerPreview::LockType::CompleteOtherEvent);
+    const std::string& text = preview->_lockedEventText->GetText();
+    EXPECT_TRUE(text.ends_with("</color>")) << "an empty name after the lock's words: " << text;
+}
+
 TEST(EventBannerBestReward, TakesTheStateOfTheRewardsExactKind) {
     const SkinInventoryResource skin("skin_royal", 1);
     const ChestInventoryResource chest("chest_gold", 1);

@@ -51,39 +51,32 @@ private:
     std::optional<std::string> _eventId;
 };
 
-/// Whether the game event is completed by its kind's rule ("Event Completed").
-class EventCompletedTest : public gamedata::ATestRequirement {
+/// Whether the game event is completed by its kind's rule ("Event Completed"). It stays the
+/// balancing's kind, so that a preview banner can tell the event its lock waits for.
+class EventCompletedTest : public gamedata::EventCompletedRequirement {
 public:
-    explicit EventCompletedTest(const gamedata::SerializedRequirementItem& row)
-        : ATestRequirement(row), _eventId(gamedata::RequirementValueOf(row)) {}
+    using EventCompletedRequirement::EventCompletedRequirement;
 
 protected:
     std::optional<bool> Test(gamedata::RequirementsFactory&) override {
-        const auto gameEvent = GameEventOf(_eventId);
+        const auto gameEvent = GameEventOf(Value);
         if (!gameEvent) return std::nullopt;
         return gameEvent->IsCompleted();
     }
-
-private:
-    std::string _eventId;
 };
 
 /// Not completed, seen by the player and expired ("Event Lost").
-class EventLostTest : public gamedata::ATestRequirement {
+class EventLostTest : public gamedata::EventLostRequirement {
 public:
-    explicit EventLostTest(const gamedata::SerializedRequirementItem& row)
-        : ATestRequirement(row), _eventId(gamedata::RequirementValueOf(row)) {}
+    using EventLostRequirement::EventLostRequirement;
 
 protected:
     std::optional<bool> Test(gamedata::RequirementsFactory&) override {
-        const auto gameEvent = GameEventOf(_eventId);
+        const auto gameEvent = GameEventOf(Value);
         if (!gameEvent) return std::nullopt;
         auto& state = gameEvent->StateHandler();
         return !gameEvent->IsCompleted() && state.Seen() && state.HasExpired();
     }
-
-private:
-    std::string _eventId;
 };
 
 bool TestEventInProgress(const gamedata::UnlockCondition& condition) {
