@@ -48,7 +48,7 @@ void EventUiWidget::Init(const std::shared_ptr<AGameEvent>& gameEvent, GameEvent
     if (!gameEvent) return;
     GameEventDisplayInfo& display = gameEvent->DisplayInfo();
     ApplyTheme(display.ThemeId);
-    SetWidgetSize(display.PopupDisplayType);
+    SetWidgetSize(display.WidgetDisplayType);
     SetGiftAndDot();
     if (dynamic_cast<PerkChoiceGameEvent*>(gameEvent.get())) gameEvent->OnEventSeen();
 }
