@@ -272,8 +272,8 @@ void PowerGrindGameEvent::ResetEvent() {
         _gaugeCurrency->OnAddCurrency(-_gaugeCurrency->CurrentValue());
         detail::Inventory().SetQuantity(_gaugeCurrency->UserInventoryKey(), 0);
     }
-    // TODO(analytics): FillAnalyticsGameEventEnd's power-grind and gauge parameters of the
-    // run that ended.
+    // The run that ended told its power-grind and gauge keys in its "game_event_end", sent when
+    // its timer ran out, before this reset.
 }
 
 // ---- The manager --------------------------------------------------------------------------------
