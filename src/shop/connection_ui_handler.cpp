@@ -79,12 +79,15 @@ void ConnectionUiHandler::Listen(bool listen) {
         bus->AddListener(this, &ConnectionUiHandler::OnIAPStart);
         bus->AddListener(this, &ConnectionUiHandler::OnIAPSuccess);
         bus->AddListener(this, &ConnectionUiHandler::OnIAPFailed);
-        // TODO(migrations): DisplayConnectionUIEvent and HideConnectionUIEvent become bus events
-        // (events::IEvent), so that the overlay hears the game events' online-time retries.
+        // The game events' online-time retries hold the overlay while they run.
+        bus->AddListener(this, &ConnectionUiHandler::DisplayConnectionUIEventHandler);
+        bus->AddListener(this, &ConnectionUiHandler::HideConnectionUIEventHandler);
     } else {
         bus->RemoveListener(this, &ConnectionUiHandler::OnIAPStart);
         bus->RemoveListener(this, &ConnectionUiHandler::OnIAPSuccess);
         bus->RemoveListener(this, &ConnectionUiHandler::OnIAPFailed);
+        bus->RemoveListener(this, &ConnectionUiHandler::DisplayConnectionUIEventHandler);
+        bus->RemoveListener(this, &ConnectionUiHandler::HideConnectionUIEventHandler);
     }
 }
 
@@ -116,7 +119,9 @@ float ConnectionUiHandler::StorePurchaseDelay() const {
     return *static_cast<const float*>(field->In(data));
 }
 
-void ConnectionUiHandler::DisplayConnectionUIEventHandler() { StartWait(true); }
+void ConnectionUiHandler::DisplayConnectionUIEventHandler(DisplayConnectionUIEvent) {
+    StartWait(true);
+}
 
 void ConnectionUiHandler::OnRewardedStart() {
     ++_rewardedWaits;
@@ -127,7 +132,9 @@ void ConnectionUiHandler::AddCounter() { StartWait(false); }
 
 void ConnectionUiHandler::OnIAPSuccess(IAPSuccessEvent) { CloseWaitingResponsePopup(); }
 
-void ConnectionUiHandler::HideConnectionUIEventHandler() { CloseWaitingResponsePopup(); }
+void ConnectionUiHandler::HideConnectionUIEventHandler(HideConnectionUIEvent) {
+    CloseWaitingResponsePopup();
+}
 
 void ConnectionUiHandler::OnIAPFailed(IAPFailedEvent event) {
     CloseWaitingResponsePopup();

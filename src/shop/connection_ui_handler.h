@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "core/events/connection_events.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
@@ -46,8 +47,8 @@ public:
     void OnIAPSuccess(IAPSuccessEvent event);
     void OnIAPFailed(IAPFailedEvent event);
     /// A connection check of the game events starts and ends.
-    void DisplayConnectionUIEventHandler();
-    void HideConnectionUIEventHandler();
+    void DisplayConnectionUIEventHandler(DisplayConnectionUIEvent event);
+    void HideConnectionUIEventHandler(HideConnectionUIEvent event);
     void OnRewardedStart();
     void OnRewardedEnd();
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/events/connection_events.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/terms.h"
 #include "engine/ui/event_system.h"
@@ -83,6 +84,16 @@ TEST_F(ConnectionOverlay, AStorePurchaseHoldsInputUntilItsAnswerAndOverlappingWa
     handler->AddCounter();
     EXPECT_FALSE(engine::ui::EventSystem::Enabled());
     handler->SubCounter();
+    EXPECT_TRUE(engine::ui::EventSystem::Enabled());
+}
+
+// The game events' connection checks reach the overlay through the bus, as the store's do.
+TEST_F(ConnectionOverlay, AConnectionCheckOfTheGameEventsHoldsInputUntilItEnds) {
+    Bus().DispatchEvent(DisplayConnectionUIEvent{});
+    EXPECT_FALSE(engine::ui::EventSystem::Enabled());
+    EXPECT_EQ(handler->Counter(), 1);
+    Bus().DispatchEvent(HideConnectionUIEvent{});
+    EXPECT_EQ(handler->Counter(), 0);
     EXPECT_TRUE(engine::ui::EventSystem::Enabled());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/events/connection_events.h"
 #include "engine/object/object.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
@@ -24,11 +25,6 @@ private:
 
     float iapDelayShowConnectionUI = 1.0f;
 };
-
-/// Asks the connection overlay to block input and count one more wait for the connection.
-struct DisplayConnectionUIEvent {};
-/// Tells the connection overlay that the connection check it waited for has ended.
-struct HideConnectionUIEvent {};
 
 /// The base of the game server's typed answers.
 class ServerResponse {

@@ -5,6 +5,7 @@
 
 #include "core/managers/game_manager.h"
 #include "core/analytics/custom_analytics_manager.h"
+#include "core/events/connection_events.h"
 #include "data/date/date_service.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
@@ -566,17 +567,22 @@ engine::Task<void> EventCenterManager::DownloadRaceAsync(std::shared_ptr<AGameEv
 }
 
 engine::Task<void> EventCenterManager::RetryGetOnlineTime() {
-    // TODO(migrations): DisplayConnectionUIEvent and HideConnectionUIEvent on the bus, around
-    // the check, once the overlay hears them; the hide goes out even when the check fails.
-    if (pellwick::backend::connectivity::OnlineCheckerService* checker = OnlineChecker()) {
-        try {
-            co_await checker->AsyncOnlineCheck();
-        } catch (const engine::OperationCanceled&) {
-            throw;
-        } catch (const std::exception& error) {
-            engine::Log::Error(std::string("[RetryGetOnlineTime] ") + error.what(), LOG_EMITTER);
-        }
+    // The connection overlay holds the screen while the check runs; its end is told however the
+    // check ends, so the overlay never stays up.
+    pellwick::backend::connectivity::OnlineCheckerService* checker = OnlineChecker();
+    if (!checker) co_return;
+    events::EventBus* bus = _eventBusScriptable ? &_eventBusScriptable->GetEventBus() : nullptr;
+    if (bus) bus->DispatchEvent(DisplayConnectionUIEvent{});
+    bool canceled = false;
+    try {
+        co_await checker->AsyncOnlineCheck();
+    } catch (const engine::OperationCanceled&) {
+        canceled = true;
+    } catch (const std::exception& error) {
+        engine::Log::Error(std::string("[RetryGetOnlineTime] ") + error.what(), LOG_EMITTER);
     }
+    if (bus && _eventBusScriptable) bus->DispatchEvent(HideConnectionUIEvent{});
+    if (canceled) throw engine::OperationCanceled();
 }
 
 void EventCenterManager::OnRacesDownloaded(RacesDownloadedEvent event) {
