@@ -425,7 +425,7 @@ TEST_F(DriveProgram, AnOpenLineNamesAnUnknownIdOrAScreenWithoutConfig) {
         const char* says;
     } cases[] = {
         {"open Shop", "no screen has the UI id Shop"},
-        {"open DioramaPage", "no config for the UI id DioramaPage"},
+        {"open PopupWaitingForDorvel", "no config for the UI id PopupWaitingForDorvel"},
     };
     for (const auto& c : cases) {
         const Outcome outcome =

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "collection/halloffame/hof_events.h"
 #include "collection/halloffame/hof_inventories.h"
 #include "core/events/event_bus.h"
 #include "core/managers/manager.h"
@@ -18,16 +19,6 @@ class UnlockCondition;
 }
 class TrophyRoadManager;
 struct BeforeInventoryAddEvent;
-
-/// The diorama page starts observing a frame.
-struct OnObserveFrameEvent : events::IEvent {};
-/// The diorama page stops observing a frame.
-struct OnQuitObserveFrameEvent : events::IEvent {};
-/// A granted item belongs to a frame of the hall of fame.
-struct FrameResourceReceive : events::IEvent {
-    std::shared_ptr<IInventoryResource> resource;
-    std::shared_ptr<FrameInventory> frame;
-};
 
 /// The hall of fame: galleries of frames whose silhouettes the player reveals once the items are
 /// owned. Built from the balancing's hall-of-fame section at start; the states are read live

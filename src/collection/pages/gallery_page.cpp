@@ -126,8 +126,7 @@ void GalleryUI::ShowNotif() {
 void GalleryUI::OnGalleryButtonClick() {
     if (!_galleryData) return;
     if (_galleryData->ShouldShowGalleryNotif()) ShowNotif();
-    // TODO(collection): the open parameters of the hall-of-fame analytics for the gallery id,
-    // and the diorama page itself: until the game ships one, a tap opens nothing.
+    // TODO(collection): the open parameters of the hall-of-fame analytics for the gallery id.
     uiflow::UIConfig* diorama = nullptr;
     if (!UIFlowManager::TryGetConfig(UIIds::DioramaPage, diorama) || !diorama) return;
     UIFlowManager::OpenElement(*diorama, uiflow::Payload::Share(_galleryData));

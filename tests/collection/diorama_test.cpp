@@ -1,0 +1,293 @@
+// The diorama page's frames as the loader makes them from the shipped assets, over the real
+// hall of fame, inventory and skin service: what is listed and in which order, what survives an
+// unload, the silhouettes bound to each diorama, a reveal and its reward, and the drag that
+// turns a scene.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "collection/emoji/emoji_data_generator.h"
+#include "collection/emoji/emoji_inventory_manager.h"
+#include "collection/halloffame/hof_manager.h"
+#include "collection/pages/diorama_scene.h"
+#include "collection/pages/diorama_ui.h"
+#include "collection/pages/frame_loader.h"
+#include "collection/pages/frame_plate.h"
+#include "collection/pages/silhouette_ui.h"
+#include "collection/skins_fixture.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/text.h"
+#include "gamedata/gamedata_fixture.h"
+
+namespace game::testing {
+namespace {
+
+using gamedata::testing::LoggedErrors;
+
+class FrameEvents : public engine::Object {
+public:
+    void OnFrame(OnFrameInstantiatedEvent event) {
+        frames.push_back(event.dioramaUI ? event.dioramaUI->FrameData()->ParsedData.Id : "(none)");
+    }
+    void OnAll(OnAllFramesInstantiatedEvent) { ++all; }
+    void OnRevealed(OnAfterSilhouetteRevealed event) { revealed.push_back(event); }
+    std::vector<std::string> frames;
+    int all = 0;
+    std::vector<OnAfterSilhouetteRevealed> revealed;
+};
+
+class DioramaTest : public SkinServiceTest {
+protected:
+    void SetUp() override {
+        SkinServiceTest::SetUp();
+        ASSERT_EQ(StartSkins(), pellwick::services::ServiceStatus::SUCCESS);
+    }
+    void TearDown() override {
+        if (page) engine::Object::DestroyImmediate(page);
+        if (hof) {
+            hof->DoDestroy();
+            engine::Object::DestroyImmediate(hof);
+        }
+        if (emojis) {
+            emojis->DoDestroy();
+            engine::Object::DestroyImmediate(emojis);
+        }
+        if (events) engine::Object::DestroyImmediate(events);
+        balancing.reset();
+        SkinServiceTest::TearDown();
+    }
+    void Load(std::vector<std::pair<std::string, std::string>> edits = {}) {
+        balancing = std::make_unique<gamedata::BalancingLoader>(
+            std::vector<std::shared_ptr<gamedata::DataClassGenerator>>{
+                std::make_shared<gamedata::RequirementsFactory>(),
+                std::make_shared<emoji::EmojiDataGenerator>()});
+        balancing->Start(gamedata::testing::ShippedDocument(edits));
+        emojis = &engine::New<emoji::EmojiInventoryManager>();
+        gameManager->RegisterManager(*emojis);
+        emojis->DoStart();
+        hof = &engine::New<HofManager>();
+        gameManager->RegisterManager(*hof);
+        hof->DoStart();
+        events = &engine::New<FrameEvents>();
+        Bus().AddListener(events, &FrameEvents::OnFrame);
+        Bus().AddListener(events, &FrameEvents::OnAll);
+        Bus().AddListener(events, &FrameEvents::OnRevealed);
+        page = &engine::SceneObject::Create("Page");
+        loader = &page->AddComponent<FrameLoader>();
+        loader->dioramaTrophiesLockedUIPrefab = "collection/halloffame/diorama_trophies_locked";
+        loader->dioramaComingSoonUIPrefab = "collection/halloffame/diorama_coming_soon";
+        banner = &engine::SceneObject::Create("Banner", &page->GetTransform());
+        holder = &engine::SceneObject::Create("Frames", &page->GetTransform());
+    }
+    HofManager::GalleryPtr Gallery(const std::string& id) {
+        for (const auto& gallery : hof->Galleries()) {
+            if (gallery->ParsedData.Id == id) return gallery;
+        }
+        ADD_FAILURE() << "no gallery " << id;
+        return nullptr;
+    }
+    void Spawn(const std::string& gallery) {
+        loader->SpawnGalleryFrames(Gallery(gallery), &banner->GetTransform(), &holder->GetTransform());
+    }
+    /// Frames are made on the workers: frames run until the spawn ends, for at most ten seconds
+    /// of real time.
+    void RunUntilLoaded() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((loader->IsSettingFrames() || events->all == 0) && std::chrono::steady_clock::now() < end) {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    void RunAWhile() {
+        for (int i = 0; i < 100; ++i) {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    std::vector<std::string> Listed() {
+        std::vector<std::string> shown;
+        for (engine::Transform* child : holder->GetTransform().Children()) {
+            engine::SceneObject& object = child->GetSceneObject();
+            if (auto* view = object.GetComponent<DioramaUI>())
+                shown.push_back(view->FrameData()->ParsedData.Id);
+            else if (object.GetComponent<DioramaTrophiesLockedUI>())
+                shown.push_back("locked");
+            else if (object.GetComponent<DioramaComingSoonUI>())
+                shown.push_back("soon");
+        }
+        return shown;
+    }
+    DioramaUI* View(const std::string& frame) {
+        for (engine::Transform* child : holder->GetTransform().Children()) {
+            auto* view = child->GetSceneObject().GetComponent<DioramaUI>();
+            if (view && view->FrameData()->ParsedData.Id == frame) return view;
+        }
+        ADD_FAILURE() << "no view of " << frame;
+        return nullptr;
+    }
+
+    std::unique_ptr<gamedata::BalancingLoader> balancing;
+    emoji::EmojiInventoryManager* emojis = nullptr;
+    HofManager* hof = nullptr;
+    FrameEvents* events = nullptr;
+    engine::SceneObject* page = nullptr;
+    engine::SceneObject* banner = nullptr;
+    engine::SceneObject* holder = nullptr;
+    FrameLoader* loader = nullptr;
+};
+
+TEST_F(DioramaTest, AGalleryListsItsFramesInViewOrderThenItsPlaceholdersAndAFailedViewStillEndsTheLoad) {
+    LoggedErrors errors;
+    Load({{"hall_of_fame.FRAMES",
+           R"([{"FRAME_ID":"diorama_reef","GALLERY_ID":"gallery_meadow","VIEW_ORDER":3,
+                "ADDRESSABLE":"collection/halloffame/diorama_reef"},
+               {"FRAME_ID":"diorama_picnic","GALLERY_ID":"gallery_meadow","VIEW_ORDER":1,
+                "ADDRESSABLE":"collection/halloffame/diorama_picnic"},
+               {"FRAME_ID":"diorama_broken","GALLERY_ID":"gallery_meadow","VIEW_ORDER":2,
+                "ADDRESSABLE":"collection/halloffame/gallery_meadow_view"},
+               {"FRAME_ID":"diorama_absent","GALLERY_ID":"gallery_meadow","VIEW_ORDER":0,
+                "ADDRESSABLE":"collection/halloffame/no_such_diorama"},
+               {"FRAME_ID":"diorama_podium","GALLERY_ID":"gallery_meadow","VIEW_ORDER":4,
+                "REQUIREMENT_ID":"req_trophies_300","ADDRESSABLE":"collection/halloffame/diorama_podium"}])"},
+          {"hall_of_fame.FRAME_ITEMS",
+           R"([{"FRAME_ID":"diorama_reef","ITEM_ID":"skin_lagoon"},
+               {"FRAME_ID":"diorama_picnic","ITEM_ID":"emoji_smile"},
+               {"FRAME_ID":"diorama_broken","ITEM_ID":"emoji_grr"},
+               {"FRAME_ID":"diorama_absent","ITEM_ID":"emoji_grr"},
+               {"FRAME_ID":"diorama_podium","ITEM_ID":"skin_royal"}])"}});
+    Spawn("gallery_meadow");
+    RunUntilLoaded();
+    EXPECT_EQ(events->all, 1) << "the end is told once, the failed view counted as done";
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"diorama_picnic", "diorama_reef", "locked"}))
+        << "views in view order, the frame absent from the catalogue left out, placeholders last";
+    std::ranges::sort(events->frames);
+    EXPECT_EQ(events->frames, (std::vector<std::string>{"diorama_picnic", "diorama_reef"}))
+        << "each view announced once, in whatever order they arrived";
+    EXPECT_EQ(loader->LoadedFrames(), 2);
+    EXPECT_TRUE(errors.Contains("diorama_broken"));
+    ASSERT_EQ(loader->DioramaLockedUIs().size(), 1u);
+    EXPECT_EQ(loader->DioramaLockedUIs().front()->lockedText->GetText(), "300");
+
+    loader->UnloadGallery();
+    RunAWhile();
+    EXPECT_TRUE(Listed().empty());
+    EXPECT_TRUE(loader->DioramaHandles().empty());
+    EXPECT_TRUE(loader->LockedFrameInventories().empty());
+}
+
+TEST_F(DioramaTest, LeavingDuringASpawnStopsItAndTheNextOpeningLoadsAgain) {
+    Load();
+    Spawn("gallery_meadow");
+    EXPECT_TRUE(loader->IsSettingFrames());
+    loader->UnloadGallery();
+    EXPECT_FALSE(loader->IsSettingFrames());
+    EXPECT_FALSE(loader->IsSettingGalleryBanner());
+    RunAWhile();
+    EXPECT_TRUE(Listed().empty()) << "what the stopped spawn still brings is dropped";
+    EXPECT_TRUE(banner->GetTransform().Children().empty());
+    EXPECT_TRUE(events->frames.empty());
+    EXPECT_EQ(events->all, 0);
+
+    Spawn("gallery_meadow");
+    RunUntilLoaded();
+    EXPECT_EQ(events->all, 1);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"diorama_picnic", "locked"}))
+        << "the podium waits for 300 trophies";
+    EXPECT_EQ(banner->GetTransform().Children().size(), 1u);
+}
+
+TEST_F(DioramaTest, EveryShippedFrameBindsEachOfItsSilhouettesToAViewAndAPlateEntry) {
+    // The shipped frames, the podium open to all.
+    Load({{"hall_of_fame.FRAMES",
+           R"([{"FRAME_ID":"diorama_picnic","GALLERY_ID":"gallery_meadow","VIEW_ORDER":1,
+                "ADDRESSABLE":"collection/halloffame/diorama_picnic"},
+               {"FRAME_ID":"diorama_podium","GALLERY_ID":"gallery_meadow","VIEW_ORDER":2,
+                "ADDRESSABLE":"collection/halloffame/diorama_podium"},
+               {"FRAME_ID":"diorama_reef","GALLERY_ID":"gallery_lagoon","VIEW_ORDER":1,
+                "ADDRESSABLE":"collection/halloffame/diorama_reef"}])"}});
+    for (const std::string gallery : {"gallery_meadow", "gallery_lagoon"}) {
+        events->all = 0;
+        Spawn(gallery);
+        RunUntilLoaded();
+        ASSERT_FALSE(loader->FrameInventoriesToLoad().empty());
+        for (const auto& frame : loader->FrameInventoriesToLoad()) {
+            DioramaUI* view = View(frame->ParsedData.Id);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->SilhouetteUIById().size(), frame->Silhouettes().size()) << frame->ParsedData.Id;
+            for (const auto& silhouette : frame->Silhouettes())
+                EXPECT_TRUE(view->SilhouetteUIById().contains(silhouette->Key())) << silhouette->Key();
+            ASSERT_NE(view->State()->Plate(), nullptr);
+            EXPECT_EQ(view->State()->Plate()->ItemCount(), frame->Silhouettes().size());
+        }
+        loader->UnloadGallery();
+        RunAWhile();
+    }
+}
+
+TEST_F(DioramaTest, AnOwnedItemsSilhouetteRevealsOnceAndPaysItsRewardWithoutACounterOnScreen) {
+    Load();
+    Grant({{"emoji_smile", 1}});
+    Spawn("gallery_meadow");
+    RunUntilLoaded();
+    DioramaUI* view = View("diorama_picnic");
+    ASSERT_NE(view, nullptr);
+    const auto& views = view->SilhouetteUIById();
+    SilhouetteUI* smile = views.at("diorama_picnic.emoji_smile").Get();
+    SilhouetteUI* spring = views.at("diorama_picnic.gadget_spring").Get();
+    ASSERT_TRUE(smile && spring);
+    EXPECT_EQ(smile->SilhouetteData()->State(), SilhouetteState::Revealable);
+    const int32_t coins = Held("currency_softcurrency");
+
+    smile->OnClicked();
+    smile->OnClicked();  // within its pause: ignored
+    EXPECT_EQ(smile->SilhouetteData()->State(), SilhouetteState::Reveal);
+    EXPECT_EQ(Held("currency_softcurrency"), coins + 50) << "paid once, with no magnet to fly to";
+    ASSERT_EQ(events->revealed.size(), 1u);
+    EXPECT_EQ(events->revealed[0].silhouetteRevealedCount, 1);
+    EXPECT_EQ(events->revealed[0].totalSilhouetteCount, 3);
+    FrameItemResourceDisplayer* entry = nullptr;
+    ASSERT_TRUE(view->State()->Plate()->TryGetFrameItemFromId("diorama_picnic.emoji_smile", entry));
+    EXPECT_TRUE(entry->IsChecked());
+    EXPECT_FALSE(view->Revealing()) << "two silhouettes are still to come";
+
+    // A hidden one only tells where its item is found: nothing is written or paid.
+    spring->OnClicked();
+    EXPECT_EQ(spring->SilhouetteData()->State(), SilhouetteState::Hidden);
+    EXPECT_EQ(events->revealed.size(), 1u);
+    EXPECT_EQ(Held("currency_softcurrency"), coins + 50);
+}
+
+TEST(DioramaRotation, ADragDeflectsUpToItsSensibilityAndEasesBackOnRelease) {
+    auto& object = engine::SceneObject::Create("Drag");
+    auto& drag = object.AddComponent<DioramaRotationInputController>();
+    engine::ui::PointerEvent press;
+    press.position = {500, 500};
+    drag.OnPointerDown(press);
+    drag.Step(0.016f, {500 + 600, -500});
+    EXPECT_FLOAT_EQ(drag.Delta().x, -17) << "right gives a negative x, clamped at full drag";
+    drag.Step(0.016f, {500 + 150, -(500 - 150)});
+    EXPECT_FLOAT_EQ(drag.Delta().x, -8.5f);
+    EXPECT_FLOAT_EQ(drag.Delta().y, 8.5f);
+    drag.OnPointerUp(press);
+    drag.Step(0.1f, {0, 0});
+    EXPECT_FLOAT_EQ(drag.Delta().x, 0) << "a tenth of a second takes all that is left";
+
+    auto& turned = engine::SceneObject::Create("Pivot").AddComponent<DioramaRotation>();
+    turned.SetRotation({40, -40}, false);
+    EXPECT_EQ(turned.TargetRotation(), glm::vec2(20, -20));
+    turned.SetRotation({40, 0}, true);
+    EXPECT_EQ(turned.TargetRotation(), glm::vec2(40, 0));
+    turned.SetRotation({0.07f, 0.07f}, true);
+    for (int i = 0; i < 200; ++i) turned.Step(0.02f);
+    EXPECT_FALSE(turned.IsRotating());
+    turned.SetRotation({0.1f, 0.1f}, true);
+    for (int i = 0; i < 200; ++i) turned.Step(0.02f);
+    EXPECT_TRUE(turned.IsRotating());
+    engine::Object::DestroyImmediate(&object);
+    engine::Object::DestroyImmediate(&turned.GetSceneObject());
+}
+
+}  // namespace
+}  // namespace game::testing
