@@ -9,6 +9,7 @@
 
 #include "collection/emoji/emoji_data_generator.h"
 #include "collection/emoji/emoji_inventory_manager.h"
+#include "collection/halloffame/hof_analytics.h"
 #include "collection/halloffame/hof_manager.h"
 #include "collection/pages/diorama_scene.h"
 #include "collection/pages/diorama_ui.h"
@@ -257,6 +258,33 @@ TEST_F(DioramaTest, AnOwnedItemsSilhouetteRevealsOnceAndPaysItsRewardWithoutACou
     EXPECT_EQ(spring->SilhouetteData()->State(), SilhouetteState::Hidden);
     EXPECT_EQ(events->revealed.size(), 1u);
     EXPECT_EQ(Held("currency_softcurrency"), coins + 50);
+}
+
+TEST_F(DioramaTest, TheAnalyticsNameAChestOrBoostRewardAndKeepAFramesFirstStartDate) {
+    LoggedErrors errors;
+    Load({{"hall_of_fame.FRAMES",
+           R"([{"FRAME_ID":"diorama_picnic","GALLERY_ID":"gallery_meadow","REWARD_ID":"chest_silver",
+                "REWARD_QUANTITY":1,"ADDRESSABLE":"collection/halloffame/diorama_picnic"},
+               {"FRAME_ID":"diorama_reef","GALLERY_ID":"gallery_lagoon","REWARD_ID":"currency_hardcurrency",
+                "REWARD_QUANTITY":5,"ADDRESSABLE":"collection/halloffame/diorama_reef"}])"}});
+    const auto& frames = hof->Frames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(HofAnalytics::FillDioramaRewardType(*frames[0]), "Chest");
+    EXPECT_EQ(HofAnalytics::FillDioramaRewardType(*frames[1]), "");
+
+    auto& analytics = HofAnalytics::Instance();
+    std::string first;
+    EXPECT_FALSE(analytics.TryGetStartDateByFrame("diorama_test_start", first));
+    analytics.SaveStartDateByFrame("diorama_test_start");
+    ASSERT_TRUE(analytics.TryGetStartDateByFrame("diorama_test_start", first));
+    EXPECT_EQ(first.size(), std::string("2026-12-31T06:51").size()) << first;
+    EXPECT_EQ(first[4], '-');
+    EXPECT_EQ(first[10], 'T');
+    analytics.SaveStartDateByFrame("diorama_test_start");
+    EXPECT_TRUE(errors.Contains("already started diorama_test_start"));
+    std::string again;
+    ASSERT_TRUE(analytics.TryGetStartDateByFrame("diorama_test_start", again));
+    EXPECT_EQ(again, first) << "the first date stays";
 }
 
 TEST(DioramaRotation, ADragDeflectsUpToItsSensibilityAndEasesBackOnRelease) {

@@ -5,6 +5,7 @@
 #include "analytics/partners/attribution/conversion_events_service.h"
 #include "analytics/performance/game_performance_tracker.h"
 #include "collection/coach_icons/coach_icon_inventory_manager.h"
+#include "collection/halloffame/hof_analytics.h"
 #include "collection/emoji/emoji_inventory_manager.h"
 #include "collection/halloffame/hof_manager.h"
 #include "collection/skins/skin_service.h"
@@ -233,13 +234,13 @@ void CustomAnalyticsManager::Subscribe() {
             const uiflow::UILayer* layer = config.Layer();
             UIFlowManagerOnOpenEvent(config.Name(), layer && layer->Id() == uiflow::UILayerIds::PageLayer);
         });
-    // TODO(collection): the hall-of-fame analytics object (`HofAnalytics`): its gallery and
-    // diorama page listeners on the flow and its frame-resource listener on the bus.
+    HofAnalytics::Instance().Subscribe();
 }
 
 void CustomAnalyticsManager::Unsubscribe() {
     if (!_subscribed) return;
     _subscribed = false;
+    HofAnalytics::Instance().Unsubscribe();
     if (EquipmentManager* gadgets = Present<EquipmentManager>()) {
         if (EquipmentEvent* upgraded = gadgets->OnEquipmentUpgradedEvent())
             upgraded->RemoveListener(this, &CustomAnalyticsManager::OnUpgradeEquipmentAnalytics);

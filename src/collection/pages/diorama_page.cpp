@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 
+#include "collection/halloffame/hof_analytics.h"
 #include "collection/halloffame/hof_manager.h"
 #include "collection/pages/diorama_scene.h"
 #include "collection/pages/diorama_ui.h"
@@ -290,9 +291,7 @@ void DioramaPage::OnClose(const uiflow::Payload&) {
 }
 
 void DioramaPage::ClosePage() {
-    auto analytics = std::make_shared<uiflow::AnalyticsMap>();
-    // TODO(collection): the hall-of-fame analytics' open parameters for the gallery id.
-    (*analytics)["gallery_id"] = GalleryId(_currentLoadedGallery);
+    const uiflow::AnalyticsParams analytics = HofAnalytics::OpenParameters(GalleryId(_currentLoadedGallery));
     UIFlowManager::CloseElement(UIIds::DioramaPage, uiflow::Payload::Of(true));
     UIFlowManager::OpenElement(UIIds::GalleryPage, {}, uiflow::OpenType::DEFAULT, analytics);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backend/connectivity/online_checker_service.h"
+#include "collection/halloffame/hof_analytics.h"
 #include "collection/halloffame/hof_manager.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
@@ -126,10 +127,10 @@ void GalleryUI::ShowNotif() {
 void GalleryUI::OnGalleryButtonClick() {
     if (!_galleryData) return;
     if (_galleryData->ShouldShowGalleryNotif()) ShowNotif();
-    // TODO(collection): the open parameters of the hall-of-fame analytics for the gallery id.
     uiflow::UIConfig* diorama = nullptr;
     if (!UIFlowManager::TryGetConfig(UIIds::DioramaPage, diorama) || !diorama) return;
-    UIFlowManager::OpenElement(*diorama, uiflow::Payload::Share(_galleryData));
+    UIFlowManager::OpenElement(*diorama, uiflow::Payload::Share(_galleryData), uiflow::OpenType::DEFAULT,
+                               HofAnalytics::OpenParameters(_galleryData->ParsedData.Id));
 }
 
 REGISTER_TYPE(GalleryUI, engine::Behaviour) {
