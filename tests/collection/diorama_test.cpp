@@ -15,6 +15,7 @@
 #include "collection/pages/diorama_ui.h"
 #include "collection/pages/frame_loader.h"
 #include "collection/pages/frame_plate.h"
+#include "collection/pages/silhouette_hand.h"
 #include "collection/pages/silhouette_ui.h"
 #include "collection/skins_fixture.h"
 #include "engine/scene/scene_object.h"
@@ -285,6 +286,48 @@ TEST_F(DioramaTest, TheAnalyticsNameAChestOrBoostRewardAndKeepAFramesFirstStartD
     std::string again;
     ASSERT_TRUE(analytics.TryGetStartDateByFrame("diorama_test_start", again));
     EXPECT_EQ(again, first) << "the first date stays";
+}
+
+TEST_F(DioramaTest, TheHandPointsAtARevealableSilhouetteAfterItsCooldownAndMovesOnAfterItsReveal) {
+    Load();
+    Grant({{"emoji_smile", 1}, {"skin_sunny", 1}});
+    Spawn("gallery_meadow");
+    RunUntilLoaded();
+    DioramaUI* view = View("diorama_picnic");
+    ASSERT_NE(view, nullptr);
+    auto& hand = engine::SceneObject::Create("Hand", &page->GetTransform());
+    auto& pointer = page->AddComponent<SilhouetteCallToActionController>();
+    pointer.handObject = &hand;
+    pointer.handDisplayCooldown = 1;
+    RunFrames(1);
+
+    // Left before the cooldown: no hand.
+    Bus().DispatchEvent(OnObserveFrameEvent{{}, engine::Ref<DioramaUI>(view)});
+    EXPECT_TRUE(pointer.IsWaiting());
+    // (Told without the frame, which would otherwise wait for its own clip to take input back.)
+    Bus().DispatchEvent(OnQuitObserveFrameEvent{{}, {}});
+    RunFrames(90);
+    EXPECT_FALSE(pointer.HandShown());
+
+    Bus().DispatchEvent(OnObserveFrameEvent{{}, engine::Ref<DioramaUI>(view)});
+    RunFrames(90);
+    ASSERT_TRUE(pointer.HandShown());
+    SilhouetteUI* first = pointer.CurrentSilhouette();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->SilhouetteData()->State(), SilhouetteState::Revealable);
+
+    // The one pointed at is revealed: the hand moves to the other owned item half a second on.
+    first->OnClicked();
+    EXPECT_FALSE(pointer.HandShown());
+    RunFrames(45);
+    ASSERT_TRUE(pointer.HandShown());
+    SilhouetteUI* second = pointer.CurrentSilhouette();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    RunFrames(60);
+    second->OnClicked();
+    RunFrames(120);
+    EXPECT_FALSE(pointer.HandShown()) << "nothing is left to reveal";
 }
 
 TEST(DioramaRotation, ADragDeflectsUpToItsSensibilityAndEasesBackOnRelease) {
