@@ -221,7 +221,7 @@ public:
     enum class LockType : int32_t { Unknown = 0, Timer = 1, CompleteOtherEvent = 2, Trophies = 3 };
 
     void Initialize(const std::shared_ptr<AGameEvent>& gameEvent) override;
-    /// Showing a preview does not count as showing the event's banner.
+    /// A preview on screen leaves the event's own banner unseen.
     void MarkEventBannerDisplayed() override {}
     void OnEventBannerClicked() override;
     void OnUpdateTimer(RollingTimer& timer) override;
@@ -245,8 +245,8 @@ private:
     void ApplyOtherEventLock(const gamedata::EventCompletedRequirement& requirement);
     void ApplyTrophiesLock(const gamedata::TrophyReachedRequirement* requirement);
     void ShowLock(engine::SceneObject* shown, bool timerIcon);
-    /// The time part of a timer text: the loop timer's remaining seconds, or the cyclic
-    /// timer's seconds before start; none for another kind.
+    /// Seconds for the lock's countdown: what a loop timer has left, or how long a cyclic one
+    /// waits to begin; other timers give nothing.
     std::optional<int64_t> LockSeconds(AGameEvent& timedEvent) const;
     const std::string& LocalizedStartsIn();
 

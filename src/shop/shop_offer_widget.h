@@ -24,9 +24,9 @@ namespace game {
 class BestOfferHolder;
 class RemainingTime;
 
-/// The small tile of the home page that advertises one running special offer: the offer's
-/// theme, its discount badge, its time left and, for an offer of a generic theme, the picture
-/// of its most attractive reward. A tap hands the offer's id to its controller. Main thread.
+/// One running special offer as a tile beside the champ: coloured by the offer's theme, with
+/// its discount and countdown, and for generic offers the picture of the reward that sells it
+/// best. Tapping it tells the controller which offer it is. Main thread.
 class ShopOfferWidget : public UiWidget {
 public:
     static constexpr const char* LOG_EMITTER = "ShopOfferWidget";

@@ -17,10 +17,10 @@ class LocalTimer;
 
 namespace game::tournaments {
 
-/// When the periods of a local leaderboard group run: each starts at a fixed hour of the
-/// device's local day and lasts `duration` seconds; after one ends the next starts at that hour
-/// `skipDays` days later, or today when that one would already be over. The start is kept in
-/// the player's synchronised save. A data asset; main thread only.
+/// The calendar of a local leaderboard group's periods. A period opens at the same local hour
+/// every time and runs for `duration` seconds; the next one opens `skipDays` days after, at
+/// that hour, unless today's opening is still ahead. Each start is remembered in the player's
+/// synchronised save. A data asset; main thread only.
 class LeaderboardTimer : public engine::Object {
 public:
     /// The saved record of the period's start (unix seconds; 0: never scheduled).
@@ -58,7 +58,7 @@ public:
 
     std::shared_ptr<pellwick::data::date::LocalTimer> timer;
     int32_t duration = 3600;
-    /// Hour of the local day (0 to 23) at which periods start.
+    /// The local hour, 0 to 23, that opens each period.
     int32_t startTime = 0;
     int32_t skipDays = 0;
     /// Save keys: the older plain value's, and the record's. Made from the asset's name when empty.

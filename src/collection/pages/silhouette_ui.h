@@ -144,8 +144,8 @@ private:
     engine::Routine _hint;
 };
 
-/// Where a silhouette was cut from the diorama scene. Filled by the content tools; the game
-/// only reads it.
+/// The crop a silhouette's picture takes from its diorama's scene, as authored; the game never
+/// writes it.
 class SilhouetteCropper : public engine::Behaviour {
 public:
     int32_t CroppedWidth() const { return croppedWidth; }

@@ -40,8 +40,8 @@ public:
     struct Calls {
         std::vector<std::string> (*availableEventIds)() = nullptr;
         std::vector<Notice> (*notices)() = nullptr;
-        /// The first text of the first live event whose notification has texts, untranslated;
-        /// empty for none.
+        /// A term key for the test notification: the opening text of the earliest live event
+        /// that has any, or empty.
         std::string (*firstCommunityEventText)() = nullptr;
         /// The live timer of the event `eventId`; null when there is no such event.
         const events::LiveTimer* (*liveTimer)(const std::string& eventId) = nullptr;
