@@ -19,6 +19,7 @@ from pathlib import Path
 
 TIMEOUT_SECONDS = 900  # the slowest program, the scenario driver's own tests, takes about 200
 TAIL_LINES = 30
+FAILED_TEST_LINES = 60  # of each failed test's own output, from its start to its verdict
 
 
 class Program:
@@ -67,7 +68,27 @@ def run(program, log_folder, timeout):
             passed, ending = False, f"still running after {timeout} s, stopped"
     seconds = time.monotonic() - start
     lines = log.read_text(errors="replace").splitlines()
-    return passed, seconds, "\n".join(lines[-TAIL_LINES:] + [f"{program.name}: {ending}"])
+    shown = [] if passed else failed_tests(lines)
+    return passed, seconds, "\n".join(shown + lines[-TAIL_LINES:] + [f"{program.name}: {ending}"])
+
+
+def failed_tests(lines):
+    """The output of each failed test, from its "[ RUN      ]" line to its "[  FAILED  ]" line
+    (its last lines when longer), so that a failure's cause is shown and not only the summary."""
+    shown, running = [], []
+    for line in lines:
+        if line.startswith("[ RUN      ]"):
+            running = [line]
+        elif running:
+            running.append(line)
+            if line.startswith("[       OK ]"):
+                running = []
+            elif line.startswith("[  FAILED  ]"):
+                if len(running) > FAILED_TEST_LINES:
+                    running = [running[0], "[...]"] + running[-FAILED_TEST_LINES:]
+                shown += running + [""]
+                running = []
+    return shown
 
 
 def longest_first(chosen, durations):

@@ -452,17 +452,14 @@ private:
 };
 
 // A socket without a session holds little: a message longer than the sign-in is refused by
-// closing it, and one that does not sign in within its few seconds is closed. A thousand such
-// sockets waiting leave the player's own socket free to connect and sign in.
+// closing it, and one that does not sign in within its few seconds is closed. Up to a thousand
+// such sockets waiting leave the player's own socket free to connect and sign in.
 TEST_F(GameServerTest, SocketsThatDoNotSignInHoldLittleAndLeaveRoomForThePlayers) {
-    const auto [token, id] = Player("device-crowded");
-    asio::io_context context;
-    WaitingSocket talkative(context, server->GamePort());
-    talkative.Write(json{{"cid", "1"}, {"ping", std::string(4 << 10, 'x')}}.dump());
-    EXPECT_TRUE(talkative.IsClosedByServer()) << "a long message before the sign-in";
-
     // Both ends of every socket live in this process: the crowd takes what the descriptor
-    // limit leaves, raised to its ceiling, with room for the server's own files.
+    // limit leaves, raised to its ceiling before the server starts (its connection cap is half
+    // the limit, at most 1,024), with room for the server's own files and connections. Past
+    // the cap the server makes room by closing its oldest idle connection (the hostile tests
+    // show it); this crowd keeps below the cap.
     rlimit limit{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
     if (limit.rlim_cur < limit.rlim_max) {
@@ -470,11 +467,24 @@ TEST_F(GameServerTest, SocketsThatDoNotSignInHoldLittleAndLeaveRoomForThePlayers
         ::setrlimit(RLIMIT_NOFILE, &limit);
         ::getrlimit(RLIMIT_NOFILE, &limit);
     }
-    const size_t room = limit.rlim_cur == RLIM_INFINITY ? 1000
-                        : limit.rlim_cur > 400      ? (limit.rlim_cur - 200) / 2
-                                                    : 100;
+    game.reset();
+    server.reset();
+    StartServer();
+    game = std::make_unique<Client>(server->GamePort());
+    const size_t descriptors =
+        limit.rlim_cur == RLIM_INFINITY ? 4096 : static_cast<size_t>(limit.rlim_cur);
+    const size_t cap = std::min<size_t>(descriptors / 2, 1024);
+    const size_t room = descriptors > 400 ? (descriptors - 200) / 2 : 100;
+    const size_t crowdSize = std::min({size_t(1000), room, cap > 64 ? cap - 32 : cap / 2});
+
+    const auto [token, id] = Player("device-crowded");
+    asio::io_context context;
+    WaitingSocket talkative(context, server->GamePort());
+    talkative.Write(json{{"cid", "1"}, {"ping", std::string(4 << 10, 'x')}}.dump());
+    EXPECT_TRUE(talkative.IsClosedByServer()) << "a long message before the sign-in";
+
     std::vector<std::unique_ptr<WaitingSocket>> crowd;
-    for (size_t i = 0; i < std::min<size_t>(1000, room); ++i)
+    for (size_t i = 0; i < crowdSize; ++i)
         crowd.push_back(std::make_unique<WaitingSocket>(context, server->GamePort()));
     Socket player(server->GamePort(), token);
     EXPECT_EQ(player.userId, id);
