@@ -54,6 +54,9 @@ constexpr std::string_view kTables = R"sql(
     CREATE TABLE IF NOT EXISTS game_squad_invites (
         from_id TEXT NOT NULL, to_id TEXT NOT NULL, season_id TEXT NOT NULL,
         created_s INTEGER NOT NULL, PRIMARY KEY (from_id, to_id, season_id));
+    CREATE TABLE IF NOT EXISTS game_squad_offers_announced (
+        purchaser_id TEXT NOT NULL, funnel_id TEXT NOT NULL, created_s INTEGER NOT NULL,
+        PRIMARY KEY (purchaser_id, funnel_id));
 )sql";
 
 Response Refused(int http, int code, std::string_view message) {

@@ -1,7 +1,8 @@
 // The game server's squads: who trains with whom in each season, what each member has added,
 // the invitations between players, and the squad notifications. The rules are the server's: a
-// squad holds at most four players, a player is in one squad a season, and only squad mates can
-// wake each other up or share an offer.
+// squad holds at most four players, a player is in one squad a season, only squad mates can
+// wake each other up or share an offer, and one purchase (its buyer and funnel) reaches the mates
+// once however often the buyer's device announces it.
 
 #include "engine/text/guid.h"
 #include "localserver/game_server_impl.h"
@@ -17,6 +18,7 @@ constexpr const char* kDefaultSeason = "hw24";
 constexpr int64_t kMostMembers = 4;
 constexpr int64_t kMostRecommendations = 5;
 constexpr size_t kLongestSeason = 64;
+constexpr size_t kLongestOfferText = 128;
 // A member who added power within the last hour is on fire; a squad with two such members is.
 constexpr int64_t kOnFireSeconds = 3600;
 constexpr int64_t kOnFireMembers = 2;
@@ -365,11 +367,29 @@ GameJson PushNotif(GameServer::Impl& server, GameCall& call) {
     const std::string funnelId = offer.is_object() ? TextOf(offer, "funnelId") : "";
     if (type == kSquadOffer && offerId.empty())
         throw CallRefusal(kInvalidArgument, "\"offerPayload\" needs its \"offerId\"");
+    if (offerId.size() > kLongestOfferText || funnelId.size() > kLongestOfferText)
+        throw CallRefusal(kInvalidArgument, "\"offerPayload\" holds an id that is too long");
     if (!target.empty() && !server.UserExists(target))
         throw CallRefusal(kNotFound, "USER_NOT_FOUND");
     std::vector<std::string> addressees;
+    bool repeated = false;
     server.context.db.WriteAndWait([&](Connection& connection) {
         const Membership own = OwnSquad(connection, call.userId, call.now);
+        if (type == kSquadOffer && !funnelId.empty()) {
+            // A device that lost the answer announces the purchase again: the mates have had it.
+            connection
+                .Prepare(
+                    "INSERT OR IGNORE INTO game_squad_offers_announced (purchaser_id, funnel_id, "
+                    "created_s) VALUES (?, ?, ?)")
+                .Bind(1, call.userId)
+                .Bind(2, funnelId)
+                .Bind(3, call.now)
+                .Run();
+            if (connection.Changes() == 0) {
+                repeated = true;
+                return;
+            }
+        }
         if (!target.empty()) {
             // Only a mate can be woken up or given an offer.
             if (!AreMates(connection, call.userId, target, call.now))
@@ -428,7 +448,7 @@ GameJson PushNotif(GameServer::Impl& server, GameCall& call) {
             sent += server.context.push->Send(*token, std::nullopt,
                                               nlohmann::json::parse(message.dump()));
     }
-    return Ok({{"sent", sent}, {"notified", int64_t(addressees.size())}});
+    return Ok({{"sent", sent}, {"notified", int64_t(addressees.size())}, {"repeated", repeated}});
 }
 
 }  // namespace localserver::squad

@@ -140,6 +140,10 @@ TEST_F(SquadCallsTest, ASquadHoldsFourPlayersAndRefusesWhatItsRulesForbid) {
         {{"squad_push_notif", {{"notificationType", 503}}}, "\"offerPayload\" needs its \"offerId\""},
         {{"squad_push_notif", {{"notificationType", 300}}},
          "\"notificationType\" must be 502 or 503"},
+        {{"squad_push_notif",
+          {{"notificationType", 503},
+           {"offerPayload", {{"offerId", "squad_offer"}, {"funnelId", std::string(129, 'f')}}}}},
+         "\"offerPayload\" holds an id that is too long"},
     };
     for (const auto& [call, message] : refusals) {
         const json answer = Call(lead, call.first, call.second);
@@ -225,6 +229,20 @@ TEST_F(SquadCallsTest, AWakeUpAndASharedOfferReachOnlyTheMatesAsStoredNotificati
     }
     EXPECT_TRUE(Notifications(outsider).empty());
     EXPECT_EQ(Call(ada, "squad_offer_purchased", {{"squadOfferId", "squad_offer"}})["status"], 0);
+
+    // The same purchase announced again (its answer was lost) is not a second gift; another
+    // purchase of the same offer is.
+    const json again = Call(ada, "squad_push_notif",
+                            {{"notificationType", 503},
+                             {"offerPayload", {{"offerId", "squad_offer"}, {"funnelId", "f-1"}}}});
+    EXPECT_EQ(again["status"], 0);
+    EXPECT_EQ(again["notified"], 0);
+    EXPECT_EQ(again["repeated"], true);
+    EXPECT_EQ(Call(ada, "squad_push_notif",
+                   {{"notificationType", 503},
+                    {"offerPayload", {{"offerId", "squad_offer"}, {"funnelId", "f-2"}}}})["notified"],
+              2);
+    for (const Account* mate : {&bo, &cy}) EXPECT_EQ(Notifications(*mate).size(), 2u);
 }
 
 TEST_F(SquadCallsTest, CandidatesAreTheFriendsWithTheirRoomAndSuggestionsOnlyWhenAskedFor) {

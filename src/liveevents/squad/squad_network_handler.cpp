@@ -499,6 +499,16 @@ REGISTER_TYPE(SquadStatus) {
     type.Field("seasonId", &SquadStatus::seasonId);
 }
 
+REGISTER_TYPE(MemberFeedback) {
+    type.Field("memberId", &MemberFeedback::memberId);
+    type.Field("sentFeedback", &MemberFeedback::sentFeedback);
+}
+
+REGISTER_TYPE(SquadOfferPurchasedEvent) {
+    type.Field("offerId", &SquadOfferPurchasedEvent::offerId);
+    type.Field("funnelId", &SquadOfferPurchasedEvent::funnelId);
+}
+
 REGISTER_TYPE(SquadOfferSaveObject) {
     type.Field("offerId", &SquadOfferSaveObject::offerId);
     type.Field("lastBought", &SquadOfferSaveObject::lastBought);

@@ -11,6 +11,7 @@
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/reflect.h"
 #include "liveevents/core/live_event.h"
+#include "liveevents/squad/squad_offer_events.h"
 #include "liveevents/squad/squad_requests.h"
 
 namespace game::liveevents {
@@ -35,13 +36,14 @@ public:
     void AddMember(const SquadMember& member);
 };
 
-/// A squad offer's record: the offer last bought, who was in the squad then, and the purchases
-/// whose announcement has not reached the server yet.
+/// A squad offer's record: the offer last bought and when (kept for the stored format; nothing
+/// writes them), who was in the squad at the last purchase, and the purchases whose announcement
+/// has not reached the server yet, in purchase order.
 struct SquadOfferSaveObject {
     std::string offerId;
     int64_t lastBought = 0;
-    std::vector<std::string> membersAtPurchaseTime;
-    std::vector<SquadOfferNotification> pendingPurchases;
+    std::vector<MemberFeedback> membersAtPurchaseTime;
+    std::vector<SquadOfferPurchasedEvent> pendingPurchases;
 };
 
 /// The squad event's record for one season, under event id + "_" + season id in the player's

@@ -16,4 +16,18 @@ struct SquadOfferPurchasedEvent : events::IEvent {
     }
 };
 
+/// A squad mate came by since the player's last squad offer: the mate's champ thanks the buyer.
+struct SendFeedbackEvent : events::IEvent {
+    std::string memberId;
+    bool operator==(const SendFeedbackEvent& other) const { return memberId == other.memberId; }
+};
+
+/// One mate of the squad as it was when the player last bought a squad offer, and whether that
+/// mate has thanked the player for it yet.
+struct MemberFeedback {
+    std::string memberId;
+    bool sentFeedback = false;
+    bool operator==(const MemberFeedback&) const = default;
+};
+
 }  // namespace game::liveevents

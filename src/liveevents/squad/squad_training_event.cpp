@@ -113,7 +113,9 @@ void SquadTrainingEvent::Init(LiveEventManager&) {
         saved && !saved->seasonId.empty() ? saved->seasonId : DEFAULT_SEASON_ID;
     _squadSave->UpdateSeasonIdSave(season);
     _handler = std::make_shared<SquadNetworkHandler>(EventID, _squadSave);
-    // TODO(liveevents): the squad offer synchroniser, made here with the event.
+    if (!_offerSynchronizer)
+        _offerSynchronizer = SquadOfferSynchronizer::Create(
+            std::static_pointer_cast<SquadTrainingEvent>(shared_from_this()));
     if (CurrencyManager* currencies = CurrencyManager::Instance()) {
         Currency* currency = nullptr;
         if (currencies->TryGetCurrencyFromResourceId(SQUAD_POWER_CURRENCY_ID, currency))
@@ -305,7 +307,8 @@ engine::Task<void> SquadTrainingEvent::ResetSquad() {
         SetLastSavedStatus(fetched.status);
         CurrentStatus = fetched.status;
     }
-    // TODO(liveevents): DiscardAllNotifications of the squad offer synchroniser.
+    // The gifts and wake-ups of the old squad are not the new squad's.
+    if (_offerSynchronizer) co_await _offerSynchronizer->DiscardAllNotifications();
 }
 
 engine::Task<bool> SquadTrainingEvent::RunReset() {

@@ -9,6 +9,7 @@
 #include "engine/object/ref.h"
 #include "liveevents/core/live_event.h"
 #include "liveevents/squad/squad_network_handler.h"
+#include "liveevents/squad/squad_offer_synchronizer.h"
 
 namespace game {
 class Currency;
@@ -75,6 +76,10 @@ public:
     std::shared_ptr<SquadStatus> CurrentStatus;
     std::shared_ptr<GaugeRewardRoad> GaugeRewardRoad() const;
     const std::shared_ptr<SquadNetworkHandler>& NetworkHandler() const { return _handler; }
+    /// The squad offers bought, announced and received; made at `Init`.
+    const std::shared_ptr<SquadOfferSynchronizer>& OfferSynchronizer() const {
+        return _offerSynchronizer;
+    }
     const std::shared_ptr<SquadSaveObject>& SquadSave() const { return _squadSave; }
     /// The squad power currency, once found at `Init`.
     Currency* SquadCurrency() const;
@@ -106,6 +111,7 @@ private:
     class Listener;
     engine::Owned<Listener> _listener;
     std::shared_ptr<SquadNetworkHandler> _handler;
+    std::shared_ptr<SquadOfferSynchronizer> _offerSynchronizer;
     std::shared_ptr<SquadSaveObject> _squadSave;
     std::string _gaugeId;
     std::shared_ptr<engine::Task<bool>> _resetTask;
