@@ -1,6 +1,7 @@
 // The game server's squad calls under load: 200 full squads of four whose members all send their
-// contribution at once, one keep-alive connection each, beside the plainest named call (a
-// profile read) under the same load. Every run is bounded in time.
+// contribution at once, or all announce squad offers (each a new purchase stored for three
+// mates, or the same purchase told again), one keep-alive connection each, beside the plainest
+// named call (a profile read) under the same load. Every run is bounded in time.
 
 #include "engine/base/project_root.h"
 #include "engine/text/base64.h"
@@ -112,8 +113,11 @@ World& TheWorld() {
     return world;
 }
 
+/// The payload of a player's n-th call from client thread t.
+using PayloadOf = json (*)(int t, int n);
+
 /// Every player calls as fast as its thread can, until the run time is over.
-void Load(benchmark::State& state, const std::string& call, bool contribution) {
+void Load(benchmark::State& state, const std::string& call, PayloadOf payloadOf) {
     World& world = TheWorld();
     for (auto _ : state) {
         std::vector<std::vector<double>> latencies(kClientThreads);
@@ -122,12 +126,11 @@ void Load(benchmark::State& state, const std::string& call, bool contribution) {
         const auto end = Clock::now() + kRunTime;
         for (int t = 0; t < kClientThreads; ++t) {
             threads.emplace_back([&, t] {
-                int power = 0;
+                int n = 0;
                 while (Clock::now() < end) {
                     for (size_t p = size_t(t); p < world.players.size(); p += kClientThreads) {
                         const auto start = Clock::now();
-                        const json payload =
-                            contribution ? json{{"power", ++power}} : json::object();
+                        const json payload = payloadOf(t, ++n);
                         const json answer = world.players[p]->Call(call, payload);
                         latencies[size_t(t)].push_back(
                             std::chrono::duration<double, std::milli>(Clock::now() - start)
@@ -154,11 +157,37 @@ void Load(benchmark::State& state, const std::string& call, bool contribution) {
     }
 }
 
-void BM_SquadContributions(benchmark::State& state) { Load(state, "squad_set_contribution", true); }
-void BM_ProfileReads(benchmark::State& state) { Load(state, "get_user_profile", false); }
+json Contribution(int, int n) { return {{"power", n}}; }
+json Nothing(int, int) { return json::object(); }
+/// A new purchase each time, so that every call stores a gift for each of the three mates.
+json OfferPurchase(int t, int n) {
+    return {{"notificationType", 503},
+            {"offerPayload",
+             {{"offerId", "offer_squad_treat"},
+              {"funnelId", "bench-" + std::to_string(t) + "-" + std::to_string(n)}}}};
+}
+/// The same purchase told again, as a device that lost the answer does.
+json RepeatedPurchase(int t, int) {
+    return {{"notificationType", 503},
+            {"offerPayload",
+             {{"offerId", "offer_squad_treat"}, {"funnelId", "bench-again-" + std::to_string(t)}}}};
+}
+
+void BM_SquadContributions(benchmark::State& state) {
+    Load(state, "squad_set_contribution", &Contribution);
+}
+void BM_ProfileReads(benchmark::State& state) { Load(state, "get_user_profile", &Nothing); }
+void BM_SquadOfferAnnouncements(benchmark::State& state) {
+    Load(state, "squad_push_notif", &OfferPurchase);
+}
+void BM_SquadOfferRepeats(benchmark::State& state) {
+    Load(state, "squad_push_notif", &RepeatedPurchase);
+}
 
 BENCHMARK(BM_SquadContributions)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProfileReads)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SquadOfferAnnouncements)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SquadOfferRepeats)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -372,7 +372,16 @@ GameJson PushNotif(GameServer::Impl& server, GameCall& call) {
     if (!target.empty() && !server.UserExists(target))
         throw CallRefusal(kNotFound, "USER_NOT_FOUND");
     std::vector<std::string> addressees;
-    bool repeated = false;
+    // A purchase told again is answered from a read, without waiting for the writer.
+    bool repeated = type == kSquadOffer && !funnelId.empty() &&
+                    server.context.db.Read([&](Connection& connection) {
+                        Statement row = connection.Prepare(
+                            "SELECT 1 FROM game_squad_offers_announced WHERE purchaser_id = ? AND "
+                            "funnel_id = ?");
+                        row.Bind(1, call.userId).Bind(2, funnelId);
+                        return row.Step();
+                    });
+    if (repeated) return Ok({{"sent", 0}, {"notified", 0}, {"repeated", true}});
     server.context.db.WriteAndWait([&](Connection& connection) {
         const Membership own = OwnSquad(connection, call.userId, call.now);
         if (type == kSquadOffer && !funnelId.empty()) {
