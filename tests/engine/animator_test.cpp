@@ -200,6 +200,42 @@ TEST_F(AnimatorTest, AClipPlayedAgainKeepsItsBindingsUntilOneOfThemFindsNothing)
     EXPECT_FLOAT_EQ(BodyHeight(champ), 2);
 }
 
+// A clip completed halfway shows its last frame at once, skips its later events and ends, so
+// the next clip of the queue starts; a looping clip cannot be completed.
+TEST_F(AnimatorTest, ACompletedClipJumpsToItsLastFrameAndEnds) {
+    SceneObject& champ = SceneObject::Create("Champ");
+    SceneObject::Create("Body", &champ.GetTransform());
+    auto& feet = champ.AddComponent<Footsteps>();
+    auto& player = champ.AddComponent<ClipPlayer>();
+    Write("champ/letter",
+          "length: 1\ncurves:\n  - {path: Body, property: localScale.y, keys: [[0, 1], [1, 3]]}\n"
+          "events:\n  - {time: 0.9, function: OnStep, text: late}\n");
+    Write("champ/rest", "length: 1\ncurves:\n  - {path: Body, property: localScale.y, keys: [[0, 5], [1, 5]]}\n");
+    std::vector<std::string> ended;
+    player.onEnd.Add(engine::Forever, "ended", [&](std::string name) { ended.push_back(name); });
+    ASSERT_TRUE(player.Play("champ/letter"));
+    RunFrames(15);
+    EXPECT_LT(BodyHeight(champ), 3);
+    player.Complete();
+    EXPECT_FLOAT_EQ(BodyHeight(champ), 3);
+    EXPECT_FALSE(player.IsPlaying());
+    ASSERT_EQ(ended.size(), 1u);
+    RunFrames(60);
+    EXPECT_TRUE(feet.steps.empty());
+    EXPECT_FLOAT_EQ(BodyHeight(champ), 3);
+
+    player.Play("champ/letter");
+    player.Queue("champ/rest");
+    player.Complete();
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_EQ(player.CurrentClip(), "champ/rest");
+    EXPECT_FLOAT_EQ(BodyHeight(champ), 5);
+
+    player.SetLooping(true);
+    player.Complete();
+    EXPECT_TRUE(player.IsPlaying()) << "a looping clip has no last frame";
+}
+
 TEST_F(AnimatorTest, TransitionsFadeLayersBlendAndTriggersAreSpent) {
     SceneObject& champ = Champ();
     auto& animator = *champ.GetComponent<Animator>();

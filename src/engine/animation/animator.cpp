@@ -589,6 +589,21 @@ void ClipPlayer::Stop() {
     _queue.clear();
 }
 
+void ClipPlayer::Complete() {
+    if (!_clip || _clip->loop || _looping) return;
+    const float length = _clip->Length();
+    for (const auto& [binding, curve] : _bound) binding.Set(curve->Evaluate(length));
+    const std::shared_ptr<AnimationClip> clip = _clip;
+    _time = length;
+    _clip.reset();
+    onEnd.Invoke(clip->name);
+    if (!_queue.empty()) {
+        const std::string next = _queue.front();
+        _queue.erase(_queue.begin());
+        Play(next);
+    }
+}
+
 float ClipPlayer::ClipLength(std::string_view clip) {
     try {
         return LoadClip(clip)->Length();

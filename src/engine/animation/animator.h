@@ -192,6 +192,10 @@ public:
     /// Plays it after the current one ends.
     void Queue(std::string_view clip);
     void Stop();
+    /// Jumps the clip playing to its last frame and ends it there, as if its time had run out
+    /// (its remaining events are skipped; `onEnd` and the queue go on as usual). A looping clip
+    /// or none changes nothing.
+    void Complete();
     bool IsPlaying() const { return static_cast<bool>(_clip); }
     /// The length of a clip by address, 0 when it cannot load.
     static float ClipLength(std::string_view clip);
