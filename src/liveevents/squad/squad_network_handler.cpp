@@ -72,6 +72,13 @@ void LogRefusal(const ps::RequestResponse& response, const std::string& text) {
         ZemLog::Error(kLogEmitter, text);
 }
 
+/// What a refused call answers its caller: the server's message, never empty, since an empty
+/// answer means success.
+std::string RefusalText(const ps::RequestResponse& response) {
+    const std::string message = response.message.value_or("");
+    return message.empty() ? std::string(SquadNetworkHandler::NO_ANSWER_ERROR) : message;
+}
+
 }  // namespace
 
 void FlyText(const std::string& message) {
@@ -285,7 +292,7 @@ engine::Task<std::string> SquadNetworkHandler::AcceptSquadInvite(QuorvaneSocialP
     const AcceptSquadInviteResponse response =
         co_await Send<AcceptSquadInviteRequest>(AcceptSquadInvitePayload(inviterId, accept));
     if (response.status != ps::ResponseStatus::OK) {
-        const std::string message = response.message.value_or("");
+        const std::string message = RefusalText(response);
         FlyText("Error accepting squad invite");
         LogRefusal(response, "Could not accept squad invite: " + message);
         co_return message;
@@ -307,7 +314,7 @@ engine::Task<std::string> SquadNetworkHandler::SendInvite(QuorvaneSocialProfile 
     const SendSquadInviteResponse response =
         co_await Send<SendSquadInviteRequest>(SendSquadInvitePayload(userId));
     if (response.status != ps::ResponseStatus::OK) {
-        const std::string message = response.message.value_or("");
+        const std::string message = RefusalText(response);
         FlyText("Error while sending invitation");
         LogRefusal(response, "Could not add player to squad: " + message);
         co_return message;

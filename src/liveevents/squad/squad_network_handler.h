@@ -125,6 +125,8 @@ public:
     static constexpr const char* RECOMMENDED_INVITATION_TYPE = "Suggestion";
     static constexpr const char* NEW_PLAYER_ANALYTICS_KEY = "added_squad_partner";
     static constexpr const char* DISMISS_INVITE_ANALYTICS_KEY = "squad_invitation_rejected";
+    /// The answer of a refused call whose reply says nothing.
+    static constexpr const char* NO_ANSWER_ERROR = "NO_ANSWER";
 
     SquadNetworkHandler(const std::string& eventId, std::shared_ptr<SquadSaveObject> save);
 

@@ -198,7 +198,9 @@ engine::Task<void> SquadProfileContainer::OnClickAdd() {
         }
     }
     DisplayFlyingText(text);
-    uiflow::UIFlowManager::CloseElement(uiflow::UIIds::PopupSquadInvites);
+    // The invitations popup closes when it shows this row; no screen of the game holds it yet.
+    if (uiflow::UIFlowManager::IsOpened(uiflow::UIIds::PopupSquadInvites))
+        uiflow::UIFlowManager::CloseElement(uiflow::UIIds::PopupSquadInvites);
 }
 
 engine::Task<void> SquadProfileContainer::OnClickDismiss() {
