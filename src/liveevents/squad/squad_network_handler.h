@@ -9,6 +9,7 @@
 #include "core/events/event_bus.h"
 #include "engine/async/task.h"
 #include "engine/base/ordered_map.h"
+#include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "liveevents/core/live_event.h"
 #include "liveevents/squad/squad_offer_events.h"
@@ -90,6 +91,13 @@ struct NewPlayerJoinSquad : events::IEvent {
 };
 /// The player invited somebody into the squad.
 struct InviteSent : events::IEvent {
+    std::string userId;
+};
+class SquadProfileInvite;
+/// A refused invitation's row has shrunk away: its list takes the row back, and one pending
+/// invitation is fewer.
+struct OnDismissInviteAnimation : events::IEvent {
+    engine::Ref<SquadProfileInvite> container;
     std::string userId;
 };
 /// The player woke a squad mate up.

@@ -656,6 +656,13 @@ void SquadContainerScrollableElement::OnBecameVisible(social::FriendListScroller
     item.instance->SetLocalScale(OverrideScale);
 }
 
+engine::ui::RectTransform* SquadFriendListVerticalScroller::OwnRect() {
+    if (!OwnRectTransform)
+        OwnRectTransform = engine::Ref<engine::ui::RectTransform>(
+            dynamic_cast<engine::ui::RectTransform*>(&GetTransform()));
+    return OwnRectTransform.Get();
+}
+
 // ---- Reflection ----------------------------------------------------------------------------
 
 REGISTER_TYPE(SquadProfileFriend::State) {
@@ -702,6 +709,11 @@ REGISTER_TYPE(SquadProfileStayInTouch, social::FriendContainer) {
     using T = SquadProfileStayInTouch;
     type.Field("alreadyFriendBackground", &T::alreadyFriendBackground, engine::Optional);
     type.Field("addButton", &T::addButton);
+}
+
+REGISTER_TYPE(SquadFriendListVerticalScroller, social::FriendlistVerticalScroller) {
+    type.Field("OwnRectTransform", &SquadFriendListVerticalScroller::OwnRectTransform,
+               engine::Optional);
 }
 
 REGISTER_TYPE(SquadProfilePage, SquadRowBase) {

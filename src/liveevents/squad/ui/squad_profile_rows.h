@@ -63,12 +63,6 @@ private:
 struct OnLoadNeededEvent : events::IEvent {};
 struct OnLoadFinishedEvent : events::IEvent {};
 
-class SquadProfileInvite;
-/// A refused or accepted invitation's row has shrunk away: its list takes it back.
-struct OnDismissInviteAnimation : events::IEvent {
-    engine::Ref<SquadProfileInvite> container;
-    std::string userId;
-};
 
 /// The stay-in-touch list's rows call the server.
 namespace stay_in_touch {
@@ -271,6 +265,17 @@ private:
 
 /// The pooled item of a squad list: the friend list's.
 using SquadFriendListScrollerItem = social::FriendListScrollerItem;
+
+/// A pooled list of squad rows, over its own rectangle (its object's when none is set).
+class SquadFriendListVerticalScroller : public social::FriendlistVerticalScroller {
+public:
+    engine::ui::RectTransform* OwnRect();
+
+    engine::Ref<engine::ui::RectTransform> OwnRectTransform;
+
+private:
+    REFLECT(SquadFriendListVerticalScroller);
+};
 
 /// Writes `{{KEY}}`-style placeholders: every `from` in `text` becomes `to`.
 std::string ReplaceAllIn(std::string text, const std::string& from, const std::string& to);
