@@ -36,11 +36,26 @@ void LiveEventNavBarElement::Awake() {
     UIFlowManager::AddListener(
         UIFlowManager::State::Open, UIIds::MainPage,
         CallbackDelegate(this, "bubble", [this](const Payload&) { RefreshBubble(); }));
+    // The bubble speaks over the home page only: another page would lie under it.
+    UIFlowManager::openEvent().Add(this, &LiveEventNavBarElement::OnScreenOpen);
+}
+
+void LiveEventNavBarElement::OnScreenOpen(UIConfig& config, const Payload&, const AnalyticsParams&,
+                                          UIConfig::CloseStrategy) {
+    const UILayer* layer = config.Layer();
+    if (config.Id() != UIIds::MainPage && layer && layer->Id() == UILayerIds::PageLayer)
+        HideBubble();
+}
+
+void LiveEventNavBarElement::HideBubble() {
+    if (_fade.IsActive()) _fade.Kill();
+    if (engine::ui::CanvasGroup* bubble = bubbleHolderCanvas.Get()) bubble->SetAlpha(0);
 }
 
 void LiveEventNavBarElement::OnDestroy() {
     UIFlowManager::RemoveListener(UIFlowManager::State::Open, UIIds::MainPage,
                                   CallbackDelegate::Named(this, engine::CallbackKey("bubble")));
+    UIFlowManager::openEvent().Remove(this, &LiveEventNavBarElement::OnScreenOpen);
     NavBarElement::OnDestroy();
 }
 
@@ -51,6 +66,12 @@ void LiveEventNavBarElement::Start() {
 }
 
 void LiveEventNavBarElement::RefreshBubble() {
+    UIConfig* shown = nullptr;
+    if (!UIFlowManager::TryGetCurrentlyDisplayedConfig(UILayerIds::PageLayer, shown) || !shown ||
+        shown->Id() != UIIds::MainPage) {
+        HideBubble();
+        return;
+    }
     liveevents::LiveEventManager* manager = liveevents::LiveEventManager::Instance();
     std::string term;
     if (!manager || !manager->TryGetBubbleText(term)) return;
@@ -58,12 +79,12 @@ void LiveEventNavBarElement::RefreshBubble() {
     if (engine::ui::CanvasGroup* bubble = bubbleHolderCanvas.Get()) {
         engine::Ref<engine::ui::CanvasGroup> held(bubble);
         _fade = engine::animation::Sequence::Create(*this);
-        _fade.Append(engine::animation::Tweens::Float(
-            [held] { return held ? held->Alpha() : 1.0f; },
-            [held](float alpha) {
-                if (held) held->SetAlpha(alpha);
-            },
-            1.0f, FADE_DURATION));
+        _fade.Append(
+            engine::animation::Tweens::Float([held] { return held ? held->Alpha() : 1.0f; },
+                                             [held](float alpha) {
+                                                 if (held) held->SetAlpha(alpha);
+                                             },
+                                             1.0f, FADE_DURATION));
     }
     if (engine::animation::ClipPlayer* animation = bubbleAnimation.Get()) animation->Play();
 }

@@ -7,6 +7,8 @@
 #include "engine/reflect/reflect.h"
 #include "inventory/currencies/currency_manager.h"
 #include "ui/flow/navbar/nav_bar_element.h"
+#include "ui/flow/ui_config.h"
+#include "ui/flow/ui_flow_manager.h"
 
 namespace engine {
 class SceneObject;
@@ -21,9 +23,9 @@ class Text;
 
 namespace game::uiflow {
 
-/// The live event button of the bar: a bubble with the live event manager's word, the squad
-/// power it counts (a punch on each change), and a click, once online, that the live event
-/// manager leads to the running event's page, its teasing or its end.
+/// The live event button of the bar: a bubble over the home page with the live event manager's
+/// word, the squad power it counts (a punch on each change), and a click, once online, that the
+/// live event manager leads to the running event's page, its teasing or its end.
 class LiveEventNavBarElement : public NavBarElement, public ICurrencyHolder {
 public:
     static constexpr float FADE_DURATION = 0.4f;
@@ -47,6 +49,9 @@ protected:
 private:
     REFLECT(LiveEventNavBarElement);
     void RefreshBubble();
+    void HideBubble();
+    void OnScreenOpen(UIConfig& config, const Payload& payload, const AnalyticsParams& analytics,
+                      UIConfig::CloseStrategy strategy);
 
     bool _isBeingUpdated = false;
     engine::animation::Sequence _punch;
