@@ -145,8 +145,10 @@ void SquadEventPage::ShowLoading(bool shown) {
 std::string SquadEventPageInstantiater::GetPrefabKey(const uiflow::Payload& payload) const {
     const std::shared_ptr<ALiveEvent> event = payload.TryShare<ALiveEvent>();
     if (!event) {
-        pellwick::logging::ZemLog::Error("SquadEventPageInstantiater",
-                                         "Open param is not the right type");
+        // Without a payload the page takes the first available squad event: its default look.
+        if (payload.HasValue())
+            pellwick::logging::ZemLog::Error("SquadEventPageInstantiater",
+                                             "Open param is not the right type");
         return {};
     }
     return ThemedTemplate(event->EventID, &gamedata::LiveEventThemes::PageTemplate);
