@@ -9,9 +9,9 @@
 //
 // With QUORVANE_BENCH_ALLOCATION_STACKS set, the bench also tells where the allocations of the
 // measured frames come from: each call stack that allocated, with its count per frame. With
-// QUORVANE_BENCH_KEPT_BLOCKS set, it follows every thread's operator new from the home page to
-// the home page after the race, and prints the call stacks of the blocks still held then: what
-// the race left behind, beside the heap's own count (which takes in plain malloc too).
+// QUORVANE_BENCH_KEPT_BLOCKS set, it follows every thread's heap blocks, of operator new and of
+// malloc, from the home page to the home page after the race, and prints the call stacks of the
+// blocks still held then: what the race left behind, beside the heap's own count.
 #include <benchmark/benchmark.h>
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -23,6 +23,7 @@
 #include <array>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,7 +62,7 @@ struct AllocationStack {
     uint64_t count = 0;
     int64_t liveBytes = 0;  // of the allocations followed, those not freed yet
 };
-constexpr size_t kStackRoom = 4096;
+constexpr size_t kStackRoom = size_t(1) << 16;
 std::array<AllocationStack, kStackRoom> allocationStacks;
 std::atomic<bool> keepsStacks{false};
 thread_local bool inStackWalk = false;
@@ -118,10 +119,15 @@ struct FollowedGuard {
     ~FollowedGuard() { followedLock.clear(std::memory_order_release); }
 };
 
+std::atomic<uint64_t> unfollowedBlocks{0};
+
 void Follow(void* block, size_t size) {
     const FollowedGuard guard;
     AllocationStack* stack = KeepStack();
-    if (!stack) return;
+    if (!stack) {
+        ++unfollowedBlocks;
+        return;
+    }
     for (size_t probe = 0, at = BlockSlot(block); probe < 64; ++probe, at = (at + 1) % kFollowedRoom) {
         FollowedBlock& slot = followed[at];
         if (slot.block != nullptr && slot.block != kFreed) continue;
@@ -129,6 +135,7 @@ void Follow(void* block, size_t size) {
         stack->liveBytes += int64_t(size);
         return;
     }
+    ++unfollowedBlocks;
 }
 
 void Unfollow(void* block) {
@@ -143,20 +150,15 @@ void Unfollow(void* block) {
     }
 }
 
-void Release(void* block) noexcept {
-    if (block && followsBlocks && !inStackWalk) Unfollow(block);
-    std::free(block);
-}
+void Release(void* block) noexcept { std::free(block); }
 
 void* Allocate(std::size_t size) {
     if (countsAllocations) {
         ++allocationCount;
         if (keepsStacks) KeepStack();
     }
-    if (void* block = std::malloc(size ? size : 1)) {
-        if (followsBlocks && !inStackWalk) Follow(block, size);
-        return block;
-    }
+    // Followed, when it is, by the malloc below.
+    if (void* block = std::malloc(size ? size : 1)) return block;
     throw std::bad_alloc();
 }
 
@@ -198,6 +200,49 @@ void operator delete[](void* block, std::align_val_t) noexcept { std::free(block
 void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
 
+// ---- Following every block of the C heap -----------------------------------------------------
+// The C libraries under the game (the GL driver, fonts, the database) take memory with malloc,
+// not operator new: the heap is followed there, so that what a stretch kept is seen whoever took
+// it. glibc's own entry points do the work.
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* block);
+
+namespace {
+void* Followed(void* block, size_t size) {
+    if (block && followsBlocks && !inStackWalk) Follow(block, size);
+    return block;
+}
+void Unfollowed(void* block) {
+    if (block && followsBlocks && !inStackWalk) Unfollow(block);
+}
+}  // namespace
+
+void* malloc(size_t size) { return Followed(__libc_malloc(size), size); }
+void* calloc(size_t count, size_t size) { return Followed(__libc_calloc(count, size), count * size); }
+void* realloc(void* block, size_t size) {
+    Unfollowed(block);
+    return Followed(__libc_realloc(block, size), size);
+}
+void free(void* block) {
+    Unfollowed(block);
+    __libc_free(block);
+}
+void* memalign(size_t alignment, size_t size) {
+    return Followed(__libc_memalign(alignment, size), size);
+}
+void* aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    void* block = memalign(alignment, size);
+    if (!block && size) return ENOMEM;
+    *out = block;
+    return 0;
+}
+}
+
 extern "C" void __sanitizer_symbolize_pc(void* pc, const char* format, char* out, size_t size)
     __attribute__((weak));
 
@@ -225,7 +270,15 @@ std::string FrameName(void* pc) {
         std::free(plain);
         return name;
     }
-    char text[64];
+    char text[512];
+    if (info.dli_fname && info.dli_fbase) {
+        // Unnamed here (a release program keeps no symbol table for dladdr): the file and the
+        // offset in it, as llvm-symbolizer takes them.
+        std::snprintf(text, sizeof text, "%s+0x%zx", info.dli_fname,
+                      static_cast<size_t>(static_cast<char*>(call) -
+                                          static_cast<char*>(info.dli_fbase)));
+        return text;
+    }
     std::snprintf(text, sizeof text, "%p", pc);
     return text;
 }
@@ -257,6 +310,9 @@ void PrintKeptBlocks(const char* stretch) {
     });
     int64_t total = 0;
     for (const AllocationStack* stack : stacks) total += stack->liveBytes;
+    if (unfollowedBlocks > 0)
+        std::printf("\n(%llu blocks were not followed: their tables were full)\n",
+                    static_cast<unsigned long long>(unfollowedBlocks.load()));
     std::printf("\n== kept from %s: %.1f MB in all, by call stack\n", stretch, double(total) / 1048576);
     for (size_t i = 0; i < stacks.size() && i < 25; ++i) {
         std::printf("-- %.2f MB\n", double(stacks[i]->liveBytes) / 1048576);

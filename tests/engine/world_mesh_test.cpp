@@ -320,5 +320,67 @@ TEST_F(WorldMeshTest, MeshesAndTargetsThatGoLeaveTheGpuAtTheNextFrame) {
     EXPECT_EQ(Stats().gpuMeshes, before.gpuMeshes);
 }
 
+// A closed screen's champ view stops its camera: the picture stays while the screen goes, then
+// its target leaves the GPU, and the camera draws a new one when it starts again. A target given
+// to the camera is its giver's, kept however long the camera stops (a still preview).
+TEST_F(WorldMeshTest, ACameraThatStoppedLetsItsOwnTargetGoAfterAWhileAndKeepsAGivenOne) {
+    using std::chrono::seconds;
+    MakeCamera({0, 0, -4}, {0, 0, 0});
+    Material& red = New<Material>();
+    red.color = Color::Rgb(0xFF0000);
+    red.shading = Shading::Unlit;
+    Put("Box", {0, 0, 0}, &red);
+    Picture();
+    const size_t before = Stats().gpuTextures;
+
+    Camera& card = MakeCamera({0, 0, -4}, {0, 0, 0});
+    card.targetWidth = card.targetHeight = 32;
+    card.drawSky = false;
+    Camera& still = MakeCamera({0, 0, -4}, {0, 0, 0});
+    still.SetTargetTexture(Texture::RenderTarget(16, 16));
+    Picture();
+    const Texture* drawn = card.TargetTexture().get();
+    const Texture* given = still.TargetTexture().get();
+    card.SetEnabled(false);
+    still.SetEnabled(false);
+    const auto stopped = std::chrono::steady_clock::now();
+    Camera::LetIdleTargetsGo(stopped + seconds(1));
+    EXPECT_EQ(card.TargetTexture().get(), drawn) << "the last picture shows as the screen goes";
+    Camera::LetIdleTargetsGo(stopped + seconds(4));
+    Picture();
+    EXPECT_EQ(Stats().gpuTextures, before + 1) << "the given target alone is left";
+    EXPECT_EQ(still.TargetTexture().get(), given);
+
+    card.SetEnabled(true);
+    Picture({32, 32});
+    const Image seen = testsupport::OffscreenGl::At(32, 32).renderer->ReadTexture(*card.TargetTexture());
+    EXPECT_GT(seen.Pixel(16, 16).r, 0.9f) << "drawn again into a new target";
+    // Stopped and started again within the while: the picture is kept.
+    card.SetEnabled(false);
+    card.SetEnabled(true);
+    const Texture* again = card.TargetTexture().get();
+    Camera::LetIdleTargetsGo(std::chrono::steady_clock::now() + seconds(10));
+    EXPECT_EQ(card.TargetTexture().get(), again);
+    Object::DestroyImmediate(&red);
+}
+
+TEST(TexturePool, AFreeTemporaryIsReusedAtOnceAndLetGoOnceNobodyTookItForAWhile) {
+    using std::chrono::seconds;
+    Texture::LetIdleTemporariesGo(std::chrono::steady_clock::now() + seconds(3600));
+    std::shared_ptr<Texture> first = Texture::GetTemporary(40, 30);
+    const Texture* made = first.get();
+    Texture::ReleaseTemporary(first);
+    first.reset();
+    std::shared_ptr<Texture> second = Texture::GetTemporary(40, 30);
+    EXPECT_EQ(second.get(), made) << "taken again at once: the same target";
+    Texture::ReleaseTemporary(second);
+    second.reset();
+    const auto released = std::chrono::steady_clock::now();
+    Texture::LetIdleTemporariesGo(released + seconds(1));
+    EXPECT_EQ(Texture::TemporaryPoolSize(), 1u);
+    Texture::LetIdleTemporariesGo(released + seconds(4));
+    EXPECT_EQ(Texture::TemporaryPoolSize(), 0u);
+}
+
 }  // namespace
 }  // namespace engine::render

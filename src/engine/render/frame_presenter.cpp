@@ -17,6 +17,9 @@ namespace engine::render {
 void FramePresenter::Advance(double gameSeconds, bool layout) {
     if (layout) ui::CanvasSystem::UpdateLayout();
     audio::SoundLibrary::Shared().System().Update(gameSeconds);
+    const auto now = std::chrono::steady_clock::now();
+    Texture::LetIdleTemporariesGo(now);
+    Camera::LetIdleTargetsGo(now);
 }
 
 namespace {

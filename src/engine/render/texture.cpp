@@ -1,6 +1,7 @@
 #include "engine/render/texture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace engine::render {
@@ -15,8 +16,13 @@ std::vector<std::vector<Texture::Released>*>& Sinks() {
 /// Free temporary targets, oldest first. Bounded so that a burst of sizes is not kept for ever.
 constexpr size_t kMaxFreeTemporaries = 8;
 
-std::vector<std::shared_ptr<Texture>>& FreeTemporaries() {
-    static auto* free = new std::vector<std::shared_ptr<Texture>>();
+struct FreeTemporary {
+    std::shared_ptr<Texture> texture;
+    std::chrono::steady_clock::time_point since;
+};
+
+std::vector<FreeTemporary>& FreeTemporaries() {
+    static auto* free = new std::vector<FreeTemporary>();
     return *free;
 }
 
@@ -33,8 +39,8 @@ std::shared_ptr<Texture> Texture::GetTemporary(int width, int height) {
     auto& free = FreeTemporaries();
     std::shared_ptr<Texture> texture;
     for (auto it = free.begin(); it != free.end(); ++it) {
-        if ((*it)->Width() == width && (*it)->Height() == height) {
-            texture = *it;
+        if (it->texture->Width() == width && it->texture->Height() == height) {
+            texture = std::move(it->texture);
             free.erase(it);
             break;
         }
@@ -50,8 +56,17 @@ void Texture::ReleaseTemporary(const std::shared_ptr<Texture>& texture) {
     if (!texture || found == lent.end()) return;
     lent.erase(found);
     auto& free = FreeTemporaries();
-    free.push_back(texture);
+    free.push_back({texture, std::chrono::steady_clock::now()});
     if (free.size() > kMaxFreeTemporaries) free.erase(free.begin());
+}
+
+void Texture::LetIdleTemporariesGo(std::chrono::steady_clock::time_point now) {
+    auto& free = FreeTemporaries();
+    const auto idle = std::chrono::duration<double>(kIdleTemporarySeconds);
+    // Oldest first: the first one still within its while ends the walk.
+    size_t done = 0;
+    while (done < free.size() && now - free[done].since >= idle) ++done;
+    free.erase(free.begin(), free.begin() + std::ptrdiff_t(done));
 }
 
 size_t Texture::TemporaryPoolSize() { return FreeTemporaries().size(); }

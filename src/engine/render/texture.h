@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,6 +35,11 @@ public:
     /// Puts a target taken with `GetTemporary` back in the pool; anything else is ignored. The
     /// pool keeps a few free targets and lets the rest go.
     static void ReleaseTemporary(const std::shared_ptr<Texture>& texture);
+    /// Lets go of the free targets that nobody took again for `kIdleTemporarySeconds` before
+    /// `now`: a view closed for a while (a race's champ) gives back its GPU memory. The frame
+    /// presenter calls it every frame.
+    static void LetIdleTemporariesGo(std::chrono::steady_clock::time_point now);
+    static constexpr double kIdleTemporarySeconds = 3;
     /// Free targets in the pool, for tests.
     static size_t TemporaryPoolSize();
 

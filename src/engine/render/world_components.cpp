@@ -232,6 +232,32 @@ const LiveSet<Camera>& Camera::Live() { return LiveOf<Camera>(); }
 void Camera::OnLiveChanged(bool live) {
     JoinOrLeave(*this, live, _liveSlot);
     _drawnSignature = 0;  // a camera enabled again draws its picture again
+    if (!live && _ownsTarget) StoppedCameras().push_back({this, std::chrono::steady_clock::now()});
+}
+
+std::vector<Camera::Stopped>& Camera::StoppedCameras() {
+    static auto* stopped = new std::vector<Stopped>();
+    return *stopped;
+}
+
+void Camera::LetIdleTargetsGo(std::chrono::steady_clock::time_point now) {
+    auto& stopped = StoppedCameras();
+    if (stopped.empty()) return;
+    const auto idle = std::chrono::duration<double>(kIdleTargetSeconds);
+    // Oldest first: the walk stops at the first one still within its while.
+    size_t done = 0;
+    for (; done < stopped.size() && now - stopped[done].at >= idle; ++done) {
+        Camera* camera = stopped[done].camera.Get();
+        // One drawing again (or stopped again since, and listed later) keeps its picture.
+        if (!camera || camera->_liveSlot >= 0 || !camera->_ownsTarget) continue;
+        const bool stoppedAgainLater = std::any_of(
+            stopped.begin() + std::ptrdiff_t(done) + 1, stopped.end(),
+            [camera](const Stopped& later) { return later.camera.Get() == camera; });
+        if (stoppedAgainLater) continue;
+        camera->_target.reset();
+        camera->_ownsTarget = false;
+    }
+    stopped.erase(stopped.begin(), stopped.begin() + std::ptrdiff_t(done));
 }
 
 const std::vector<Camera*>& Camera::ByPriority() {
@@ -264,11 +290,13 @@ void Camera::SetTargetTexture(std::shared_ptr<Texture> texture) {
     targetWidth = texture ? texture->Width() : 0;
     targetHeight = texture ? texture->Height() : 0;
     _target = std::move(texture);
+    _ownsTarget = false;
 }
 
 const std::shared_ptr<Texture>& Camera::TargetTexture() {
     if (!_target || _target->Width() != targetWidth || _target->Height() != targetHeight) {
         _target = Texture::RenderTarget(targetWidth, targetHeight);
+        _ownsTarget = true;
     }
     return _target;
 }

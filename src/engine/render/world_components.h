@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,8 +138,15 @@ public:
     bool HasTarget() const { return targetWidth > 0 && targetHeight > 0; }
     /// The render target the camera draws into, made at the target size on first use (and again
     /// when the size changes). The frame fills it on the GPU before the screen is drawn, and a
-    /// `RawImage` shows it from there: nothing is read back.
+    /// `RawImage` shows it from there: nothing is read back. A target the camera made itself is
+    /// let go once the camera has stopped drawing for a while (a closed screen's champ; its
+    /// last picture still shows as the screen goes) and made again when it draws again; one
+    /// given with `SetTargetTexture` is kept, as it may be shown still.
     const std::shared_ptr<class Texture>& TargetTexture();
+    /// Lets go of the own targets of cameras that stopped drawing `kIdleTargetSeconds` or more
+    /// before `now`. The frame presenter calls it every frame.
+    static void LetIdleTargetsGo(std::chrono::steady_clock::time_point now);
+    static constexpr double kIdleTargetSeconds = 3;
     /// Draws into `texture` from now on (its size becomes the target size); null draws on the
     /// screen again.
     void SetTargetTexture(std::shared_ptr<class Texture> texture);
@@ -183,7 +191,15 @@ private:
     REFLECT(Camera);
     friend class FramePresenter;
 
+    // A camera that stopped drawing with a target of its own, and when.
+    struct Stopped {
+        Ref<Camera> camera;
+        std::chrono::steady_clock::time_point at;
+    };
+    static std::vector<Stopped>& StoppedCameras();
+
     std::shared_ptr<Texture> _target;
+    bool _ownsTarget = false;  // made by TargetTexture, not given
     // What the frame presenter gathered of the view, kept with its room from frame to frame, and
     // the signature of the view last drawn (0: none since the camera went live).
     WorldFrame _view;
