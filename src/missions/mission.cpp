@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "core/events/event_bus.h"
+#include "core/managers/game_manager.h"
+#include "core/resources/resource_asset_center.h"
 #include "engine/reflect/json.h"
 #include "engine/text/unicode.h"
 #include "services/logging/zem_log.h"
@@ -62,7 +64,7 @@ MissionInitParameters::MissionInitParameters(MissionLayoutItemPtr layout, Missio
       missionTag(std::move(tag)) {}
 
 AMission::AMission(const MissionInitParameters& parameters)
-    : _instanceId(s_instanceCounter++),
+    : instanceId(s_instanceCounter++),
       _totalCount(parameters.missionCount),
       _completionTime(parameters.completionTime),
       _layout(parameters.missionLayoutItemData),
@@ -104,11 +106,22 @@ void AMission::HandlePayload(const std::string& payload) {
     }
 }
 
+std::string DefaultMissionPayload::ToJson() const {
+    return fmt::format("{{\"currentCount\":{}}}", currentCount);
+}
+
+DefaultMissionPayload DefaultMissionPayload::FromJson(const std::string& text) {
+    const engine::JsonValue value = engine::JsonValue::Parse(text, "mission payload");
+    const engine::JsonValue* count = value.Find("currentCount");
+    DefaultMissionPayload payload;
+    payload.currentCount =
+        count && count->IsNumber() ? static_cast<int32_t>(count->AsInt64().value_or(0)) : 0;
+    return payload;
+}
+
 void AMission::OnFilledPayload(const std::string& payload) {
     try {
-        const engine::JsonValue value = engine::JsonValue::Parse(payload, "mission payload");
-        const engine::JsonValue* count = value.Find("currentCount");
-        _currentCount = count && count->IsNumber() ? static_cast<int32_t>(count->AsInt64().value_or(0)) : 0;
+        _currentCount = DefaultMissionPayload::FromJson(payload).currentCount;
     } catch (const std::exception& error) {
         pellwick::logging::ZemLog::Error("AMission", std::string("unreadable mission payload, "
                                                                  "the mission starts at 0: ") +
@@ -118,7 +131,7 @@ void AMission::OnFilledPayload(const std::string& payload) {
 }
 
 std::string AMission::GeneratePayload() const {
-    return fmt::format("{{\"currentCount\":{}}}", _currentCount);
+    return DefaultMissionPayload{_currentCount}.ToJson();
 }
 
 std::string AMission::BuildMissionDescription(const std::string& translated) const {
@@ -134,7 +147,7 @@ bool AMission::IsNew() const {
     return _timer.IsInProgress();
 }
 
-bool AMission::IsVipOnly() const { return _layout && _layout->VipOnly; }
+bool AMission::IsVipOnly() const { return _layout && _layout->vipOnly; }
 
 bool AMission::IsClaimable() const {
     return IsCompleted() && (!IsVipOnly() || MissionContext::IsVip()) && !_isClaimed;
@@ -191,6 +204,17 @@ int AMission::CompareTo(const AMission& other) const {
 void AMission::OnDestroyAll() {
     _destroyed = true;
     _listeners.Reset();
+}
+
+const engine::render::Sprite* AMission::TagSprite() const {
+    if (_tagSpriteRead) return _tagSprite;
+    GameManager* game = GameManager::Instance();
+    ResourceAssetCenter* center = game ? game->GetManager<ResourceAssetCenter>() : nullptr;
+    // Without the centre (a bare test, a scene going down) the next read looks again.
+    if (!center) return nullptr;
+    _tagSprite = center->GetSpriteByResourceId(_tag.empty() ? TagResourceId() : _tag);
+    _tagSpriteRead = true;
+    return _tagSprite;
 }
 
 std::string AMission::DebugString() const {

@@ -12,6 +12,10 @@
 #include "missions/mission_reward.h"
 #include "missions/mission_timer.h"
 
+namespace engine::render {
+struct Sprite;
+}
+
 namespace game::missions {
 
 /// The icon tags of missions; the tag text is the member's name.
@@ -25,6 +29,16 @@ enum class MissionTags : int32_t {
     mission_tag_trophy = 6,
 };
 const char* MissionTagName(MissionTags tag);
+
+/// The saved progress of a mission type without state of its own: {"currentCount":2}.
+struct DefaultMissionPayload {
+    int32_t currentCount = 0;
+
+    std::string ToJson() const;
+    /// Throws, naming the payload, for a text that is not JSON; a missing or non-numeric count
+    /// reads as 0.
+    static DefaultMissionPayload FromJson(const std::string& text);
+};
 
 /// What every mission is made from: a pool row's values or a saved mission's.
 struct MissionInitParameters {
@@ -76,7 +90,7 @@ public:
     /// The second step of construction: payload, descriptions, subscriptions.
     void Init(const std::string& payload);
 
-    int32_t InstanceId() const { return _instanceId; }
+    int32_t InstanceId() const { return instanceId; }
     int32_t PreviousCount() const { return _previousCount; }
     int32_t CurrentCount() const { return _currentCount; }
     int32_t TotalCount() const { return _totalCount; }
@@ -102,6 +116,8 @@ public:
     /// The tag's resource id: the pool row's tag, else the type's.
     std::string TagId() const { return _tag.empty() ? TagResourceId() : _tag; }
     virtual std::string TagResourceId() const { return {}; }
+    /// The tag's icon from the resource asset centre, looked up once; null when none is filed.
+    const engine::render::Sprite* TagSprite() const;
 
     bool IsPlayerOnline() const;
     bool IsCompleted() const { return _currentCount >= _totalCount; }
@@ -148,7 +164,7 @@ private:
 
     static int32_t s_instanceCounter;
 
-    int32_t _instanceId = 0;
+    int32_t instanceId = 0;
     int32_t _previousCount = 0;
     int32_t _currentCount = 0;
     int32_t _totalCount = 0;
@@ -166,6 +182,8 @@ private:
     bool _isClaimed = false;
     std::string _analyticsDescription;
     std::string _tag;
+    mutable const engine::render::Sprite* _tagSprite = nullptr;
+    mutable bool _tagSpriteRead = false;
     bool _destroyed = false;
     engine::Owned<MissionListeners> _listeners;
 };

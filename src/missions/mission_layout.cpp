@@ -16,7 +16,7 @@
 namespace game::missions {
 
 MissionLayout::MissionLayout(MissionLayoutItemPtr row)
-    : _row(std::move(row)), _timerHost(engine::New<MissionListeners>()) {}
+    : _missionLayoutItemData(std::move(row)), _timerHost(engine::New<MissionListeners>()) {}
 
 MissionLayout::MissionLayout(MissionLayoutItemPtr row, bool isInitialized, MissionTimer layoutTimer,
                              std::vector<MissionReward> rewardsLeft,
@@ -25,7 +25,7 @@ MissionLayout::MissionLayout(MissionLayoutItemPtr row, bool isInitialized, Missi
     : RewardsLeft(std::move(rewardsLeft)),
       RewardsAcquired(std::move(rewardsAcquired)),
       Missions(std::move(missions)),
-      _row(std::move(row)),
+      _missionLayoutItemData(std::move(row)),
       _isInitialized(isInitialized),
       _timerHost(engine::New<MissionListeners>()) {
     LayoutTimer = layoutTimer;
@@ -35,13 +35,13 @@ MissionLayout::~MissionLayout() { StopTimer(); }
 
 void MissionLayout::InitRewards() {
     const engine::RandomStream draws(MissionClock::DRAWS_STREAM);
-    for (int32_t i = 0; i < _row->MaxItems(); ++i) {
+    for (int32_t i = 0; i < _missionLayoutItemData->MaxItems(); ++i) {
         const MissionRewardListItemData* item =
-            _row->MissionRewardList ? _row->MissionRewardList->PickReward() : nullptr;
+            _missionLayoutItemData->MissionRewardList ? _missionLayoutItemData->MissionRewardList->PickReward() : nullptr;
         // A layout without a reward list still hands out its missions, without rewards.
         RewardsLeft.push_back(item ? item->GenerateMissionReward() : MissionReward());
     }
-    if (!_row->MissionRewardList)
+    if (!_missionLayoutItemData->MissionRewardList)
         pellwick::logging::ZemLog::Error(LOG_EMITTER, "the layout " + LayoutId() +
                                                           " names no reward list; its missions "
                                                           "pay nothing");
@@ -50,8 +50,8 @@ void MissionLayout::InitRewards() {
 void MissionLayout::InitMissions(int64_t seasonStart) {
     InitRewards();
     MissionTimer timer;
-    if (_row->DaysDelay() != 0) {
-        timer = MissionTimer(seasonStart, _row->DaysDelay() * 86400);
+    if (_missionLayoutItemData->DaysDelay() != 0) {
+        timer = MissionTimer(seasonStart, _missionLayoutItemData->DaysDelay() * 86400);
     } else {
         timer = MakeDeliveryAndGetNextTimer(seasonStart);
     }
@@ -64,16 +64,16 @@ MissionTimer MissionLayout::MakeDeliveryAndGetNextTimer(int64_t seasonStart) {
     int64_t duration = 0;
     int64_t interval = 0;
     if (!_isInitialized) {
-        count = _row->InitialItems();
-        start = seasonStart + int64_t(_row->DaysDelay()) * 86400;
-        duration = _row->MissionTimer() != 0 ? _row->MissionTimerInSeconds() + _row->StartHourInSeconds() : 0;
-        interval = _row->DeliveryIntervalInSeconds() + _row->StartHourInSeconds();
+        count = _missionLayoutItemData->InitialItems();
+        start = seasonStart + int64_t(_missionLayoutItemData->DaysDelay()) * 86400;
+        duration = _missionLayoutItemData->MissionTimer() != 0 ? _missionLayoutItemData->MissionTimerInSeconds() + _missionLayoutItemData->StartHourInSeconds() : 0;
+        interval = _missionLayoutItemData->DeliveryIntervalInSeconds() + _missionLayoutItemData->StartHourInSeconds();
         _isInitialized = true;
     } else {
-        count = _row->DeliveryAmount();
+        count = _missionLayoutItemData->DeliveryAmount();
         start = LayoutTimer.EndDate();
-        duration = _row->MissionTimerInSeconds();
-        interval = _row->DeliveryIntervalInSeconds();
+        duration = _missionLayoutItemData->MissionTimerInSeconds();
+        interval = _missionLayoutItemData->DeliveryIntervalInSeconds();
     }
     for (int32_t i = 0; i < count && !RewardsLeft.empty(); ++i) {
         if (MissionPtr mission =
@@ -89,12 +89,12 @@ void MissionLayout::SetupTimer(MissionTimer timer) {
     if (LayoutTimer.IsFinished()) OnLayoutTimerFinished();
     StopTimer();
     if (!_timerHost) _timerHost = engine::Owned<MissionListeners>(engine::New<MissionListeners>());
-    _timerRoutine = TimerRoutine(_timerHost.Get(), weak_from_this());
+    timerRoutine = TimerRoutine(_timerHost.Get(), weak_from_this());
 }
 
 void MissionLayout::StopTimer() {
-    if (_timerRoutine) {
-        _timerRoutine.reset();
+    if (timerRoutine) {
+        timerRoutine.reset();
         // The routine belongs to its host: a new host starts the next one afresh.
         _timerHost.Reset();
     }
@@ -104,7 +104,7 @@ void MissionLayout::RefreshTimers() {
     if (!HasTimer()) return;
     StopTimer();
     _timerHost = engine::Owned<MissionListeners>(engine::New<MissionListeners>());
-    _timerRoutine = TimerRoutine(_timerHost.Get(), weak_from_this());
+    timerRoutine = TimerRoutine(_timerHost.Get(), weak_from_this());
 }
 
 engine::Task<void> MissionLayout::TimerRoutine(MissionListeners*, std::weak_ptr<MissionLayout> weak) {
@@ -154,7 +154,7 @@ MissionReward MissionLayout::GiveRewardForMission() {
         return reward;
     }
     const MissionRewardListItemData* item =
-        _row->MissionRewardList ? _row->MissionRewardList->PickReward() : nullptr;
+        _missionLayoutItemData->MissionRewardList ? _missionLayoutItemData->MissionRewardList->PickReward() : nullptr;
     return item ? item->GenerateMissionReward() : MissionReward();
 }
 
@@ -209,7 +209,7 @@ void MissionLayout::ClearMissions() {
 }
 
 int32_t MissionLayout::CurrentMissionCount(int64_t seasonStart) const {
-    return LayoutTimer.StartDate() == seasonStart ? _row->InitialItems() : _row->DeliveryAmount();
+    return LayoutTimer.StartDate() == seasonStart ? _missionLayoutItemData->InitialItems() : _missionLayoutItemData->DeliveryAmount();
 }
 
 void MissionLayout::Migrate(std::vector<MissionPtr> missions, std::vector<MissionReward> rewardsLeft,

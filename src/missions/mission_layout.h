@@ -31,10 +31,10 @@ public:
     MissionLayout(const MissionLayout&) = delete;
     MissionLayout& operator=(const MissionLayout&) = delete;
 
-    const std::string& LayoutId() const { return _row->LayoutId(); }
-    const MissionLayoutItemPtr& Row() const { return _row; }
-    MissionLayoutUICategory UiCategory() const { return _row->UICategory; }
-    bool IsVipOnly() const { return _row->VipOnly; }
+    const std::string& LayoutId() const { return _missionLayoutItemData->LayoutId(); }
+    const MissionLayoutItemPtr& Row() const { return _missionLayoutItemData; }
+    MissionLayoutUICategory UiCategory() const { return _missionLayoutItemData->missionLayoutUICategory; }
+    bool IsVipOnly() const { return _missionLayoutItemData->vipOnly; }
     bool IsInitialized() const { return _isInitialized; }
 
     MissionTimer LayoutTimer;
@@ -44,7 +44,7 @@ public:
 
     /// Prepares the season's reward pairs and makes or schedules the first delivery.
     void InitMissions(int64_t seasonStart);
-    bool HasTimer() const { return _row->DeliveryAmount() != 0 && _row->DeliveryInterval() != 0; }
+    bool HasTimer() const { return _missionLayoutItemData->DeliveryAmount() != 0 && _missionLayoutItemData->DeliveryInterval() != 0; }
     bool CanCreateMissions() const { return !RewardsLeft.empty(); }
     void RefreshTimers();
     void RemoveExpiredMissions();
@@ -68,11 +68,11 @@ private:
     static engine::Task<void> TimerRoutine(MissionListeners* host,
                                            std::weak_ptr<MissionLayout> layout);
 
-    MissionLayoutItemPtr _row;
+    MissionLayoutItemPtr _missionLayoutItemData;
     bool _isInitialized = false;
     /// The routine runs on this object, so that it stops with the layout or the main scene.
     engine::Owned<MissionListeners> _timerHost;
-    std::optional<engine::Task<void>> _timerRoutine;
+    std::optional<engine::Task<void>> timerRoutine;
 };
 using MissionLayoutPtr = std::shared_ptr<MissionLayout>;
 

@@ -7,6 +7,7 @@
 #include "engine/base/stable_sort.h"
 #include "engine/scene/scene_object.h"
 #include "core/managers/plain_managers.h"
+#include "core/resources/resource_asset_center.h"
 #include "engine/reflect/type_registry.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
@@ -31,13 +32,6 @@ namespace game::missions {
 namespace {
 
 
-/// The location of a claim's grant, by the layout's section and the reward kind.
-const char* RewardLocation(MissionLayoutUICategory category, AnalyticMissionRewardKind kind) {
-    static const char* const table[2][3] = {
-        {"daily_mission", "daily_mission_vip_reward", "vip_daily_mission"},
-        {"seasonal_mission", "seasonal_mission_vip_reward", "vip_seasonal_mission"}};
-    return table[category == MissionLayoutUICategory::season ? 1 : 0][static_cast<int>(kind)];
-}
 
 /// The fixed order of kinds in the premium lists; kinds not named come after.
 int KindRank(const IInventoryResource& resource) {
@@ -120,6 +114,21 @@ void MissionNotification::OnEndNotification() {
 
 // ---- Manager ----
 
+AnalyticsMissionReward::AnalyticsMissionReward(std::string location) {
+    AnalyticsParams.location = std::move(location);
+    AnalyticsParams.source = MissionManager::MISSION_SOURCE;
+}
+
+const AnalyticsMissionReward& MissionManager::MISSION_REWARD_TO_ANALYTIC_LOCATION(
+    MissionLayoutUICategory category, AnalyticMissionRewardKind kind) {
+    static const AnalyticsMissionReward table[2][3] = {
+        {AnalyticsMissionReward("daily_mission"), AnalyticsMissionReward("daily_mission_vip_reward"),
+         AnalyticsMissionReward("vip_daily_mission")},
+        {AnalyticsMissionReward("seasonal_mission"), AnalyticsMissionReward("seasonal_mission_vip_reward"),
+         AnalyticsMissionReward("vip_seasonal_mission")}};
+    return table[category == MissionLayoutUICategory::season ? 1 : 0][static_cast<int>(kind)];
+}
+
 MissionManager::MissionManager() : VIZORManager("MissionManager") {
     AddManagerDependency<training::TrainingManager>();
     AddManagerDependency<TrophyRoadManager>();
@@ -130,6 +139,13 @@ MissionManager* MissionManager::Instance() { return MissionContext::Missions(); 
 
 void MissionManager::OnStart() {
     CurrentLayout.clear();
+    // The icons of the mission tags, filed under the tags' own names.
+    if (GameManager* game = GameManager::Instance())
+        if (auto* center = game->GetManager<ResourceAssetCenter>())
+            for (int32_t tag = 0; tag <= static_cast<int32_t>(MissionTags::mission_tag_trophy); ++tag) {
+                const std::string name = MissionTagName(static_cast<MissionTags>(tag));
+                center->AddResourceSprite(name, "missions/tags/" + name.substr(std::string("mission_tag_").size()));
+            }
     _eventHandler = engine::Owned<MissionEventHandler>(engine::New<MissionEventHandler>());
     if (SeasonManager* seasons = MissionContext::Seasons()) {
         seasons->seasonStartEvent.Add(this, &MissionManager::OnSeasonStart);
@@ -189,7 +205,7 @@ void MissionManager::OnLanguageSwitch() {
 }
 
 void MissionManager::OnBeforeInventoryAdd(BeforeInventoryAddEvent event) {
-    if (event.RewardModel) _sessionRewardModels.push_back(event.RewardModel);
+    if (event.RewardModel) sessionRewardModels.push_back(event.RewardModel);
 }
 
 void MissionManager::OnMissionCenterOpened(const uiflow::Payload&) { _pendingPremiumRewards.clear(); }
@@ -301,11 +317,11 @@ bool MissionManager::ReceiveMissionRewards() {
     VipOfferMissionCount += total;
 
     std::vector<ResourcePtr> vault;
-    std::vector<std::pair<const char*, std::vector<ResourcePtr>>> lists;
+    std::vector<std::pair<const AnalyticsMissionReward*, std::vector<ResourcePtr>>> lists;
     for (const auto category : {MissionLayoutUICategory::daily, MissionLayoutUICategory::season})
         for (const auto kind : {AnalyticMissionRewardKind::Free, AnalyticMissionRewardKind::Premium,
                                 AnalyticMissionRewardKind::PremiumFromVip})
-            lists.emplace_back(RewardLocation(category, kind), std::vector<ResourcePtr>{});
+            lists.emplace_back(&MISSION_REWARD_TO_ANALYTIC_LOCATION(category, kind), std::vector<ResourcePtr>{});
     const auto listOf = [&](MissionLayoutUICategory category, AnalyticMissionRewardKind kind)
         -> std::vector<ResourcePtr>& {
         const size_t row = category == MissionLayoutUICategory::season ? 3 : 0;
@@ -336,10 +352,11 @@ bool MissionManager::ReceiveMissionRewards() {
     if (VaultManager* vaultManager = MissionContext::Vault()) vaultManager->AddRewardsToVault(vault);
     PendingClaimItem claim;
     claim.grants.push_back({MissionInventory::LIFETIME_COMPLETED_MISSIONS, total, "", "", false, false});
-    for (const auto& [location, list] : lists)
+    for (const auto& [analytics, list] : lists)
         for (const ResourcePtr& resource : list)
-            claim.grants.push_back({resource->ResourceId(), resource->Quantity(), location,
-                                    MISSION_SOURCE, true, false});
+            claim.grants.push_back({resource->ResourceId(), resource->Quantity(),
+                                    analytics->AnalyticsParams.location,
+                                    analytics->AnalyticsParams.source, true, false});
     RunClaim(std::move(claim));
     MissionScreens::ReopenAfterRewardPage(uiflow::Payload::Of(MissionCenterOpenParams{false}));
     MissionScreens::OpenRewardPage();
@@ -369,10 +386,9 @@ bool MissionManager::ReceiveGaugeRewards() {
         }
         ResourcePtr reward = step.Reward();
         if (reward) {
-            InventoryAnalyticsParams analytics;
-            analytics.source = "season_rewards";
-            analytics.location = seasonId + "_" + startText + "_" + std::to_string(step.missionCount);
-            grants.emplace_back(reward, analytics);
+            _gaugeAnalytics.source = "season_rewards";
+            _gaugeAnalytics.location = seasonId + "_" + startText + "_" + std::to_string(step.missionCount);
+            grants.emplace_back(reward, _gaugeAnalytics);
             granted.push_back(reward);
         }
         steps.emplace_back(reward, step.missionCount, true);
@@ -447,8 +463,8 @@ MissionManager::Quantities MissionManager::GetVaultDictionary() const {
 }
 
 MissionManager::Quantities MissionManager::RemoveAnyDuplicates(
-    const RewardSelector& rewards, std::optional<Quantities> overwrite) const {
-    Quantities quantities = overwrite ? std::move(*overwrite) : Quantities{};
+    const RewardSelector& rewards, std::optional<Quantities> overwriteDictionary) const {
+    Quantities quantities = overwriteDictionary ? std::move(*overwriteDictionary) : Quantities{};
     for (const auto& layout : CurrentLayout) {
         for (const MissionReward& pair : rewards(*layout)) {
             if (!pair.PremiumResource) continue;
@@ -468,8 +484,8 @@ std::vector<ResourcePtr> MissionManager::SortInventoryResources(const Quantities
 }
 
 std::vector<ResourcePtr> MissionManager::GetAllRewardsSorted(
-    const RewardSelector& rewards, std::optional<Quantities> overwrite) const {
-    return SortInventoryResources(RemoveAnyDuplicates(rewards, std::move(overwrite)));
+    const RewardSelector& rewards, std::optional<Quantities> overwriteDictionary) const {
+    return SortInventoryResources(RemoveAnyDuplicates(rewards, std::move(overwriteDictionary)));
 }
 
 std::vector<ResourcePtr> MissionManager::GetAllVipObtainableRewardSorted(bool includeVault) const {
@@ -490,18 +506,17 @@ std::vector<ResourcePtr> MissionManager::GetAllVaultRewardSorted() const {
 }
 
 bool MissionManager::TryGetInitialResource(const IInventoryResource& resource,
-                                           ResourcePtr& initial) const {
+                                           ResourcePtr& initialResource) const {
     // The reward page's resources are keyed by what they are.
-    for (const auto& model : _sessionRewardModels) {
+    for (const auto& model : sessionRewardModels) {
         for (const auto& [generated, source] : model->GeneratedResourceToInitialResource) {
-            (void)generated;
             if (source && generated == resource.ResourceId()) {
-                initial = source;
+                initialResource = source;
                 return true;
             }
         }
     }
-    initial = nullptr;
+    initialResource = nullptr;
     return false;
 }
 
@@ -516,19 +531,19 @@ bool MissionManager::IsInVipPendingRewards(const IInventoryResource& resource) c
 }
 
 bool MissionManager::TryGetMissionFromRewardId(const std::string& rewardId,
-                                               MissionPtr& mission) const {
+                                               MissionPtr& resultMission) const {
     for (const auto& layout : CurrentLayout) {
         for (const MissionPtr& candidate : layout->Missions) {
             const auto& free = candidate->FreeReward();
             const auto& premium = candidate->PremiumReward();
             if ((free && free->ResourceId() == rewardId) ||
                 (premium && premium->ResourceId() == rewardId)) {
-                mission = candidate;
+                resultMission = candidate;
                 return true;
             }
         }
     }
-    mission = nullptr;
+    resultMission = nullptr;
     return false;
 }
 

@@ -35,6 +35,13 @@ class MissionNotification;
 /// Which reward of a mission a grant pays, for its analytics location.
 enum class AnalyticMissionRewardKind : int32_t { Free = 0, Premium = 1, PremiumFromVip = 2 };
 
+/// The analytics parameters of one kind of mission reward: its location, and "missions" as the
+/// source.
+struct AnalyticsMissionReward {
+    explicit AnalyticsMissionReward(std::string location);
+    InventoryAnalyticsParams AnalyticsParams;
+};
+
 /// Told on the game-wide bus when a mission's progress notice comes up: the progress banner plays
 /// it.
 struct MissionNotificationEvent : events::IEvent {
@@ -71,6 +78,9 @@ public:
     void DoDestroy() override;
 
     static MissionManager* Instance();
+    /// The analytics of a claim's grant, by the layout's section and the reward kind.
+    static const AnalyticsMissionReward& MISSION_REWARD_TO_ANALYTIC_LOCATION(MissionLayoutUICategory category,
+                                                                             AnalyticMissionRewardKind kind);
 
     std::vector<MissionLayoutPtr> CurrentLayout;
     int32_t MissionCount = 0;
@@ -103,18 +113,18 @@ public:
     std::vector<ResourcePtr> GetAllVipObtainedRewardSorted() const;
     std::vector<ResourcePtr> GetAllVaultRewardSorted() const;
     std::vector<ResourcePtr> GetAllRewardsSorted(const RewardSelector& rewards,
-                                                 std::optional<Quantities> overwrite) const;
+                                                 std::optional<Quantities> overwriteDictionary) const;
     Quantities GetVaultDictionary() const;
     Quantities RemoveAnyDuplicates(const RewardSelector& rewards,
-                                   std::optional<Quantities> overwrite) const;
+                                   std::optional<Quantities> overwriteDictionary) const;
     static std::vector<ResourcePtr> SortInventoryResources(const Quantities& quantities);
     void SetRewardsToPendingPremium(const std::vector<ResourcePtr>& resources) {
         _pendingPremiumRewards = resources;
     }
     const std::vector<ResourcePtr>& PendingPremiumRewards() const { return _pendingPremiumRewards; }
     bool IsInVipPendingRewards(const IInventoryResource& resource) const;
-    bool TryGetInitialResource(const IInventoryResource& resource, ResourcePtr& initial) const;
-    void ClearSessionRewardModels() { _sessionRewardModels.clear(); }
+    bool TryGetInitialResource(const IInventoryResource& resource, ResourcePtr& initialResource) const;
+    void ClearSessionRewardModels() { sessionRewardModels.clear(); }
 
     /// The claims whose grants are under way, saved with the season record.
     const std::vector<PendingClaimItem>& PendingClaims() const { return _pendingClaims; }
@@ -122,7 +132,7 @@ public:
     void ResumePendingClaims();
 
     // Look-ups and counts.
-    bool TryGetMissionFromRewardId(const std::string& rewardId, MissionPtr& mission) const;
+    bool TryGetMissionFromRewardId(const std::string& rewardId, MissionPtr& resultMission) const;
     int32_t CountClaimableMissions() const;
     int32_t CountNewMissions() const;
 
@@ -157,7 +167,10 @@ private:
     engine::Owned<MissionEventHandler> _eventHandler;
     std::shared_ptr<MissionNotification> _missionNotification;
     std::vector<ResourcePtr> _pendingPremiumRewards;
-    std::vector<std::shared_ptr<RewardModel>> _sessionRewardModels;
+    /// The reward model of every grant announced since the mission center last opened.
+    std::vector<std::shared_ptr<RewardModel>> sessionRewardModels;
+    /// The parameters of the gauge's grants; the location is written before each.
+    InventoryAnalyticsParams _gaugeAnalytics;
     std::vector<PendingClaimItem> _pendingClaims;
     /// Stores the claim with the record, then makes its grants, each with its progress mark.
     void RunClaim(PendingClaimItem claim);

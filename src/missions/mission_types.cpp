@@ -69,26 +69,31 @@ int32_t LevelIndexFromSecondLeague(const TrophyRoadLevelPtr& level) {
 
 }  // namespace
 
-ARaceMission::ARaceMission(const MissionInitParameters& parameters) : AMission(parameters) {
+const std::vector<std::pair<std::string, std::set<MissionRaceType>>>& ARaceMission::raceParamToRaceType() {
     using R = MissionRaceType;
-    const std::string& sub = MissionSubType();
-    if (engine::EqualsIgnoreCase(sub, TROPHY_ROAD)) {
-        _filter = TROPHY_ROAD;
-        _allowed = std::set<R>{R::TrophyRoad};
-    } else if (engine::EqualsIgnoreCase(sub, EVENT)) {
-        _filter = EVENT;
-        _allowed = std::set<R>{R::DailyEvent,  R::GaugeEvent, R::LevelsEvent,
-                               R::BattleRoyaleEvent, R::WheelEvent, R::PerkChoiceEvent};
-    } else if (engine::EqualsIgnoreCase(sub, DAILY)) {
-        _filter = DAILY;
-        _allowed = std::set<R>{R::DailyEvent};
+    static const std::vector<std::pair<std::string, std::set<R>>> table{
+        {TROPHY_ROAD, {R::TrophyRoad}},
+        {EVENT,
+         {R::DailyEvent, R::GaugeEvent, R::LevelsEvent, R::BattleRoyaleEvent, R::WheelEvent,
+          R::PerkChoiceEvent}},
+        {DAILY, {R::DailyEvent}}};
+    return table;
+}
+
+ARaceMission::ARaceMission(const MissionInitParameters& parameters) : AMission(parameters) {
+    // The first filter the sub-type names, in the table's order.
+    for (const auto& [filter, raceTypes] : raceParamToRaceType()) {
+        if (!engine::EqualsIgnoreCase(MissionSubType(), filter)) continue;
+        _filter = filter;
+        missionsAllowed = raceTypes;
+        break;
     }
 }
 
 void ARaceMission::Subscribe() {
     Listen<RaceEndMissionEvent>(Listeners(), "race", [this](RaceEndMissionEvent event) {
         if (event.raceType == MissionRaceType::None) return;
-        if (_allowed && !_allowed->contains(event.raceType)) return;
+        if (missionsAllowed && !missionsAllowed->contains(event.raceType)) return;
         OnFilteredRaceEvent(event);
     });
 }
@@ -128,22 +133,22 @@ SpendCurrencyMission::SpendCurrencyMission(const MissionInitParameters& paramete
     Currency* currency = CurrencyNamed(MissionSubType());
     if (!currency) {
         Currency* gold = CurrencyNamed(CurrencyManager::GOLD);
-        _rewardsIdToSpend.push_back(gold ? gold->UserInventoryKey() : "currency_softcurrency");
+        rewardsIdToSpend.push_back(gold ? gold->UserInventoryKey() : "currency_softcurrency");
     } else if (currency->currencyName == CurrencyManager::TICKETS) {
         if (CurrencyManager* currencies = MissionContext::Currencies()) {
             for (const auto& temporary : currencies->TemporaryCurrencies())
-                if (temporary) _rewardsIdToSpend.push_back(temporary->UserInventoryKey());
+                if (temporary) rewardsIdToSpend.push_back(temporary->UserInventoryKey());
         }
-        _rewardsIdToSpend.push_back(currency->UserInventoryKey());
+        rewardsIdToSpend.push_back(currency->UserInventoryKey());
     } else {
-        _rewardsIdToSpend.push_back(currency->UserInventoryKey());
+        rewardsIdToSpend.push_back(currency->UserInventoryKey());
     }
 }
 
 void SpendCurrencyMission::Subscribe() {
     Listen<SpendEvent>(Listeners(), "spend", [this](SpendEvent event) {
-        if (std::find(_rewardsIdToSpend.begin(), _rewardsIdToSpend.end(), event.rewardId) !=
-            _rewardsIdToSpend.end())
+        if (std::find(rewardsIdToSpend.begin(), rewardsIdToSpend.end(), event.rewardId) !=
+            rewardsIdToSpend.end())
             AddCurrent(event.spentCount);
     });
 }
@@ -155,15 +160,15 @@ CollectCurrencyMission::CollectCurrencyMission(const MissionInitParameters& para
     if (!currency || currency->currencyName == CurrencyManager::GOLD ||
         currency->currencyName == "gems") {
         Currency* trophies = CurrencyNamed(CurrencyManager::TROPHIES);
-        _rewardIdToCollect = trophies ? trophies->UserInventoryKey() : "currency_trophies";
+        rewardIdToCollect = trophies ? trophies->UserInventoryKey() : "currency_trophies";
     } else {
-        _rewardIdToCollect = currency->UserInventoryKey();
+        rewardIdToCollect = currency->UserInventoryKey();
     }
 }
 
 void CollectCurrencyMission::Subscribe() {
     Listen<CollectEvent>(Listeners(), "collect", [this](CollectEvent event) {
-        if (event.rewardId == _rewardIdToCollect) AddCurrent(event.collectCount);
+        if (event.rewardId == rewardIdToCollect) AddCurrent(event.collectCount);
     });
 }
 
@@ -187,11 +192,11 @@ void WatchAdMission::Subscribe() {
 
 void UseMojisMission::Subscribe() {
     Listen<EmojiDisplayEvent>(Listeners(), "emoji", [this](EmojiDisplayEvent event) {
-        if (event.displayer && event.displayer->IsPlayer()) _mojiUsed = true;
+        if (event.displayer && event.displayer->IsPlayer()) mojiUsed = true;
     });
     Listen<RaceEndMissionEvent>(Listeners(), "race", [this](RaceEndMissionEvent) {
-        if (!_mojiUsed) return;
-        _mojiUsed = false;
+        if (!mojiUsed) return;
+        mojiUsed = false;
         AddCurrent(1);
     });
 }

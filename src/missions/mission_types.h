@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "missions/mission.h"
@@ -18,9 +19,11 @@ public:
     static constexpr const char* DAILY = "daily";
 
     explicit ARaceMission(const MissionInitParameters& parameters);
+    /// The race kinds of each filter a sub-type may name, looked up in this order.
+    static const std::vector<std::pair<std::string, std::set<MissionRaceType>>>& raceParamToRaceType();
     const std::string& Filter() const { return _filter; }
     /// Every race kind but `None` when absent.
-    const std::optional<std::set<MissionRaceType>>& MissionsAllowed() const { return _allowed; }
+    const std::optional<std::set<MissionRaceType>>& MissionsAllowed() const { return missionsAllowed; }
     std::string TagResourceId() const override { return MissionTagName(MissionTags::mission_tag_flag); }
 
 protected:
@@ -29,7 +32,7 @@ protected:
 
 private:
     std::string _filter = ANY;
-    std::optional<std::set<MissionRaceType>> _allowed;
+    std::optional<std::set<MissionRaceType>> missionsAllowed;
 };
 
 class WinRaceMission : public ARaceMission {
@@ -80,26 +83,26 @@ class SpendCurrencyMission : public AMission {
 public:
     explicit SpendCurrencyMission(const MissionInitParameters& parameters);
     std::string TagResourceId() const override { return MissionTagName(MissionTags::mission_tag_shop); }
-    const std::vector<std::string>& RewardsIdToSpend() const { return _rewardsIdToSpend; }
+    const std::vector<std::string>& RewardsIdToSpend() const { return rewardsIdToSpend; }
 
 protected:
     void Subscribe() override;
 
 private:
-    std::vector<std::string> _rewardsIdToSpend;
+    std::vector<std::string> rewardsIdToSpend;
 };
 
 class CollectCurrencyMission : public AMission {
 public:
     explicit CollectCurrencyMission(const MissionInitParameters& parameters);
     std::string TagResourceId() const override { return MissionTagName(MissionTags::mission_tag_shop); }
-    const std::string& RewardIdToCollect() const { return _rewardIdToCollect; }
+    const std::string& RewardIdToCollect() const { return rewardIdToCollect; }
 
 protected:
     void Subscribe() override;
 
 private:
-    std::string _rewardIdToCollect;
+    std::string rewardIdToCollect;
 };
 
 class OpenTrainingMission : public AMission {
@@ -138,7 +141,7 @@ protected:
     void Subscribe() override;
 
 private:
-    bool _mojiUsed = false;
+    bool mojiUsed = false;
 };
 
 class ReachRaceMission : public AMission {

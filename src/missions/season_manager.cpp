@@ -75,13 +75,13 @@ void SeasonManager::OnMissionCenterOpened(const uiflow::Payload&) {
 }
 
 bool SeasonManager::IsFeatureUnlocked() const {
-    if (MissionClock::Now() < MissionContext::Config().SeasonStartTime()) return false;
+    if (MissionClock::Now() < seasonStartTime()) return false;
     const auto factory = gamedata::RequirementsFactory::Current();
     return !factory || factory->IsValid(std::optional<std::string>(SEASON_REQUIREMENT_ID));
 }
 
 bool SeasonManager::IsFeatureUnlockedForTrophies(int32_t trophies) const {
-    if (MissionClock::Now() < MissionContext::Config().SeasonStartTime()) return false;
+    if (MissionClock::Now() < seasonStartTime()) return false;
     const auto factory = gamedata::RequirementsFactory::Current();
     return !factory ||
            factory->IsValid(std::optional<std::string>(SEASON_REQUIREMENT_ID),
@@ -111,22 +111,26 @@ void SeasonManager::SetFirstPopupDisplayed(bool displayed) {
 }
 
 void SeasonManager::SetSeasonItemData(SeasonItemPtr data) {
-    _seasonItemData = std::move(data);
-    _seasonId = _seasonItemData ? std::optional<std::string>(_seasonItemData->SeasonId())
+    seasonItemData = std::move(data);
+    _seasonId = seasonItemData ? std::optional<std::string>(seasonItemData->SeasonId())
                                 : std::nullopt;
 }
 
+int64_t SeasonManager::seasonStartTime() { return MissionContext::Config().SeasonStartTime(); }
+
+int64_t SeasonManager::seasonLength() { return MissionContext::Config().SeasonLength(); }
+
 int64_t SeasonManager::GetClosestSeasonStartDate() const {
     const int64_t now = MissionClock::Now();
-    const int64_t start = MissionContext::Config().SeasonStartTime();
-    const int64_t length = MissionContext::Config().SeasonLength();
+    const int64_t start = seasonStartTime();
+    const int64_t length = seasonLength();
     if (length == 0) return start;
     return start + length * ((now - start) / length);
 }
 
 MissionTimer SeasonManager::MakeSeasonTimer() const {
     return MissionTimer(GetClosestSeasonStartDate(),
-                        static_cast<int32_t>(MissionContext::Config().SeasonLength()));
+                        static_cast<int32_t>(seasonLength()));
 }
 
 void SeasonManager::Init() {

@@ -57,7 +57,7 @@ public:
     void SetFirstPopupDisplayed(bool displayed);
     bool IsSeasonLoaded() const { return _isSeasonLoaded; }
     const std::optional<std::string>& SeasonId() const { return _seasonId; }
-    const SeasonItemPtr& SeasonItemData() const { return _seasonItemData; }
+    const SeasonItemPtr& SeasonItemData() const { return seasonItemData; }
     void SetSeasonItemData(SeasonItemPtr data);
     const SeasonItemPtr& NextSeasonItemData() const { return _nextSeasonItemData; }
     const std::optional<MissionTimer>& NextSeasonTimer() const { return _nextSeasonTimer; }
@@ -69,6 +69,10 @@ public:
     void Init();
     void InitFromSave(const SeasonInventoryItem& save, std::vector<ResourcePtr> vaultRewards);
     int64_t GetClosestSeasonStartDate() const;
+    /// The start of the first season, in Unix seconds, and the length of every season, in
+    /// seconds: the game data's parameters, 0 without them.
+    static int64_t seasonStartTime();
+    static int64_t seasonLength();
     void PreGenerateNextSeason();
     void CreateNextSeason();
     void ScheduleSave();
@@ -93,7 +97,7 @@ private:
     engine::Task<void> SaveOnNextFrame();
 
     std::optional<std::string> _seasonId;
-    SeasonItemPtr _seasonItemData;
+    SeasonItemPtr seasonItemData;
     SeasonItemPtr _nextSeasonItemData;
     std::optional<MissionTimer> _nextSeasonTimer;
     SeasonAnalytics _seasonAnalytics;

@@ -106,7 +106,7 @@ void MissionsCompletedUIContainer::AddMission(MissionUI& row) {
     if (RectTransform* animated = Animated(ref); own && animated) ReparentKeepingScreenPlace(*animated, *own);
     const auto& mission = row.Mission();
     const bool season = mission && mission->MissionLayoutItemData() &&
-                        mission->MissionLayoutItemData()->UICategory == MissionLayoutUICategory::season;
+                        mission->MissionLayoutItemData()->missionLayoutUICategory == MissionLayoutUICategory::season;
     (season ? _seasonMissionUis : _dailyMissionUis).push_back(ref);
     _allMissionUis.push_back(ref);
 }
@@ -280,8 +280,8 @@ engine::Routine PremiumRewardsUIContainer::HighlightRewardsAnimation() {
                     .SetEase(premiumRewardAlphaCurveProfile));
         }
         co_await Wait(hideWait);
-        if (i < _missionUis.size() && _missionUis[i] && _missionUis[i]->Animator())
-            co_await _missionUis[i]->Animator()->HideMission();
+        if (i < _missionUis.size() && _missionUis[i] && _missionUis[i]->MissionUIAnimator())
+            co_await _missionUis[i]->MissionUIAnimator()->HideMission();
         StartShiftUpRewards(*copy);
         if (completedMissionsContainer && i < _missionUis.size())
             co_await completedMissionsContainer->ShiftMissionsUp({_missionUis[i]});

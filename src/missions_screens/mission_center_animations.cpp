@@ -7,6 +7,8 @@
 #include "missions/mission.h"
 #include "missions/mission_context.h"
 #include "missions/mission_manager.h"
+#include <algorithm>
+
 #include "missions_screens/claim_containers.h"
 #include "missions_screens/mission_center_page.h"
 #include "missions_screens/mission_gauge.h"
@@ -42,6 +44,11 @@ bool MissionCenterAnimations::HandleNewMissions() {
     if (_page->NewMissions().empty()) return false;
     _page->StartSequence(NewMissions(_page));
     return true;
+}
+
+bool MissionCenterAnimations::Holds(const MissionUI& row) const {
+    return std::any_of(_pendingClaimedMissions.begin(), _pendingClaimedMissions.end(),
+                       [&row](const engine::Ref<MissionUI>& held) { return held.Get() == &row; });
 }
 
 engine::ui::RectTransform* MissionCenterAnimations::RetrieveFirstChild() const {
@@ -129,8 +136,8 @@ engine::Routine MissionCenterAnimations::EndOfMissionsCompletion(MissionCenterPa
     if (vault) vault->StopAutoScroll();
     if (isVip) {
         for (const auto& row : self._pendingClaimedMissions) {
-            if (!row || !row->Animator()) continue;
-            row->Animator()->StartHideMission();
+            if (!row || !row->MissionUIAnimator()) continue;
+            row->MissionUIAnimator()->StartHideMission();
             co_await Wait(0.1f);
         }
     } else {
@@ -144,7 +151,7 @@ engine::Routine MissionCenterAnimations::EndOfMissionsCompletion(MissionCenterPa
             co_await premium->HighlightRewardsAnimation();
         } else {
             for (const auto& row : self._pendingClaimedMissions)
-                if (row && row->Animator()) row->Animator()->StartHideMission();
+                if (row && row->MissionUIAnimator()) row->MissionUIAnimator()->StartHideMission();
         }
         if (bigVault) co_await bigVault->OutroAnimation();
         if (premium) premium->ClearRewards();
@@ -158,7 +165,7 @@ void MissionCenterAnimations::SkipMissionCompletion() {
     if (premium) premium->DoSkip();
     for (const auto& row : _pendingClaimedMissions) {
         if (!row) continue;
-        if (row->Animator()) row->Animator()->StartHideMission();
+        if (row->MissionUIAnimator()) row->MissionUIAnimator()->StartHideMission();
         if (vault && row->PremiumReward()) vault->AddReward(row->PremiumReward()->Resource());
     }
     _pendingClaimedMissions.clear();
@@ -208,10 +215,10 @@ engine::Routine MissionCenterAnimations::NewMissions(MissionCenterPage* page) {
     co_await Wait(0.2f);
     bool seasonReached = false;
     for (const auto& row : page->NewMissions()) {
-        if (!row || !row->Animator()) continue;
+        if (!row || !row->MissionUIAnimator()) continue;
         const auto& mission = row->Mission();
         const bool season = mission && mission->MissionLayoutItemData() &&
-                            mission->MissionLayoutItemData()->UICategory == MissionLayoutUICategory::season;
+                            mission->MissionLayoutItemData()->missionLayoutUICategory == MissionLayoutUICategory::season;
         if (season && !seasonReached) {
             // The first new mission of the season lies further down: the list glides to it.
             seasonReached = true;
@@ -221,7 +228,7 @@ engine::Routine MissionCenterAnimations::NewMissions(MissionCenterPage* page) {
                 scroll->SnapToYTimed(*row->ownRectTransform, 0.2f, [&duration](float seconds) { duration = seconds; });
             co_await Wait(duration);
         }
-        row->Animator()->IsNew();
+        row->MissionUIAnimator()->IsNew();
         co_await Wait(0.1f);
     }
     page->AllowInputs(true);

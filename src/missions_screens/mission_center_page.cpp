@@ -6,6 +6,8 @@
 #include "engine/animation/tween.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/stable_sort.h"
+#include "engine/time/random.h"
+#include "engine/ui/layout.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -56,11 +58,6 @@ std::shared_ptr<const RollingCountdown> Countdown(const MissionTimer& timer) {
 }
 
 constexpr const char* SEASON_ENDS_TERM = "MISSION_SEASON_ENDS_IN";
-
-void DestroyChildren(engine::ui::RectTransform& holder) {
-    for (engine::Transform* child : holder.Children())
-        if (child) engine::Object::Destroy(&child->GetSceneObject());
-}
 
 }  // namespace
 
@@ -125,19 +122,47 @@ void MissionSectionInitializer::InitSection(const MissionUI& rowTemplate,
                                             MissionCenterPage& page) {
     _missionUis.clear();
     if (!_holder) return;
-    DestroyChildren(*_holder);
+    // The rows of the last build that still hold their animated part are filled again with this
+    // build's missions, in place, rather than destroyed and made again: a page of forty rows then
+    // opens without cloning and laying out forty rows anew. A claimed row whose animated part a
+    // claim has taken away is not shown again: it goes, as do the timer rows.
+    std::vector<MissionUI*> reusable;
+    for (engine::Transform* child : _holder->Children()) {
+        if (!child) continue;
+        auto* row = child->GetSceneObject().GetComponent<MissionUI>();
+        auto* animator = row ? row->MissionUIAnimator() : nullptr;
+        const bool whole = animator && animator->RectTransform() &&
+                           animator->RectTransform()->Parent() == child;
+        if (whole && !page.Animations().Holds(*row)) {
+            reusable.push_back(row);
+        } else {
+            engine::Object::Destroy(&child->GetSceneObject());
+        }
+    }
     engine::StableSort(_missions, [](const std::shared_ptr<AMission>& a,
                                      const std::shared_ptr<AMission>& b) { return a->CompareTo(*b) < 0; });
+    size_t reused = 0;
     for (const auto& mission : _missions) {
-        auto& made = engine::SceneObject::Instantiate(rowTemplate.GetSceneObject(), &_holder->GetTransform());
-        made.SetName(mission->GenerateMissionId());
-        made.SetActive(true);
-        auto* row = made.GetComponent<MissionUI>();
+        MissionUI* row = nullptr;
+        if (reused < reusable.size()) {
+            row = reusable[reused++];
+            // Moving a row lays its section out again: only a row out of its place moves.
+            engine::Transform& transform = row->GetSceneObject().GetTransform();
+            const int place = static_cast<int>(_missionUis.size());
+            if (transform.SiblingIndex() != place) transform.SetSiblingIndex(place);
+            row->GetSceneObject().SetName(mission->GenerateMissionId());
+        } else {
+            auto& made = engine::SceneObject::Instantiate(rowTemplate.GetSceneObject(), &_holder->GetTransform());
+            made.SetName(mission->GenerateMissionId());
+            made.SetActive(true);
+            row = made.GetComponent<MissionUI>();
+        }
         if (!row) continue;
         row->Init(mission, _missionScreen.Get(), &page);
         if (mission->IsNew()) _newMissions.emplace_back(row);
         _missionUis.emplace_back(row);
     }
+    for (size_t i = reused; i < reusable.size(); ++i) engine::Object::Destroy(&reusable[i]->GetSceneObject());
     SeasonManager* seasons = MissionContext::Seasons();
     const auto& season = seasons ? seasons->SeasonTimer() : std::nullopt;
     const auto beforeSeasonEnd = [&season](const MissionTimer& timer) {
@@ -319,8 +344,8 @@ void MissionCenterPage::RefreshVip() {
 }
 
 engine::Routine MissionCenterPage::OpeningRoutine(bool displayOpenAnim) {
-    const auto completed = GetAllCompleteMissions();
-    InstantDisplayCompletedMissions(completed);
+    const auto allCompletedMissions = GetAllCompleteMissions();
+    InstantDisplayCompletedMissions(allCompletedMissions);
     if (displayOpenAnim && animation && !openingClip.empty()) {
         animation->Play(openingClip);
         co_await Wait(engine::animation::ClipPlayer::ClipLength(openingClip));
@@ -331,7 +356,7 @@ engine::Routine MissionCenterPage::OpeningRoutine(bool displayOpenAnim) {
     }
     RefreshVip();
     if (vaultUI) vaultUI->Load();
-    if (_missionCenterAnimations->HandleCompletedMissions(completed)) {
+    if (_missionCenterAnimations->HandleCompletedMissions(allCompletedMissions)) {
         if (MissionManager* missions = MissionContext::Missions()) missions->ClearSessionRewardModels();
         co_return;
     }
@@ -428,14 +453,54 @@ bool MissionCenterPage::HandleVipOfferPopup() {
 
 bool MissionCenterPage::IsFullyVisible(const engine::ui::RectTransform* rect) const {
     if (!rect) return false;
-    const auto* canvas = GetSceneObject().GetComponent<engine::ui::RectTransform>();
-    if (!canvas) return false;
-    const glm::vec2 size = canvas->Size();
-    for (const glm::vec3& corner : rect->WorldCorners()) {
-        const glm::vec2 local = canvas->WorldToLocal({corner.x, corner.y}) + size * canvas->Pivot();
-        if (local.x < 0 || local.x >= size.x || local.y < 0 || local.y >= size.y) return false;
-    }
+    const engine::ui::CanvasScaler* scaler =
+        canvasScaler ? canvasScaler.Get() : GetSceneObject().GetComponent<engine::ui::CanvasScaler>();
+    // The canvas spans its reference resolution from the origin, in world units.
+    const glm::vec2 size = scaler ? scaler->referenceResolution : glm::vec2(0, 0);
+    for (const glm::vec3& corner : rect->WorldCorners())
+        if (corner.x < 0 || corner.x >= size.x || corner.y < 0 || corner.y >= size.y) return false;
     return true;
+}
+
+engine::ui::VerticalLayoutGroup* MissionCenterPage::DailyLayoutGroup() const {
+    return dailySectionLayout ? dailySectionLayout->GetSceneObject().GetComponent<engine::ui::VerticalLayoutGroup>()
+                              : nullptr;
+}
+
+void MissionCenterPage::DebugLaunchCompleteMissionsAnimation() {
+    std::vector<engine::Ref<MissionUI>> rows;
+    for (const auto* section : {&_dailySectionMissions, &_seasonSectionMissions})
+        for (const auto& row : *section)
+            if (row) rows.push_back(row);
+    if (rows.size() < 3 || !completedMissionsContainer) {
+        pellwick::logging::ZemLog::Warning("MissionCenterPage",
+                                           "[DebugLaunchCompleteMissionsAnimation] needs three rows");
+        return;
+    }
+    AllowInputs(false);
+    SetFadingBackground(true, true);
+    if (scrollRect) scrollRect->SetEnabled(false);
+    const engine::RandomStream draws(MissionClock::DRAWS_STREAM);
+    for (int drawn = 0; drawn < 3; ++drawn) {
+        const auto at = rows.begin() + engine::Random::Range(0, static_cast<int>(rows.size()));
+        MissionUI& row = **at;
+        rows.erase(at);
+        if (row.MissionUIAnimator()) row.MissionUIAnimator()->StartCompleteMission();
+        completedMissionsContainer->AddMission(row);
+    }
+    if (engine::ui::RectTransform* start = _missionCenterAnimations->RetrieveFirstChild())
+        completedMissionsContainer->StartCompleteMissionsAnimation(*start);
+}
+
+void MissionCenterPage::DebugMissionsVisibility() {
+    for (const auto* section : {&_dailySectionMissions, &_seasonSectionMissions})
+        for (const auto& row : *section) {
+            if (!row || !row->Mission()) continue;
+            const bool visible = IsFullyVisible(row->ownRectTransform.Get());
+            pellwick::logging::ZemLog::Info(
+                "MissionCenterPage", "mission " + row->Mission()->MissionDescription() +
+                                         (visible ? " fully visible" : " not fully visible"));
+        }
 }
 
 std::vector<engine::Ref<MissionUI>> MissionCenterPage::GetAllCompleteMissions() const {
@@ -448,7 +513,7 @@ std::vector<engine::Ref<MissionUI>> MissionCenterPage::GetAllCompleteMissions() 
 
 void MissionCenterPage::InstantDisplayCompletedMissions(const std::vector<engine::Ref<MissionUI>>& rows) {
     for (const auto& row : rows)
-        if (row && row->Animator()) row->Animator()->StartCompleteMission();
+        if (row && row->MissionUIAnimator()) row->MissionUIAnimator()->StartCompleteMission();
 }
 
 bool MissionCenterPage::AllMissionsAreNew() const {
@@ -520,6 +585,9 @@ REGISTER_TYPE(MissionCenterPage, uiflow::AUIFlowBehaviour) {
     type.Field("graphicUIThemeApplier", &MissionCenterPage::graphicUIThemeApplier, engine::Optional);
     type.Field("animation", &MissionCenterPage::animation, engine::Optional);
     type.Field("openingClip", &MissionCenterPage::openingClip, engine::Optional);
+    type.Field("canvasScaler", &MissionCenterPage::canvasScaler, engine::Optional);
+    type.Method("DebugLaunchCompleteMissionsAnimation", &MissionCenterPage::DebugLaunchCompleteMissionsAnimation);
+    type.Method("DebugMissionsVisibility", &MissionCenterPage::DebugMissionsVisibility);
     type.Method("OpenInfoPopup", &MissionCenterPage::OpenInfoPopup);
     type.Method("OpenVipOffer", &MissionCenterPage::OpenVipOffer);
     type.Method("OpenVipInfo", &MissionCenterPage::OpenVipInfo);

@@ -16,6 +16,8 @@
 
 namespace engine::ui {
 class CanvasGroup;
+class CanvasScaler;
+class VerticalLayoutGroup;
 class RectTransform;
 class ScrollView;
 class Text;
@@ -133,6 +135,8 @@ public:
     void SkipClaim();
     void SkipMissionCompletion();
     bool HasPendingClaimedMissions() const { return !_pendingClaimedMissions.empty(); }
+    /// Whether a claim still holds the row, to finish it at the page's next opening.
+    bool Holds(const MissionUI& row) const;
     /// Where the claimed rows line up: the first row of the daily section, or the section itself.
     engine::ui::RectTransform* RetrieveFirstChild() const;
 
@@ -202,6 +206,8 @@ public:
     }
     PremiumRewardsUIContainer* PremiumRewardsContainer() const { return premiumRewardsUIContainer.Get(); }
     engine::ui::RectTransform* DailyLayout() const { return dailySectionLayout.Get(); }
+    /// The daily section's layout group, whose spacing the claim's column keeps.
+    engine::ui::VerticalLayoutGroup* DailyLayoutGroup() const;
     const std::vector<engine::Ref<MissionUI>>& NewMissions() const { return _newMissions; }
     const std::vector<engine::Ref<MissionUI>>& DailySectionMissions() const {
         return _dailySectionMissions;
@@ -210,6 +216,12 @@ public:
         return _seasonSectionMissions;
     }
     MissionCenterAnimations& Animations() { return *_missionCenterAnimations; }
+
+    /// Developer aid: plays the claim's line-up with three rows drawn at random from both
+    /// sections; it needs three rows at least.
+    void DebugLaunchCompleteMissionsAnimation();
+    /// Developer aid: logs for every row whether it is wholly on the screen.
+    void DebugMissionsVisibility();
 
     engine::Ref<MissionUI> missionUiTemplate;
     engine::Ref<MissionTimerUI> missionTimerUiTemplate;
@@ -243,6 +255,9 @@ public:
     /// Plays the page's clips; the opening clip is played as the page opens with its animation.
     engine::Ref<engine::animation::ClipPlayer> animation;
     std::string openingClip;
+    /// The page's own scaler, whose reference resolution bounds the screen of `IsFullyVisible`;
+    /// found on the page when left empty.
+    engine::Ref<engine::ui::CanvasScaler> canvasScaler;
 
 protected:
     void Awake() override;

@@ -18,14 +18,19 @@
 #include "missions_screens/mission_center_page.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "ui/flow/sound/sound_manager.h"
+#include "services/logging/zem_log.h"
+#include "ui/flow/badges/red_dot_ui.h"
+#include "ui/flow/themes/graphic_ui_theme_applier.h"
+#include "ui/flow/themes/graphic_ui_theme_manager.h"
 #include "ui/flow/ui_flow_manager.h"
+#include "ui/widgets/curve_behaviours.h"
+#include "engine/animation/animator.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/graphic.h"
+#include "missions/data/missions_data.h"
 
 namespace game::missions {
 namespace {
-
-void SetAlpha(const engine::Ref<engine::ui::CanvasGroup>& group, float alpha) {
-    if (group) group->SetAlpha(alpha);
-}
 
 engine::Task<void> Wait(float seconds) {
     return engine::WaitSeconds(std::chrono::duration<double>(seconds));
@@ -48,7 +53,7 @@ void MissionReward::Set(ResourcePtr resource, Status status) {
         }
     }
     ToggleLock(status == Status::Locked);
-    SetAlpha(collected, 0);
+    PlayClip(idleClip);
 }
 
 void MissionReward::ToggleLock(bool isLocked) {
@@ -63,83 +68,73 @@ void MissionReward::ToggleLock(bool isLocked) {
 void MissionReward::Collect() {
     if (GameManager* game = GameManager::Instance())
         if (auto* sounds = game->GetManager<uiflow::SoundManager>()) sounds->PlayUIValidSound();
-    auto& transform = GetSceneObject().GetTransform();
-    engine::animation::Sequence::KillAll(*this, true);
-    engine::animation::Sequence::Create(*this)
-        .Append(engine::animation::Tweens::LocalScale(transform, glm::vec3(1.25f), 0.1f))
-        .Append(engine::animation::Tweens::LocalScale(transform, glm::vec3(1.f), 0.15f));
-    IdleCollected();
+    PlayClip(collectClip);
 }
 
-void MissionReward::IdleCollected() { SetAlpha(collected, 1); }
+void MissionReward::IdleCollected() { PlayClip(idleCollectedClip); }
+
+void MissionReward::PlayClip(const std::string& clip) {
+    if (animation && !clip.empty()) animation->Play(clip);
+}
 
 REGISTER_TYPE(MissionReward, engine::Behaviour) {
     type.FullName("Game.BattlePass.UI.MissionReward");
     type.Field("resourceDisplayer", &MissionReward::resourceDisplayer);
     type.Field("locked", &MissionReward::locked);
     type.Field("ownCanvasGroup", &MissionReward::ownCanvasGroup);
+    type.Field("animation", &MissionReward::animation);
+    type.Field("collectClip", &MissionReward::collectClip);
+    type.Field("idleClip", &MissionReward::idleClip);
+    type.Field("idleCollectedClip", &MissionReward::idleCollectedClip);
     type.Field("lockedButton", &MissionReward::lockedButton, engine::Optional);
-    type.Field("collected", &MissionReward::collected, engine::Optional);
+    type.Field("vipOfferBumpBehavior", &MissionReward::vipOfferBumpBehavior, engine::Optional);
 }
 
 }  // namespace battlepass::ui
 
 // ---- MissionUIAnimator ----
 
+void MissionUIAnimator::PlayClip(const std::string& clip) {
+    if (missionUIAnimation && !clip.empty()) missionUIAnimation->Play(clip);
+}
+
 void MissionUIAnimator::Idle() {
     _clip.Stop();
-    SetAlpha(canvasGroup, 1);
-    SetAlpha(completeBanner, 0);
-    SetAlpha(newTag, 0);
+    PlayClip(idleMissionClip);
 }
 
 void MissionUIAnimator::IdleIsNew() {
-    Idle();
-    SetAlpha(newTag, 1);
+    _clip.Stop();
+    PlayClip(idleIsNewClip);
 }
 
 void MissionUIAnimator::IsNew() {
-    IdleIsNew();
-    if (!canvasGroup) return;
-    canvasGroup->SetAlpha(0);
-    engine::ui::CanvasGroup& group = *canvasGroup;
-    engine::animation::Sequence::Create(group).Append(engine::animation::Tweens::Float(
-        [&group] { return group.Alpha(); }, [&group](float alpha) { group.SetAlpha(alpha); }, 1.f,
-        CLIP_SECONDS));
+    _clip.Stop();
+    PlayClip(isNewClip);
 }
 
 void MissionUIAnimator::StartCompleteMission() { _clip = CompleteMission(); }
 
 void MissionUIAnimator::StartHideMission() { _clip = HideMission(); }
 
-engine::Routine MissionUIAnimator::CompleteMission() {
-    SetAlpha(canvasGroup, 1);
-    SetAlpha(newTag, 0);
-    if (completeBanner) {
-        engine::ui::CanvasGroup& banner = *completeBanner;
-        engine::animation::Sequence::Create(banner).Append(engine::animation::Tweens::Float(
-            [&banner] { return banner.Alpha(); }, [&banner](float alpha) { banner.SetAlpha(alpha); },
-            1.f, CLIP_SECONDS));
-    }
-    co_await Wait(CLIP_SECONDS);
+engine::Routine MissionUIAnimator::PlayAndWait(std::string clip) {
+    PlayClip(clip);
+    co_await Wait(engine::animation::ClipPlayer::ClipLength(clip));
 }
 
-engine::Routine MissionUIAnimator::HideMission() {
-    if (canvasGroup) {
-        engine::ui::CanvasGroup& group = *canvasGroup;
-        engine::animation::Sequence::Create(group).Append(engine::animation::Tweens::Float(
-            [&group] { return group.Alpha(); }, [&group](float alpha) { group.SetAlpha(alpha); },
-            0.f, CLIP_SECONDS));
-    }
-    co_await Wait(CLIP_SECONDS);
-}
+engine::Routine MissionUIAnimator::CompleteMission() { return PlayAndWait(completeMissionClip); }
+
+engine::Routine MissionUIAnimator::HideMission() { return PlayAndWait(hideMissionClip); }
 
 REGISTER_TYPE(MissionUIAnimator, engine::Behaviour) {
     type.FullName("Game.Missions.MissionUIAnimator");
-    type.Field("canvasGroup", &MissionUIAnimator::canvasGroup);
+    type.Field("missionUIAnimation", &MissionUIAnimator::missionUIAnimation);
+    type.Field("idleMissionClip", &MissionUIAnimator::idleMissionClip);
+    type.Field("completeMissionClip", &MissionUIAnimator::completeMissionClip);
+    type.Field("hideMissionClip", &MissionUIAnimator::hideMissionClip);
+    type.Field("isNewClip", &MissionUIAnimator::isNewClip);
+    type.Field("idleIsNewClip", &MissionUIAnimator::idleIsNewClip);
     type.Field("rectTransform", &MissionUIAnimator::rectTransform);
-    type.Field("completeBanner", &MissionUIAnimator::completeBanner, engine::Optional);
-    type.Field("newTag", &MissionUIAnimator::newTag, engine::Optional);
 }
 
 // ---- MissionUI ----
@@ -153,8 +148,9 @@ void MissionUI::Init(std::shared_ptr<AMission> mission, engine::ui::RectTransfor
     // premium reward.
     if (lockedVipMission) {
         if (auto* button = lockedVipMission->GetSceneObject().GetComponent<engine::ui::Button>()) {
-            button->onClick.Remove(this, &MissionUI::LaunchVipOffer);
-            button->onClick.Add(this, &MissionUI::LaunchVipOffer);
+            void (MissionUI::*launch)() = &MissionUI::LaunchVipOffer;
+            button->onClick.Remove(this, launch);
+            button->onClick.Add(this, launch);
         }
     }
     if (premiumReward && premiumReward->lockedButton) {
@@ -185,12 +181,44 @@ void MissionUI::Init(std::shared_ptr<AMission> mission, engine::ui::RectTransfor
         layout->SetPreferredHeight(height);
         layout->SetMinHeight(height);
     }
+    if (ownRectTransform) {
+        const glm::vec2 size = ownRectTransform->SizeDelta();
+        ownRectTransform->SetSizeDelta({size.x, lockedVip ? vipLockedHeight : defaultHeight});
+    }
+    if (redDot) redDot->Reset();
+    if (missionTag) {
+        const auto* sprite = _mission->TagSprite();
+        missionTag->SetSprite(sprite ? sprite->name : std::string());
+        missionTag->SetEnabled(sprite != nullptr);
+    }
     if (_missionScreen) {
         const auto corners = _missionScreen->WorldCorners();
         _lowThreshold = corners[0].y;
         _thresholdOffset = (corners[2].y - _lowThreshold) * bumpAnimScreenPercentTolerance;
     }
     _prevVisibility = IsVisible();
+    ApplyTheme();
+}
+
+void MissionUI::ApplyTheme() {
+    if (!graphicUIThemeApplier) return;
+    SeasonManager* seasons = MissionContext::Seasons();
+    const SeasonItemPtr season = seasons ? seasons->SeasonItemData() : nullptr;
+    const std::string themeId = season ? season->ThemeId() : std::string();
+    uiflow::GraphicUITheme* theme = nullptr;
+    if (!themeId.empty() && uiflow::GraphicUIThemeManager::TryGetThemeFromName(themeId, theme) && theme) {
+        graphicUIThemeApplier->ApplyTheme(theme);
+        return;
+    }
+    if (uiflow::GraphicUIThemeManager::TryGetThemeFromName(
+            MissionCenterPage::DEFAULT_MISSION_CENTER_PAGE_THEME, theme) &&
+        theme) {
+        graphicUIThemeApplier->ApplyTheme(theme);
+        return;
+    }
+    pellwick::logging::ZemLog::Error(
+        "MissionUI",
+        "Could not find default theme for mission with theme: theme_mission_center_page_default");
 }
 
 void MissionUI::InitMissionState() {
@@ -221,14 +249,7 @@ void MissionUI::SpawnBump() {
     const bool visible = IsVisible();
     if (visible == _prevVisibility) return;
     _prevVisibility = visible;
-    if (visible && ownRectTransform) Bump(*ownRectTransform);
-}
-
-void MissionUI::Bump(engine::ui::RectTransform& target) {
-    engine::animation::Sequence::KillAll(target, true);
-    engine::animation::Sequence::Create(target)
-        .Append(engine::animation::Tweens::LocalScale(target, glm::vec3(1.04f), 0.08f))
-        .Append(engine::animation::Tweens::LocalScale(target, glm::vec3(1.f), 0.12f));
+    if (visible && bumpBehaviour) bumpBehaviour->TriggerBehavior();
 }
 
 void MissionUI::CollectFreeReward() {
@@ -239,21 +260,22 @@ void MissionUI::CollectPremiumReward() {
     if (premiumReward) premiumReward->Collect();
 }
 
-void MissionUI::LaunchVipOffer() {
-    if (_offer.IsRunning()) return;
-    _offer = BumpThenOffer(ownRectTransform);
-}
+void MissionUI::LaunchVipOffer() { LaunchVipOffer(vipBumpBehaviour.Get()); }
 
 void MissionUI::LaunchVipOfferFromPremiumReward() {
-    if (_offer.IsRunning() || !premiumReward) return;
-    _offer = BumpThenOffer(engine::Ref<engine::ui::RectTransform>(
-        premiumReward->GetSceneObject().GetComponent<engine::ui::RectTransform>()));
+    LaunchVipOffer(premiumReward ? premiumReward->VipBumpBehavior() : nullptr);
 }
 
-engine::Routine MissionUI::BumpThenOffer(engine::Ref<engine::ui::RectTransform> target) {
+void MissionUI::LaunchVipOffer(game::ui::BumpBehaviour* bump) {
+    if (!bump) return;
     if (_missionCenterPage) _missionCenterPage->AllowInputs(false);
-    if (target) Bump(*target);
-    co_await Wait(0.2f);
+    bump->OnEndBump.Remove(this, &MissionUI::OnEndBump);
+    bump->OnEndBump.Add(this, &MissionUI::OnEndBump);
+    bump->StartBump();
+}
+
+void MissionUI::OnEndBump(game::ui::BumpBehaviour* bump) {
+    if (bump) bump->OnEndBump.Remove(this, &MissionUI::OnEndBump);
     if (_missionCenterPage) _missionCenterPage->AllowInputs(true);
     uiflow::UIFlowManager::OpenElement(uiflow::UIIds::VipPassOfferPopUp);
 }
@@ -269,11 +291,16 @@ REGISTER_TYPE(MissionUI, engine::Behaviour) {
     type.Field("missionUIAnimator", &MissionUI::missionUIAnimator);
     type.Field("lockedVipMission", &MissionUI::lockedVipMission);
     type.Field("unlockedVipMission", &MissionUI::unlockedVipMission);
+    type.Field("graphicUIThemeApplier", &MissionUI::graphicUIThemeApplier, engine::Optional);
+    type.Field("redDot", &MissionUI::redDot, engine::Optional);
+    type.Field("missionTag", &MissionUI::missionTag, engine::Optional);
+    type.Field("bumpBehaviour", &MissionUI::bumpBehaviour, engine::Optional);
+    type.Field("vipBumpBehaviour", &MissionUI::vipBumpBehaviour, engine::Optional);
     type.Field("defaultHeight", &MissionUI::defaultHeight, engine::Optional);
     type.Field("vipLockedHeight", &MissionUI::vipLockedHeight, engine::Optional);
     type.Field("bumpAnimScreenPercentTolerance", &MissionUI::bumpAnimScreenPercentTolerance,
                engine::Optional);
-    type.Method("LaunchVipOffer", &MissionUI::LaunchVipOffer);
+    type.Method("LaunchVipOffer", static_cast<void (MissionUI::*)()>(&MissionUI::LaunchVipOffer));
     type.Method("LaunchVipOfferFromPremiumReward", &MissionUI::LaunchVipOfferFromPremiumReward);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/async/routine.h"
 #include "engine/object/ref.h"
@@ -16,8 +17,28 @@ class RectTransform;
 class Text;
 }  // namespace engine::ui
 
+namespace engine::animation {
+class ClipPlayer;
+}
+
+namespace engine::ui {
+class Image;
+}
+
+namespace game {
+class RedDotUI;
+}
+
 namespace game::rewards {
 class ResourceDisplayer;
+}
+
+namespace game::ui {
+class BumpBehaviour;
+}
+
+namespace game::uiflow {
+class GraphicUIThemeApplier;
 }
 
 namespace game::missions {
@@ -28,39 +49,47 @@ class MissionCenterPage;
 namespace battlepass::ui {
 
 /// One reward of a mission row: the free or the premium one. A locked premium reward shows its
-/// padlock, whose tap starts the VIP offer; a collected one shows its tick.
+/// padlock, whose tap starts the VIP offer; a collected one shows its tick. Its looks are clips
+/// of its own player: at rest, collected (a pop and the tick) and at rest once collected.
 class MissionReward : public engine::Behaviour {
 public:
     enum class Status : int32_t { Default = 0, Locked = 1 };
 
     void Set(ResourcePtr resource, Status status);
     void ToggleLock(bool locked);
-    /// The validate sound and the collect look: a pop and the tick.
+    /// The validate sound and the collect clip.
     void Collect();
     void IdleCollected();
 
     const ResourcePtr& Resource() const { return _resource; }
+    void SetResource(ResourcePtr resource) { _resource = std::move(resource); }
     engine::ui::CanvasGroup* OwnCanvasGroup() const { return ownCanvasGroup.Get(); }
+    game::ui::BumpBehaviour* VipBumpBehavior() const { return vipOfferBumpBehavior.Get(); }
 
     engine::Ref<rewards::ResourceDisplayer> resourceDisplayer;
     engine::Ref<engine::ui::CanvasGroup> locked;
     engine::Ref<engine::ui::CanvasGroup> ownCanvasGroup;
+    engine::Ref<engine::animation::ClipPlayer> animation;
+    std::string collectClip;
+    std::string idleClip;
+    std::string idleCollectedClip;
     engine::Ref<engine::ui::Button> lockedButton;
-    engine::Ref<engine::ui::CanvasGroup> collected;
+    /// Played before the VIP offer opens from this reward's padlock.
+    engine::Ref<game::ui::BumpBehaviour> vipOfferBumpBehavior;
 
 private:
+    void PlayClip(const std::string& clip);
+
     REFLECT(MissionReward);
     ResourcePtr _resource;
 };
 
 }  // namespace battlepass::ui
 
-/// The looks a mission row plays through its canvas group and the rectangle that the claim
-/// moves: at rest, new (it slides in), complete (its banner shows) and hidden (it fades out).
+/// The clips of a mission row's animated part, the rectangle that the claim moves: at rest, at
+/// rest and new, new (it slides in), complete (its banner shows) and hidden (it fades out).
 class MissionUIAnimator : public engine::Behaviour {
 public:
-    static constexpr float CLIP_SECONDS = 0.3f;
-
     void Idle();
     void IdleIsNew();
     void IsNew();
@@ -71,15 +100,18 @@ public:
 
     engine::ui::RectTransform* RectTransform() const { return rectTransform.Get(); }
 
-    engine::Ref<engine::ui::CanvasGroup> canvasGroup;
+    engine::Ref<engine::animation::ClipPlayer> missionUIAnimation;
+    std::string idleMissionClip;
+    std::string completeMissionClip;
+    std::string hideMissionClip;
+    std::string isNewClip;
+    std::string idleIsNewClip;
     engine::Ref<engine::ui::RectTransform> rectTransform;
-    /// The "Done!" banner over a completed row.
-    engine::Ref<engine::ui::CanvasGroup> completeBanner;
-    /// The "NEW" tag of a mission the player has not seen yet.
-    engine::Ref<engine::ui::CanvasGroup> newTag;
 
 private:
     REFLECT(MissionUIAnimator);
+    void PlayClip(const std::string& clip);
+    engine::Routine PlayAndWait(std::string clip);
     engine::Routine _clip;
 };
 
@@ -97,13 +129,16 @@ public:
     void SpawnBump();
     void CollectFreeReward();
     void CollectPremiumReward();
-    /// Bound to the locked overlay: bumps the row, then opens the VIP offer.
+    /// Locks the page, plays the bump and opens the VIP offer once the bump ends.
+    void LaunchVipOffer(game::ui::BumpBehaviour* bump);
+    /// Bound to the locked overlay of a VIP mission.
     void LaunchVipOffer();
+    /// Bound to the padlock of the premium reward.
     void LaunchVipOfferFromPremiumReward();
 
     const std::shared_ptr<AMission>& Mission() const { return _mission; }
     battlepass::ui::MissionReward* PremiumReward() const { return premiumReward.Get(); }
-    MissionUIAnimator* Animator() const { return missionUIAnimator.Get(); }
+    missions::MissionUIAnimator* MissionUIAnimator() const { return missionUIAnimator.Get(); }
 
     engine::Ref<engine::ui::RectTransform> ownRectTransform;
     engine::Ref<engine::ui::Text> description;
@@ -111,17 +146,24 @@ public:
     engine::Ref<engine::ui::Gauge> slider;
     engine::Ref<battlepass::ui::MissionReward> freeReward;
     engine::Ref<battlepass::ui::MissionReward> premiumReward;
-    engine::Ref<MissionUIAnimator> missionUIAnimator;
+    engine::Ref<missions::MissionUIAnimator> missionUIAnimator;
     engine::Ref<engine::ui::CanvasGroup> lockedVipMission;
     engine::Ref<engine::ui::CanvasGroup> unlockedVipMission;
+    engine::Ref<uiflow::GraphicUIThemeApplier> graphicUIThemeApplier;
+    engine::Ref<RedDotUI> redDot;
+    engine::Ref<engine::ui::Image> missionTag;
+    /// Played when the row scrolls into view after the player has dragged the list.
+    engine::Ref<game::ui::BumpBehaviour> bumpBehaviour;
+    /// Played before the VIP offer opens from the row's padlock.
+    engine::Ref<game::ui::BumpBehaviour> vipBumpBehaviour;
     float defaultHeight = 216;
     float vipLockedHeight = 216;
     float bumpAnimScreenPercentTolerance = 0.01f;
 
 private:
     REFLECT(MissionUI);
-    engine::Routine BumpThenOffer(engine::Ref<engine::ui::RectTransform> target);
-    void Bump(engine::ui::RectTransform& target);
+    void OnEndBump(game::ui::BumpBehaviour* bump);
+    void ApplyTheme();
 
     std::shared_ptr<AMission> _mission;
     engine::Ref<engine::ui::RectTransform> _missionScreen;
@@ -129,7 +171,6 @@ private:
     bool _prevVisibility = false;
     float _lowThreshold = 0;
     float _thresholdOffset = 0;
-    engine::Routine _offer;
 };
 
 }  // namespace game::missions

@@ -165,7 +165,7 @@ void MissionsDataGenerator::Initialize(const gamedata::MissionsConfig& config) {
     _seasons.clear();
     _seasonList.clear();
     _perkPools.clear();
-    _overrides.clear();
+    MissionFreeRewardOverrides.clear();
 
     engine::OrderedMap<std::string, std::shared_ptr<WeightedPicker<MissionPoolItemPtr>>> pickers;
     for (size_t i = 0; i < config.MissionPoolItems.size(); ++i) {
@@ -224,11 +224,11 @@ void MissionsDataGenerator::Initialize(const gamedata::MissionsConfig& config) {
         }
         auto layout = std::make_shared<MissionLayoutItemData>();
         layout->Row = row;
-        layout->VipOnly = EqualsIgnoringCase(row.VIP_ONLY, "TRUE");
+        layout->vipOnly = EqualsIgnoringCase(row.VIP_ONLY, "TRUE");
         if (row.UI_CATEGORY == "season") {
-            layout->UICategory = MissionLayoutUICategory::season;
+            layout->missionLayoutUICategory = MissionLayoutUICategory::season;
         } else if (const auto number = ParseInteger(row.UI_CATEGORY); number && *number == 1) {
-            layout->UICategory = MissionLayoutUICategory::season;
+            layout->missionLayoutUICategory = MissionLayoutUICategory::season;
         }
         const auto picker = pickers.find(row.MISSION_POOL_ID);
         layout->MissionItems = picker != pickers.end()
@@ -259,7 +259,7 @@ void MissionsDataGenerator::Initialize(const gamedata::MissionsConfig& config) {
 
     for (const auto& row : config.PerkPools) _perkPools[row.PERK_POOL_ID].push_back(row);
     for (const auto& row : config.MissionLayoutFreeOverride)
-        _overrides[row.MISSION_LAYOUT_ID].push_back({row.LOOT_POOL_ID, row.REQUIREMENT_ID});
+        MissionFreeRewardOverrides[row.MISSION_LAYOUT_ID].push_back({row.LOOT_POOL_ID, row.REQUIREMENT_ID});
 }
 
 void MissionsDataGenerator::RefreshLocalization() {
@@ -286,8 +286,8 @@ bool MissionsDataGenerator::TryGetSeason(const std::string& seasonId,
 
 bool MissionsDataGenerator::TryGetMissionRewardOverride(const MissionLayout& layout,
                                                         ResourcePtr& resource) const {
-    const auto found = _overrides.find(layout.LayoutId());
-    if (found == _overrides.end()) return false;
+    const auto found = MissionFreeRewardOverrides.find(layout.LayoutId());
+    if (found == MissionFreeRewardOverrides.end()) return false;
     const auto factory = gamedata::RequirementsFactory::Current();
     for (const auto& entry : found->second) {
         if (factory && !factory->IsValid(std::optional<std::string>(entry.RequirementId)))

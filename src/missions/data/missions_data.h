@@ -103,8 +103,8 @@ public:
 class MissionLayoutItemData {
 public:
     gamedata::SerializedMissionLayoutItem Row;
-    bool VipOnly = false;
-    MissionLayoutUICategory UICategory = MissionLayoutUICategory::daily;
+    bool vipOnly = false;
+    MissionLayoutUICategory missionLayoutUICategory = MissionLayoutUICategory::daily;
     std::shared_ptr<WeightedPicker<MissionPoolItemPtr>> MissionItems;
     /// None when the row names no existing list.
     std::shared_ptr<MissionRewardList> MissionRewardList;
@@ -214,7 +214,7 @@ private:
     engine::OrderedMap<std::string, SeasonItemPtr> _seasons;
     std::vector<SeasonItemPtr> _seasonList;
     engine::OrderedMap<std::string, std::vector<gamedata::SerializedPerkPool>> _perkPools;
-    engine::OrderedMap<std::string, std::vector<MissionFreeRewardOverride>> _overrides;
+    engine::OrderedMap<std::string, std::vector<MissionFreeRewardOverride>> MissionFreeRewardOverrides;
     bool _listening = false;
 };
 

@@ -33,7 +33,7 @@ void TimerText::Init() {
     if (textSample.empty()) InitText();
     StopTextRefresher();
     if (IsActiveAndEnabled()) {
-        _textRoutine = RefreshRoutine();
+        textRoutine = RefreshRoutine();
     } else {
         _pendingInit = true;
     }
@@ -48,7 +48,7 @@ void TimerText::InitText() {
     }
 }
 
-void TimerText::StopTextRefresher() { _textRoutine.Stop(); }
+void TimerText::StopTextRefresher() { textRoutine.Stop(); }
 
 void TimerText::Write(int64_t remaining) {
     if (!text) return;
@@ -83,7 +83,7 @@ void TimerText::OnEnable() {
     if (_pendingInit) {
         _pendingInit = false;
         StopTextRefresher();
-        _textRoutine = RefreshRoutine();
+        textRoutine = RefreshRoutine();
     }
 }
 

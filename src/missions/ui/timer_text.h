@@ -34,7 +34,7 @@ public:
     void StopTextRefresher();
 
     const std::string& TextSample() const { return textSample; }
-    bool IsRefreshing() const { return _textRoutine.IsRunning(); }
+    bool IsRefreshing() const { return textRoutine.IsRunning(); }
     /// The wait before the next refresh, in seconds, as the routine last chose it.
     float CurrentDelay() const { return _delay; }
 
@@ -54,7 +54,7 @@ private:
     void Write(int64_t remaining);
 
     std::shared_ptr<const RollingCountdown> _rollingTimer;
-    engine::Routine _textRoutine;
+    engine::Routine textRoutine;
     bool _pendingInit = false;
     float _delay = 0;
 };
