@@ -82,6 +82,8 @@ TemplateInstancePool* ObjectPoolService::PoolsOf(const IPoolContext* context) co
 
 REGISTER_TYPE(ObjectPoolService, engine::Behaviour) {
     type.FullName("Game.Pool.ObjectPoolService");
+    // Listed among the start-up services, which the initializer adds as components.
+    type.Interface<pellwick::services::IService>();
 }
 REGISTER_TYPE(PoolContext, engine::Object) { type.FullName("Game.Pool.PoolContext"); }
 REGISTER_TYPE(SerializablePoolContext, engine::Object) {
