@@ -119,8 +119,21 @@ int32_t SplitGaugeRoad::GetNextRewardIndexFromCurrencyValue(int64_t currencyValu
     return -1;
 }
 
-GaugeRewardRoad::GaugeRewardRoad(std::string gaugeId, Currency* linkedCurrency)
-    : gaugeId(std::move(gaugeId)), linkedCurrency(linkedCurrency) {}
+GaugeRewardRoad::GaugeRewardRoad(std::string gaugeId, Currency* linkedCurrency,
+                                 std::string currencyName)
+    : gaugeId(std::move(gaugeId)),
+      linkedCurrency(linkedCurrency),
+      currencyName(std::move(currencyName)) {}
+
+Currency* GaugeRewardRoad::LinkedCurrency() const {
+    if (linkedCurrency || currencyName.empty()) return linkedCurrency.Get();
+    // The game data is read before the currencies start: the road finds its own once they have.
+    const CurrencyManager* currencies = CurrencyManager::Instance();
+    if (!currencies || !currencies->IsStarted()) return nullptr;
+    if (Currency* found = currencies->GetCurrencyFromName(currencyName))
+        linkedCurrency = engine::Ref<Currency>(found);
+    return linkedCurrency.Get();
+}
 
 void GaugeRewardRoad::Build() {
     engine::StableSort(rewardElements, [](const RoadElementPtr& a, const RoadElementPtr& b) {
@@ -143,7 +156,8 @@ void GaugeRewardRoad::Build() {
 }
 
 int64_t GaugeRewardRoad::CurrentValue() const {
-    return linkedCurrency ? linkedCurrency->CurrentValue() : 0;
+    const Currency* currency = LinkedCurrency();
+    return currency ? currency->CurrentValue() : 0;
 }
 
 std::vector<RoadElementPtr> GaugeRewardRoad::GetRewardElementsInRange(int64_t from,
@@ -181,7 +195,7 @@ std::vector<int64_t> GaugeRewardRoad::GetStepsValues() const {
 }
 
 float GaugeRewardRoad::GetProgressionRatio() const {
-    if (!linkedCurrency) return 1;
+    if (!LinkedCurrency()) return 1;
     return float(CurrentValue()) / float(maxValue);
 }
 
@@ -271,10 +285,12 @@ void GaugeRewardDataGenerator::Initialize() {
     _gaugeRewardRoads.clear();
     CurrencyManager* currencies = CurrencyManager::Instance();
     for (const GaugeRewardEntry& row : _roads) {
-        Currency* currency =
-            currencies ? currencies->GetCurrencyFromName(row.RESOURCE_ID) : nullptr;
+        Currency* currency = currencies && currencies->IsStarted()
+                                 ? currencies->GetCurrencyFromName(row.RESOURCE_ID)
+                                 : nullptr;
         _gaugeRewardRoads.insert_or_assign(
-            row.GAUGE_ID, std::make_shared<GaugeRewardRoad>(row.GAUGE_ID, currency));
+            row.GAUGE_ID,
+            std::make_shared<GaugeRewardRoad>(row.GAUGE_ID, currency, row.RESOURCE_ID));
     }
     for (const GaugeRewardContentEntry& row : _rows) {
         const auto found = _gaugeRewardRoads.find(row.GAUGE_ID);

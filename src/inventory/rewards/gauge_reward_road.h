@@ -65,7 +65,9 @@ struct SplitGaugeRoad {
 /// for ever, so a gauge can go on giving rewards; a last segment without length never repeats.
 class GaugeRewardRoad {
 public:
-    GaugeRewardRoad(std::string gaugeId, Currency* linkedCurrency);
+    /// A road made before the currencies are known names its currency: it is looked up by
+    /// that name when first asked for.
+    GaugeRewardRoad(std::string gaugeId, Currency* linkedCurrency, std::string currencyName = {});
 
     /// Sorts the milestones and builds the segments; run once the milestones are in.
     void Build();
@@ -90,7 +92,7 @@ public:
 
     const std::string& GaugeId() const { return gaugeId; }
     /// The currency whose value fills the road; none when its row named no known currency.
-    Currency* LinkedCurrency() const { return linkedCurrency.Get(); }
+    Currency* LinkedCurrency() const;
     int64_t MaxValue() const { return maxValue; }
     const std::vector<RoadElementPtr>& RewardElements() const { return rewardElements; }
     const std::vector<SplitGaugeRoad>& SplitRewardElements() const { return splitRewardElements; }
@@ -100,7 +102,8 @@ private:
 
     std::string gaugeId;
     std::vector<RoadElementPtr> rewardElements;
-    engine::Ref<Currency> linkedCurrency;
+    mutable engine::Ref<Currency> linkedCurrency;
+    std::string currencyName;
     int64_t maxValue = 0;
     std::vector<SplitGaugeRoad> splitRewardElements;
     RoadElementPtr _lastRewardElement;
