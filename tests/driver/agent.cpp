@@ -143,6 +143,7 @@ private:
     json Monkey(uint64_t seed, int actions);
     json Press(const std::string& op, const json& command);
     json Release();
+    json Move(float dx, float dy);
     json Keys(const std::string& op, const std::string& value);
     // Hands the event to the game as the window would, then runs a frame.
     json Send(engine::ui::InputEvent event);
@@ -358,6 +359,7 @@ json Agent::Handle(const json& command) {
     if (op == "expect clipboard") return ExpectClipboard(command);
     if (op == "tap" || op == "drag" || op == "hold") return Press(op, command);
     if (op == "release") return Release();
+    if (op == "move") return Move(command.at("dx").get<float>(), command.at("dy").get<float>());
     if (op == "type" || op == "key") return Keys(op, command.at("value"));
     if (op == "monkey") return Monkey(command.at("seed"), command.at("actions"));
     if (op == "shot") return Shot(command.at("file"));
@@ -583,6 +585,19 @@ json Agent::Release() {
     if (!engine::ui::EventSystem::PointerHeld()) return Fail("no pointer is held");
     return Send(
         {engine::ui::InputEvent::Kind::PointerUp, engine::ui::EventSystem::PointerPosition()});
+}
+
+json Agent::Move(float dx, float dy) {
+    if (!engine::ui::EventSystem::PointerHeld()) return Fail("no pointer is held");
+    // Ten moves a frame apart, as a finger slides.
+    const glm::vec2 step = glm::vec2(dx, dy) / 10.0f;
+    glm::vec2 at = engine::ui::EventSystem::PointerPosition();
+    json reply = Ok();
+    for (int i = 0; i < 10 && reply["ok"]; ++i) {
+        at += step;
+        reply = Send({engine::ui::InputEvent::Kind::PointerMove, at});
+    }
+    return reply;
 }
 
 json Agent::Keys(const std::string& op, const std::string& value) {

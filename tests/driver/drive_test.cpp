@@ -251,6 +251,7 @@ TEST_F(DriveProgram, PointerLinesReachOnlyWhatAFingerCould) {
         {"tap Cover", "Gallery/Cover takes no taps"},
         {"drag Music 10 0", "Gallery/Music takes no drags"},
         {"release", "no pointer is held"},
+        {"move 10 0", "no pointer is held"},
         {"hold \"Play\"\ntap Sound", "a pointer is already held"},
         // Drawn beneath a cover is still drawn: a player sees it through or around the cover.
         {"expect hidden Shop", "Shop is drawn (Gallery/Shop"},

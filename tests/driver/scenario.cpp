@@ -507,6 +507,9 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::Drag:
             Call({{"op", "drag"}, {"target", line.target.value}, {"isText", line.target.isText}, {"containing", line.target.containing}, {"dx", line.dx}, {"dy", line.dy}});
             return;
+        case LineKind::Move:
+            Call({{"op", "move"}, {"dx", line.dx}, {"dy", line.dy}});
+            return;
         case LineKind::Release:
             Call({{"op", "release"}});
             return;

@@ -40,6 +40,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::Drag, "drag"},
     {LineKind::Hold, "hold"},
     {LineKind::Release, "release"},
+    {LineKind::Move, "move"},
     {LineKind::Type, "type"},
     {LineKind::Key, "key"},
     {LineKind::Run, "run"},
@@ -360,6 +361,10 @@ void LineParser::Parse() {
             break;
         case LineKind::Drag:
             line.target = ParseTarget();
+            line.dx = ParseNumber(Next("DX"), "DX");
+            line.dy = ParseNumber(Next("DY"), "DY");
+            break;
+        case LineKind::Move:
             line.dx = ParseNumber(Next("DX"), "DX");
             line.dy = ParseNumber(Next("DY"), "DY");
             break;

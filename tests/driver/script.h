@@ -23,6 +23,7 @@ enum class LineKind {
     Drag,
     Hold,
     Release,
+    Move,
     Type,
     Key,
     Run,

@@ -40,6 +40,7 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
         {"wait event race_end", LineKind::WaitEvent, "race_end", ""},
         {"expect events race_end 1 rank=2", LineKind::ExpectEvents, "race_end", ""},
         {"release", LineKind::Release, "", ""},
+        {"move 40 -10", LineKind::Move, "", ""},
         {R"(type "Zoé")", LineKind::Type, "", "Zoé"},
         {"key Escape", LineKind::Key, "Escape", ""},
         {"server down", LineKind::ServerDown, "", ""},
