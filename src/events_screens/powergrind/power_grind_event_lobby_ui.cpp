@@ -152,8 +152,10 @@ void PowerGrindEventLobbyUI::OnOpen(const uiflow::Payload& payload) {
         _gaugeTo = gaugeValue;
         _gaugeFrom = _gaugeTo - gameEvent->CollectedAmount();
         InitializeGauge(_gaugeFrom);
-        StartGaugeFill();
+        // The icons fly once the screen is on, from its first frame.
+        _gaugeFillPending = true;
     } else {
+        _gaugeFillPending = false;
         InitializeGauge(gaugeValue);
     }
     SetEventAnimatorOnChamps();
@@ -457,6 +459,12 @@ void PowerGrindEventLobbyUI::InitializeGauge(int32_t value) {
     const auto road = chosen ? _currentGameEvent->GaugeRewardRoad() : nullptr;
     rewardGauge->GetSceneObject().SetActive(road != nullptr);
     if (road) rewardGauge->Initialize(*road, value);
+}
+
+void PowerGrindEventLobbyUI::Update() {
+    if (!_gaugeFillPending) return;
+    _gaugeFillPending = false;
+    StartGaugeFill();
 }
 
 void PowerGrindEventLobbyUI::StartGaugeFill() {

@@ -120,6 +120,7 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
+    void Update() override;
 
 private:
     REFLECT(PowerGrindEventLobbyUI);
@@ -168,6 +169,7 @@ private:
     engine::OrderedMap<std::string, engine::Ref<BagTypeButton>> bagButtons;
     bool _raceInstantiated = false;
     bool _listensToDownloads = false;
+    bool _gaugeFillPending = false;
 };
 
 }  // namespace game::events
