@@ -1,5 +1,7 @@
 #include "missions_screens/mission_gauge.h"
 
+#include "engine/animation/animator.h"
+
 #include <algorithm>
 
 #include "engine/animation/tween.h"
@@ -47,22 +49,23 @@ void MissionGaugeReward::Set(const MissionGaugeItem& step, float ratio) {
         rectTransform->SetAnchoredPosition({0, 0});
     }
     if (missionCount) missionCount->SetText(std::to_string(step.missionCount));
+    if (animation && !idleAnim.empty()) animation->Play(idleAnim);
 }
 
 engine::Routine MissionGaugeReward::RewardAnim() {
-    auto& transform = GetSceneObject().GetTransform();
-    engine::animation::Sequence::Create(*this)
-        .Append(engine::animation::Tweens::LocalScale(transform, glm::vec3(1.3f), claimSeconds / 2))
-        .Append(engine::animation::Tweens::LocalScale(transform, glm::vec3(1.f), claimSeconds / 2));
-    co_await engine::WaitSeconds(std::chrono::duration<double>(claimSeconds));
+    if (animation && !claimAnim.empty()) animation->Play(claimAnim);
+    co_await engine::WaitSeconds(
+        std::chrono::duration<double>(engine::animation::ClipPlayer::ClipLength(claimAnim)));
 }
 
 REGISTER_TYPE(MissionGaugeReward, engine::Behaviour) {
     type.FullName("Game.Missions.MissionGaugeReward");
     type.Field("resourceDisplayer", &MissionGaugeReward::resourceDisplayer);
     type.Field("missionCount", &MissionGaugeReward::missionCount);
+    type.Field("animation", &MissionGaugeReward::animation);
+    type.Field("idleAnim", &MissionGaugeReward::idleAnim);
+    type.Field("claimAnim", &MissionGaugeReward::claimAnim);
     type.Field("rectTransform", &MissionGaugeReward::rectTransform);
-    type.Field("claimSeconds", &MissionGaugeReward::claimSeconds, engine::Optional);
 }
 
 // ---- MissionGaugeTextCount ----

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <functional>
 #include <vector>
 
@@ -20,19 +22,26 @@ namespace game::rewards {
 class ResourceDisplayer;
 }
 
+namespace engine::animation {
+class ClipPlayer;
+}
+
 namespace game::missions {
 
-/// One step's reward on the season gauge, placed at its share of the bar.
+/// One step's reward on the season gauge, placed at its share of the bar, with its clips at
+/// rest and as the gauge reaches it.
 class MissionGaugeReward : public engine::Behaviour {
 public:
     void Set(const MissionGaugeItem& step, float ratio);
-    /// The step's claim look: a pop of its reward, then its wait.
+    /// Plays the claim clip and waits for its length.
     engine::Routine RewardAnim();
 
     engine::Ref<rewards::ResourceDisplayer> resourceDisplayer;
     engine::Ref<engine::ui::Text> missionCount;
+    engine::Ref<engine::animation::ClipPlayer> animation;
+    std::string idleAnim;
+    std::string claimAnim;
     engine::Ref<engine::ui::RectTransform> rectTransform;
-    float claimSeconds = 0.4f;
 
 private:
     REFLECT(MissionGaugeReward);

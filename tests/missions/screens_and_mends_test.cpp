@@ -2,6 +2,9 @@
 // a layout without its reward list, a pass granted while the season pass is locked.
 #include <gtest/gtest.h>
 
+#include "engine/assets/addressables.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "missions_fixture.h"
 #include "missions_screens/mission_gauge.h"
@@ -21,6 +24,28 @@ TEST(MissionGauge, EachStepTakesAnEqualShareOfTheBar) {
 }
 
 using MissionMendsTest = MissionsTest;
+
+// A step sits at its share of the bar; reaching it plays its claim clip, whose length the
+// gauge's fill waits for before it hands the reward over.
+TEST_F(MissionMendsTest, AGaugeStepSitsAtItsShareAndPlaysItsClaimClip) {
+    engine::SceneObject& object = engine::Addressables::Instantiate("missions/gauge_step");
+    object.GetTransform().SetParent(&uiRoot->GetTransform(), false);
+    auto* step = object.GetComponent<MissionGaugeReward>();
+    ASSERT_TRUE(step);
+    const auto gold = InventoryResourceFactory::ResourceFromResourceId("currency_softcurrency", 10);
+    step->Set({gold, 6, false}, 2.f / 3);
+    EXPECT_EQ(step->rectTransform->AnchorMin(), glm::vec2(2.f / 3, 0.5f));
+    EXPECT_EQ(step->missionCount->GetText(), "6");
+    auto* card = object.GetTransform().Find("Card");
+    ASSERT_TRUE(card);
+    engine::Routine claim = step->RewardAnim();
+    RunFrames(9, 1.0 / 60.0);
+    EXPECT_GT(card->LocalScale().x, 1.1f);
+    EXPECT_TRUE(claim.IsRunning());
+    RunUntil([&claim] { return !claim.IsRunning(); });
+    EXPECT_FALSE(claim.IsRunning());
+    EXPECT_FLOAT_EQ(card->LocalScale().x, 1.f);
+}
 
 TEST_F(MissionMendsTest, ALayoutWithoutItsRewardListDeliversMissionsThatPayNothing) {
     gamedata::testing::LoggedErrors errors;
