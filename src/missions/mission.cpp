@@ -147,7 +147,7 @@ bool AMission::IsNew() const {
     return _timer.IsInProgress();
 }
 
-bool AMission::IsVipOnly() const { return _layout && _layout->vipOnly; }
+bool AMission::IsVipOnly() const { return _layout && _layout->VipOnly; }
 
 bool AMission::IsClaimable() const {
     return IsCompleted() && (!IsVipOnly() || MissionContext::IsVip()) && !_isClaimed;

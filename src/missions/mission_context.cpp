@@ -133,7 +133,7 @@ pellwick::analytics::AnalyticsParameters MissionParameters(const AMission& missi
 
 bool IsDaily(const AMission& mission) {
     return !mission.MissionLayoutItemData() ||
-           mission.MissionLayoutItemData()->missionLayoutUICategory == MissionLayoutUICategory::daily;
+           mission.MissionLayoutItemData()->UICategory == MissionLayoutUICategory::daily;
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ public:
 
     const std::string& LayoutId() const { return _missionLayoutItemData->LayoutId(); }
     const MissionLayoutItemPtr& Row() const { return _missionLayoutItemData; }
-    MissionLayoutUICategory UiCategory() const { return _missionLayoutItemData->missionLayoutUICategory; }
-    bool IsVipOnly() const { return _missionLayoutItemData->vipOnly; }
+    MissionLayoutUICategory UiCategory() const { return _missionLayoutItemData->UICategory; }
+    bool IsVipOnly() const { return _missionLayoutItemData->VipOnly; }
     bool IsInitialized() const { return _isInitialized; }
 
     MissionTimer LayoutTimer;

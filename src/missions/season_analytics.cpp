@@ -23,7 +23,7 @@ bool Contains(const std::vector<std::string>& set, const std::string& id) {
 
 bool IsSeasonal(const AMission& mission) {
     return mission.MissionLayoutItemData() &&
-           mission.MissionLayoutItemData()->missionLayoutUICategory == MissionLayoutUICategory::season;
+           mission.MissionLayoutItemData()->UICategory == MissionLayoutUICategory::season;
 }
 
 }  // namespace

@@ -111,8 +111,8 @@ void SeasonManager::SetFirstPopupDisplayed(bool displayed) {
 }
 
 void SeasonManager::SetSeasonItemData(SeasonItemPtr data) {
-    seasonItemData = std::move(data);
-    _seasonId = seasonItemData ? std::optional<std::string>(seasonItemData->SeasonId())
+    _seasonItemData = std::move(data);
+    _seasonId = _seasonItemData ? std::optional<std::string>(_seasonItemData->SeasonId())
                                 : std::nullopt;
 }
 

@@ -57,7 +57,7 @@ public:
     void SetFirstPopupDisplayed(bool displayed);
     bool IsSeasonLoaded() const { return _isSeasonLoaded; }
     const std::optional<std::string>& SeasonId() const { return _seasonId; }
-    const SeasonItemPtr& SeasonItemData() const { return seasonItemData; }
+    const SeasonItemPtr& SeasonItemData() const { return _seasonItemData; }
     void SetSeasonItemData(SeasonItemPtr data);
     const SeasonItemPtr& NextSeasonItemData() const { return _nextSeasonItemData; }
     const std::optional<MissionTimer>& NextSeasonTimer() const { return _nextSeasonTimer; }
@@ -97,7 +97,7 @@ private:
     engine::Task<void> SaveOnNextFrame();
 
     std::optional<std::string> _seasonId;
-    SeasonItemPtr seasonItemData;
+    SeasonItemPtr _seasonItemData;
     SeasonItemPtr _nextSeasonItemData;
     std::optional<MissionTimer> _nextSeasonTimer;
     SeasonAnalytics _seasonAnalytics;

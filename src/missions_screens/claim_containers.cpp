@@ -106,7 +106,7 @@ void MissionsCompletedUIContainer::AddMission(MissionUI& row) {
     if (RectTransform* animated = Animated(ref); own && animated) ReparentKeepingScreenPlace(*animated, *own);
     const auto& mission = row.Mission();
     const bool season = mission && mission->MissionLayoutItemData() &&
-                        mission->MissionLayoutItemData()->missionLayoutUICategory == MissionLayoutUICategory::season;
+                        mission->MissionLayoutItemData()->UICategory == MissionLayoutUICategory::season;
     (season ? _seasonMissionUis : _dailyMissionUis).push_back(ref);
     _allMissionUis.push_back(ref);
 }

@@ -218,7 +218,7 @@ engine::Routine MissionCenterAnimations::NewMissions(MissionCenterPage* page) {
         if (!row || !row->MissionUIAnimator()) continue;
         const auto& mission = row->Mission();
         const bool season = mission && mission->MissionLayoutItemData() &&
-                            mission->MissionLayoutItemData()->missionLayoutUICategory == MissionLayoutUICategory::season;
+                            mission->MissionLayoutItemData()->UICategory == MissionLayoutUICategory::season;
         if (season && !seasonReached) {
             // The first new mission of the season lies further down: the list glides to it.
             seasonReached = true;

@@ -51,9 +51,9 @@ protected:
         row->Init(mission, &Screen(), nullptr);
         return *row;
     }
-    MissionPtr First(bool vipOnly) const {
+    MissionPtr First(bool vip) const {
         for (const auto& mission : AllMissions())
-            if (mission->IsVipOnly() == vipOnly && mission->TotalCount() >= 2) return mission;
+            if (mission->IsVipOnly() == vip && mission->TotalCount() >= 2) return mission;
         return nullptr;
     }
     static float Alpha(const engine::Ref<engine::ui::CanvasGroup>& group) { return group->Alpha(); }

@@ -22,9 +22,9 @@ TEST_F(MissionsDataTest, TheShippedSeasonHasDailySeasonAndVipLayoutsOverAllSixte
     ASSERT_TRUE(generator->TryGetNextSeason(season));
     EXPECT_EQ(season->SeasonId(), "season_1");
     ASSERT_EQ(season->MissionLayouts.size(), 3u);
-    EXPECT_EQ(season->MissionLayouts[0]->missionLayoutUICategory, MissionLayoutUICategory::daily);
-    EXPECT_EQ(season->MissionLayouts[1]->missionLayoutUICategory, MissionLayoutUICategory::season);
-    EXPECT_TRUE(season->MissionLayouts[2]->vipOnly);
+    EXPECT_EQ(season->MissionLayouts[0]->UICategory, MissionLayoutUICategory::daily);
+    EXPECT_EQ(season->MissionLayouts[1]->UICategory, MissionLayoutUICategory::season);
+    EXPECT_TRUE(season->MissionLayouts[2]->VipOnly);
     EXPECT_FALSE(season->GaugeRewards.empty());
     std::set<MissionType> types;
     for (const auto& row : generator->AllPoolRows()) {
@@ -59,10 +59,10 @@ TEST_F(MissionsDataTest, RowsReadAsTheTablesMeanThem) {
 
     const auto& layouts = generator->MissionLayoutItemDatas();
     ASSERT_EQ(layouts.size(), 2u) << "the row with a negative MAX_ITEMS is refused";
-    EXPECT_TRUE(layouts.at("l1")->vipOnly);
-    EXPECT_EQ(layouts.at("l1")->missionLayoutUICategory, MissionLayoutUICategory::season);
-    EXPECT_FALSE(layouts.at("l2")->vipOnly);
-    EXPECT_EQ(layouts.at("l2")->missionLayoutUICategory, MissionLayoutUICategory::daily);
+    EXPECT_TRUE(layouts.at("l1")->VipOnly);
+    EXPECT_EQ(layouts.at("l1")->UICategory, MissionLayoutUICategory::season);
+    EXPECT_FALSE(layouts.at("l2")->VipOnly);
+    EXPECT_EQ(layouts.at("l2")->UICategory, MissionLayoutUICategory::daily);
     EXPECT_EQ(layouts.at("l2")->MissionItems->Count(), 0) << "an unknown pool draws nothing";
     EXPECT_EQ(layouts.at("l2")->MissionRewardList, nullptr);
 

@@ -224,11 +224,11 @@ void MissionsDataGenerator::Initialize(const gamedata::MissionsConfig& config) {
         }
         auto layout = std::make_shared<MissionLayoutItemData>();
         layout->Row = row;
-        layout->vipOnly = EqualsIgnoringCase(row.VIP_ONLY, "TRUE");
+        layout->VipOnly = EqualsIgnoringCase(row.VIP_ONLY, "TRUE");
         if (row.UI_CATEGORY == "season") {
-            layout->missionLayoutUICategory = MissionLayoutUICategory::season;
+            layout->UICategory = MissionLayoutUICategory::season;
         } else if (const auto number = ParseInteger(row.UI_CATEGORY); number && *number == 1) {
-            layout->missionLayoutUICategory = MissionLayoutUICategory::season;
+            layout->UICategory = MissionLayoutUICategory::season;
         }
         const auto picker = pickers.find(row.MISSION_POOL_ID);
         layout->MissionItems = picker != pickers.end()

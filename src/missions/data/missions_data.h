@@ -103,8 +103,8 @@ public:
 class MissionLayoutItemData {
 public:
     gamedata::SerializedMissionLayoutItem Row;
-    bool vipOnly = false;
-    MissionLayoutUICategory missionLayoutUICategory = MissionLayoutUICategory::daily;
+    bool VipOnly = false;
+    MissionLayoutUICategory UICategory = MissionLayoutUICategory::daily;
     std::shared_ptr<WeightedPicker<MissionPoolItemPtr>> MissionItems;
     /// None when the row names no existing list.
     std::shared_ptr<MissionRewardList> MissionRewardList;
