@@ -7,6 +7,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/easing.h"
 #include "engine/async/scheduler.h"
+#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/date_time.h"
@@ -362,6 +363,8 @@ engine::Routine LeaderboardUIPopup::EnableScrollLater(float seconds) {
 
 void LeaderboardUIPopup::SetVerticalScroll(bool enabled) {
     if (scroller && scroller->ScrollRect()) scroller->ScrollRect()->vertical = enabled;
+    // Every way of opening ends here, once the list has come to rest on the player's row.
+    if (enabled) engine::Log::Info("the list rests on the player's row", "LeaderboardUIPopup");
 }
 
 void LeaderboardUIPopup::OnListScrolled() {
