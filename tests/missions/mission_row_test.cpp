@@ -226,3 +226,73 @@ TEST_F(MissionCenterPageTest, FullyVisibleStopsShortOfTheReferenceBounds) {
 
 }  // namespace
 }  // namespace game::missions::testing
+
+namespace game::missions::testing {
+namespace {
+
+// The sections' timer rows: the season section counts what its layouts deliver at the earliest
+// end, the daily one shows its row while it holds fewer missions than its deliveries, and no row
+// is shown for a delivery after the season's end.
+class MissionSectionTest : public MissionCenterPageTest {
+protected:
+    MissionLayoutPtr Timed(MissionLayoutUICategory category, int32_t amount, int32_t initial,
+                           bool initialized, MissionTimer timer) {
+        auto row = std::make_shared<MissionLayoutItemData>();
+        row->Row.LAYOUT_ID = "timed_" + std::to_string(++_made);
+        row->Row.DELIVERY_AMOUNT = amount;
+        row->Row.INITIAL_ITEMS = initial;
+        row->Row.DELIVERY_INTERVAL = 24;
+        row->UICategory = category;
+        return std::make_shared<MissionLayout>(row, initialized, timer, std::vector<MissionReward>{},
+                                               std::vector<MissionReward>{}, std::vector<MissionPtr>{});
+    }
+    /// The timer rows a section builds from `layouts`.
+    size_t TimerRows(MissionLayoutUICategory category, const std::vector<MissionLayoutPtr>& layouts,
+                     MissionSectionInitializer** kept = nullptr) {
+        std::vector<engine::Ref<MissionUI>> rows;
+        auto* holder = category == MissionLayoutUICategory::season ? Page().seasonSectionLayout.Get()
+                                                                  : Page().dailySectionLayout.Get();
+        _section = std::make_unique<MissionSectionInitializer>(rows, holder, Page().bottom.Get(), nullptr,
+                                                               category);
+        for (const auto& layout : layouts) _section->ProcessMissionLayout(*layout);
+        _section->InitSection(*Page().missionUiTemplate, *Page().missionTimerUiTemplate, Page());
+        if (kept) *kept = _section.get();
+        // The last build's rows leave at the end of the frame.
+        RunFrames(1);
+        size_t count = 0;
+        for (engine::Transform* child : holder->Children())
+            if (child && child->GetSceneObject().GetComponent<MissionTimerUI>()) ++count;
+        return count;
+    }
+    std::unique_ptr<MissionSectionInitializer> _section;
+    int _made = 0;
+};
+
+TEST_F(MissionSectionTest, TimerRowsCountTheEarliestDeliveriesBeforeTheSeasonEnds) {
+    ASSERT_TRUE(seasons->SeasonTimer());
+    const int64_t now = NowSeconds();
+    const MissionTimer soon(now - 3600, 3600 + 2 * 3600);
+    const MissionTimer later(now - 3600, 3600 + 5 * 3600);
+    const MissionTimer still(now, 0);
+    const MissionTimer afterSeason(now, int32_t(seasons->SeasonTimer()->EndDate() - now + DAY));
+    using C = MissionLayoutUICategory;
+
+    MissionSectionInitializer* section = nullptr;
+    EXPECT_EQ(TimerRows(C::season, {Timed(C::season, 2, 4, true, soon), Timed(C::season, 1, 3, false, soon),
+                                    Timed(C::season, 1, 1, true, later), Timed(C::season, 7, 7, true, still)},
+                        &section),
+              1u);
+    ASSERT_TRUE(section->Timer());
+    EXPECT_EQ(section->Timer()->EndDate(), soon.EndDate());
+    EXPECT_EQ(section->DeliveriesAt(soon.EndDate()), 5) << "2 delivered by the first, 3 first items of the second";
+    EXPECT_EQ(section->DeliveriesAt(still.EndDate()), 7) << "a timer without length still counts";
+
+    EXPECT_EQ(TimerRows(C::season, {Timed(C::season, 2, 2, true, afterSeason)}), 0u);
+    EXPECT_EQ(TimerRows(C::season, {Timed(C::season, 2, 2, true, still)}), 0u);
+    // An empty daily section waits for its deliveries; one whose amount is 0 has nothing coming.
+    EXPECT_EQ(TimerRows(C::daily, {Timed(C::daily, 3, 3, true, soon)}), 1u);
+    EXPECT_EQ(TimerRows(C::daily, {Timed(C::daily, 0, 3, true, soon)}), 0u);
+}
+
+}  // namespace
+}  // namespace game::missions::testing
