@@ -130,11 +130,11 @@ struct StoredPlayer {
     const char* skin;
 };
 constexpr StoredPlayer kStoredPlayers[] = {
-    {"00000000-0000-4000-8000-000000000001", "Pip", 120, 40, "skin_default"},
-    {"00000000-0000-4000-8000-000000000002", "Marlo", 340, 75, "skin_default"},
-    {"00000000-0000-4000-8000-000000000003", "Juno", 610, 120, "skin_default"},
-    {"00000000-0000-4000-8000-000000000004", "Tavi", 880, 160, "skin_default"},
-    {"00000000-0000-4000-8000-000000000005", "Nell", 1250, 210, "skin_default"},
+    {"00000000-0000-4000-8000-000000000001", "Pip", 120, 40, "skin_base_white"},
+    {"00000000-0000-4000-8000-000000000002", "Marlo", 340, 75, "skin_base_white"},
+    {"00000000-0000-4000-8000-000000000003", "Juno", 610, 120, "skin_base_white"},
+    {"00000000-0000-4000-8000-000000000004", "Tavi", 880, 160, "skin_base_white"},
+    {"00000000-0000-4000-8000-000000000005", "Nell", 1250, 210, "skin_base_white"},
 };
 
 // The text forms of records: ranks and scores travel as decimal texts.
