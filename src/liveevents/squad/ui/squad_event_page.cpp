@@ -48,6 +48,10 @@ void SquadEventPage::Initialize() {
     _subscribed = true;
     if (events::EventBus* bus = Bus()) bus->AddListener(this, &SquadEventPage::OnResetSquad);
     if (infoButton) infoButton->onClick.Add(this, &SquadEventPage::OnClickInfoButton);
+    if (teamButton) teamButton->onClick.Add(this, &SquadEventPage::OnClickOpenTeamButton);
+    UIFlowManager::AddListener(
+        UIFlowManager::State::Close, UIIds::PopupSquadLeaderBoard,
+        uiflow::CallbackDelegate(this, &SquadEventPage::OnClickCloseLeaderboard));
 }
 
 void SquadEventPage::Unsubscribe() {
@@ -55,6 +59,10 @@ void SquadEventPage::Unsubscribe() {
     _subscribed = false;
     if (events::EventBus* bus = Bus()) bus->RemoveListener(this, &SquadEventPage::OnResetSquad);
     if (infoButton) infoButton->onClick.Remove(this, &SquadEventPage::OnClickInfoButton);
+    if (teamButton) teamButton->onClick.Remove(this, &SquadEventPage::OnClickOpenTeamButton);
+    UIFlowManager::RemoveListener(
+        UIFlowManager::State::Close, UIIds::PopupSquadLeaderBoard,
+        uiflow::CallbackDelegate(this, &SquadEventPage::OnClickCloseLeaderboard));
 }
 
 void SquadEventPage::OnDestroy() { Unsubscribe(); }
@@ -101,6 +109,18 @@ void SquadEventPage::OnClickInfoButton() {
     UIFlowManager::OpenElement(
         UIIds::PopUpSquadEventInfosRules,
         uiflow::Payload::Share(std::static_pointer_cast<ALiveEvent>(_squadEvent)));
+}
+
+void SquadEventPage::OnClickOpenTeamButton() {
+    if (!_squadEvent) return;
+    _isLeaderboardOpen = true;
+    UIFlowManager::OpenElement(
+        UIIds::PopupSquadLeaderBoard,
+        uiflow::Payload::Share(std::static_pointer_cast<ALiveEvent>(_squadEvent)));
+}
+
+void SquadEventPage::OnClickCloseLeaderboard(const uiflow::Payload&) {
+    _isLeaderboardOpen = false;
 }
 
 void SquadEventPage::OnResetSquad(ResetSquadEvent) {
@@ -168,7 +188,9 @@ REGISTER_TYPE(SquadEventPage, engine::Behaviour) {
     type.Field("squadGauge", &T::squadGauge);
     type.Field("gaugeText", &T::gaugeText, engine::Optional);
     type.Field("addTeammateBubble", &T::addTeammateBubble, engine::Optional);
+    type.Field("teamButton", &T::teamButton, engine::Optional);
     type.Method("OnClickInfoButton", &T::OnClickInfoButton);
+    type.Method("OnClickOpenTeamButton", &T::OnClickOpenTeamButton);
 }
 
 REGISTER_TYPE(SquadEventPageInstantiater, uiflow::AUIFlowAddressableLoader) {}

@@ -40,6 +40,10 @@ public:
     void OnOpen(const uiflow::Payload& payload) override;
     void OnClose(const uiflow::Payload& payload) override;
     void OnClickInfoButton();
+    /// Opens the squad's leaderboard over the page.
+    void OnClickOpenTeamButton();
+    void OnClickCloseLeaderboard(const uiflow::Payload& payload);
+    bool IsLeaderboardOpen() const { return _isLeaderboardOpen; }
     void OnResetSquad(ResetSquadEvent event);
     void ShowAddTeammateBubble(bool show);
 
@@ -64,6 +68,7 @@ public:
     engine::Ref<engine::ui::Gauge> squadGauge;
     engine::Ref<engine::ui::Text> gaugeText;
     engine::Ref<engine::ui::RectTransform> addTeammateBubble;
+    engine::Ref<engine::ui::Button> teamButton;
 
 protected:
     void OnDestroy() override;
@@ -78,6 +83,7 @@ private:
     std::unique_ptr<SquadStateMachine> _stateMachine;
     engine::Routine _frameRoutine;
     bool _subscribed = false;
+    bool _isLeaderboardOpen = false;
 };
 
 /// The squad event page's loader: the page of the event's theme, else its `defaultAsset`.
