@@ -229,6 +229,27 @@ TEST_F(PopupChainTest, EachVisitOfTheHomePageOpensOnlyTheFirstDuePopup) {
     EXPECT_EQ(Count("news"), 1);
 }
 
+TEST_F(PopupChainTest, AScreenThatClosesOverTheHomePageAsksForTheNextPopup) {
+    LiveOpsAddressablePopupsManager& liveOps =
+        Start({Popup("news", "once_news", "shell/liveops/welcome_back", 1)},
+              {OpensOnce("once_news", "news")});
+    // Without a chain, the request goes nowhere.
+    uiflow::PopupChain::OfferNext();
+    Settle();
+    EXPECT_FALSE(IsOpen(UIIds::PopupLiveOpsAddressableLoader));
+
+    AddChain(liveOps);
+    GameManager::IS_STARTED = false;
+    VisitHome();
+    Settle();
+    GameManager::IS_STARTED = true;
+    EXPECT_FALSE(IsOpen(UIIds::PopupLiveOpsAddressableLoader));
+    uiflow::PopupChain::OfferNext();
+    Settle();
+    EXPECT_TRUE(IsOpen(UIIds::PopupLiveOpsAddressableLoader));
+    EXPECT_EQ(Count("news"), 1);
+}
+
 TEST_F(PopupChainTest, LeavingTheHomePageForgetsWhatThePopupsLayerHolds) {
     AddChain(Start({}, {}));
     VisitHome();

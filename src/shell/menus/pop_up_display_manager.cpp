@@ -36,6 +36,10 @@ void StampCurrent() {
     if (Current()) Current()->SetPopupOpenTimestamp();
 }
 
+void WalkCurrent() {
+    if (Current()) Current()->SetPopUpsSync({});
+}
+
 template <class T>
 T* Service() {
     return pellwick::services::ServicesManager::Instance().GetService<T>(true);
@@ -46,6 +50,7 @@ T* Service() {
 void PopUpDisplayManager::Awake() {
     Current() = engine::Ref<PopUpDisplayManager>(this);
     PopupChain::SetStamp(&StampCurrent);
+    PopupChain::SetWalk(&WalkCurrent);
     if (!UIFlowManager::ConfigsSet()) return;
     UIFlowManager::AddListener(UIFlowManager::State::Open, UIIds::MainPage,
                                uiflow::CallbackDelegate(this, &PopUpDisplayManager::SetPopUpsSync));

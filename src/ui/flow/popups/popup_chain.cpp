@@ -17,6 +17,11 @@ PopupChain::Stamp& CurrentStamp() {
     return stamp;
 }
 
+PopupChain::Walk& CurrentWalk() {
+    static PopupChain::Walk walk = nullptr;
+    return walk;
+}
+
 void Insert(const PopupChain::Entry& entry) {
     for (const PopupChain::Entry& other : Entries()) {
         if (other.stage == entry.stage && other.priority == entry.priority) {
@@ -53,5 +58,11 @@ void PopupChain::StampPopup() {
 }
 
 void PopupChain::SetStamp(Stamp stamp) { CurrentStamp() = stamp; }
+
+void PopupChain::OfferNext() {
+    if (CurrentWalk()) CurrentWalk()();
+}
+
+void PopupChain::SetWalk(Walk walk) { CurrentWalk() = walk; }
 
 }  // namespace game::uiflow

@@ -45,6 +45,12 @@ public:
     static void StampPopup();
     using Stamp = void (*)();
     static void SetStamp(Stamp stamp);
+
+    /// Asks the home page's chain for its next popup, as a screen that covered the home page
+    /// closes. The chain installs the walk it runs; without a chain nothing happens.
+    static void OfferNext();
+    using Walk = void (*)();
+    static void SetWalk(Walk walk);
 };
 
 #define QUORVANE_HOME_POPUP_JOIN2(a, b) a##b
