@@ -23,6 +23,7 @@
 #include "tournaments/tournament_manager.h"
 #include "tournaments/tournament_player_kinds.h"
 #include "tournaments/ui/steps_container.h"
+#include "ui/flow/popups/popup_chain.h"
 #include "ui/flow/themes/graphic_ui_theme_applier.h"
 #include "ui/flow/themes/graphic_ui_theme_manager.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -138,6 +139,8 @@ void LeaderboardUIPopup::OnClose(const uiflow::Payload&) {
     _timeLeftRoutine.Stop();
     _rankRoutine.Stop();
     if (rankUpUI) rankUpUI->Hide();
+    // The home page's next popup may have waited behind this one.
+    uiflow::PopupChain::OfferNext();
 }
 
 void LeaderboardUIPopup::StopRankUp() {
