@@ -6,26 +6,35 @@
 #include "collection/skins/skin_dto.h"
 #include "collection/skins/skin_service.h"
 #include "core/data/game_services.h"
+#include "core/events/event_bus_scriptable.h"
+#include "core/managers/plain_managers.h"
 #include "core/managers/game_manager.h"
 #include "core/time/time_manager.h"
 #include "data/cloud/data_cache.h"
 #include "data/date/date_service.h"
 #include "data/date/timer.h"
 #include "engine/async/scheduler.h"
+#include "engine/assets/resources.h"
 #include "engine/reflect/type_registry.h"
+#include "extensions/tasks/tasks_extensions.h"
 #include "gamedata/data_class_generator.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "inventory/currencies/currency.h"
+#include "inventory/currencies/currency_manager.h"
+#include "inventory/inventory_events.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/rewards/leaderboard_reward.h"
 #include "inventory/rewards/resource_center.h"
 #include "progression/trophyroad/league.h"
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "race/runtime/end_of_race_steps.h"
 #include "race/opponents/random_pickers.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 #include "tournaments/leaderboard_timer.h"
+#include "ui/flow/popups/popup_chain.h"
+#include "ui/flow/sound/sound_manager.h"
 
 namespace game::tournaments {
 
@@ -42,30 +51,107 @@ InventoryManager* Inventory() {
     return game ? game->GetManager<InventoryManager>() : nullptr;
 }
 
+events::EventBus* Bus() {
+    GameManager* game = GameManager::Instance();
+    auto* owner = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    return owner ? &owner->GetEventBus() : nullptr;
+}
+
+uiflow::SoundManager* Sounds() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
+}
+
 }  // namespace
 
+LeaderboardManager::LeaderboardManager() : VIZORManager("LeaderboardManager") {
+    AddManagerDependency<InventoryManager>();
+    AddManagerDependency<CurrencyManager>();
+    AddManagerDependency<TrophyRoadManager>();
+}
+
+LeaderboardManager* LeaderboardManager::Instance() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<LeaderboardManager>() : nullptr;
+}
+
+void LeaderboardManager::ApplySettings(const LeaderboardSettings& settings) {
+    leaderboardGroup = settings.leaderboardGroup;
+    leaderboardLeagueLinks = settings.leaderboardLeagueLinks;
+    randomNameGenerator = settings.randomNameGenerator;
+    discount = settings.discount;
+    _trophies = settings._trophies;
+    _gems = settings._gems;
+    leaderboardAiProfileLinks = settings.leaderboardAiProfileLinks;
+    crownCurrency = settings.crownCurrency;
+    crownsPerPosition = settings.crownsPerPosition;
+    unlockLeaderboardCondition = settings.unlockLeaderboardCondition;
+    crownPopUpBaseTime = settings.crownPopUpBaseTime;
+    additionalCrownsTime = settings.additionalCrownsTime;
+}
+
 void LeaderboardManager::OnStart() {
+    if (!leaderboardGroup) {
+        if (const auto* settings = engine::Resources::Load<LeaderboardSettings>(LeaderboardSettings::PATH))
+            ApplySettings(*settings);
+        else
+            pellwick::logging::ZemLog::Error(kLogEmitter, std::string("No settings at ") + LeaderboardSettings::PATH);
+    }
     if (crownCurrency && !_listening) {
         crownCurrency->OnValueChangedCurrency().Add(this, &LeaderboardManager::OnCrownValueChanged);
         if (_trophies)
             _trophies->OnCurrencyValueChanged().Add(this, &LeaderboardManager::CheckLeaderboardTrophiesValue);
         _listening = true;
     }
+    if (events::EventBus* bus = Bus(); bus && !_listeningToBus) {
+        bus->AddListener(this, &LeaderboardManager::OnInventoryItemAdded);
+        _listeningToBus = true;
+    }
     SetLogic();
     leaderboardAILogic = std::make_unique<LeaderboardAILogic>(leaderboardLogic.get());
     timeToOverride = NowUtc();
     SetIsStarted(true);
-    SetLeaderboardValues();
-    SaveLeaderboardData();
+    pellwick::extensions::TasksExtensions::HandleBackgroundException(ScoreOnceRestored(this));
 }
 
-void LeaderboardManager::OnDestroy() {
+bool LeaderboardManager::EntriesInPlace() const {
+    // The group, not its current leaderboard: asking for that would choose one.
+    if (!leaderboardGroup) return true;
+    for (const engine::Ref<LeaderboardData>& leaderboard : leaderboardGroup->LeaderboardDatas())
+        if (leaderboard && leaderboard->IsInProgress() && !leaderboard->EntriesReady()) return false;
+    return true;
+}
+
+engine::Task<void> LeaderboardManager::ScoreOnceRestored(LeaderboardManager* self) {
+    // A running period's entries come back once their portraits have loaded, and the curves are
+    // found by entry: both wait for them.
+    engine::Ref<LeaderboardManager> held(self);
+    if (!self->EntriesInPlace())
+        co_await pellwick::extensions::TasksExtensions::WaitUntil([held] { return !held || held->EntriesInPlace(); });
+    if (!held) co_return;
+    if (held->leaderboardAILogic && held->leaderboardLogic)
+        held->leaderboardAILogic->LoadAllGroups(held->leaderboardLogic->LeaderboardGroups());
+    held->SetLeaderboardValues();
+    held->SaveLeaderboardData();
+}
+
+void LeaderboardManager::DoDestroy() {
     if (_listening) {
         if (crownCurrency) crownCurrency->OnValueChangedCurrency().RemoveAllOf(this);
         if (_trophies) _trophies->OnCurrencyValueChanged().RemoveAllOf(this);
         _listening = false;
     }
-    AMonoManager::OnDestroy();
+    if (_listeningToBus) {
+        if (events::EventBus* bus = Bus()) bus->RemoveListener(this, &LeaderboardManager::OnInventoryItemAdded);
+        _listeningToBus = false;
+    }
+    SetIsStarted(false);
+}
+
+void LeaderboardManager::OnInventoryItemAdded(InventoryItemAddedEvent event) {
+    if (!event.resource || !crownCurrency || event.resource->ResourceId() != crownCurrency->UserInventoryKey())
+        return;
+    crownCurrency->OnAddCurrency(event.resource->Quantity());
 }
 
 int64_t LeaderboardManager::NowUtc() const {
@@ -192,15 +278,16 @@ bool LeaderboardManager::AutoOpenLeaderboard(OpenType openType) {
     if (!leaderboardGroup->CurrentLeaderboard()) {
         SetLogic();
         leaderboardAILogic = std::make_unique<LeaderboardAILogic>(leaderboardLogic.get());
-        SetLeaderboardValues();
-        SaveLeaderboardData();
+        pellwick::extensions::TasksExtensions::HandleBackgroundException(ScoreOnceRestored(this));
     }
     LeaderboardData* current = leaderboardGroup->CurrentLeaderboard();
-    if (!current) return false;
+    // Until the entries are back there is no rank to show; the next visit shows it.
+    if (!current || !EntriesInPlace()) return false;
     if (_lastAddedCrowns > 0) {
-        UIFlowManager::OpenElement(UIIds::HomeCrownsPopUp, {}, openType);
-        _crownsRoutine.Stop();
-        _crownsRoutine = CloseCrownsPopup(_lastAddedCrowns);
+        UIFlowManager::OpenElement(UIIds::HomeCrownsPopUp,
+                                   uiflow::Payload::Of(LeaderboardCrownsAnnouncement{_lastAddedCrowns}), openType);
+        const float seconds = crownPopUpBaseTime + additionalCrownsTime * static_cast<float>(_lastAddedCrowns);
+        pellwick::extensions::TasksExtensions::HandleBackgroundException(CloseCrownsPopup(this, seconds));
         _lastAddedCrowns = 0;
     }
     if (current->IsInProgress()) {
@@ -220,9 +307,14 @@ bool LeaderboardManager::AutoOpenLeaderboard(OpenType openType) {
     return false;
 }
 
-engine::Routine LeaderboardManager::CloseCrownsPopup(int32_t crowns) {
-    co_await engine::Delay(std::chrono::duration<double>(crownPopUpBaseTime + additionalCrownsTime * crowns));
-    UIFlowManager::CloseElement(UIIds::HomeCrownsPopUp);
+engine::Task<void> LeaderboardManager::CloseCrownsPopup(LeaderboardManager* self, float seconds) {
+    // A later announcement's popup stays its own full time: only the last wait closes it.
+    const int32_t closing = ++self->_crownsClosing;
+    uiflow::SoundManager* sounds = Sounds();
+    const int32_t sound = sounds ? sounds->PlayGaugeUpSound() : -1;
+    co_await engine::Delay(std::chrono::duration<double>(seconds));
+    if (sounds && sound >= 0) sounds->StopSfx(sound);
+    if (closing == self->_crownsClosing) UIFlowManager::CloseElement(UIIds::HomeCrownsPopUp);
 }
 
 void LeaderboardManager::OnOpenLeaderboard() {
@@ -332,7 +424,15 @@ int32_t LeaderboardManager::GetCrownPerPosition(int32_t position) const {
 std::string LeaderboardManager::GetRemainingTimeString(LeaderboardGroup& group) {
     LeaderboardTimer* timer = group.Timer();
     if (!timer || !timer->LinkedTimer()) return TimeManager::FormatTimeShort(0);
-    return TimeManager::FormatTimeShort(static_cast<int32_t>(timer->LinkedTimer()->EndTime() - timeToOverride));
+    // The override is a developer's fixed moment; otherwise the count goes down with the clock.
+    const int64_t reference = overrideTime ? timeToOverride : NowUtc();
+    const int64_t left = std::max<int64_t>(0, timer->LinkedTimer()->EndTime() - reference);
+    return TimeManager::FormatTimeShort(static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX)));
+}
+
+int32_t LeaderboardManager::CrownsForRace(int32_t position) {
+    if (!IsInProgress() || !leaderboardGroup || leaderboardGroup->IsFinished()) return 0;
+    return GetCrownPerPosition(position);
 }
 
 void LeaderboardManager::SaveLeaderboardData() {
@@ -359,22 +459,56 @@ REGISTER_TYPE(LeaderboardLeagueLink) {
     type.Field("leagueId", &LeaderboardLeagueLink::leagueId);
 }
 
-REGISTER_TYPE(LeaderboardManager, AMonoManager) {
-    type.FullName("Game.Tournaments.LeaderboardManager");
-    type.Field("leaderboardGroup", &LeaderboardManager::leaderboardGroup);
-    type.Field("leaderboardLeagueLinks", &LeaderboardManager::leaderboardLeagueLinks);
-    type.Field("randomNameGenerator", &LeaderboardManager::randomNameGenerator, engine::Optional);
-    type.Field("discount", &LeaderboardManager::discount, engine::Optional);
-    type.Field("_trophies", &LeaderboardManager::_trophies);
-    type.Field("_gems", &LeaderboardManager::_gems);
-    type.Field("leaderboardAiProfileLinks", &LeaderboardManager::leaderboardAiProfileLinks);
-    type.Field("crownCurrency", &LeaderboardManager::crownCurrency);
-    type.Field("crownsPerPosition", &LeaderboardManager::crownsPerPosition);
-    type.Field("unlockLeaderboardCondition", &LeaderboardManager::unlockLeaderboardCondition, engine::Optional);
-    type.Field("crownPopUpBaseTime", &LeaderboardManager::crownPopUpBaseTime, engine::Optional);
-    type.Field("additionalCrownsTime", &LeaderboardManager::additionalCrownsTime, engine::Optional);
-    type.Field("overrideTime", &LeaderboardManager::overrideTime, engine::Optional);
-    type.Field("timeToOverride", &LeaderboardManager::timeToOverride, engine::Optional);
+REGISTER_TYPE(LeaderboardSettings, engine::Object) {
+    type.FullName("Game.Tournaments.LeaderboardSettings");
+    type.Field("leaderboardGroup", &LeaderboardSettings::leaderboardGroup);
+    type.Field("leaderboardLeagueLinks", &LeaderboardSettings::leaderboardLeagueLinks);
+    type.Field("randomNameGenerator", &LeaderboardSettings::randomNameGenerator, engine::Optional);
+    type.Field("discount", &LeaderboardSettings::discount, engine::Optional);
+    type.Field("_trophies", &LeaderboardSettings::_trophies);
+    type.Field("_gems", &LeaderboardSettings::_gems);
+    type.Field("leaderboardAiProfileLinks", &LeaderboardSettings::leaderboardAiProfileLinks);
+    type.Field("crownCurrency", &LeaderboardSettings::crownCurrency);
+    type.Field("crownsPerPosition", &LeaderboardSettings::crownsPerPosition);
+    type.Field("unlockLeaderboardCondition", &LeaderboardSettings::unlockLeaderboardCondition, engine::Optional);
+    type.Field("crownPopUpBaseTime", &LeaderboardSettings::crownPopUpBaseTime, engine::Optional);
+    type.Field("additionalCrownsTime", &LeaderboardSettings::additionalCrownsTime, engine::Optional);
 }
 
+REGISTER_TYPE(LeaderboardManager, VIZORManager) { type.FullName("Game.Tournaments.LeaderboardManager"); }
+
+namespace {
+
+/// The period's popups greet the player on the home page, after every other feature's.
+bool OfferLocalLeaderboard() {
+    LeaderboardManager* manager = LeaderboardManager::Instance();
+    if (!manager || !manager->AutoOpenLeaderboard(OpenType::DEFAULT)) return false;
+    uiflow::PopupChain::StampPopup();
+    return true;
+}
+
+/// A race of the trophy road wins leaderboard crowns by its place while a period runs; the home
+/// page announces them.
+void GrantLeaderboardCrowns(EndOfRace& race) {
+    LeaderboardManager* manager = LeaderboardManager::Instance();
+    InventoryManager* inventory = Inventory();
+    if (!race.isMainLeague || !manager || !inventory || !manager->crownCurrency) return;
+    const int32_t crowns = manager->CrownsForRace(race.playerPosition);
+    if (crowns <= 0) return;
+    InventoryAnalyticsParams analytics;
+    analytics.location = "race_end";
+    analytics.source = LeaderboardManager::TOURNAMENT_SOURCE;
+    std::vector<ResourcePtr> grant{
+        InventoryResourceFactory::ResourceFromResourceId(manager->crownCurrency->additionalId, crowns)};
+    inventory->AddResourcesToInventory(grant, {}, analytics);
+    manager->AddCrowns(crowns);
+}
+
+}  // namespace
+
+QUORVANE_PLAIN_MANAGER(LeaderboardManager);
+
 }  // namespace game::tournaments
+
+QUORVANE_HOME_POPUP(Middle, 200, "local leaderboard", &game::tournaments::OfferLocalLeaderboard);
+QUORVANE_END_OF_RACE_STEP(AfterGrant, 160, "local leaderboard crowns", &game::tournaments::GrantLeaderboardCrowns);

@@ -20,6 +20,7 @@
 namespace game {
 class Currency;
 class RandomString;
+struct InventoryItemAddedEvent;
 struct LeaderboardRewardElement;
 }  // namespace game
 namespace game::gamedata {
@@ -34,12 +35,50 @@ struct LeaderboardLeagueLink {
     std::string leagueId;
 };
 
+/// The payload of the crowns popup: the crowns the last race won.
+struct LeaderboardCrownsAnnouncement {
+    int32_t crowns = 0;
+};
+
+/// What the leaderboard manager runs on: its group and leagues, the computer entries' names and
+/// profiles, the currencies and the crowns paid by a race's place. A data asset,
+/// Leaderboards/LeaderboardManager.
+class LeaderboardSettings : public engine::Object {
+public:
+    static constexpr const char* PATH = "Leaderboards/LeaderboardManager";
+
+    engine::Ref<LeaderboardGroup> leaderboardGroup;
+    std::vector<LeaderboardLeagueLink> leaderboardLeagueLinks;
+    engine::Ref<RandomString> randomNameGenerator;
+    float discount = 0.7f;
+    engine::Ref<Currency> _trophies;
+    engine::Ref<Currency> _gems;
+    std::vector<LeaderboardAIProfileLink> leaderboardAiProfileLinks;
+    engine::Ref<Currency> crownCurrency;
+    std::vector<int32_t> crownsPerPosition;
+    engine::Ref<gamedata::UnlockCondition> unlockLeaderboardCondition;
+    float crownPopUpBaseTime = 1.25f;
+    float additionalCrownsTime = 0.25f;
+
+private:
+    REFLECT(LeaderboardSettings);
+};
+
 /// Runs the local simulated leaderboards of one group: picks the leaderboard of the player's
 /// league, starts a period (entries, crowns back to 0, computer curves), keeps the scores
 /// current, opens the leaderboard's popups from the home page and pays the final rank, free or
-/// doubled for gems. A manager of the main scene; main thread only.
-class LeaderboardManager : public AMonoManager {
+/// doubled for gems. A plain manager that takes its settings from `LeaderboardSettings` at its
+/// start unless they were given; main thread only.
+class LeaderboardManager : public VIZORManager, public IDestroyableManager {
 public:
+    LeaderboardManager();
+    /// The manager of the running game; null outside it.
+    static LeaderboardManager* Instance();
+    int32_t Priority() const override { return 0; }
+    void DoDestroy() override;
+    /// Takes every value of the settings asset.
+    void ApplySettings(const LeaderboardSettings& settings);
+
     static constexpr const char* TOURNAMENT_END_LOCATION = "tournament_end";
     static constexpr const char* TOURNAMENT_SOURCE = "tournament";
     static constexpr int32_t LeaderBoardUnlockTrophiesValue = 1200;
@@ -70,7 +109,11 @@ public:
     static const LeaderboardRewardElement* GetRewardFromPosition(int32_t position, const LeaderboardData& leaderboard,
                                                                  bool returnLastElementAsDefault);
     int32_t GetCrownPerPosition(int32_t position) const;
+    /// The period's time left: against now, or against `timeToOverride` while `overrideTime`
+    /// is set.
     std::string GetRemainingTimeString(LeaderboardGroup& group);
+    /// Crowns a race at that place wins while a period runs and is not over; 0 otherwise.
+    int32_t CrownsForRace(int32_t position);
     void SaveLeaderboardData();
     std::string GetPlayerName() const;
     engine::Task<std::pair<std::string, std::string>> GetPlayerSprite() const;
@@ -103,18 +146,25 @@ public:
 
 protected:
     void OnStart() override;
-    void OnDestroy() override;
 
 private:
     REFLECT(LeaderboardManager);
     bool Unlocked();
     int64_t NowUtc() const;
-    engine::Routine CloseCrownsPopup(int32_t crowns);
+    /// The crowns currency is none of the currency manager's: the manager tells its listeners
+    /// of each grant itself.
+    void OnInventoryItemAdded(InventoryItemAddedEvent event);
+    static engine::Task<void> CloseCrownsPopup(LeaderboardManager* self, float seconds);
+    /// Whether every running leaderboard of the group has its entries back.
+    bool EntriesInPlace() const;
+    /// Loads the computer curves and scores the entries once they are back.
+    static engine::Task<void> ScoreOnceRestored(LeaderboardManager* self);
 
     bool _displayedTournamentEnd = false;
     int32_t _lastAddedCrowns = 0;
     bool _listening = false;
-    engine::Routine _crownsRoutine;
+    bool _listeningToBus = false;
+    int32_t _crownsClosing = 0;
 };
 
 }  // namespace game::tournaments

@@ -174,7 +174,8 @@ void LeaderboardGroup::Init() {
 
 LeaderboardData* LeaderboardGroup::GetLessUsedLeaderboard() {
     if (_leaderboardDatas.empty()) {
-        pellwick::logging::ZemLog::Error(kLogEmitter, "There is no leaderboards in the group");
+        // Routine for a player in a league that no leaderboard serves, so not an error.
+        pellwick::logging::ZemLog::Warning(kLogEmitter, "There is no leaderboards in the group");
         return nullptr;
     }
     engine::StableSort(_leaderboardDatas, [](const engine::Ref<LeaderboardData>& a, const engine::Ref<LeaderboardData>& b) {

@@ -6,8 +6,12 @@
 #include <numeric>
 
 #include "data/cloud/data_cache.h"
+#include "core/time/time_manager.h"
+#include "data/date/date_service.h"
 #include "data/date/timer.h"
+#include "services/core/services_manager.h"
 #include "engine/scene/scene_object.h"
+#include "engine/time/clock.h"
 #include "engine/time/random.h"
 #include "gamedata/balancing_curve.h"
 #include "inventory/inventory_fixture.h"
@@ -276,7 +280,7 @@ protected:
         group = &Asset<LeaderboardGroup>();
         group->_leaderboardTimer = engine::Ref<LeaderboardTimer>(timer);
         group->_leaderboardDatas = {engine::Ref<LeaderboardData>(board)};
-        manager = &root->AddComponent<LeaderboardManager>();
+        manager = &Asset<LeaderboardManager>();
         manager->leaderboardGroup = engine::Ref<LeaderboardGroup>(group);
         manager->crownCurrency = engine::Ref<Currency>(&CurrencyAsset("Crowns"));
         manager->crownsPerPosition = {30, 20, 10};
@@ -319,6 +323,29 @@ TEST_F(LeaderboardManagerTest, ThePaidRankFollowsTheScoresAsTheyAreNow) {
     EXPECT_EQ(manager->PlayerPosition(*group), 2) << "read after the new crowns, not from the last sort";
     Grant({{"currency_crowns", 10}});
     EXPECT_EQ(manager->PlayerPosition(*group), 1);
+}
+
+TEST_F(LeaderboardManagerTest, TheTimeLeftFollowsTheClockUnlessADeveloperFixesTheMoment) {
+    // A wall clock that stands still, so that no second passes between two readings.
+    const int64_t ticks = engine::Clock::UtcNowTicks();
+    engine::Clock::SetWallSource([ticks] { return ticks; });
+    struct Restore {
+        ~Restore() { engine::Clock::SetWallSource(nullptr); }
+    } restore;
+    MakeLogic();
+    timer->SetTodayTimer();
+    const int64_t end = timer->LinkedTimer()->EndTime();
+    auto* dates = pellwick::services::ServicesManager::Instance().GetService<pellwick::data::date::LocalDateService>();
+    ASSERT_TRUE(dates);
+    const int64_t now = dates->TimestampSecondsUtc();
+    // The moment the manager started, an hour ago: the count must not stand still there.
+    manager->timeToOverride = now - 3600;
+    EXPECT_EQ(manager->GetRemainingTimeString(*group), TimeManager::FormatTimeShort(static_cast<int32_t>(end - now)));
+    manager->overrideTime = true;
+    EXPECT_EQ(manager->GetRemainingTimeString(*group),
+              TimeManager::FormatTimeShort(static_cast<int32_t>(end - now + 3600)));
+    manager->timeToOverride = end + 600;
+    EXPECT_EQ(manager->GetRemainingTimeString(*group), TimeManager::FormatTimeShort(0)) << "never below nothing";
 }
 
 TEST_F(LeaderboardManagerTest, CrownsPerPositionAndTheFirstScheduleOnce) {

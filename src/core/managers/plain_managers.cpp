@@ -27,6 +27,7 @@ const std::vector<std::string_view>& PlainManagers::CreationOrder() {
         "PermaBoostAIManager",
         "EmojiCooldownManager",
         "TournamentManager",
+        "LeaderboardManager",
         "SeasonManager",
         "MissionManager",
         "PerksManager",
