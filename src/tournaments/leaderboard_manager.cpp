@@ -216,7 +216,7 @@ void LeaderboardManager::SetLeaderboardValues() {
 void LeaderboardManager::OnCrownValueChanged(Currency& crowns) {
     // Without a running period, or before its entries are restored, there is no entry to score.
     LeaderboardData* current = leaderboardGroup ? leaderboardGroup->CurrentLeaderboard() : nullptr;
-    if (!current) return;
+    if (!current || !current->IsInProgress()) return;
     if (const LeaderboardPlayerPtr player = LeaderboardLogic::GetPlayer(*current))
         player->SetPlayerValue(crowns.CurrentValue());
 }
@@ -340,7 +340,7 @@ void LeaderboardManager::OnOpenLeaderboard() {
 }
 
 void LeaderboardManager::AddCrowns(int32_t crownsToAdd) {
-    if (crownCurrency) crownCurrency->Invoke(crownsToAdd);
+    if (crownCurrency) crownCurrency->OnAddCurrency(crownsToAdd);
     _lastAddedCrowns = crownsToAdd;
 }
 
@@ -374,7 +374,8 @@ int32_t LeaderboardManager::GetPlayerRewardPrice(LeaderboardGroup& group) {
 
 void LeaderboardManager::OnEndLeaderboard(LeaderboardGroup& group, bool isFreeClaim) {
     LeaderboardData* current = group.CurrentLeaderboard();
-    if (!current) return;
+    // A period is paid once: after the payment the current leaderboard is the next, idle one.
+    if (!current || !current->IsInProgress()) return;
     const LeaderboardRewardElement* reward = GetRewardFromPosition(PlayerPosition(group), *current, true);
     const int32_t price = GetPlayerRewardPrice(group);
     UIFlowManager::CloseElement(UIIds::PopupTournamentEnd);

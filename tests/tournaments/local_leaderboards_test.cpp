@@ -14,6 +14,11 @@
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
 #include "gamedata/balancing_curve.h"
+#include "gamedata/gamedata_fixture.h"
+#include "ui/flow/ui_flow_element.h"
+#include "shell/shell_fixture.h"
+#include "inventory/rewards/leaderboard_reward.h"
+#include "inventory/rewards/resource_center.h"
 #include "inventory/inventory_fixture.h"
 #include "race/opponents/random_pickers.h"
 #include "tournaments/leaderboard_ai.h"
@@ -360,6 +365,67 @@ TEST_F(LeaderboardManagerTest, CrownsPerPositionAndTheFirstScheduleOnce) {
     timer->ResetTimerSave();
     manager->CheckLeaderboardTrophiesValue(1300, 50);
     EXPECT_EQ(timer->StartTime(), 0) << "scheduled once only";
+}
+
+/// The manager over the shipped reward tables, prices and screens.
+class LeaderboardPaymentTest : public LeaderboardManagerTest, protected game::testing::FlowScreens {
+protected:
+    void SetUp() override {
+        LeaderboardManagerTest::SetUp();
+        FlowScreens::SetUp();
+        loaded = std::make_unique<gamedata::testing::LoadedGameData>(gamedata::testing::ShippedDocument(),
+                                                                     std::make_shared<LeaderboardRewardDataGenerator>());
+        prices = std::make_unique<gamedata::testing::LoadedGameData>(gamedata::testing::ShippedDocument(),
+                                                                     std::make_shared<PriceCenterDataGenerator>());
+        board->leaderboardRewardId = "lb_local_master";
+        manager->_gems = engine::Ref<Currency>(&CurrencyAsset("Gems"));
+        MakeLogic();
+        timer->SetTodayTimer();
+        group->StartLeaderboard();
+    }
+    void TearDown() override {
+        prices.reset();
+        loaded.reset();
+        FlowScreens::TearDown();
+        LeaderboardManagerTest::TearDown();
+    }
+    std::unique_ptr<gamedata::testing::LoadedGameData> loaded;
+    std::unique_ptr<gamedata::testing::LoadedGameData> prices;
+};
+
+TEST_F(LeaderboardPaymentTest, ADoubledClaimWithoutTheGemsPaysNothingAndTheEndWaits) {
+    // First place (the player wins ties at 0): 1000 coins, doubled for 30% of their 20 gems.
+    ASSERT_EQ(manager->PlayerPosition(*group), 1);
+    const int32_t price = manager->GetPlayerRewardPrice(*group);
+    EXPECT_EQ(price, 6);
+    Grant({{"currency_hardcurrency", price - 1 - Held("currency_hardcurrency")}});
+    const int32_t gold = Held("currency_softcurrency");
+    const int32_t gems = Held("currency_hardcurrency");
+    ASSERT_EQ(gems, price - 1);
+    manager->OnEndLeaderboard(*group, false);
+    EXPECT_EQ(Held("currency_softcurrency"), gold);
+    EXPECT_EQ(Held("currency_hardcurrency"), gems);
+    EXPECT_TRUE(board->IsInProgress()) << "still to be paid";
+    EXPECT_EQ(board->TimesDone(), 0);
+    RunFrames(2);
+    EXPECT_TRUE(IsOpen(uiflow::UIIds::PopupNotEnoughGemEventVariant)) << "the gem shop's popup, the end after it";
+
+    Grant({{"currency_hardcurrency", 1}});
+    manager->OnEndLeaderboard(*group, false);
+    EXPECT_EQ(Held("currency_softcurrency"), gold + 2000);
+    EXPECT_EQ(Held("currency_hardcurrency"), 0);
+    EXPECT_FALSE(board->IsInProgress());
+    EXPECT_EQ(board->TimesDone(), 1);
+    EXPECT_FALSE(dataCache->GetStringFromFile("M_PLAYER_0_NAME").has_value()) << "the entries go with the payment";
+}
+
+TEST_F(LeaderboardPaymentTest, AFreeClaimPaysThePlaceOnce) {
+    const int32_t gold = Held("currency_softcurrency");
+    manager->OnEndLeaderboard(*group, true);
+    EXPECT_EQ(Held("currency_softcurrency"), gold + 1000);
+    // The finished period has nothing left to pay.
+    manager->OnEndLeaderboard(*group, true);
+    EXPECT_EQ(Held("currency_softcurrency"), gold + 1000);
 }
 
 }  // namespace
