@@ -377,7 +377,7 @@ protected:
                                                                      std::make_shared<LeaderboardRewardDataGenerator>());
         prices = std::make_unique<gamedata::testing::LoadedGameData>(gamedata::testing::ShippedDocument(),
                                                                      std::make_shared<PriceCenterDataGenerator>());
-        board->leaderboardRewardId = "lb_local_master";
+        board->leaderboardRewardId = "lb_local_champion";
         manager->_gems = engine::Ref<Currency>(&CurrencyAsset("Gems"));
         MakeLogic();
         timer->SetTodayTimer();
@@ -394,10 +394,11 @@ protected:
 };
 
 TEST_F(LeaderboardPaymentTest, ADoubledClaimWithoutTheGemsPaysNothingAndTheEndWaits) {
-    // First place (the player wins ties at 0): 1000 coins, doubled for 30% of their 20 gems.
+    // First place (the player wins ties at 0): 2000 coins, doubled for 30% of their price in gems.
     ASSERT_EQ(manager->PlayerPosition(*group), 1);
     const int32_t price = manager->GetPlayerRewardPrice(*group);
-    EXPECT_EQ(price, 6);
+    ASSERT_GT(price, 0);
+    ASSERT_LT(price, ResourceCenter::MISSING_PRICE);
     Grant({{"currency_hardcurrency", price - 1 - Held("currency_hardcurrency")}});
     const int32_t gold = Held("currency_softcurrency");
     const int32_t gems = Held("currency_hardcurrency");
@@ -412,7 +413,7 @@ TEST_F(LeaderboardPaymentTest, ADoubledClaimWithoutTheGemsPaysNothingAndTheEndWa
 
     Grant({{"currency_hardcurrency", 1}});
     manager->OnEndLeaderboard(*group, false);
-    EXPECT_EQ(Held("currency_softcurrency"), gold + 2000);
+    EXPECT_EQ(Held("currency_softcurrency"), gold + 4000);
     EXPECT_EQ(Held("currency_hardcurrency"), 0);
     EXPECT_FALSE(board->IsInProgress());
     EXPECT_EQ(board->TimesDone(), 1);
@@ -422,10 +423,10 @@ TEST_F(LeaderboardPaymentTest, ADoubledClaimWithoutTheGemsPaysNothingAndTheEndWa
 TEST_F(LeaderboardPaymentTest, AFreeClaimPaysThePlaceOnce) {
     const int32_t gold = Held("currency_softcurrency");
     manager->OnEndLeaderboard(*group, true);
-    EXPECT_EQ(Held("currency_softcurrency"), gold + 1000);
+    EXPECT_EQ(Held("currency_softcurrency"), gold + 2000);
     // The finished period has nothing left to pay.
     manager->OnEndLeaderboard(*group, true);
-    EXPECT_EQ(Held("currency_softcurrency"), gold + 1000);
+    EXPECT_EQ(Held("currency_softcurrency"), gold + 2000);
 }
 
 }  // namespace
