@@ -375,9 +375,17 @@ void LeaderboardUIPopup::OnListScrolled() {
     const float y = _staticQualifiedInstance->pos.y + scroller->CurrentScrollPos().y;
     const float h = _staticQualifiedInstance->size.y;
     const float viewport = scroller->ViewportHeight();
-    if (staticQualifiedTopLabel) staticQualifiedTopLabel->GetSceneObject().SetActive(y + h * 0.25f >= 0);
-    if (staticQualifiedBottomLabel)
-        staticQualifiedBottomLabel->GetSceneObject().SetActive(anchorBottomLabel && viewport + y - h <= 0);
+    const bool top = y + h * 0.25f >= 0;
+    const bool bottom = anchorBottomLabel && viewport + y - h <= 0;
+    if (staticQualifiedTopLabel) staticQualifiedTopLabel->GetSceneObject().SetActive(top);
+    if (staticQualifiedBottomLabel) staticQualifiedBottomLabel->GetSceneObject().SetActive(bottom);
+    // A sticky copy stands in for the list's own separator while it shows: one label, not two.
+    if (_staticQualifiedInstance->instance) {
+        const auto& rows = TournamentPlayerScrollableElement::ObjectToInstance();
+        const auto found = rows.find(&_staticQualifiedInstance->instance->GetSceneObject());
+        if (found != rows.end() && found->second && found->second->QualifiedCanvasGroup())
+            found->second->QualifiedCanvasGroup()->SetAlpha(top || bottom ? 0.0f : 1.0f);
+    }
     if (_scrollAnimationPlaying) scroller->UpdateAllItemsVisibility();
 }
 

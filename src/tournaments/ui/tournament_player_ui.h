@@ -62,6 +62,7 @@ public:
     void Init(const TournamentPtr& tournament, const RankedTournamentPlayer& entry,
               bool qualifiedOnly, bool displayOnlineFlag, bool blockRedirection);
     engine::ui::CanvasGroup* HolderCanvasGroup() const { return holderCanvasGroup.Get(); }
+    engine::ui::CanvasGroup* QualifiedCanvasGroup() const { return qualifiedCanvasGroup.Get(); }
     const RankedTournamentPlayer& Entry() const { return _rankedTournamentPlayer; }
 
     engine::Ref<rewards::ResourceDisplayer> profileImage;
