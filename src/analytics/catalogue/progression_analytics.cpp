@@ -228,15 +228,8 @@ void CustomAnalyticsManager::EndTimerEvent(events::AGameEvent& gameEvent) {
     set["completion"] = static_cast<int32_t>(gameEvent.CompletionRate() * 100);
     AddHofParameters(set);
     AddEventTimerAnalytics(set, gameEvent);
-    // A power-grind run ends with its own keys and its gauge's, read before the next run
-    // resets them; the other kinds add none.
-    if (auto* powerGrind = dynamic_cast<events::PowerGrindGameEvent*>(&gameEvent)) {
-        events::PowerGrindEvent payload;
-        payload.powerGrindGameEvent = std::static_pointer_cast<events::PowerGrindGameEvent>(
-            powerGrind->shared_from_this());
-        FillPowerGrindAnalytics(set, payload);
-        FillPowerGrindGaugeAnalytics(set, payload);
-    }
+    // The kind's own keys (a power-grind run's and its gauge's); most kinds add none.
+    gameEvent.FillAnalyticsGameEventEnd(set);
     CustomEventAnalyticsWrapper("game_event_end", &set);
     StoreStartedEvents(RemoveEventId(started, gameEvent.ID()));
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/analytics_parameters.h"
 #include "core/gameevents/current_game_event.h"
 #include "events/core/game_event_entry_fee.h"
 #include "events/core/game_event_state.h"
@@ -118,6 +119,8 @@ public:
         return GetLevelIndex(level);
     }
     virtual void UpdateProgression(int32_t value) { SetCurrentLevelIndex(value); }
+    /// What the kind adds to the analytics of a run's end; nothing for most kinds.
+    virtual void FillAnalyticsGameEventEnd(pellwick::analytics::AnalyticsParameters&) {}
 
     void OnLevelFinished(bool hasWon);
     void OnStartEvent();

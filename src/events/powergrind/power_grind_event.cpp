@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
+#include "core/events/power_grind_events.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
@@ -256,6 +258,18 @@ std::vector<ResourcePtr> PowerGrindGameEvent::GetAllRewards(bool fromCurrentProg
         }
     }
     return merged;
+}
+
+void PowerGrindGameEvent::FillAnalyticsGameEventEnd(
+    pellwick::analytics::AnalyticsParameters& parameters) {
+    GameManager* game = GameManager::Instance();
+    auto* analytics = game ? game->GetManager<CustomAnalyticsManager>() : nullptr;
+    if (!analytics) return;
+    PowerGrindEvent payload;
+    payload.powerGrindGameEvent =
+        std::static_pointer_cast<PowerGrindGameEvent>(shared_from_this());
+    analytics->FillPowerGrindAnalytics(parameters, payload);
+    analytics->FillPowerGrindGaugeAnalytics(parameters, payload);
 }
 
 void PowerGrindGameEvent::ResetEvent() {

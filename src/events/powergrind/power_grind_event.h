@@ -90,6 +90,8 @@ public:
     /// when none does; none without levels.
     std::shared_ptr<GameEventLevel> CurrentEventLevel() override;
     std::shared_ptr<GameEventLevel> GetLevel(int32_t) override { return CurrentEventLevel(); }
+    /// The run's power-grind keys and its gauge's, read before the next run resets them.
+    void FillAnalyticsGameEventEnd(pellwick::analytics::AnalyticsParameters& parameters) override;
 
     // The run's choices.
     std::string ChosenTrainingType() const { return _powerGrindEventOnlineSave.chosenTrainingType; }
