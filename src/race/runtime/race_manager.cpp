@@ -49,6 +49,7 @@
 #include "race/runtime/characters/character_manager.h"
 #include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/race_character.h"
+#include "race/runtime/characters/race_emoji_reactions.h"
 #include "race/runtime/characters/racer_gadgets.h"
 #include "race/runtime/hud/equipment_in_game_ui.h"
 #include "race/runtime/race.h"
@@ -630,7 +631,7 @@ float RaceManager::AnimationDuration(AnimationClip clip) const {
 
 engine::Routine RaceManager::StartRaceRoutine(float introTravellingTime) {
     if (lastRace) OnRaceEntered.Invoke(*lastRace);
-    // TODO(collection): reset the AI's emoji inventory.
+    RaceEmojiReactions::OnRaceStarted();
     platform::ScreenSleep::KeepAwake();
     if (uiflow::SoundManager* sounds = Sounds()) sounds->StopMusic(introCountdownTime);
     const double uiWaitStart = engine::Clock::UnscaledTime();
@@ -710,7 +711,8 @@ void RaceManager::UpdatePosition(bool isLastUpdateAfterFinishRace) {
         }
         const float completion = racer->GetRaceCompletion();
         if (!racer->isPlayer && racer->previousPosition != racer->currentPosition) {
-            // TODO(collection): ask the AI emoji manager for an overtake or overtaken reaction.
+            RaceEmojiReactions::OnPositionChanged(*racer,
+                                                  racer->currentPosition < racer->previousPosition);
         }
         racer->currentRaceProportion = completion;
         racer->previousPosition = racer->currentPosition;

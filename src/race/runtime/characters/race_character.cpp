@@ -33,6 +33,7 @@
 #include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/character_movement.h"
 #include "race/runtime/characters/player_name_handler.h"
+#include "race/runtime/characters/race_emoji_reactions.h"
 #include "race/runtime/characters/race_lookups.h"
 #include "race/runtime/characters/racer_gadgets.h"
 #include "race/runtime/hud/equipment_in_game_ui.h"
@@ -108,7 +109,9 @@ void Character::OnEnable() {
                            .GetService<social::QuorvaneSocialService>(true)) {
         userProfile = social->SocialProfile();
     }
-    if (isPlayer || _subscribedToCountdown) return;
+    // Every racer listens: the opponents are copies of the player's champ, made as the player
+    // and told otherwise after they are enabled, so the countdown itself tells them apart.
+    if (_subscribedToCountdown) return;
     if (RaceManager* manager = FindRaceManager()) {
         manager->OnCountdownStart.Add(this, &Character::OnCountdownStart);
         _subscribedToCountdown = true;
@@ -124,8 +127,7 @@ void Character::OnDisable() {
 }
 
 void Character::OnCountdownStart() {
-    // TODO(collection): draw an AI emoji behaviour from the emoji data generator and ask the
-    // emoji AI to try the start-race situation for this racer.
+    if (!isPlayer) RaceEmojiReactions::OnCountdownStarted(*this);
 }
 
 void Character::SetupCharacterForRace() {
@@ -449,9 +451,10 @@ void Character::CheckEndEmoji() {
     }
     if (isPlayer || triedDisplayingEndRaceEmoji) return;
     if (currentRaceProportion <= EMOJI_END_RACE_PROPORTION) return;
-    // TODO(collection): have the emoji AI show a losing emoji when this racer is placed behind
-    // the winning rank, a winning one otherwise.
     triedDisplayingEndRaceEmoji = true;
+    const RaceBehavior* race = currentRace.Get();
+    const int32_t winPosition = race ? race->winPosition : 0;
+    RaceEmojiReactions::OnNearFinish(*this, currentPosition <= winPosition);
 }
 
 bool Character::StartOnOtherTerrainThenRun() const {
