@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "collection/emoji_animation/emoji_animator.h"
 #include "core/events/event_bus.h"
 #include "engine/object/ref.h"
 #include "engine/object/signal.h"
@@ -35,31 +36,13 @@ struct CharacterEmojiFinishDisplayEvent : events::IEvent {
     engine::Ref<CharacterEmojiDisplayer> displayer;
 };
 
-/// The animation of one emoji: its in-race clip, played once, with a notice at its end.
-class EmojiAnimator : public engine::Behaviour {
-public:
-    void SetInRaceAnimation() { _clip = inRaceClip; }
-    void Play();
-    bool IsPlaying() const { return _playing; }
-
-    std::string inRaceClip;
-    engine::Ref<engine::animation::ClipPlayer> player;
-    engine::Signal<> animCompletedEvent;
-
-private:
-    REFLECT(EmojiAnimator);
-    void OnClipEnded(std::string clip);
-
-    std::string _clip;
-    bool _playing = false;
-};
-
 /// The speech bubble over a champ: its controller opens while "Displayed" holds, and its clip
-/// calls `CanStartEmojiAnim` once it is open.
+/// calls `EndAnimationCallback` once it is open.
 class CharacterEmojiAnimator : public engine::Behaviour {
 public:
-    /// Called by the bubble's opening clip.
-    void CanStartEmojiAnim() { onCanStartEmojiAnim.Invoke(); }
+    /// Called by the bubble's opening clip once the bubble is open.
+    void EndAnimationCallback() { onCanStartEmojiAnim.Invoke(); }
+    engine::animation::Animator* Animator() const { return animator.Get(); }
 
     engine::Ref<engine::animation::Animator> animator;
     engine::Signal<> onCanStartEmojiAnim;
