@@ -7,6 +7,7 @@
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
 #include "engine/async/scheduler.h"
+#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
@@ -52,7 +53,15 @@ bool EmojiCooldownManager::IsBusy(const CharacterEmojiDisplayer& displayer) cons
 
 void EmojiCooldownManager::OnRequestDisplay(EmojiRequestDisplayEvent event) {
     CharacterEmojiDisplayer* displayer = event.characterEmojiDisplayer.Get();
-    if (!displayer || !event.emojiItemData || IsBusy(*displayer)) return;
+    if (!displayer || !event.emojiItemData) return;
+    const std::string who = displayer->IsPlayer() ? "the player" : "an opponent";
+    if (IsBusy(*displayer)) {
+        engine::Log::Info(who + "'s " + event.emojiItemData->ItemID() +
+                              " is dropped: an emoji is showing or cooling down",
+                          LOG_EMITTER);
+        return;
+    }
+    engine::Log::Info(who + " shows " + event.emojiItemData->ItemID(), LOG_EMITTER);
     _busyDisplayers.push_back(event.characterEmojiDisplayer);
     events::EventBus* bus = Bus();
     if (!bus) return;

@@ -41,6 +41,8 @@ struct EmojiCooldownEvent : events::IEvent {
 /// start and end. A plain manager of the game. Main thread only.
 class EmojiCooldownManager : public VIZORManager, public IDestroyableManager {
 public:
+    static constexpr const char* LOG_EMITTER = "EmojiCooldownManager";
+
     EmojiCooldownManager();
 
     int32_t Priority() const override { return 0; }

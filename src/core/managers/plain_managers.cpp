@@ -26,6 +26,7 @@ const std::vector<std::string_view>& PlainManagers::CreationOrder() {
         "PermaBoostInventoryManager",
         "PermaBoostAIManager",
         "EmojiCooldownManager",
+        "EmojiAIManager",
         "TournamentManager",
         "LeaderboardManager",
         "SeasonManager",
