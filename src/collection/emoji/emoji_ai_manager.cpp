@@ -20,6 +20,10 @@
 namespace game::emoji {
 namespace {
 
+/// The emoji reactions draw from a stream of their own, so that whether and how opponents
+/// react shifts none of the draws of the race and of seeded runs.
+constexpr uint32_t kEmojiRandomSalt = 0x656d6f6a;  // "emoj"
+
 events::EventBus* Bus() {
     GameManager* manager = GameManager::Instance();
     auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
@@ -90,6 +94,7 @@ bool EmojiAIManager::DrawBehavior(Character& character) {
         return !entry.first || entry.first.Get() == &character;
     });
     if (!_emojiDataGenerator) return false;
+    const engine::RandomStream stream(kEmojiRandomSalt);
     EmojiAiBehaviorItemData behavior;
     if (!_emojiDataGenerator->TryGetRandomEmojiTriggerChance(behavior)) return false;
     _behaviors.emplace_back(engine::Ref<Character>(&character), std::move(behavior));
@@ -107,6 +112,7 @@ bool EmojiAIManager::TryGetEmojiFromInventory(EmojiSituation situation, Characte
                                               EmojiPtr& emoji) {
     emoji = nullptr;
     if (!_emojiDataGenerator) return false;
+    const engine::RandomStream stream(kEmojiRandomSalt);
     EmojiAISituationPoolItemData pool;
     if (!_emojiDataGenerator->TryGetSituation(situation, pool)) return false;
     const EmojiItemData::EmotionEnum emotion = pool.Emotion;
@@ -145,6 +151,7 @@ void EmojiAIManager::TryEmojiEvent(EmojiSituation situation, Character& characte
     // A racer that drew no behaviour (an empty behaviour table) does not react.
     const EmojiAiBehaviorItemData* behavior = BehaviorOf(character);
     if (!behavior) return;
+    const engine::RandomStream stream(kEmojiRandomSalt);
     const float chance = behavior->Chance() * activation;
     if (!(engine::Random::Range(0.0f, 1.0f) < chance)) return;
     EmojiPtr emoji;
