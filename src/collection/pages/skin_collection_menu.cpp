@@ -21,6 +21,7 @@
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "services/core/services_manager.h"
+#include "shop/shop_manager.h"
 #include "ui/flow/badges/red_dot_badges.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
@@ -523,10 +524,25 @@ void SkinCollectionMenu::OnClickEquip(SkinShopSlotBehaviour* slot) {
     if (SelectedItemUI* selected = selectedItemUI.Get()) selected->UnsnapItem();
 }
 
+uiflow::UIIds SkinCollectionMenu::RedirectPopupOf(const SkinDto& skin) {
+    GameManager* game = GameManager::Instance();
+    const ShopManager* shop = game ? game->GetManager<ShopManager>() : nullptr;
+    SkinService* skins = SkinService::Instance();
+    if (skins && skins->IsUnlockedOnTrophyRoad(skin.SkinId()))
+        return uiflow::UIIds::UnlockInTrophyRoadPopup;
+    if (shop && shop->IsSkinAvailableInBlackMarket(skin.SkinId()))
+        return uiflow::UIIds::UnlockInBlackMarketPopup;
+    if (shop && shop->IsSkinAvailableInSpecialOffer(skin.SkinId()))
+        return uiflow::UIIds::UnlockInSpecialOffersPopup;
+    return uiflow::UIIds::RedirectionPopup;
+}
+
 void SkinCollectionMenu::OnClickNotOwned(SkinShopSlotBehaviour* slot) {
     if (!slot || !slot->CurrentSkin()) return;
     if (uiflow::SoundManager* sounds = Sounds()) sounds->PlayUIAppearSound();
-    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::RedirectionPopup,
+    // A skin found in one place gets the popup of that place; any other the item's
+    // redirection, which says it is still to be found.
+    uiflow::UIFlowManager::OpenElement(RedirectPopupOf(*slot->CurrentSkin()),
                                        uiflow::Payload::Of(slot->CurrentSkin()));
 }
 

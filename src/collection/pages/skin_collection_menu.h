@@ -73,6 +73,9 @@ public:
 
     void OnClickOwned(SkinShopSlotBehaviour* slot);
     void OnClickNotOwned(SkinShopSlotBehaviour* slot);
+    /// The popup that tells where a skin not owned is found: the trophy road, the black market
+    /// or a special offer when it is there, else the item's redirection popup.
+    static uiflow::UIIds RedirectPopupOf(const SkinDto& skin);
     void OnClickInfo(SkinShopSlotBehaviour* slot);
     void OnClickEquip(SkinShopSlotBehaviour* slot);
 
