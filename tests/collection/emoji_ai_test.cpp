@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "collection/emoji/emoji_ai_manager.h"
+#include "collection/emoji/emoji_auto_trigger_manager.h"
 #include "collection/emoji/emoji_cooldown_manager.h"
 #include "collection/emoji/emoji_data_generator.h"
 #include "core/data/game_services.h"
@@ -17,6 +18,7 @@
 #include "gamedata/gamedata_fixture.h"
 #include "inventory/inventory_fixture.h"
 #include "race/runtime/characters/character_emoji_displayer.h"
+#include "race/runtime/characters/emoji_display.h"
 #include "race/runtime/characters/race_character.h"
 
 namespace game::testing {
@@ -192,6 +194,52 @@ TEST_F(EmojiAiTest, TheEmojisShownSettingIsSavedAndReadBackAtTheNextStart) {
     ai->DoStart();
     EXPECT_FALSE(ai->AreEmojisShown());
     EXPECT_FALSE(GameServices::DataCache()->GetBool(EmojiAIManager::EmojiShownKey, true));
+}
+
+/// What the auto-trigger shows directly, past the cooldown.
+class Displays : public engine::Object {
+public:
+    void OnDisplay(EmojiDisplayEvent event) {
+        ids.push_back(event.emojiItemData ? event.emojiItemData->id : "");
+    }
+    std::vector<std::string> ids;
+};
+
+TEST_F(EmojiAiTest, AnOpponentTakingTheLeadShowsItsLeadEmojiAtOnce) {
+    Start({{"game_data.GENERAL_PARAMETERS",
+            R"([{"PARAM_NAME":"_autoEmojiOvertakeStartDist","VALUE":"0"}])"},
+           {"game_data.EMOJI_AI_POOLS",
+            R"([{"SITUATION_ID":"OvertakeFirst","EMOTION":"Troll","WEIGHT":1}])"}});
+    auto& autoTrigger = engine::New<EmojiAutoTriggerManager>();
+    gameManager->RegisterManager(autoTrigger);
+    autoTrigger.DoStart();
+    auto& displays = engine::New<Displays>();
+    Bus().AddListener(&displays, &Displays::OnDisplay);
+    Character& opponent = Opponent();
+    struct Case {
+        const char* name;
+        int32_t previous, current;
+        bool player, muted, shows;
+    };
+    for (const Case& test : {Case{"takes the lead", 2, 1, false, false, true},
+                             Case{"still second", 3, 2, false, false, false},
+                             Case{"already leading", 1, 1, false, false, false},
+                             Case{"the player", 2, 1, true, false, false},
+                             Case{"muted", 2, 1, false, true, false}}) {
+        SCOPED_TRACE(test.name);
+        displays.ids.clear();
+        opponent.previousPosition = test.previous;
+        opponent.currentPosition = test.current;
+        opponent.isPlayer = test.player;
+        ai->SetEmojiAI(!test.muted);
+        autoTrigger.TriggerOvertake(opponent);
+        EXPECT_EQ(displays.ids.size(), test.shows ? 1u : 0u);
+        if (test.shows) EXPECT_EQ(displays.ids.front(), "emoji_tongue") << "the only troll emoji";
+        EXPECT_TRUE(requests->ids.empty()) << "the cooldown is not asked";
+    }
+    engine::Object::DestroyImmediate(&displays);
+    autoTrigger.DoDestroy();
+    engine::Object::DestroyImmediate(&autoTrigger);
 }
 
 }  // namespace

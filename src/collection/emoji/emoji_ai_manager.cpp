@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "collection/emoji/emoji_auto_trigger_manager.h"
 #include "collection/emoji/emoji_cooldown_manager.h"
 #include "collection/emoji/emoji_data_generator.h"
 #include "core/data/game_services.h"
@@ -53,6 +54,11 @@ void OnPositionChanged(Character& racer, bool overtook) {
     EmojiAIManager* manager = EmojiAIManager::Instance();
     if (!manager || racer.isPlayer) return;
     manager->TryEmojiEvent(overtook ? EmojiSituation::Overtake : EmojiSituation::Overtaken, racer);
+    // Taking the lead shows its emoji at once.
+    if (overtook) {
+        if (EmojiAutoTriggerManager* autoTrigger = EmojiAutoTriggerManager::Instance())
+            autoTrigger->TriggerOvertake(racer);
+    }
 }
 
 void OnNearFinish(Character& racer, bool winning) {

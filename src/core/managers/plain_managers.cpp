@@ -27,6 +27,7 @@ const std::vector<std::string_view>& PlainManagers::CreationOrder() {
         "PermaBoostAIManager",
         "EmojiCooldownManager",
         "EmojiAIManager",
+        "EmojiAutoTriggerManager",
         "TournamentManager",
         "LeaderboardManager",
         "SeasonManager",
