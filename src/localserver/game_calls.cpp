@@ -186,6 +186,9 @@ GameJson GameServer::Impl::ProfileOf(const std::string& userId) {
 }
 
 void GameServer::Impl::SeedStoredPlayers(Connection& connection, int64_t nowSeconds) {
+    // Each a second older than the one before it, so that newest-first lists keep the table's
+    // order and a real account made in the server's first second still comes before them all.
+    int64_t created = nowSeconds;
     for (const StoredPlayer& player : kStoredPlayers) {
         connection
             .Prepare(
@@ -193,7 +196,7 @@ void GameServer::Impl::SeedStoredPlayers(Connection& connection, int64_t nowSeco
                 "VALUES (?, NULL, ?, ?)")
             .Bind(1, player.id)
             .Bind(2, player.name)
-            .Bind(3, nowSeconds)
+            .Bind(3, created--)
             .Run();
         const GameJson profile = {{"champName", player.name},
                                   {"trophies", player.trophies},

@@ -287,11 +287,13 @@ GameJson GetCandidates(GameServer::Impl& server, GameCall& call) {
             candidate.full = theirs && MemberCount(connection, theirs->squadId) >= kMostMembers;
         }
         if (!generate.is_boolean() || !generate.get<bool>()) return;
-        // Suggestions: players who are neither friends nor mates, newest accounts first.
+        // Suggestions: players who are neither friends nor mates, newest accounts first (of
+        // two made in one second, the later).
         Statement others = connection.Prepare(
             "SELECT u.id FROM game_users u WHERE u.id != ? AND u.id NOT IN (SELECT friend_id "
             "FROM game_friends WHERE user_id = ?) AND u.id NOT IN (SELECT user_id FROM "
-            "game_squad_members WHERE squad_id = ?) ORDER BY u.created_s DESC, u.id LIMIT ?");
+            "game_squad_members WHERE squad_id = ?) ORDER BY u.created_s DESC, u.rowid DESC "
+            "LIMIT ?");
         others.Bind(1, call.userId)
             .Bind(2, call.userId)
             .Bind(3, own.squadId)
