@@ -1,0 +1,137 @@
+// The gauge road of the event screens, on its shipped prefab: where its rows stand and how they
+// look for a value, the milestone by milestone fill and the timed fill, and the squad road's
+// milestone to reach next.
+#include "events_screens/ui/gauge_reward_container_ui.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/assets/addressables.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets/slider.h"
+#include "events_fixture.h"
+#include "events_screens/ui/event_reward_ui.h"
+#include "rewards/widgets/gauge_widgets.h"
+#include "ui/widgets/ui_state_machine.h"
+
+namespace game::events {
+namespace {
+
+using engine::ui::RectTransform;
+
+class GaugeRewardRoadTest : public testing::EventsTest {
+protected:
+    void SetUp() override {
+        EventsTest::SetUp();
+        canvas = &engine::SceneObject::Create("Canvas", engine::TypeOf<RectTransform>(), nullptr);
+        static_cast<RectTransform&>(canvas->GetTransform()).SetSizeDelta({1080, 1920});
+        canvas->AddComponent<engine::ui::Canvas>();
+        engine::SceneObject& object =
+            engine::Addressables::Instantiate("events/ui/gauge_reward_road");
+        object.GetTransform().SetParent(&canvas->GetTransform(), false);
+        widget = object.GetComponent<GaugeRewardContainerUI>();
+        ASSERT_NE(widget, nullptr);
+    }
+    void TearDown() override {
+        engine::Object::DestroyImmediate(canvas.Get());
+        EventsTest::TearDown();
+    }
+
+    /// A road over the gold counter with a milestone at each value.
+    std::shared_ptr<GaugeRewardRoad> Road(std::initializer_list<int64_t> values) {
+        auto road = std::make_shared<GaugeRewardRoad>("gauge_test", &CurrencyAsset("Gold"));
+        for (const int64_t value : values)
+            road->AddElement(std::make_shared<GaugeRewardRoadElement>(
+                value, "currency_hardcurrency", 5, std::nullopt));
+        road->Build();
+        return road;
+    }
+    std::vector<std::string> States(const GaugeRewardRoad& road) const {
+        std::vector<std::string> states;
+        for (const RoadElementPtr& element : road.RewardElements()) {
+            EventRewardUI* row = widget->RewardFor(element);
+            const auto& state = row ? row->UIStateMachine()->CurrentState() : std::nullopt;
+            states.push_back(state.value_or("-"));
+        }
+        return states;
+    }
+    float SliderRatio() const { return widget->currencyGaugeUI->Slider()->NormalizedValue(); }
+
+    engine::Ref<engine::SceneObject> canvas;
+    GaugeRewardContainerUI* widget = nullptr;
+};
+
+TEST_F(GaugeRewardRoadTest, RowsStandAtTheirMilestonesAndShowWhetherTheValueReachedThem) {
+    const auto road = Road({100, 200, 300});
+    widget->Initialize(*road, 200, "inventory/footprint");
+    EXPECT_EQ(States(*road), (std::vector<std::string>{"Done", "Done", "Default"}));
+    EXPECT_EQ(widget->MaxCurrency(), 300);
+    const float length = widget->rewardParents->Size().x;
+    ASSERT_GT(length, 0);
+    for (const RoadElementPtr& element : road->RewardElements()) {
+        EventRewardUI* row = widget->RewardFor(element);
+        EXPECT_NEAR(row->OwnRectTransform()->AnchoredPosition().x,
+                    widget->currencyGaugeUI->GetRatioFromGaugeSteps(element->value) * length,
+                    0.01f);
+        // Only the last milestone ends the line between the rows.
+        EXPECT_EQ(row->_bar->ActiveSelf(), element->value < 300) << element->value;
+        EXPECT_EQ(row->RequiredCurrency(), std::to_string(element->value));
+    }
+
+    // A second build replaces the rows; an instant update restates them and the gauge.
+    widget->Initialize(*road, 0, "");
+    EXPECT_EQ(widget->Rewards().size(), 3u);
+    widget->UpdateGaugeRewardsInstant(int64_t(300));
+    EXPECT_EQ(States(*road), (std::vector<std::string>{"Done", "Done", "Done"}));
+    EXPECT_NEAR(SliderRatio(), 1.0f, 1e-4);
+    widget->AnimateRewardsInstant(100, 250);
+    EXPECT_EQ(States(*road), (std::vector<std::string>{"Done", "Win", "Done"}))
+        << "only the milestones above the start and below the value are won";
+}
+
+TEST_F(GaugeRewardRoadTest, TheSteppedFillPausesAtEachMilestoneItPasses) {
+    const auto road = Road({100, 200, 300});
+    widget->Initialize(*road, 50, "");
+    auto sequence = widget->AnimateCurrency(50, 250, *road);
+    EXPECT_NEAR(sequence.Duration(), 0.5f + 0.7f + 0.5f + 0.7f + 0.5f, 1e-4);
+    EXPECT_EQ(States(*road), (std::vector<std::string>{"Default", "Default", "Default"}));
+    RunSeconds(0.6);
+    EXPECT_EQ(States(*road), (std::vector<std::string>{"Win", "Default", "Default"}));
+    EXPECT_NEAR(SliderRatio(), widget->currencyGaugeUI->GetRatioFromGaugeSteps(int64_t(100)), 1e-4)
+        << "the gauge holds at the milestone through the pause";
+    RunSeconds(1.2);
+    EXPECT_EQ(States(*road), (std::vector<std::string>{"Win", "Win", "Default"}));
+    RunSeconds(1.5);
+    EXPECT_FALSE(sequence.IsActive());
+    EXPECT_EQ(States(*road)[2], "Default") << "the milestone above the end stays as it was";
+    EXPECT_NEAR(SliderRatio(), widget->currencyGaugeUI->GetRatioFromGaugeSteps(int64_t(250)), 1e-4);
+
+    // No milestone between the two values: one half-second tween.
+    EXPECT_NEAR(widget->AnimateCurrency(100, 100, *road).Duration(), 0.5f, 1e-4);
+}
+
+TEST_F(GaugeRewardRoadTest, TheTimedFillWinsWhatItPassesAndTellsItsEndOnce) {
+    const auto road = Road({10, 20, 30});
+    widget->Initialize(*road, 8, "");
+    int ends = 0;
+    widget->onCurrencyAnimationEnd =
+        engine::Callback<void()>(canvas.Get(), "end", [&ends] { ++ends; });
+    widget->AnimateCurrency(8, 17, 0.5f);
+    RunSeconds(3);
+    EXPECT_EQ(States(*road), (std::vector<std::string>{"Win", "Win", "Default"}));
+    EXPECT_EQ(ends, 1);
+}
+
+TEST(SquadGaugeRewardRoad, TheCurrentMilestoneIsTheNextOneToReach) {
+    std::vector<RoadElementPtr> elements;
+    for (const int64_t value : {10, 20, 30})
+        elements.push_back(std::make_shared<GaugeRewardRoadElement>(value, "currency_softcurrency",
+                                                                    1, std::nullopt));
+    const std::pair<int64_t, int32_t> cases[] = {{5, 0}, {10, 1}, {25, 2}, {30, -1}, {31, -1}};
+    for (const auto& [value, index] : cases)
+        EXPECT_EQ(SquadGaugeRewardContainerUI::CurrentRewardIndex(elements, value), index) << value;
+    EXPECT_EQ(SquadGaugeRewardContainerUI::CurrentRewardIndex({}, 3), -1);
+}
+
+}  // namespace
+}  // namespace game::events
