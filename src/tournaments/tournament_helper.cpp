@@ -164,4 +164,10 @@ int32_t TournamentHelper::SavedRank() {
     return cache ? cache->GetInt(LAST_RANK_KEY, 0) : 0;
 }
 
+void TournamentHelper::ReplaceAll(std::string& text, std::string_view key, std::string_view value) {
+    if (key.empty()) return;
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+        text.replace(at, key.size(), value);
+}
+
 }  // namespace game::tournaments

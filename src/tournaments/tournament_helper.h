@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "inventory/rewards/leaderboard_reward.h"
 #include "tournaments/tournament.h"
@@ -78,6 +79,10 @@ public:
 
     static int32_t CurrentRank() { return _currentRank; }
     static int32_t CurrentCrown() { return _currentCrown; }
+
+    /// Fills every `key` of a translated text ("{0}", "{[ENDS_IN]}") with `value`; a value that
+    /// holds the key is not filled again. An empty key leaves the text as it is.
+    static void ReplaceAll(std::string& text, std::string_view key, std::string_view value);
 
 private:
     static inline int32_t _currentRank = 0;

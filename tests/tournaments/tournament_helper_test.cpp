@@ -107,5 +107,28 @@ TEST_F(TournamentHelperTest, BestRewardIsKeptUntilTheTournamentEnds) {
     EXPECT_EQ(dataCache->GetStringFromFile("tournament_best_reward_classic_slot_id"), "");
 }
 
+// The screens fill their translated texts' keys; a value holding its key must not be filled again
+// (nor loop for ever), and an empty key changes nothing.
+TEST(TournamentHelperText, FillsEveryKeyOnceAndLeavesAnEmptyKeyAlone) {
+    struct Case {
+        std::string text;
+        std::string key;
+        std::string value;
+        std::string filled;
+    };
+    const Case cases[] = {
+        {"Rank #{0} of {0}", "{0}", "12", "Rank #12 of 12"},
+        {"Ends in {[ENDS_IN]}", "{[ENDS_IN]}", "<b>{[ENDS_IN]}</b>", "Ends in <b>{[ENDS_IN]}</b>"},
+        {"{0}{0}", "{0}", "", ""},
+        {"No key here", "{0}", "3", "No key here"},
+        {"Left alone", "", "", "Left alone"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        TournamentHelper::ReplaceAll(text, c.key, c.value);
+        EXPECT_EQ(text, c.filled) << c.text << " with " << c.key;
+    }
+}
+
 }  // namespace
 }  // namespace game::tournaments

@@ -33,11 +33,6 @@ namespace easing = engine::animation::easing;
 
 namespace {
 
-void ReplaceAll(std::string& text, std::string_view key, const std::string& value) {
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-        text.replace(at, key.size(), value);
-}
-
 Tweener Alpha(engine::ui::CanvasGroup& group, float to, float duration) {
     const engine::Ref<engine::ui::CanvasGroup> target(&group);
     return Tweens::Float([target] { return target ? target->Alpha() : 0.0f; },
@@ -156,12 +151,12 @@ void DivisionPromotedScreen::Initialize(const Division& division, const std::str
     if (!_bestPrize) _bestPrize = uiflow::Localize::Translate(DIVISION_BEST_PRIZE_LOC_KEY);
     if (promotedToLabel && !_promotedTo->empty()) {
         std::string text = *_promotedTo;
-        ReplaceAll(text, DIVISION_REPLACE_KEY, division.LocalizedDivisionName);
+        TournamentHelper::ReplaceAll(text, DIVISION_REPLACE_KEY, division.LocalizedDivisionName);
         promotedToLabel->SetText(text);
     }
     if (divisionBestPrizeLabel && !_bestPrize->empty()) {
         std::string text = *_bestPrize;
-        ReplaceAll(text, DIVISION_REPLACE_KEY, division.LocalizedDivisionName);
+        TournamentHelper::ReplaceAll(text, DIVISION_REPLACE_KEY, division.LocalizedDivisionName);
         divisionBestPrizeLabel->SetText(text);
     }
     if (competeAgainstGroup) competeAgainstGroup->SetActive(true);
@@ -285,7 +280,7 @@ void DivisionPage::ShowTip(bool reached) {
         text = ReachedText();
     } else if (!NotPromotedText().empty()) {
         text = NotPromotedText();
-        ReplaceAll(text, TOURNAMENT_NOT_PROMOTED_REPLACE_KEY, std::to_string(division.NumberOfPromotedPlayers));
+        TournamentHelper::ReplaceAll(text, TOURNAMENT_NOT_PROMOTED_REPLACE_KEY, std::to_string(division.NumberOfPromotedPlayers));
     }
     if (tournamentTipText) tournamentTipText->SetText(text);
     DivisionUI* card = divisionContainer ? divisionContainer->TryGetDivisionUIInstance(division) : nullptr;

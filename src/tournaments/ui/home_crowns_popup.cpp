@@ -5,6 +5,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/text.h"
 #include "tournaments/leaderboard_manager.h"
+#include "tournaments/tournament_helper.h"
 #include "ui/flow/localization/localize.h"
 
 namespace game::tournaments {
@@ -17,8 +18,7 @@ void HomeCrownsPopup::OnOpen(const uiflow::Payload& payload) {
     if (!rankText || !manager || !manager->leaderboardGroup) return;
     std::string rank = uiflow::Localize::Translate("LEADERBOARD_RANK_NOW");
     const std::string position = std::to_string(manager->PlayerPosition(*manager->leaderboardGroup));
-    for (size_t at = rank.find("{0}"); at != std::string::npos; at = rank.find("{0}", at + position.size()))
-        rank.replace(at, 3, position);
+    TournamentHelper::ReplaceAll(rank, "{0}", position);
     rankText->SetText(rank);
 }
 

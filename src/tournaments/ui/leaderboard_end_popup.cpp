@@ -10,18 +10,10 @@
 #include "inventory/rewards/resource_center.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "tournaments/leaderboard_manager.h"
+#include "tournaments/tournament_helper.h"
 #include "ui/flow/localization/localize.h"
 
 namespace game::tournaments {
-
-namespace {
-
-void ReplaceAll(std::string& text, const std::string& key, const std::string& value) {
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-        text.replace(at, key.size(), value);
-}
-
-}  // namespace
 
 void LeaderboardEndPopup::Awake() {
     AUIFlowBehaviour::Awake();
@@ -38,7 +30,7 @@ void LeaderboardEndPopup::OnOpen(const uiflow::Payload&) {
     const int32_t position = manager->PlayerPosition(*group);
     if (rankText) {
         std::string rank = uiflow::Localize::Translate("LEADERBOARD_FINAL_RANK");
-        ReplaceAll(rank, "{0}", std::to_string(position));
+        TournamentHelper::ReplaceAll(rank, "{0}", std::to_string(position));
         rankText->SetText(rank);
     }
     const LeaderboardRewardElement* reward = LeaderboardManager::GetRewardFromPosition(position, *leaderboard, true);

@@ -6,18 +6,10 @@
 #include "engine/ui/widgets/button.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "tournaments/leaderboard_manager.h"
+#include "tournaments/tournament_helper.h"
 #include "ui/flow/localization/localize.h"
 
 namespace game::tournaments {
-
-namespace {
-
-void ReplaceAll(std::string& text, const std::string& key, const std::string& value) {
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-        text.replace(at, key.size(), value);
-}
-
-}  // namespace
 
 void LeaderboardStartPopup::Awake() {
     AUIFlowBehaviour::Awake();
@@ -34,12 +26,12 @@ void LeaderboardStartPopup::OnOpen(const uiflow::Payload&) {
     if (descriptionText) descriptionText->SetText(uiflow::Localize::Translate(leaderboard->LeaderboardDescription()));
     if (playersText) {
         std::string players = uiflow::Localize::Translate("LEADERBOARD_PLAYERS");
-        ReplaceAll(players, "{0}", std::to_string(leaderboard->NumberOfPlayers()));
+        TournamentHelper::ReplaceAll(players, "{0}", std::to_string(leaderboard->NumberOfPlayers()));
         playersText->SetText(players);
     }
     if (timeText) {
         std::string ends = uiflow::Localize::Translate("LEADERBOARD_ENDS_IN");
-        ReplaceAll(ends, "{0}", manager->GetRemainingTimeString(*group));
+        TournamentHelper::ReplaceAll(ends, "{0}", manager->GetRemainingTimeString(*group));
         timeText->SetText(ends);
     }
     if (icon && !leaderboard->LeaderboardIcon().empty()) icon->SetSprite(leaderboard->LeaderboardIcon());

@@ -11,15 +11,6 @@
 
 namespace game::tournaments {
 
-namespace {
-
-void ReplaceAll(std::string& text, const std::string& key, const std::string& value) {
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-        text.replace(at, key.size(), value);
-}
-
-}  // namespace
-
 void TournamentStartUI::Awake() {
     AUIFlowBehaviour::Awake();
     if (nextButton) nextButton->onClick.Add(this, &TournamentStartUI::OnNext);
@@ -29,7 +20,7 @@ std::string TournamentStartUI::RemainingTimeText(const Tournament& tournament, c
     TournamentClockTimer* timer = tournament.TournamentTimer();
     if (!tournament.IsInProgress() || !timer) return uiflow::Localize::Translate(FINISHED_LOC);
     std::string text = uiflow::Localize::Translate(ENDS_IN_LOC);
-    ReplaceAll(text, "{[ENDS_IN]}",
+    TournamentHelper::ReplaceAll(text, "{[ENDS_IN]}",
                "<color=#" + colour + ">" + TimeManager::FormatTimeShort(timer->TimeLeft()) + "</color>");
     return text;
 }
