@@ -76,18 +76,7 @@ LeaderboardManager* LeaderboardManager::Instance() {
 }
 
 void LeaderboardManager::ApplySettings(const LeaderboardSettings& settings) {
-    leaderboardGroup = settings.leaderboardGroup;
-    leaderboardLeagueLinks = settings.leaderboardLeagueLinks;
-    randomNameGenerator = settings.randomNameGenerator;
-    discount = settings.discount;
-    _trophies = settings._trophies;
-    _gems = settings._gems;
-    leaderboardAiProfileLinks = settings.leaderboardAiProfileLinks;
-    crownCurrency = settings.crownCurrency;
-    crownsPerPosition = settings.crownsPerPosition;
-    unlockLeaderboardCondition = settings.unlockLeaderboardCondition;
-    crownPopUpBaseTime = settings.crownPopUpBaseTime;
-    additionalCrownsTime = settings.additionalCrownsTime;
+    static_cast<LeaderboardSettingsValues&>(*this) = settings;
 }
 
 void LeaderboardManager::OnStart() {
@@ -460,20 +449,31 @@ REGISTER_TYPE(LeaderboardLeagueLink) {
     type.Field("leagueId", &LeaderboardLeagueLink::leagueId);
 }
 
+namespace {
+
+/// A value of the settings as a member of the asset's own class, for its registration.
+template <class M>
+M LeaderboardSettings::* Own(M LeaderboardSettingsValues::* member) {
+    return member;
+}
+
+}  // namespace
+
 REGISTER_TYPE(LeaderboardSettings, engine::Object) {
+    using V = LeaderboardSettingsValues;
     type.FullName("Game.Tournaments.LeaderboardSettings");
-    type.Field("leaderboardGroup", &LeaderboardSettings::leaderboardGroup);
-    type.Field("leaderboardLeagueLinks", &LeaderboardSettings::leaderboardLeagueLinks);
-    type.Field("randomNameGenerator", &LeaderboardSettings::randomNameGenerator, engine::Optional);
-    type.Field("discount", &LeaderboardSettings::discount, engine::Optional);
-    type.Field("_trophies", &LeaderboardSettings::_trophies);
-    type.Field("_gems", &LeaderboardSettings::_gems);
-    type.Field("leaderboardAiProfileLinks", &LeaderboardSettings::leaderboardAiProfileLinks);
-    type.Field("crownCurrency", &LeaderboardSettings::crownCurrency);
-    type.Field("crownsPerPosition", &LeaderboardSettings::crownsPerPosition);
-    type.Field("unlockLeaderboardCondition", &LeaderboardSettings::unlockLeaderboardCondition, engine::Optional);
-    type.Field("crownPopUpBaseTime", &LeaderboardSettings::crownPopUpBaseTime, engine::Optional);
-    type.Field("additionalCrownsTime", &LeaderboardSettings::additionalCrownsTime, engine::Optional);
+    type.Field("leaderboardGroup", Own(&V::leaderboardGroup));
+    type.Field("leaderboardLeagueLinks", Own(&V::leaderboardLeagueLinks));
+    type.Field("randomNameGenerator", Own(&V::randomNameGenerator), engine::Optional);
+    type.Field("discount", Own(&V::discount), engine::Optional);
+    type.Field("_trophies", Own(&V::_trophies));
+    type.Field("_gems", Own(&V::_gems));
+    type.Field("leaderboardAiProfileLinks", Own(&V::leaderboardAiProfileLinks));
+    type.Field("crownCurrency", Own(&V::crownCurrency));
+    type.Field("crownsPerPosition", Own(&V::crownsPerPosition));
+    type.Field("unlockLeaderboardCondition", Own(&V::unlockLeaderboardCondition), engine::Optional);
+    type.Field("crownPopUpBaseTime", Own(&V::crownPopUpBaseTime), engine::Optional);
+    type.Field("additionalCrownsTime", Own(&V::additionalCrownsTime), engine::Optional);
 }
 
 REGISTER_TYPE(LeaderboardManager, VIZORManager) { type.FullName("Game.Tournaments.LeaderboardManager"); }

@@ -41,12 +41,8 @@ struct LeaderboardCrownsAnnouncement {
 };
 
 /// What the leaderboard manager runs on: its group and leagues, the computer entries' names and
-/// profiles, the currencies and the crowns paid by a race's place. A data asset,
-/// Leaderboards/LeaderboardManager.
-class LeaderboardSettings : public engine::Object {
-public:
-    static constexpr const char* PATH = "Leaderboards/LeaderboardManager";
-
+/// profiles, the currencies and the crowns paid by a race's place.
+struct LeaderboardSettingsValues {
     engine::Ref<LeaderboardGroup> leaderboardGroup;
     std::vector<LeaderboardLeagueLink> leaderboardLeagueLinks;
     engine::Ref<RandomString> randomNameGenerator;
@@ -59,6 +55,12 @@ public:
     engine::Ref<gamedata::UnlockCondition> unlockLeaderboardCondition;
     float crownPopUpBaseTime = 1.25f;
     float additionalCrownsTime = 0.25f;
+};
+
+/// The leaderboard manager's values as a data asset, Leaderboards/LeaderboardManager.
+class LeaderboardSettings : public engine::Object, public LeaderboardSettingsValues {
+public:
+    static constexpr const char* PATH = "Leaderboards/LeaderboardManager";
 
 private:
     REFLECT(LeaderboardSettings);
@@ -69,7 +71,7 @@ private:
 /// current, opens the leaderboard's popups from the home page and pays the final rank, free or
 /// doubled for gems. A plain manager that takes its settings from `LeaderboardSettings` at its
 /// start unless they were given; main thread only.
-class LeaderboardManager : public VIZORManager, public IDestroyableManager {
+class LeaderboardManager : public VIZORManager, public IDestroyableManager, public LeaderboardSettingsValues {
 public:
     LeaderboardManager();
     /// The manager of the running game; null outside it.
@@ -124,18 +126,6 @@ public:
     LeaderboardAILogic* AILogic() const { return leaderboardAILogic.get(); }
     int32_t LastAddedCrowns() const { return _lastAddedCrowns; }
 
-    engine::Ref<LeaderboardGroup> leaderboardGroup;
-    std::vector<LeaderboardLeagueLink> leaderboardLeagueLinks;
-    engine::Ref<RandomString> randomNameGenerator;
-    float discount = 0.7f;
-    engine::Ref<Currency> _trophies;
-    engine::Ref<Currency> _gems;
-    std::vector<LeaderboardAIProfileLink> leaderboardAiProfileLinks;
-    engine::Ref<Currency> crownCurrency;
-    std::vector<int32_t> crownsPerPosition;
-    engine::Ref<gamedata::UnlockCondition> unlockLeaderboardCondition;
-    float crownPopUpBaseTime = 1.25f;
-    float additionalCrownsTime = 0.25f;
     engine::Signal<> OnLeaderboardStart;
     engine::Signal<> OnLeaderboardEnd;
     bool overrideTime = false;
