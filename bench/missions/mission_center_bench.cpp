@@ -7,15 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "../support/whole_game.h"
-#include "app/game_app.h"
+#include "../support/home_game.h"
 #include "core/managers/game_manager.h"
 #include "inventory/inventory_manager.h"
 #include "missions/mission_context.h"
@@ -27,7 +23,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 using benchsupport::Ms;
@@ -42,49 +37,10 @@ constexpr const char* kLayouts =
     R"({"LAYOUT_ID":"layout_season","LAYOUT_POOL_ID":"layouts_s1","UI_CATEGORY":"season","MAX_ITEMS":12,"VIP_ONLY":"FALSE","MISSION_POOL_ID":"missions_season","MISSION_REWARD_LIST_ID":"rewards_season","INITIAL_ITEMS":12,"START_HOUR":0,"DELIVERY_INTERVAL":168,"DELIVERY_AMOUNT":2,"MISSION_TIMER":0,"DAYS_DELAY":0},)"
     R"({"LAYOUT_ID":"layout_vip","LAYOUT_POOL_ID":"layouts_s1","UI_CATEGORY":"season","MAX_ITEMS":6,"VIP_ONLY":"TRUE","MISSION_POOL_ID":"missions_vip","MISSION_REWARD_LIST_ID":"rewards_vip","INITIAL_ITEMS":2,"START_HOUR":0,"DELIVERY_INTERVAL":168,"DELIVERY_AMOUNT":1,"MISSION_TIMER":0,"DAYS_DELAY":0}])";
 
-/// The game booted on fresh saves, on its home page, with the 40 missions delivered.
-struct Home {
-    fs::path saves;
-    std::unique_ptr<localserver::Server> server;
-    std::unique_ptr<app::GameApp> game;
-    Clock::time_point last = Clock::now();
-
-    Home() {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-missions-XXXXXX").string();
-        saves = ::mkdtemp(pattern.data());
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::setenv("XDG_CONFIG_HOME", (saves / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (saves / "data").c_str(), 1);
-        server = benchsupport::StartOwnServer(saves / "server");
-        server->SetRemoteValue("game_data.MISSION_LAYOUTS_POOL", kLayouts);
-        app::GameOptions options;
-        options.dataDir = (saves / "game").string();
-        options.serverUrl = server->Address();
-        game = std::make_unique<app::GameApp>(options);
-        if (!game->Boot()) return;
-        const auto begun = Clock::now();
-        while (Clock::now() - begun < std::chrono::seconds(90) && !HomeOpen()) Step();
-        const auto settled = Clock::now();
-        while (Clock::now() - settled < std::chrono::seconds(2)) Step();
-    }
-    static bool HomeOpen() {
-        return game::uiflow::UIFlowManager::ConfigsSet() &&
-               game::uiflow::UIFlowManager::IsOpened(game::uiflow::UIIds::MainPage) &&
-               game::InventoryManager::Instance() &&
-               game::InventoryManager::Instance()->IsStarted();
-    }
-    ~Home() {
-        game.reset();
-        server.reset();
-        std::error_code ignored;
-        fs::remove_all(saves, ignored);
-    }
-    void Step() {
-        const auto now = Clock::now();
-        game->Step(std::chrono::duration<double>(now - last).count());
-        last = now;
-    }
-};
+/// The layouts above, which deliver the 40 missions at the first start.
+void DeliverFortyMissions(localserver::Server& server) {
+    server.SetRemoteValue("game_data.MISSION_LAYOUTS_POOL", kLayouts);
+}
 
 size_t ActiveMissions() {
     auto* missions = game::missions::MissionContext::Missions();
@@ -102,9 +58,9 @@ game::missions::RaceEndMissionEvent AWonRace() {
 }
 
 void BM_MissionsOfARaceEnd(benchmark::State& state) {
-    Home home;
+    benchsupport::HomeGame home("missions", &DeliverFortyMissions);
     auto* missions = game::missions::MissionContext::Missions();
-    if (!Home::HomeOpen() || !missions || !missions->GetMissionEventHandler()) {
+    if (!benchsupport::HomeGame::AtHome() || !missions || !missions->GetMissionEventHandler()) {
         state.SkipWithError("the game did not reach its home page with its missions");
         return;
     }
@@ -136,27 +92,22 @@ void BM_MissionsOfARaceEnd(benchmark::State& state) {
 BENCHMARK(BM_MissionsOfARaceEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_MissionCenterOfFortyRows(benchmark::State& state) {
-    Home home;
-    if (!Home::HomeOpen()) {
+    benchsupport::HomeGame home("missions", &DeliverFortyMissions);
+    if (!benchsupport::HomeGame::AtHome()) {
         state.SkipWithError("the game did not reach its home page");
         return;
     }
     state.counters["active_missions"] = double(ActiveMissions());
-    const double emptyFrameP99 =
-        benchsupport::EmptyFrameP99(home.game->WindowRenderer(), 540, 960, 120);
+    const double emptyFrameP99 = home.EmptyFrameP99();
     std::vector<double> opens;
     std::vector<double> openCpu;
     std::vector<double> frames;
     using game::uiflow::UIFlowManager;
     using game::uiflow::UIIds;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        const double cpuStart = ThreadCpuMs();
-        UIFlowManager::OpenElement(UIIds::MissionCenterPage);
-        for (int i = 0; i < 600 && !UIFlowManager::IsOpened(UIIds::MissionCenterPage); ++i) home.Step();
-        home.Step();
-        opens.push_back(Ms(Clock::now() - start));
-        openCpu.push_back(ThreadCpuMs() - cpuStart);
+        const benchsupport::ScreenOpening opening = home.OpenToFirstFrame(UIIds::MissionCenterPage);
+        opens.push_back(opening.wallMs);
+        openCpu.push_back(opening.threadMs);
         // The opening clip, the rows' entrance, then the page at rest.
         for (int i = 0; i < 180; ++i) {
             const auto frame = Clock::now();

@@ -6,15 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "../support/whole_game.h"
-#include "app/game_app.h"
+#include "../support/home_game.h"
 #include "engine/base/log.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
@@ -22,7 +18,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 using benchsupport::Ms;
@@ -30,54 +25,6 @@ using benchsupport::P99;
 using benchsupport::ThreadCpuMs;
 
 double Median(const std::vector<double>& values) { return benchsupport::Percentile(values, 0.5); }
-
-/// The game booted on fresh saves, on its home page.
-struct Home {
-    fs::path saves;
-    std::unique_ptr<localserver::Server> server;
-    std::unique_ptr<app::GameApp> game;
-    Clock::time_point last = Clock::now();
-
-    Home() {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-rewards-XXXXXX").string();
-        saves = ::mkdtemp(pattern.data());
-        // A real window through SDL's offscreen driver: every frame is drawn and presented.
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::setenv("XDG_CONFIG_HOME", (saves / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (saves / "data").c_str(), 1);
-        server = benchsupport::StartOwnServer(saves / "server");
-        app::GameOptions options;
-        options.dataDir = (saves / "game").string();
-        options.serverUrl = server->Address();
-        game = std::make_unique<app::GameApp>(options);
-        if (!game->Boot()) return;
-        // At the real clock's pace, as a player starts the game: the login and the server answer
-        // in real time.
-        const auto begun = Clock::now();
-        while (Clock::now() - begun < std::chrono::seconds(90) && !HomeOpen()) Step();
-        const auto settled = Clock::now();
-        while (Clock::now() - settled < std::chrono::seconds(2)) Step();
-    }
-    static bool HomeOpen() {
-        return game::uiflow::UIFlowManager::ConfigsSet() &&
-               game::uiflow::UIFlowManager::IsOpened(game::uiflow::UIIds::MainPage) &&
-               game::InventoryManager::Instance() &&
-               game::InventoryManager::Instance()->IsStarted();
-    }
-    ~Home() {
-        game.reset();
-        server.reset();
-        std::error_code ignored;
-        fs::remove_all(saves, ignored);
-    }
-    void Step() {
-        const auto now = Clock::now();
-        game->Step(std::chrono::duration<double>(now - last).count());
-        last = now;
-    }
-    /// One frame of the game, drawn.
-    void Frame() { Step(); }
-};
 
 void GrantTwelveShown() {
     const std::pair<const char*, int> gains[] = {{"currency_softcurrency", 100},
@@ -101,20 +48,19 @@ void GrantTwelveShown() {
 }
 
 void BM_RewardPageOfTwelveCards(benchmark::State& state) {
-    Home home;
-    if (!Home::HomeOpen()) {
+    benchsupport::HomeGame home("rewards");
+    if (!benchsupport::HomeGame::AtHome()) {
         state.SkipWithError("the game did not reach its home page");
         return;
     }
     std::vector<double> homeFrames;
     for (int i = 0; i < 120; ++i) {
         const auto start = Clock::now();
-        home.Frame();
+        home.Step();
         homeFrames.push_back(Ms(Clock::now() - start));
     }
     // The same window cleared and finished with nothing drawn.
-    const double emptyFrameP99 =
-        benchsupport::EmptyFrameP99(home.game->WindowRenderer(), 540, 960, 120);
+    const double emptyFrameP99 = home.EmptyFrameP99();
     std::vector<double> opens;
     std::vector<double> openCpu;
     std::vector<double> frames;
@@ -126,13 +72,13 @@ void BM_RewardPageOfTwelveCards(benchmark::State& state) {
              i < 600 && !game::uiflow::UIFlowManager::IsOpened(game::uiflow::UIIds::RewardPage);
              ++i)
             home.Step();
-        home.Frame();
+        home.Step();
         opens.push_back(Ms(Clock::now() - start));
         openCpu.push_back(ThreadCpuMs() - cpuStart);
         // The first cards come in and count up.
         for (int i = 0; i < 180; ++i) {
             const auto frame = Clock::now();
-            home.Frame();
+            home.Step();
             frames.push_back(Ms(Clock::now() - frame));
         }
         state.PauseTiming();

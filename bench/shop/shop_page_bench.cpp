@@ -6,24 +6,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <chrono>
-#include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "../support/whole_game.h"
-#include "app/game_app.h"
+#include "../support/home_game.h"
 #include "core/managers/behaviour_locator.h"
 #include "core/managers/game_manager.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/widgets/scroll_view.h"
-#include "inventory/inventory_manager.h"
-#include "inventory/resources/inventory_resource_factory.h"
 #include "shop/shop_card.h"
 #include "shop/shop_manager.h"
 #include "shop/shop_menu.h"
@@ -32,9 +24,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-using benchsupport::Ms;
 using benchsupport::P99;
 using benchsupport::ThreadCpuMs;
 using game::uiflow::UIFlowManager;
@@ -77,82 +66,35 @@ std::string FortyItems() {
     return rows + "]";
 }
 
-/// The game booted on fresh saves with the shop open, on its home page.
-struct Home {
-    fs::path saves;
-    std::unique_ptr<localserver::Server> server;
-    std::unique_ptr<app::GameApp> game;
-    Clock::time_point last = Clock::now();
+game::ShopManager* Shop() {
+    game::GameManager* manager = game::GameManager::Instance();
+    return manager ? manager->GetManager<game::ShopManager>() : nullptr;
+}
 
-    Home() {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-shop-XXXXXX").string();
-        saves = ::mkdtemp(pattern.data());
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::setenv("XDG_CONFIG_HOME", (saves / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (saves / "data").c_str(), 1);
-        server = benchsupport::StartOwnServer(saves / "server");
-        server->SetRemoteValue("game_data.SHOP", FortyItems());
-        server->SetRemoteValue(
-            "game_data.TUTORIAL_STEPS",
-            R"([{"STEP_NAME":"first_race","ENABLED":false},{"STEP_NAME":"lobby_gadget","ENABLED":false},)"
-            R"({"STEP_NAME":"first_chest","ENABLED":false},{"STEP_NAME":"training","ENABLED":false},)"
-            R"({"STEP_NAME":"events","ENABLED":false}])");
-        app::GameOptions options;
-        options.dataDir = (saves / "game").string();
-        options.serverUrl = server->Address();
-        game = std::make_unique<app::GameApp>(options);
-        if (!game->Boot()) return;
-        Settle(90);
-        // The trophy road opens the shop; the home page's next opening activates it.
-        Grant("currency_trophies", 150);
-        Grant("currency_hardcurrency", 100000);
-        if (game::ShopManager* shop = Shop()) shop->CheckForActivation(game::uiflow::Payload());
-        Settle(3);
-    }
-    ~Home() {
-        game.reset();
-        server.reset();
-        std::error_code ignored;
-        fs::remove_all(saves, ignored);
-    }
-    static bool HomeOpen() {
-        return UIFlowManager::ConfigsSet() && UIFlowManager::IsOpened(UIIds::MainPage) &&
-               game::InventoryManager::Instance() &&
-               game::InventoryManager::Instance()->IsStarted();
-    }
-    static game::ShopManager* Shop() {
-        game::GameManager* manager = game::GameManager::Instance();
-        return manager ? manager->GetManager<game::ShopManager>() : nullptr;
-    }
-    static void Grant(const char* id, int quantity) {
-        std::vector<game::ResourcePtr> resources{
-            game::InventoryResourceFactory::ResourceFromResourceId(id, quantity)};
-        game::RewardsVisibilityParams plain;
-        plain.addRewards = true;
-        game::InventoryManager::Instance()->AddResourcesToInventory(resources, plain, {});
-    }
-    void Settle(int seconds) {
-        const auto begun = Clock::now();
-        while (Clock::now() - begun < std::chrono::seconds(seconds)) {
-            Step();
-            if (seconds > 10 && HomeOpen() && Clock::now() - begun > std::chrono::seconds(3)) break;
-        }
-    }
-    void Step() {
-        const auto now = Clock::now();
-        game->Step(std::chrono::duration<double>(now - last).count());
-        last = now;
-    }
-};
+/// 40 items in the shop and none of the tutorial's steps.
+void StockFortyItems(localserver::Server& server) {
+    server.SetRemoteValue("game_data.SHOP", FortyItems());
+    server.SetRemoteValue(
+        "game_data.TUTORIAL_STEPS",
+        R"([{"STEP_NAME":"first_race","ENABLED":false},{"STEP_NAME":"lobby_gadget","ENABLED":false},)"
+        R"({"STEP_NAME":"first_chest","ENABLED":false},{"STEP_NAME":"training","ENABLED":false},)"
+        R"({"STEP_NAME":"events","ENABLED":false}])");
+}
 
 void BM_ShopPageOf40Cards(benchmark::State& state) {
-    Home home;
-    if (!Home::HomeOpen() || !Home::Shop() || !Home::Shop()->IsActivated()) {
+    benchsupport::HomeGame home("shop", &StockFortyItems);
+    if (benchsupport::HomeGame::AtHome()) {
+        // The trophy road opens the shop; the home page's next opening activates it.
+        benchsupport::HomeGame::Grant("currency_trophies", 150);
+        benchsupport::HomeGame::Grant("currency_hardcurrency", 100000);
+        if (game::ShopManager* shop = Shop()) shop->CheckForActivation(game::uiflow::Payload());
+        home.RunFor(3);
+    }
+    if (!benchsupport::HomeGame::AtHome() || !Shop() || !Shop()->IsActivated()) {
         state.SkipWithError("the game did not reach its home page with the shop open");
         return;
     }
-    const double emptyFrameP99 =
-        benchsupport::EmptyFrameP99(home.game->WindowRenderer(), 540, 960, 120);
+    const double emptyFrameP99 = home.EmptyFrameP99();
     double openMs = 0;
     double openCpuMs = 0;
     size_t cards = 0;
@@ -160,28 +102,19 @@ void BM_ShopPageOf40Cards(benchmark::State& state) {
     std::vector<double> purchaseCpu;
     for (auto _ : state) {
         // The page is made at its first opening and kept: the first one is the one measured.
-        const auto start = Clock::now();
-        const double cpuStart = ThreadCpuMs();
-        UIFlowManager::OpenElement(UIIds::ShopPage);
-        for (int i = 0; i < 600 && !UIFlowManager::IsOpened(UIIds::ShopPage); ++i) home.Step();
-        home.Step();
-        openMs = Ms(Clock::now() - start);
-        openCpuMs = ThreadCpuMs() - cpuStart;
+        const benchsupport::ScreenOpening opening = home.OpenToFirstFrame(UIIds::ShopPage);
+        openMs = opening.wallMs;
+        openCpuMs = opening.threadMs;
         const auto* page = game::BehaviourLocator::Get<game::ShopMenu>();
         cards = page ? page->AllShopCards().size() + page->BlackMarketCards().size() : 0;
         auto* scroll = page
                            ? page->GetSceneObject().GetComponentInChildren<engine::ui::ScrollView>()
                            : nullptr;
-        for (int i = 0; i < 240 && scroll; ++i) {
-            scroll->SetVerticalNormalizedPosition(0.5f + 0.5f * std::cos(float(i) / 40.0f));
-            const auto frame = Clock::now();
-            home.Step();
-            scrollFrames.push_back(Ms(Clock::now() - frame));
-        }
+        if (scroll) scrollFrames = home.ScrollFrames(*scroll, 240, 1.0f / 40.0f).wall;
         // Gold for gems, to the frame that shows the new counters.
         for (int i = 0; i < 20; ++i) {
             const double cpu = ThreadCpuMs();
-            Home::Shop()->TryPurchaseFromShop("shop_item_4", {}, nullptr);
+            Shop()->TryPurchaseFromShop("shop_item_4", {}, nullptr);
             home.Step();
             purchaseCpu.push_back(ThreadCpuMs() - cpu);
             state.PauseTiming();
