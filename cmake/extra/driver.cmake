@@ -43,6 +43,11 @@ foreach(_scenario ${_scenarios})
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(scenario/${_name} PROPERTIES LABELS ${_feature} TIMEOUT 600)
 endforeach()
+# The screens check walks every shipped screen at two sizes in one run, and takes longer than
+# any journey of a single feature: on a loaded machine more than the others' ten minutes.
+if(TEST scenario/ui/flow/every_screen_is_tidy)
+  set_tests_properties(scenario/ui/flow/every_screen_is_tidy PROPERTIES TIMEOUT 1800)
+endif()
 
 # The shipped assets pass the asset check.
 add_test(NAME assets/check COMMAND quorvane-drive --check-assets WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
