@@ -327,6 +327,11 @@ json Agent::Handle(const json& command) {
             return Fail(fmt::format("{} is drawn ({})", target.Describe(), *drawn));
         return Ok();
     }
+    if (op == "expect at top") {
+        const Target target{command.at("isText").get<bool>(), command.at("target")};
+        if (const auto fault = Pointer::TopFault(target)) return Fail(*fault);
+        return Ok();
+    }
     if (op == "expect tidy") {
         const std::vector<std::string> faults = LayoutCheck::Faults();
         if (!faults.empty()) {

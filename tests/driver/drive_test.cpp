@@ -171,6 +171,24 @@ TEST_F(DriveProgram, SteadyFramesFailOnTheFirstAllocationOfTheGamesThread) {
         << loading.output;
 }
 
+TEST_F(DriveProgram, TheTopLineMeasuresATargetAgainstTheTopOfItsView) {
+    const Outcome held = Drive("scene List\nexpect at top First\nexpect at top View\n", {},
+                               WithAssets("screens"));
+    EXPECT_EQ(held.status, 0) << held.output;
+
+    const std::pair<std::string, std::string> failures[] = {
+        {"expect at top Lower", "Lower (List/View/Lower) lies 200 px below the top of its view"},
+        {"expect at top \"Lower row\"", "\"Lower row\" (List/View/Lower/Label) lies 200 px below"},
+        {"expect at top Raised", "Raised (List/View/Raised) is cut 50 px above the top of its view"},
+        {"expect at top Nowhere", "Nowhere is not drawn"},
+    };
+    for (const auto& [line, reason] : failures) {
+        const Outcome failed = Drive("scene List\n" + line + "\n", {}, WithAssets("screens"));
+        EXPECT_EQ(failed.status, 1) << line;
+        EXPECT_NE(failed.output.find("\n  " + reason), std::string::npos) << failed.output;
+    }
+}
+
 TEST_F(DriveProgram, TheLayoutCheckPassesATidyPageAndNamesEachFaultOfAnUntidyOne) {
     const Outcome tidy = Drive(
         "wait screen Page\nexpect tidy\nsize 1080x1920\nexpect tidy\n"

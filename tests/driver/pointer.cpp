@@ -261,4 +261,36 @@ std::optional<std::string> Pointer::Drawn(const Target& target) {
     return std::nullopt;
 }
 
+std::optional<std::string> Pointer::TopFault(const Target& target) {
+    // The target's own graphic when it has one, else the highest drawn under it.
+    const std::vector<VisibleGraphic> graphics = engine::ui::CanvasSystem::VisibleGraphics();
+    const VisibleGraphic* own = nullptr;
+    const VisibleGraphic* under = nullptr;
+    for (const VisibleGraphic& shown : graphics) {
+        const SceneObject& object = shown.graphic->GetSceneObject();
+        if (target.isText) {
+            auto* text = dynamic_cast<engine::ui::Text*>(shown.graphic);
+            if (text && PlainText(*text) == target.value && !own) own = &shown;
+        } else if (!own && PathEndsWith(object.Path(), target.value)) {
+            own = &shown;
+        } else if (UnderPathEnding(object, target.value) &&
+                   (!under || shown.bounds.y0 < under->bounds.y0)) {
+            under = &shown;
+        }
+    }
+    const VisibleGraphic* top = own ? own : under;
+    if (!top) return fmt::format("{} is not drawn", target.Describe());
+    // Target pixels grow downwards: the view's top edge is the least y its masks leave.
+    constexpr float kSlack = 2;
+    const float gap = top->bounds.y0 - top->clip.y0;
+    const std::string path = top->graphic->GetSceneObject().Path();
+    if (gap > kSlack)
+        return fmt::format("{} ({}) lies {:.0f} px below the top of its view", target.Describe(),
+                           path, gap);
+    if (gap < -kSlack)
+        return fmt::format("{} ({}) is cut {:.0f} px above the top of its view",
+                           target.Describe(), path, -gap);
+    return std::nullopt;
+}
+
 }  // namespace driver

@@ -39,6 +39,9 @@ public:
     /// The path of a graphic that is drawn now as part of the target (a text equal to it, or
     /// anything at or under an object whose path ends so), covered or not; nothing when none is.
     static std::optional<std::string> Drawn(const Target& target);
+    /// Why the target's top edge is not on the top edge of what shows it (the view of a
+    /// scrolling list, else the screen), within two pixels; none when it is.
+    static std::optional<std::string> TopFault(const Target& target);
     /// The visible texts (rich-text tags left out) drawn now at or under an object whose path
     /// ends in `pathEnd`, in drawing order.
     static std::vector<std::string> DrawnTexts(const std::string& pathEnd);

@@ -410,6 +410,11 @@ void Scenario::Execute(const ScriptLine& line) {
                   {"target", line.target.value},
                   {"isText", line.target.isText}});
             return;
+        case LineKind::ExpectAtTop:
+            Call({{"op", "expect at top"},
+                  {"target", line.target.value},
+                  {"isText", line.target.isText}});
+            return;
         case LineKind::ExpectNoText:
             Call({{"op", "expect no text"}, {"value", line.value}, {"containing", line.on}});
             return;

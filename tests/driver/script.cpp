@@ -75,6 +75,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::ExpectNoText, "expect no text"},
     {LineKind::ExpectCount, "expect count"},
     {LineKind::ExpectHidden, "expect hidden"},
+    {LineKind::ExpectAtTop, "expect at top"},
     {LineKind::ExpectNoRequest, "expect no request"},
     {LineKind::ExpectEvents, "expect events"},
     {LineKind::ExpectNoSound, "expect no sound"},
@@ -357,6 +358,7 @@ void LineParser::Parse() {
         case LineKind::Tap:
         case LineKind::Hold:
         case LineKind::ExpectHidden:
+        case LineKind::ExpectAtTop:
             line.target = ParseTarget();
             break;
         case LineKind::Drag:

@@ -56,6 +56,7 @@ enum class LineKind {
     ExpectNoText,
     ExpectCount,
     ExpectHidden,
+    ExpectAtTop,
     ExpectNoRequest,
     ExpectEvents,
     ExpectNoSound,

@@ -1,5 +1,6 @@
 // Snapping a scroll view of the kit to one of its rows: glide lengths, the look-up by name,
-// immediate and eased snaps with their completion, and a close in the middle of a glide.
+// immediate and eased snaps with their completion, glides asked for before the rows are laid
+// out or the screen shows, and a close in the middle of a glide.
 
 #include "ui/flow/components/ui_flow_scrollable_element.h"
 
@@ -52,6 +53,17 @@ protected:
         return view.WorldCorners()[1].y - row.Position().y;
     }
 
+    /// Two rows above the others, as a screen makes them when it opens.
+    void AddRowsOnTop() {
+        RectTransform& content = *snap->_scrollRect->content;
+        for (const char* name : {"Offer one", "Offer two"}) {
+            SceneObject& row = SceneObject::Create(name, engine::TypeOf<RectTransform>(),
+                                                   &content.GetTransform());
+            row.AddComponent<engine::ui::LayoutElement>().SetMinHeight(400);
+            row.GetTransform().SetSiblingIndex(0);
+        }
+    }
+
     std::vector<RectTransform*> rows;
     UIFlowScrollableElement* snap = nullptr;
     int completions = 0;
@@ -92,6 +104,34 @@ TEST_F(ScrollableElementTest, AnImmediateSnapIsHeardBeforeItReturnsAndAGlideArri
     EXPECT_EQ(heard, rows[1]);
     engine::ui::CanvasSystem::UpdateLayout();
     EXPECT_NEAR(Below(*rows[1]), 0, 0.5);
+}
+
+TEST_F(ScrollableElementTest, AGlideStartedBeforeTheLayoutArrivesAtTheRowsLaidOutPlace) {
+    // Rows made by the screen as it opens, before any layout: the first row is pushed down.
+    AddRowsOnTop();
+    snap->SnapToElement(rows[5], true);
+    RunSeconds(1.5);
+    EXPECT_EQ(heard, rows[5]);
+    engine::ui::CanvasSystem::UpdateLayout();
+    EXPECT_NEAR(Below(*rows[5]), 0, 0.5);
+}
+
+TEST_F(ScrollableElementTest, AGlideAskedForBeforeTheScreenShowsWaitsForItToShow) {
+    // A screen's open listeners run while it is still hidden, and nothing lays it out then:
+    // here the rows it made as it opened push the others down.
+    SceneObject& list = snap->GetSceneObject();
+    list.SetActive(false);
+    AddRowsOnTop();
+    snap->SnapToElement(rows[4], true);
+    RunFrames(2);
+    EXPECT_TRUE(snap->IsSnapping());
+    EXPECT_EQ(completions, 0);
+    list.SetActive(true);
+    RunSeconds(1.5);
+    EXPECT_FALSE(snap->IsSnapping());
+    EXPECT_EQ(heard, rows[4]);
+    engine::ui::CanvasSystem::UpdateLayout();
+    EXPECT_NEAR(Below(*rows[4]), 0, 0.5);
 }
 
 TEST_F(ScrollableElementTest, ClosingInTheMiddleOfAGlideEndsItUnheardAndResets) {

@@ -89,10 +89,14 @@ engine::Routine UIFlowScrollableElement::Glide(engine::Ref<RectTransform> target
     if (!_scrollRect || !_scrollRect->content) co_return;
     _isSnapping = true;
     if (_delay > 0) co_await engine::WaitSeconds(std::chrono::duration<double>(_delay));
+    // The open listeners of a screen run before it shows, and a screen that has just built
+    // its rows has not been laid out: the goal is read once the rows have their places.
+    while (_scrollRect && !_scrollRect->IsActiveInHierarchy()) co_await engine::NextFrame{};
     if (!target || !_scrollRect || !_scrollRect->content) {
         _isSnapping = false;
         co_return;
     }
+    engine::ui::CanvasSystem::UpdateLayout();
     RectTransform& content = *_scrollRect->content;
     const glm::vec2 base = content.AnchoredPosition();
     const glm::vec2 goal = TargetPosition(*target);
