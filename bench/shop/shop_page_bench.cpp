@@ -50,7 +50,7 @@ std::string FortyItems() {
          "com.quorvane.game.gems_big"},
         {"Gold", "currency_softcurrency", 1000, "currency_hardcurrency", 20, ""},
         {"Gold", "currency_softcurrency", 6000, "currency_hardcurrency", 100, ""},
-        {"Tickets", "currency_energy", 5, "currency_hardcurrency", 10, ""},
+        {"Tickets", "energy_tickets", 5, "currency_hardcurrency", 10, ""},
         {"Chests", "chest_silver", 1, "currency_hardcurrency", 60, ""},
     };
     std::string rows = "[";
