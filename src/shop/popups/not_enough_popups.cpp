@@ -12,6 +12,8 @@
 #include "engine/scene/transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
+#include "events/core/event_center_manager.h"
+#include "events/core/game_event.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
@@ -47,6 +49,12 @@ T* Manager() {
 events::EventBus* GameBus() {
     auto* owner = Manager<events::EventBusScriptable>();
     return owner ? &owner->GetEventBus() : nullptr;
+}
+
+bool PerkChoiceEventRuns() {
+    const events::EventCenterManager* center = events::EventCenterManager::Instance();
+    const auto* current = center ? center->CurrentGameEvent().get() : nullptr;
+    return current && current->ProgressType() == events::GameEventProgressType::PerkChoice;
 }
 
 void ShowFlyingText(const std::string& message) {
@@ -257,17 +265,20 @@ void PopupNotEnoughGems::DisplayBoughtGems(const ResourcePtr& boughtGems) {
 
 void PopupNotEnoughGemsEvent::DisplayBoughtGems(const ResourcePtr&) {
     RewardManager::ClearUIConfigsToReopen();
-    // TODO(events): during a perk-choice game event (EventCenterManager.CurrentGameEvent) only
-    // the page reopens and the popups stay; no game event runs yet.
-    uiflow::ConfigOpenDescriptor popup;
-    if (UIFlowManager::TryGetLastClosedConfig(uiflow::UILayerIds::PopupsLayer, popup) &&
-        popup.config)
-        RewardManager::AddUIConfigToReopen(*popup.config, popup.payload);
+    // During a perk-choice event the perk popups stay under the reward page; only the page
+    // comes back after it.
+    const bool perkChoice = PerkChoiceEventRuns();
+    if (!perkChoice) {
+        uiflow::ConfigOpenDescriptor popup;
+        if (UIFlowManager::TryGetLastClosedConfig(uiflow::UILayerIds::PopupsLayer, popup) &&
+            popup.config)
+            RewardManager::AddUIConfigToReopen(*popup.config, popup.payload);
+    }
     uiflow::ConfigOpenDescriptor page;
     if (UIFlowManager::TryGetCurrentlyDisplayedConfig(uiflow::UILayerIds::PageLayer, page) &&
         page.config)
         RewardManager::AddUIConfigToReopen(*page.config, page.payload);
-    UIFlowManager::RemoveAllElementsOnLayer(uiflow::UILayerIds::PopupsLayer);
+    if (!perkChoice) UIFlowManager::RemoveAllElementsOnLayer(uiflow::UILayerIds::PopupsLayer);
     UIFlowManager::CloseElement(UIIds::PopupNotEnoughGemEventVariant);
     UIFlowManager::OpenElement(UIIds::RewardPage);
 }
