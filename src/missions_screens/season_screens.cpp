@@ -14,6 +14,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/mesh_effects.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "missions/mission_context.h"
@@ -93,8 +94,9 @@ void MissionCenterButton::Refresh() {
     if (!unlocked) return;
     MissionManager* missions = MissionContext::Missions();
     const bool claimable = missions && missions->CountClaimableMissions() >= 1;
-    if (buttonBackgroundImage) buttonBackgroundImage->SetColor(claimable ? claimBackground : normalBackground);
-    if (uiShiny) uiShiny->SetAlpha(claimable ? 1.f : 0.f);
+    if (buttonBackgroundImage)
+        buttonBackgroundImage->SetSprite(claimable ? claimBackground : normalBackground);
+    if (uiShiny) uiShiny->SetEnabled(claimable);
 }
 
 bool MissionCenterButton::IsConnected() { return MissionClock::IsOnline(); }
@@ -110,10 +112,10 @@ void MissionCenterButton::OnButtonClick() {
 REGISTER_TYPE(MissionCenterButton, engine::Behaviour) {
     type.FullName("Game.Missions.MissionCenterButton");
     type.Field("canvasGroup", &MissionCenterButton::canvasGroup);
+    type.Field("normalBackground", &MissionCenterButton::normalBackground);
+    type.Field("claimBackground", &MissionCenterButton::claimBackground);
     type.Field("buttonBackgroundImage", &MissionCenterButton::buttonBackgroundImage);
-    type.Field("normalBackground", &MissionCenterButton::normalBackground, engine::Optional);
-    type.Field("claimBackground", &MissionCenterButton::claimBackground, engine::Optional);
-    type.Field("uiShiny", &MissionCenterButton::uiShiny, engine::Optional);
+    type.Field("uiShiny", &MissionCenterButton::uiShiny);
     type.Method("OnButtonClick", &MissionCenterButton::OnButtonClick);
 }
 

@@ -18,6 +18,7 @@ class CanvasGroup;
 class Image;
 class RectTransform;
 class Text;
+class UIShiny;
 }  // namespace engine::ui
 
 namespace game {
@@ -47,11 +48,12 @@ public:
     static bool IsConnected();
 
     engine::Ref<engine::ui::CanvasGroup> canvasGroup;
+    /// The sprites of the background while nothing, or something, can be claimed.
+    std::string normalBackground;
+    std::string claimBackground;
     engine::Ref<engine::ui::Image> buttonBackgroundImage;
-    engine::render::Color normalBackground = engine::render::Color::Rgb(0xFFF8EC);
-    engine::render::Color claimBackground = engine::render::Color::Rgb(0xFFC933);
-    /// The moving shine over the button, shown in the claim look only.
-    engine::Ref<engine::ui::CanvasGroup> uiShiny;
+    /// The moving shine over the button, on in the claim look only.
+    engine::Ref<engine::ui::UIShiny> uiShiny;
 
 protected:
     void Awake() override;

@@ -1,7 +1,9 @@
-// What themes bind in the engine: colour gradients, the shadow and two-colour gradient effects
-// and the greyscale of a graphic's material as a canvas draws them, data assets found by label,
-// the world's sprite renderer, and particle colours from gradients.
+// What themes bind in the engine: colour gradients, the shadow, two-colour gradient and shine
+// effects and the greyscale of a graphic's material as a canvas draws them, data assets found by
+// label, the world's sprite renderer, and particle colours from gradients.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
@@ -22,6 +24,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/mesh_effects.h"
 #include "support/engine_test.h"
+#include "support/offscreen_gl.h"
 
 namespace engine {
 namespace {
@@ -119,6 +122,64 @@ TEST_F(UiEffectsTest, AGradientEffectShadesTopToBottomAndAMaterialGreysTheGraphi
     square.image.SetMaterial(nullptr);
     EXPECT_FLOAT_EQ(square.Draw().Vertices()[0].grey, 0);
     Object::DestroyImmediate(&material);
+}
+
+/// Twice the area of the triangles the list draws, in square pixels: what it covers, counted
+/// once where the pieces of a cut quad meet edge to edge.
+float CoveredArea(const render::DrawList& list) {
+    const auto& v = list.Vertices();
+    const auto area = [&](size_t a, size_t b, size_t c) {
+        return std::abs((v[b].x - v[a].x) * (v[c].y - v[a].y) -
+                        (v[c].x - v[a].x) * (v[b].y - v[a].y));
+    };
+    float sum = 0;
+    for (size_t q = 0; q < list.QuadCount(); ++q)
+        sum += area(q * 4, q * 4 + 1, q * 4 + 2) + area(q * 4, q * 4 + 2, q * 4 + 3);
+    return sum / 2;
+}
+
+TEST_F(UiEffectsTest, AShineSweepsAcrossTheGraphicInWhiteAndRestsBetweenSweeps) {
+    Square square;
+    square.image.SetColor(Color::Rgb(0xB02030));
+    // A sweep of 1 s every 3 s, starting as it is enabled, with the band before the graphic.
+    auto& shiny = square.object.AddComponent<ui::UIShiny>();
+    EXPECT_EQ(square.Draw().QuadCount(), 1u);
+
+    RunSeconds(0.5);
+    EXPECT_NEAR(shiny.Location(), 0.5f, 0.05f);
+    const render::DrawList shining = square.Draw();
+    ASSERT_GT(shining.QuadCount(), 1u) << "the square is cut along the band";
+    EXPECT_NEAR(CoveredArea(shining), 100 * 100, 1) << "the pieces cover the square once";
+    float whitest = 0;
+    for (const render::UiVertex& vertex : shining.Vertices())
+        whitest = std::min(whitest, vertex.grey);
+    EXPECT_NEAR(whitest, -0.6f, 0.01f) << "the band's middle at its brightness";
+    EXPECT_FLOAT_EQ(shining.Vertices()[0].grey, 0) << "the far corner is untouched";
+
+    auto& gl = testsupport::OffscreenGl::At(540, 960);
+    const render::Image picture = render::FramePresenter::Capture(*gl.renderer, {540, 960});
+    // Halfway, the band's middle crosses the square's centre; its upper-left corner stays red.
+    const Color middle = picture.Pixel(270, 480);
+    const Color corner = picture.Pixel(225, 435);
+    EXPECT_GT(middle.g, 0.55f);
+    EXPECT_GT(middle.b, 0.55f);
+    EXPECT_NEAR(corner.g, 0x20 / 255.0f, 0.03f);
+    EXPECT_NEAR(corner.r, 0xB0 / 255.0f, 0.03f);
+
+    RunSeconds(0.6);
+    EXPECT_EQ(square.Draw().QuadCount(), 1u) << "past the graphic the band is gone";
+    RunFrames(2);
+    square.Draw();
+    RunFrames(1);
+    EXPECT_FALSE(ui::CanvasSystem::NeedsRedraw()) << "between sweeps nothing is drawn again";
+    bool sweptAgain = false;
+    for (int frame = 0; frame < 150 && !sweptAgain; ++frame) {
+        RunFrames(1);
+        sweptAgain = square.Draw().QuadCount() > 1;
+    }
+    EXPECT_TRUE(sweptAgain) << "the next sweep follows the rest";
+    shiny.SetEnabled(false);
+    EXPECT_EQ(square.Draw().QuadCount(), 1u) << "disabled, the graphic draws plain";
 }
 
 TEST_F(UiEffectsTest, DataAssetsAreFoundByTheirLabelsInPathOrder) {

@@ -64,7 +64,10 @@ void main() {
     if (vPixel.x < vClip.x || vPixel.y < vClip.y || vPixel.x >= vClip.z || vPixel.y >= vClip.w) discard;
     vec4 picture = Sample() * vColor;
     float luma = dot(picture.rgb, vec3(0.299, 0.587, 0.114));
-    outColor = vec4(mix(picture.rgb, vec3(luma), vGrey), picture.a);
+    // A vertex's grey from 0 to 1 greys the picture; below 0 it whitens the picture's own
+    // coverage by its size instead (a shine passing over it). Premultiplied: white is alpha.
+    vec3 shown = mix(picture.rgb, vec3(luma), max(vGrey, 0.0));
+    outColor = vec4(mix(shown, vec3(picture.a), max(-vGrey, 0.0)), picture.a);
 }
 )";
 

@@ -76,4 +76,37 @@ private:
     Direction _direction = Direction::Vertical;
 };
 
+/// A band of light that sweeps across the graphic, drawn in white over the graphic's own shape
+/// (its sprite's coverage), slanted by `rotation`: the gleam that says "something waits here".
+/// Enabled, it sweeps once every `duration` + `loopDelay` seconds of unscaled time; between
+/// sweeps the canvas is left alone, so an idle screen still draws nothing new. Disabled, or on a
+/// greyed graphic, the graphic draws as it would without it.
+class UIShiny : public MeshEffect {
+public:
+    /// Where the band is: 0 wholly before the graphic, 1 wholly past it.
+    float Location() const { return _location; }
+    void SetLocation(float location);
+    /// Restarts the sweep from its beginning.
+    void Play();
+
+    void ModifyMesh(render::DrawList& quads, float scale) override;
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    REFLECT(UIShiny);
+
+    float _location = 0;
+    float _width = 0.25f;      // the band's width, as a share of the graphic's extent across it
+    float _rotation = 20;      // degrees the band leans from the vertical
+    float _brightness = 0.6f;  // how white the band's middle draws, from 0 to 1
+    float _duration = 1;       // seconds of one sweep
+    float _loopDelay = 2;      // seconds between sweeps; negative sweeps once
+    bool _playOnEnable = true;
+    double _clock = 0;  // seconds since the sweep started
+    bool _playing = false;
+};
+
 }  // namespace engine::ui
