@@ -23,6 +23,7 @@
 #include "missions/vip/perks_manager.h"
 #include "missions/vip/vip_pass_manager.h"
 #include "ui/flow/notifications/in_game_notification_manager.h"
+#include "ui/flow/themes/graphic_ui_theme_manager.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/ui_flow_pool.h"
@@ -50,11 +51,14 @@ protected:
         pool->SetUiFlowParent(&uiRoot->GetTransform());
         SetNow(SEASON_START + DAY / 2);
         StartChecker();
+        StartThemes();
     }
     void TearDown() override {
         StopMissions();
         data.reset();
         engine::Object::DestroyImmediate(uiRoot.Get());
+        engine::Object::DestroyImmediate(themes.Get());
+        uiflow::GraphicUIThemeManager::ResetStatics();
         uiflow::UIFlowManager::ResetStatics();
         TypedInventoryTest::TearDown();
     }
@@ -85,9 +89,10 @@ protected:
     }
 
     void SetNow(int64_t unixSeconds) {
-        deviceUtc = (unixSeconds + engine::DateTime::UnixEpoch().Ticks() / engine::kTicksPerSecond) *
-                        engine::kTicksPerSecond -
-                    int64_t(engine::Clock::UnscaledTime() * engine::kTicksPerSecond);
+        deviceUtc =
+            (unixSeconds + engine::DateTime::UnixEpoch().Ticks() / engine::kTicksPerSecond) *
+                engine::kTicksPerSecond -
+            int64_t(engine::Clock::UnscaledTime() * engine::kTicksPerSecond);
     }
     int64_t NowSeconds() const { return MissionClock::Now(); }
 
@@ -146,10 +151,25 @@ protected:
     uiflow::UILayersSet* layers = nullptr;
     uiflow::UIFlowPool* pool = nullptr;
     engine::Ref<engine::SceneObject> uiRoot;
+    engine::Ref<engine::SceneObject> themes;
 
 private:
+    /// The shipped themes, as the game's theme manager registers them at start: the rows and
+    /// the page colour themselves from the season's theme or the default one.
+    void StartThemes() {
+        uiflow::GraphicUIThemeManager::ResetStatics();
+        themes = &engine::SceneObject::Create("Themes");
+        auto& manager = themes->AddComponent<uiflow::GraphicUIThemeManager>();
+        manager.SafeStart();
+        ASSERT_TRUE(RunUntil([&] { return manager.IsStarted(); }));
+        uiflow::GraphicUITheme* theme = nullptr;
+        ASSERT_TRUE(uiflow::GraphicUIThemeManager::TryGetThemeFromName(
+            "theme_mission_center_page_default", theme));
+    }
+
     void StartChecker() {
-        auto& proxy = InventoryTest::Start(engine::New<pellwick::backend::connectivity::PingProxyService>());
+        auto& proxy =
+            InventoryTest::Start(engine::New<pellwick::backend::connectivity::PingProxyService>());
         checker = &engine::New<pellwick::backend::connectivity::OnlineCheckerService>();
         checker->UsePingProxy(&proxy);
         InventoryTest::Start(*checker);

@@ -1,8 +1,10 @@
-// The gauge's bar by claimed missions, and what the missions do with data that lacks a part:
-// a layout without its reward list, a pass granted while the season pass is locked.
+// The gauge's bar by claimed missions and its fill after a claim, and what the missions do with
+// data that lacks a part: a layout without its reward list, a pass granted while the season pass
+// is locked.
 #include <gtest/gtest.h>
 
 #include "engine/assets/addressables.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "inventory/resources/inventory_resource_factory.h"
@@ -14,9 +16,10 @@ namespace {
 
 TEST(MissionGauge, EachStepTakesAnEqualShareOfTheBar) {
     const auto gold = InventoryResourceFactory::ResourceFromResourceId("currency_softcurrency", 10);
-    const std::vector<MissionGaugeItem> steps{{gold, 3, false}, {gold, 6, false}, {gold, 10, false}};
-    const std::pair<int32_t, float> cases[] = {
-        {0, 0.f}, {3, 1.f / 3}, {4, (1.f / 3 + 1) / 3}, {6, 2.f / 3}, {10, 1.f}, {12, 1.f}};
+    const std::vector<MissionGaugeItem> steps{
+        {gold, 3, false}, {gold, 6, false}, {gold, 10, false}};
+    const std::pair<int32_t, float> cases[] = {{0, 0.f},     {3, 1.f / 3}, {4, (1.f / 3 + 1) / 3},
+                                               {6, 2.f / 3}, {10, 1.f},    {12, 1.f}};
     for (const auto& [count, position] : cases)
         EXPECT_FLOAT_EQ(MissionGaugeUI::GetSliderProgress(steps, count), position) << count;
     EXPECT_EQ(MissionGaugeUI::GetSliderProgress({}, 0), 1.f);
@@ -45,6 +48,64 @@ TEST_F(MissionMendsTest, AGaugeStepSitsAtItsShareAndPlaysItsClaimClip) {
     RunUntil([&claim] { return !claim.IsRunning(); });
     EXPECT_FALSE(claim.IsRunning());
     EXPECT_FLOAT_EQ(card->LocalScale().x, 1.f);
+}
+
+// Steps at 3, 6 and 10: a fill from 2 to 4 stops at the first frame that shows 3, plays that
+// step's claim clip and only then hands the reward over; a fill from 3 to 5 crosses no step and
+// ends on 5. The count text stops at the last step.
+TEST_F(MissionMendsTest, AFillStopsAtTheStepItReachesAndPlaysItBeforeTheReward) {
+    Load();
+    engine::SceneObject& object = engine::SceneObject::Create(
+        "Gauge", engine::TypeOf<engine::ui::RectTransform>(), &uiRoot->GetTransform());
+    engine::SceneObject& steps = engine::SceneObject::Create(
+        "Steps", engine::TypeOf<engine::ui::RectTransform>(), &object.GetTransform());
+    engine::SceneObject& bubble = engine::SceneObject::Create(
+        "Bubble", engine::TypeOf<engine::ui::RectTransform>(), &object.GetTransform());
+    engine::SceneObject& count = engine::SceneObject::Create(
+        "Count", engine::TypeOf<engine::ui::RectTransform>(), &object.GetTransform());
+    engine::SceneObject& step = engine::Addressables::Instantiate("missions/gauge_step");
+    step.GetTransform().SetParent(&object.GetTransform(), false);
+    step.SetActive(false);
+    auto& gauge = object.AddComponent<MissionGaugeUI>();
+    gauge.rewardHolder = static_cast<engine::ui::RectTransform*>(&steps.GetTransform());
+    gauge.missionGaugeReward = step.GetComponent<MissionGaugeReward>();
+    gauge.bubbleText = &bubble.AddComponent<engine::ui::Text>();
+    auto& textCount = count.AddComponent<MissionGaugeTextCount>();
+    textCount.text = &count.AddComponent<engine::ui::Text>();
+    gauge.missionGaugeTextCount = &textCount;
+
+    const auto gold = InventoryResourceFactory::ResourceFromResourceId("currency_softcurrency", 10);
+    missions->GaugeItems = {{gold, 3, false}, {gold, 6, false}, {gold, 10, false}};
+    missions->MissionCount = 2;
+    gauge.Load();
+    RunFrames(1);
+    ASSERT_EQ(steps.GetTransform().Children().size(), 3u);
+    gauge.SaveMissionCount();
+    missions->MissionCount = 4;
+    bool rewarded = false, ended = false;
+    engine::Routine fill =
+        gauge.UpdateGaugeRewardsAnim([&] { return rewarded = true; }, [&] { return ended = true; });
+    ASSERT_TRUE(RunUntil([&] { return gauge.SavedMissionsCount() == 3; }));
+    EXPECT_EQ(gauge.bubbleText->GetText(), "3");
+    EXPECT_FALSE(rewarded) << "the step's claim clip plays first";
+    ASSERT_TRUE(RunUntil([&] { return !fill.IsRunning(); }));
+    EXPECT_TRUE(rewarded);
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(gauge.bubbleText->GetText(), "3") << "the bar waits at the step";
+
+    rewarded = false;
+    missions->MissionCount = 5;
+    fill =
+        gauge.UpdateGaugeRewardsAnim([&] { return rewarded = true; }, [&] { return ended = true; });
+    ASSERT_TRUE(RunUntil([&] { return !fill.IsRunning(); }));
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(rewarded);
+    EXPECT_EQ(gauge.bubbleText->GetText(), "5");
+    EXPECT_FALSE(gauge.HasPendingAnimation());
+
+    missions->MissionCount = 12;
+    textCount.Refresh();
+    EXPECT_EQ(textCount.text->GetText(), "10/10");
 }
 
 TEST_F(MissionMendsTest, ALayoutWithoutItsRewardListDeliversMissionsThatPayNothing) {
