@@ -1,15 +1,20 @@
-// The gauge's bar by claimed missions and its fill after a claim, and what the missions do with
+// The home page's mission button, the gauge's bar by claimed missions and its fill after a
+// claim, and what the missions do with
 // data that lacks a part: a layout without its reward list, a pass granted while the season pass
 // is locked.
 #include <gtest/gtest.h>
 
 #include "engine/assets/addressables.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/mesh_effects.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "missions_fixture.h"
 #include "missions_screens/mission_gauge.h"
+#include "missions_screens/season_screens.h"
 
 namespace game::missions::testing {
 namespace {
@@ -106,6 +111,47 @@ TEST_F(MissionMendsTest, AFillStopsAtTheStepItReachesAndPlaysItBeforeTheReward) 
     missions->MissionCount = 12;
     textCount.Refresh();
     EXPECT_EQ(textCount.text->GetText(), "10/10");
+}
+
+/// The home page's mission button, refreshed as the home page's opening refreshes it.
+MissionCenterButton& MakeButton(engine::SceneObject& parent) {
+    engine::SceneObject& object =
+        engine::Addressables::Instantiate("missions/mission_center_button");
+    object.GetTransform().SetParent(&parent.GetTransform(), false);
+    auto* button = object.GetComponent<MissionCenterButton>();
+    EXPECT_TRUE(button);
+    button->Refresh();
+    return *button;
+}
+
+TEST_F(MissionMendsTest, TheMissionButtonShinesOnGoldWhileAMissionWaitsAndSaysWhenOffline) {
+    Load();
+    MissionCenterButton& button = MakeButton(*uiRoot);
+    EXPECT_EQ(button.buttonBackgroundImage->SpriteName(), "missions/button_normal");
+    EXPECT_FALSE(button.uiShiny->Enabled());
+    EXPECT_EQ(button.canvasGroup->Alpha(), 1.f);
+    const MissionPtr mission = AllMissions().front();
+    mission->AddCurrent(mission->TotalCount());
+    ASSERT_EQ(missions->CountClaimableMissions(), 1);
+    EXPECT_EQ(button.buttonBackgroundImage->SpriteName(), "missions/button_normal")
+        << "the look changes at the home page's next opening";
+    button.Refresh();
+    EXPECT_EQ(button.buttonBackgroundImage->SpriteName(), "missions/button_claim");
+    EXPECT_TRUE(button.uiShiny->Enabled());
+
+    SetOnline(false);
+    button.OnButtonClick();
+    RunFrames(10);
+    EXPECT_FALSE(uiflow::UIFlowManager::IsOpened(uiflow::UIIds::MissionCenterPage));
+}
+
+TEST_F(MissionMendsTest, TheMissionButtonHidesAndLetsTouchesThroughWhileTheSeasonPassIsLocked) {
+    Load({{"game_data.REQUIREMENTS.0.REQUIREMENT_VALUE", R"("100000")"}});
+    ASSERT_FALSE(seasons->IsFeatureUnlocked());
+    MissionCenterButton& button = MakeButton(*uiRoot);
+    EXPECT_EQ(button.canvasGroup->Alpha(), 0.f);
+    EXPECT_FALSE(button.canvasGroup->BlocksRaycasts());
+    EXPECT_FALSE(button.canvasGroup->Interactable());
 }
 
 TEST_F(MissionMendsTest, ALayoutWithoutItsRewardListDeliversMissionsThatPayNothing) {
