@@ -1,9 +1,9 @@
 // What the missions cost in the running game at 540 x 960 (Mesa's software GL through SDL's
 // offscreen driver), with 40 missions delivered (26 daily, 12 of the season, 2 VIP-only): the end
 // of a race as the mission handler takes it (its queue, which the end-of-race view's opening
-// releases) and as the 40 missions then count it from the game's bus; the mission center opened to its first drawn frame (wall time and the main
-// thread's own time, which the machine's load touches less); and its frames once open, beside an
-// empty frame of the same window.
+// releases) and as the 40 missions then count it from the game's bus; the mission center opened to
+// its first drawn frame (wall time and the main thread's own time, which the machine's load touches
+// less); and its frames once open, beside an empty frame of the same window.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 
 #include "../support/home_game.h"
 #include "core/managers/game_manager.h"
+#include "engine/render/frame_presenter.h"
 #include "inventory/inventory_manager.h"
 #include "missions/mission_context.h"
 #include "missions/mission_event_handler.h"
@@ -102,6 +103,7 @@ void BM_MissionCenterOfFortyRows(benchmark::State& state) {
     std::vector<double> opens;
     std::vector<double> openCpu;
     std::vector<double> frames;
+    std::vector<double> drawn;  // of the 180 frames after each opening, those drawn
     using game::uiflow::UIFlowManager;
     using game::uiflow::UIIds;
     for (auto _ : state) {
@@ -109,11 +111,13 @@ void BM_MissionCenterOfFortyRows(benchmark::State& state) {
         opens.push_back(opening.wallMs);
         openCpu.push_back(opening.threadMs);
         // The opening clip, the rows' entrance, then the page at rest.
+        const uint64_t drawnBefore = engine::render::FramePresenter::PresentedCount();
         for (int i = 0; i < 180; ++i) {
             const auto frame = Clock::now();
             home.Step();
             frames.push_back(Ms(Clock::now() - frame));
         }
+        drawn.push_back(double(engine::render::FramePresenter::PresentedCount() - drawnBefore));
         state.PauseTiming();
         UIFlowManager::CloseElement(UIIds::MissionCenterPage);
         for (int i = 0; i < 120; ++i) home.Step();
@@ -123,6 +127,7 @@ void BM_MissionCenterOfFortyRows(benchmark::State& state) {
     state.counters["open_to_first_frame_cpu_ms_median"] = Median(openCpu);
     state.counters["frame_p99_ms"] = P99(frames);
     state.counters["empty_frame_p99_ms"] = emptyFrameP99;
+    state.counters["frames_drawn_of_180_median"] = Median(drawn);
 }
 BENCHMARK(BM_MissionCenterOfFortyRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 

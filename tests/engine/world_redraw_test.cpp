@@ -1,16 +1,22 @@
 // The world is drawn only when what a camera sees changed: a still screen presents no frame, a
-// camera that draws into a texture draws it again only when its view moved or changed, and the
-// lists a frame reads follow cameras and renderers as they are enabled, disabled and destroyed.
+// camera that draws into a texture draws it again only when its view moved or changed, a page
+// that covers the screen hides the world and the canvases under it, and the lists a frame reads
+// follow cameras and renderers as they are enabled, disabled and destroyed.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <vector>
 
+#include "engine/reflect/type_registry.h"
 #include "engine/render/frame_presenter.h"
 #include "engine/render/renderer.h"
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "support/allocation_counter.h"
 #include "support/engine_test.h"
 
@@ -24,14 +30,16 @@ class CountingRenderer final : public Renderer {
 public:
     void BeginFrame(int, int, Color) override { ++screens; }
     void BeginTargetFrame(Texture&, Color) override { ++pictures; }
-    void DrawWorld(const WorldFrame&) override {}
-    void DrawUi(const DrawList&) override {}
+    void DrawWorld(const WorldFrame&) override { ++worlds; }
+    void DrawUi(const DrawList& list) override { uiQuads = list.QuadCount(); }
     Image ReadPixels() override { throw std::logic_error("nothing to read"); }
     Image ReadTexture(const Texture&) override { throw std::logic_error("nothing to read"); }
     bool Draws() const override { return true; }
 
     int screens = 0;
     int pictures = 0;
+    int worlds = 0;
+    size_t uiQuads = 0;
 };
 
 MeshRenderer& Put(const char* name, glm::vec3 at, int layer = 0) {
@@ -99,6 +107,50 @@ TEST_F(WorldRedrawTest, AStillScreenDrawsNoFrameAndATexturePictureIsDrawnOnlyWhe
     screen.SetEnabled(false);
     EXPECT_TRUE(FramePresenter::Present(renderer, {100, 200}));
     EXPECT_FALSE(FramePresenter::Present(renderer, {100, 200}));
+}
+
+/// A root canvas drawn at `order`, filling the screen, with a graphic of `type` in its lower
+/// left corner or, with `whole`, over all of it.
+ui::Graphic& CanvasWith(const char* name, int order, const TypeInfo& type, bool whole) {
+    SceneObject& canvas = SceneObject::Create(name, TypeOf<ui::RectTransform>(), nullptr);
+    canvas.AddComponent<ui::Canvas>().SetSortingOrder(order);
+    SceneObject& child =
+        SceneObject::Create("Graphic", TypeOf<ui::RectTransform>(), &canvas.GetTransform());
+    auto& rect = static_cast<ui::RectTransform&>(child.GetTransform());
+    rect.SetAnchors({0, 0}, whole ? glm::vec2{1, 1} : glm::vec2{0, 0});
+    rect.SetSizeDelta(whole ? glm::vec2{0, 0} : glm::vec2{50, 50});
+    return static_cast<ui::Graphic&>(child.AddComponent(type));
+}
+
+TEST_F(WorldRedrawTest, APageThatCoversTheScreenHidesTheWorldAndTheCanvasesUnderIt) {
+    CountingRenderer renderer;
+    const glm::ivec2 size{200, 200};
+    Eye("Screen");
+    MeshRenderer& box = Put("Box", {0, 0, 0});
+    CanvasWith("Home", 0, TypeOf<ui::Image>(), false);
+    auto& page = static_cast<ui::Gradient&>(CanvasWith("Page", 1, TypeOf<ui::Gradient>(), true));
+    CanvasWith("Bar", 2, TypeOf<ui::Image>(), false);
+
+    EXPECT_TRUE(FramePresenter::Present(renderer, size));
+    EXPECT_TRUE(ui::CanvasSystem::CoversScreen());
+    EXPECT_EQ(renderer.worlds, 0) << "the page hides the world";
+    EXPECT_EQ(renderer.uiQuads, 2u) << "the page and the bar over it, not the home under it";
+    box.GetTransform().SetLocalPosition({1, 0, 0});
+    EXPECT_FALSE(FramePresenter::Present(renderer, size))
+        << "what moves under the page is not seen";
+
+    // See-through, the page lets all of it show again.
+    page.SetTop(Color::Rgb(0x3FA9F5, 0.5f));
+    EXPECT_TRUE(FramePresenter::Present(renderer, size));
+    EXPECT_FALSE(ui::CanvasSystem::CoversScreen());
+    EXPECT_EQ(renderer.worlds, 1);
+    EXPECT_EQ(renderer.uiQuads, 3u);
+    page.SetTop(Color::Rgb(0x3FA9F5));
+    EXPECT_TRUE(FramePresenter::Present(renderer, size));
+    page.GetSceneObject().SetActive(false);
+    EXPECT_TRUE(FramePresenter::Present(renderer, size));
+    EXPECT_EQ(renderer.worlds, 2) << "with the page gone the world shows where it moved";
+    EXPECT_EQ(renderer.uiQuads, 2u);
 }
 
 TEST_F(WorldRedrawTest, ASteadyFrameAllocatesNothing) {

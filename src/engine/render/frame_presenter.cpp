@@ -84,8 +84,8 @@ bool FramePresenter::DrawTargets(Renderer& renderer, bool all) {
         if (!camera->IsAlive() || !camera->HasTarget()) continue;
         Texture& target = *camera->TargetTexture();
         // A texture made afresh (another size, another texture given) is drawn whatever it shows.
-        const uint64_t signature =
-            camera->_view.Signature() ^ reinterpret_cast<uintptr_t>(&target) * 0x9E3779B97F4A7C15ull;
+        const uint64_t signature = camera->_view.Signature() ^
+                                   reinterpret_cast<uintptr_t>(&target) * 0x9E3779B97F4A7C15ull;
         if (!all && signature == camera->_drawnSignature) continue;
         const SkyMaterial* sky = RenderSettings::Skybox();
         const Color clear = camera->drawSky ? (sky ? sky->top : camera->skyTop) : Color{0, 0, 0, 0};
@@ -107,14 +107,18 @@ bool FramePresenter::ScreenViewsChanged() {
 }
 
 void FramePresenter::DrawScreen(Renderer& renderer) {
-    for (Camera* camera : DrawingOrder()) {
-        if (!camera->IsAlive() || camera->HasTarget()) continue;
-        renderer.DrawWorld(camera->_view);
-        camera->_drawnSignature = camera->_view.Signature();
-    }
     static DrawList list;
     list.Clear();
     ui::CanvasSystem::Draw(list);
+    // Under a page that covers the screen the world cannot be seen: it is drawn again once the
+    // page goes, since the cameras keep the signature of what they last drew.
+    if (!ui::CanvasSystem::CoversScreen()) {
+        for (Camera* camera : DrawingOrder()) {
+            if (!camera->IsAlive() || camera->HasTarget()) continue;
+            renderer.DrawWorld(camera->_view);
+            camera->_drawnSignature = camera->_view.Signature();
+        }
+    }
     renderer.DrawUi(list);
 }
 
@@ -138,7 +142,8 @@ bool FramePresenter::Present(Renderer& renderer, glm::ivec2 size) {
         GatherViews(size);
         // A picture shown through a texture changes the screen too.
         changed = DrawTargets(renderer, otherRenderer) || changed;
-        changed = changed || ScreenViewsChanged();
+        // The last frame's cover still stands when no canvas changed.
+        changed = changed || (!ui::CanvasSystem::CoversScreen() && ScreenViewsChanged());
     }
     if (!changed) return false;
     renderer.BeginFrame(size.x, size.y, Color::Rgb(0x3FA9F5));

@@ -39,6 +39,9 @@ struct State {
     uint32_t layersEpoch = 0;
     bool redraw = true;
     glm::vec2 drawnScreen{0, 0};
+    // The canvases whose kept quads hold an opaque one over the whole screen, as last built.
+    std::vector<const Canvas*> covering;
+    bool covered = false;  // by the last Draw
 };
 
 State& Retained() {
@@ -70,6 +73,34 @@ render::ClipRect ClipOf(const Graphic& graphic, const render::ClipRect& masks, f
     const std::optional<Rect>& own = graphic.RectClipping();
     if (!own) return masks;
     return masks.Intersect(PixelBounds(glm::mat4(1), *own, scale, height));
+}
+
+// Whether the graphic just drew one opaque flat quad over the whole screen (a page's gradient
+// or a plain colour): nothing drawn before it can be seen. Sprites may be see-through anywhere,
+// so only flat fills count.
+bool CoversWholeScreen(const Graphic& graphic, const render::DrawList& list, size_t firstQuad) {
+    const auto* image = dynamic_cast<const Image*>(&graphic);
+    const bool flat =
+        dynamic_cast<const Gradient*>(&graphic) || (image && image->SpriteName().empty());
+    if (!flat || list.QuadCount() != firstQuad + 1) return false;
+    const glm::vec2 screen = Screen::Size();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (size_t i = firstQuad * 4; i < firstQuad * 4 + 4; ++i) {
+        const render::UiVertex& vertex = list.Vertices()[i];
+        if ((vertex.color >> 24) != 255 || vertex.clip[0] > 0 || vertex.clip[1] > 0 ||
+            vertex.clip[2] < screen.x || vertex.clip[3] < screen.y)
+            return false;
+        x0 = std::min(x0, vertex.x);
+        y0 = std::min(y0, vertex.y);
+        x1 = std::max(x1, vertex.x);
+        y1 = std::max(y1, vertex.y);
+    }
+    // Only an axis-aligned rectangle has its four corners on its bounds' corners.
+    for (size_t i = firstQuad * 4; i < firstQuad * 4 + 4; ++i) {
+        const render::UiVertex& vertex = list.Vertices()[i];
+        if ((vertex.x != x0 && vertex.x != x1) || (vertex.y != y0 && vertex.y != y1)) return false;
+    }
+    return x0 <= 0 && y0 <= 0 && x1 >= screen.x && y1 >= screen.y;
 }
 
 // Wholly outside `visible`, with a margin for text and outlines that run past their rectangles.
@@ -219,6 +250,8 @@ void CanvasSystem::MarkLayerDirty(Canvas* layer) {
     for (Canvas* canvas : Canvas::Live()) canvas->_quadsDirty = canvas->_hitsDirty = true;
 }
 
+bool CanvasSystem::CoversScreen() { return Retained().covered; }
+
 bool CanvasSystem::NeedsRedraw() {
     const State& state = Retained();
     return state.redraw || state.drawnScreen != Screen::Size();
@@ -265,6 +298,7 @@ void CanvasSystem::Rebuild(Canvas& canvas, bool quads) {
     context.scale = scale;
     context.targetHeight = Screen::Size().y;
     const render::ClipRect screen{0, 0, Screen::Size().x, Screen::Size().y};
+    bool covers = false;
     auto visit = [&](Graphic& graphic, const WalkState& state) {
         const render::ClipRect clip = ClipOf(graphic, state.clip, scale, Screen::Size().y);
         if (graphic.RaycastTarget())
@@ -277,10 +311,12 @@ void CanvasSystem::Rebuild(Canvas& canvas, bool quads) {
         context.alpha = state.alpha;
         context.clip = clip;
         const float grey = graphic.DrawnGreyscale();
+        const size_t firstQuad = canvas._drawList.QuadCount();
         if (!graphic.HasMeshEffects()) {
             canvas._drawList.SetGreyscale(grey);
             graphic.Populate(context);
             canvas._drawList.SetGreyscale(0);
+            covers = covers || CoversWholeScreen(graphic, canvas._drawList, firstQuad);
             return;
         }
         // The graphic's own quads first, so that its effects change those alone.
@@ -302,6 +338,9 @@ void CanvasSystem::Rebuild(Canvas& canvas, bool quads) {
     canvas._hitsScale = scale;
     canvas._hitsScreen = Screen::Size();
     if (quads) {
+        std::vector<const Canvas*>& covering = Retained().covering;
+        std::erase(covering, &canvas);
+        if (covers) covering.push_back(&canvas);
         canvas._quadsDirty = false;
         canvas._builtScale = scale;
         canvas._builtScreen = Screen::Size();
@@ -327,15 +366,24 @@ void CanvasSystem::CollectAtlas() {
 void CanvasSystem::Draw(render::DrawList& list) {
     State& state = Retained();
     if (render::TextureAtlas::Shared().CollectionWanted()) CollectAtlas();
-    for (const Layer& layer : Layers()) {
+    const std::vector<Layer>& layers = Layers();
+    for (const Layer& layer : layers) {
         Canvas& canvas = *layer.canvas;
         const float scale = RootOf(canvas).ScaleFactor();
         if (canvas._quadsDirty || canvas._builtScale != scale ||
             canvas._builtScreen != Screen::Size()) {
             Rebuild(canvas, /*quads=*/true);
         }
-        list.Append(canvas._drawList);
     }
+    // Canvases under one that covers the screen with an opaque fill are not drawn: with a page
+    // over the home screen, the software renderer then shades each pixel once less per layer.
+    size_t first = layers.size();
+    while (first > 0 && std::find(state.covering.begin(), state.covering.end(),
+                                  layers[first - 1].canvas) == state.covering.end())
+        --first;
+    state.covered = first > 0;
+    if (first > 0) --first;
+    for (size_t i = first; i < layers.size(); ++i) list.Append(layers[i].canvas->_drawList);
     state.redraw = false;
     state.drawnScreen = Screen::Size();
 }

@@ -81,6 +81,9 @@ public:
     static void Draw(render::DrawList& list);
     /// Whether a canvas changed since the last Draw, or the screen did.
     static bool NeedsRedraw();
+    /// Whether the last Draw had a canvas cover the whole screen with an opaque flat fill (a
+    /// page's gradient): the world and the canvases under it were hidden, and Draw left them out.
+    static bool CoversScreen();
     /// Graphics under a screen point (target pixels, y down) that take hits, front first.
     /// Those behind a canvas group that does not block, or outside a mask, are skipped.
     static std::vector<RaycastHit> Raycast(glm::vec2 screenPoint);
