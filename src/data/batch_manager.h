@@ -20,6 +20,7 @@
 #include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/guid.h"
+#include "engine/time/clock.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "services/core/services_manager_events.h"
 #include "services/logging/zem_log.h"
@@ -116,7 +117,9 @@ struct Batch {
 /// An added entry costs its own text, not its batch's: the entry's text is put in before the
 /// stored batch's closing part, and the id list is stored only when a batch opens or goes. The
 /// store puts the whole file on disk shortly after, on its disk worker, as it does every file.
-/// One flush runs at a time. Owned by its owner; main thread only.
+/// One flush runs at a time. The time frame's timer keeps one wait at a time and moves its end
+/// rather than making a new one, and a round with nothing stored does nothing, so a quiet game
+/// pays nothing for it. Owned by its owner; main thread only.
 template <class T>
 class BatchManager : public engine::Object {
 public:
@@ -136,9 +139,20 @@ public:
     const std::vector<std::string>& BatchIds() const { return *_batchIds; }
 
 private:
+    /// When the timer's wait ends; shared with the wait, which outlives a destroyed manager.
+    struct FlushTimer {
+        double due = 0;
+        bool armed = false;
+        bool waiting = false;
+        bool gone = false;
+    };
+
     engine::Task<void> FlushQueue();
-    engine::Task<void> TimedFlushTrigger();
-    void CancelTimer();
+    /// Arms the timer a whole time frame from now.
+    void TimedFlushTrigger();
+    engine::Task<void> WaitForTimer(std::shared_ptr<FlushTimer> timer);
+    void OnTimer();
+    void CancelTimer() { _flushTimer->armed = false; }
     /// Stores the batch whole.
     void Store(const std::shared_ptr<Batch<T>>& batch);
     /// Stores the batch, which has changed in place since its stored text ended with `oldEnd`,
@@ -154,7 +168,10 @@ private:
     void OnFocusChanged(bool focused);
     void Migrate();
     void AdoptUnlistedBatches();
-    void OnDestroyed() override { Dispose(); }
+    void OnDestroyed() override {
+        Dispose();
+        _flushTimer->gone = true;
+    }
 
     BatchOptions _options;
     std::string _batchesDataCacheKey;
@@ -164,7 +181,7 @@ private:
     std::string _batchEnd;  // `EndOf(*_batch)`
     std::shared_ptr<std::vector<std::string>> _batchIds;
     engine::Ref<DataCacheLocal> _dataCache;
-    std::shared_ptr<engine::CancellationSource> _flushTimerCancellation;
+    std::shared_ptr<FlushTimer> _flushTimer = std::make_shared<FlushTimer>();
     bool _isFocusLost = false;
     bool _isFlushing = false;
     bool _listening = false;
@@ -352,27 +369,40 @@ engine::Task<void> BatchManager<T>::FlushQueue() {
 }
 
 template <class T>
-engine::Task<void> BatchManager<T>::TimedFlushTrigger() {
-    CancelTimer();
+void BatchManager<T>::TimedFlushTrigger() {
     // Without a time frame there is no timer: a wait of 0 would flush every frame.
-    if (_options.TimeFrameInSeconds() <= 0) co_return;
-    auto source = std::make_shared<engine::CancellationSource>();
-    _flushTimerCancellation = source;
-    try {
-        co_await engine::DelayRealtime(std::chrono::seconds(_options.TimeFrameInSeconds()),
-                                       source->Token());
-    } catch (const engine::OperationCanceled&) {
-        co_return;
-    }
-    if (source->IsCancellationRequested()) co_return;
-    if (!_isFocusLost) co_await Flush();
-    if (_listening) TimedFlushTrigger();
+    if (_options.TimeFrameInSeconds() <= 0) return;
+    _flushTimer->due = engine::Clock::UnscaledTime() + double(_options.TimeFrameInSeconds());
+    _flushTimer->armed = true;
+    if (!_flushTimer->waiting) WaitForTimer(_flushTimer);
 }
 
 template <class T>
-void BatchManager<T>::CancelTimer() {
-    if (_flushTimerCancellation) _flushTimerCancellation->Cancel();
-    _flushTimerCancellation.reset();
+engine::Task<void> BatchManager<T>::WaitForTimer(std::shared_ptr<FlushTimer> timer) {
+    // A wait without a token is reused whole from the engine's pools; a re-armed timer only
+    // moves `due`, which this wait follows when it ends.
+    timer->waiting = true;
+    while (timer->armed && !timer->gone) {
+        const double left = timer->due - engine::Clock::UnscaledTime();
+        if (left <= 0) break;
+        co_await engine::DelayRealtime(std::chrono::duration<double>(left));
+    }
+    timer->waiting = false;
+    if (timer->gone || !timer->armed) co_return;
+    timer->armed = false;
+    OnTimer();
+}
+
+template <class T>
+void BatchManager<T>::OnTimer() {
+    if (!_listening) return;
+    // Nothing stored is nothing to send: the next round is armed without a flush.
+    if (_isFocusLost || _batchIds->empty()) {
+        TimedFlushTrigger();
+        return;
+    }
+    // The flush arms the next round when it ends.
+    StartBackgroundFlush();
 }
 
 template <class T>

@@ -7,6 +7,7 @@
 #include "data_test.h"
 #include "engine/async/completion_source.h"
 #include "services/core/services_manager_events.h"
+#include "support/allocation_counter.h"
 
 namespace pellwick::data::batching {
 namespace {
@@ -164,6 +165,30 @@ TEST_F(BatchManagerTest, TheTimerFlushesEveryTimeFrameUntilDisposed) {
     manager.Dispose();
     Wait(4.5);
     EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(BatchManagerTest, RoundsOfTheTimerWithNothingStoredCostNothingAndAStoredEntryIsStillSent) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    auto& manager = Manager(BatchOptions::WithTimeLimitOnly(1, "events", 10, 0));
+    answers[manager.AddToBatch({"a", 1})] = BATCH_RESPONSE::REMOVE;
+    manager.Flush();
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_TRUE(manager.BatchIds().empty());
+    Wait(1.5);  // a first quiet round fills the engine's pools
+    size_t allocations = 0;
+    for (int frame = 0; frame < 80; ++frame) {  // four more rounds
+        engine::testing::AllocationCounter counter;
+        RunFrames(1, 0.05);
+        allocations += counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(seen.size(), 1u) << "nothing stored, nothing handed on";
+    const std::string id = manager.AddToBatch({"b", 2});
+    answers[id] = BATCH_RESPONSE::REMOVE;
+    Wait(1.1);
+    ASSERT_EQ(seen.size(), 2u) << "the timer still runs after quiet rounds";
+    EXPECT_EQ(seen.back().id, id);
+    EXPECT_TRUE(manager.BatchIds().empty());
 }
 
 TEST_F(BatchManagerTest, StartAndFocusLossFlush) {

@@ -9,6 +9,7 @@
 #include "backend/staff/pellwicker_checker_service.h"
 #include "data/data_cache_local.h"
 #include "engine/app/loop.h"
+#include "engine/async/workers.h"
 #include "engine/base/log.h"
 #include "engine/reflect/reflect.h"
 #include "engine/text/guid.h"
@@ -134,12 +135,17 @@ engine::Task<void> ZemalyticsEventsController::SendPendingEvents() {
 engine::Task<BATCH_RESPONSE> ZemalyticsEventsController::ProcessEventsBatch(
     data::batching::Batch<AnalyticsEvent> batch) {
     if (batch.itemsToBatch.empty()) co_return BATCH_RESPONSE::REMOVE;
-    std::vector<engine::JsonValue> messages;
-    messages.reserve(batch.itemsToBatch.size());
-    for (AnalyticsEvent& event : batch.itemsToBatch) {
-        messages.push_back(MessageWriter::GenerateMessageAttributesFromList(event));
-    }
-    const std::string body = MessageWriter::Body(messages);
+    // The messages and the body are made on a worker: a batch of a hundred events is thousands
+    // of small strings that a frame should not pay for.
+    const std::string body = co_await engine::Workers::Run<std::string>(
+        engine::WorkerPool::Compute, [events = std::move(batch.itemsToBatch)]() mutable {
+            std::vector<engine::JsonValue> messages;
+            messages.reserve(events.size());
+            for (AnalyticsEvent& event : events) {
+                messages.push_back(MessageWriter::GenerateMessageAttributesFromList(event));
+            }
+            return MessageWriter::Body(messages);
+        });
     Background(SendToPellwickersTopic(body, _pubSubClient));
     const PUB_SUB_RESPONSE result = co_await _pubSubClient->PushMessage(body, PublishEventsUrl());
     switch (result) {
