@@ -97,6 +97,21 @@ Response Handle(Server& server, const Request& request) {
         server.ControlStore(TextOf(body, "action"), TextOf(body, "product"));
         return Ok();
     }
+    if (method == "POST" && path == "/network") {
+        const json body = Body(request);
+        std::vector<std::string> friends;
+        if (body.contains("friends")) {
+            if (!body["friends"].is_array())
+                throw std::invalid_argument("\"friends\" must be a list");
+            for (const json& login : body["friends"]) {
+                if (!login.is_string()) throw std::invalid_argument("A friend is a login text");
+                friends.push_back(login.get<std::string>());
+            }
+        }
+        server.AddNetworkAccount(TextOf(body, "login"), TextOf(body, "name"),
+                                 TextOf(body, "password"), friends);
+        return Ok();
+    }
     if (method == "POST" && path == "/patch") {
         const json body = Body(request);
         if (!body.contains("patch") || !body["patch"].is_object())

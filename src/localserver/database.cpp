@@ -77,6 +77,18 @@ constexpr std::string_view kSchema[] = {
     CREATE UNIQUE INDEX IF NOT EXISTS analytics_messages_by_id
         ON analytics_messages (topic, message_id);
     )sql",
+    // The stand-in social network: its accounts, who is whose friend there, and the digests of
+    // the access tokens it gave out.
+    R"sql(
+    CREATE TABLE IF NOT EXISTS network_accounts (
+        id TEXT PRIMARY KEY, login TEXT NOT NULL UNIQUE, name TEXT NOT NULL,
+        password_hash TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS network_friends (
+        account_id TEXT NOT NULL, friend_id TEXT NOT NULL, PRIMARY KEY (account_id, friend_id));
+    CREATE TABLE IF NOT EXISTS network_tokens (
+        digest TEXT PRIMARY KEY, account_id TEXT NOT NULL, permissions TEXT NOT NULL,
+        expires_s INTEGER NOT NULL);
+    )sql",
 };
 constexpr int64_t kMessageIdStep = 6;
 

@@ -6,6 +6,7 @@
 #include "engine/text/unicode.h"
 #include "engine/text/utf.h"
 #include "localserver/game_server_impl.h"
+#include "localserver/network_routes.h"
 #include "localserver/push_partner.h"
 
 #include <algorithm>
@@ -128,13 +129,18 @@ struct StoredPlayer {
     int trophies;
     int power;
     const char* skin;
+    const char* icon;
 };
 constexpr StoredPlayer kStoredPlayers[] = {
-    {"00000000-0000-4000-8000-000000000001", "Pip", 120, 40, "skin_base_white"},
-    {"00000000-0000-4000-8000-000000000002", "Marlo", 340, 75, "skin_base_white"},
-    {"00000000-0000-4000-8000-000000000003", "Juno", 610, 120, "skin_base_white"},
-    {"00000000-0000-4000-8000-000000000004", "Tavi", 880, 160, "skin_base_white"},
-    {"00000000-0000-4000-8000-000000000005", "Nell", 1250, 210, "skin_base_white"},
+    {"00000000-0000-4000-8000-000000000001", "Pip", 120, 40, "skin_base_white",
+     "coachicon_whistle"},
+    {"00000000-0000-4000-8000-000000000002", "Marlo", 340, 75, "skin_base_white", "coachicon_star"},
+    {"00000000-0000-4000-8000-000000000003", "Juno", 610, 120, "skin_base_white",
+     "coachicon_crown"},
+    {"00000000-0000-4000-8000-000000000004", "Tavi", 880, 160, "skin_base_white",
+     "coachicon_whistle"},
+    {"00000000-0000-4000-8000-000000000005", "Nell", 1250, 210, "skin_base_white",
+     "coachicon_star"},
 };
 
 // The text forms of records: ranks and scores travel as decimal texts.
@@ -201,7 +207,7 @@ void GameServer::Impl::SeedStoredPlayers(Connection& connection, int64_t nowSeco
         const GameJson profile = {{"champName", player.name},
                                   {"trophies", player.trophies},
                                   {"power", player.power},
-                                  {"icon", "icon_default"},
+                                  {"icon", player.icon},
                                   {"skinId", player.skin}};
         connection.Prepare("INSERT OR IGNORE INTO game_profiles (user_id, profile) VALUES (?, ?)")
             .Bind(1, player.id)
@@ -379,23 +385,58 @@ GameJson GetFriendsList(GameServer::Impl& server, GameCall& call) {
     return Ok({{"friends", friends}, {"limit", kFriendLimit}});
 }
 
+// The network friends of the player who play too and linked their network account become the
+// player's friends here, each told with a friend-added notification that carries the player's
+// name on the network. The answer lists the friends made by this import, with their names there.
 GameJson ImportFacebookFriends(GameServer::Impl& server, GameCall& call) {
     const std::string token = TextOf(call.payload, "token");
-    if (token.empty() || token.size() > 4096)
-        throw CallRefusal(kInvalidArgument, "\"token\" is needed");
-    const std::string facebookId = TokenDigest("facebook:" + token).substr(0, 24);
+    if (token.empty()) throw CallRefusal(kInvalidArgument, "\"token\" is needed");
+    std::optional<NetworkAccount> account;
+    std::vector<std::pair<std::string, std::string>> mates;  // game user id, name on the network
+    server.context.db.Read([&](Connection& connection) {
+        account = NetworkAccountOfToken(connection, token, call.now);
+        if (!account) return;
+        for (const NetworkAccount& mate : NetworkFriendsOf(connection, account->id)) {
+            Statement linked =
+                connection.Prepare("SELECT id FROM game_users WHERE facebook_id = ? AND id != ?");
+            if (linked.Bind(1, mate.id).Bind(2, call.userId).Step())
+                mates.emplace_back(linked.Text(0), mate.name);
+        }
+    });
+    if (!account) throw CallRefusal(kUnauthenticated, "FACEBOOK_TOKEN_INVALID");
+    if (("," + account->permissions + ",").find(",user_friends,") == std::string::npos)
+        throw CallRefusal(kPermissionDenied, "FACEBOOK_FRIENDS_NOT_GRANTED");
+    GameJson self = server.ProfileOf(call.userId);
+    self["facebookName"] = account->name;
+    std::vector<std::pair<std::string, std::string>> made;
     server.context.db.WriteAndWait([&](Connection& connection) {
         Statement other =
             connection.Prepare("SELECT id FROM game_users WHERE facebook_id = ? AND id != ?");
-        if (other.Bind(1, facebookId).Bind(2, call.userId).Step())
+        if (other.Bind(1, account->id).Bind(2, call.userId).Step())
             throw CallRefusal(kAlreadyExists, "FACEBOOK_LINKED_ELSEWHERE");
         connection.Prepare("UPDATE game_users SET facebook_id = ? WHERE id = ?")
-            .Bind(1, facebookId)
+            .Bind(1, account->id)
             .Bind(2, call.userId)
             .Run();
+        for (const auto& [mate, name] : mates) {
+            if (server.FriendStateOf(connection, call.userId, mate) == kMutual) continue;
+            if (server.FriendStateOf(connection, mate, call.userId) == kBlocked) continue;
+            if (server.MutualFriendCount(connection, call.userId) >= kFriendLimit) break;
+            if (server.MutualFriendCount(connection, mate) >= kFriendLimit) continue;
+            server.SetFriendState(connection, call.userId, mate, kMutual);
+            server.SetFriendState(connection, mate, call.userId, kMutual);
+            call.Notify(connection, mate, kFriendAdded, "friend_added",
+                        GameJson{{"friend", self}, {"source", "facebook"}});
+            made.emplace_back(mate, name);
+        }
     });
-    // The stand-in social network has no friend graph of its own to import.
-    return Ok({{"facebookName", ""}, {"friends", GameJson::array()}});
+    GameJson friends = GameJson::array();
+    for (const auto& [mate, name] : made) {
+        GameJson profile = server.ProfileOf(mate);
+        profile["facebookName"] = name;
+        friends.push_back(std::move(profile));
+    }
+    return Ok({{"facebookName", account->name}, {"friends", friends}});
 }
 
 GameJson ValidateReferral(GameServer::Impl& server, GameCall& call) {

@@ -5,6 +5,7 @@
 #include "engine/text/guid.h"
 #include "localserver/game_server_impl.h"
 #include "localserver/json_text.h"
+#include "localserver/network_routes.h"
 
 #include <algorithm>
 #include <ctime>
@@ -83,15 +84,6 @@ std::string BodyText(const GameJson& body, const char* key) {
         throw GameRefusal(400, kInvalidArgument, fmt::format("\"{}\" must be a text", key));
     }
     return found->get<std::string>();
-}
-
-// The stand-in social network identifies an account by its access token's digest, so that the
-// server never keeps a token that could be used.
-std::string FacebookIdOf(const std::string& token) {
-    if (token.empty() || token.size() > 4096) {
-        throw GameRefusal(400, kInvalidArgument, "The social network's token is malformed");
-    }
-    return TokenDigest("facebook:" + token).substr(0, 24);
 }
 
 }  // namespace
@@ -260,9 +252,17 @@ Response GameServer::Impl::Route(const Request& request) {
         const GameJson body = ParseGameJson(request.body);
         if (!body.is_object())
             throw GameRefusal(400, kInvalidArgument, "The body must be an object");
-        const std::string facebookId = FacebookIdOf(BodyText(body, "token"));
+        const std::string token = BodyText(body, "token");
         const bool link = path.ends_with("/link/facebook");
         context.db.WriteAndWait([&](Connection& connection) {
+            // Unlinking may name a token that has run out: it still proves the account.
+            const std::optional<NetworkAccount> account =
+                NetworkAccountOfToken(connection, token, now, !link);
+            if (!account && link)
+                throw GameRefusal(401, kUnauthenticated, "The social network's token is not valid");
+            if (!account)
+                throw GameRefusal(404, kNotFound, "That social account is not linked here");
+            const std::string& facebookId = account->id;
             if (!link) {
                 Statement unlink = connection.Prepare(
                     "UPDATE game_users SET facebook_id = NULL WHERE id = ? AND facebook_id = ?");

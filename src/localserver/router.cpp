@@ -4,6 +4,7 @@
 #include "localserver/backend_routes.h"
 #include "localserver/chat_routes.h"
 #include "localserver/content_files.h"
+#include "localserver/network_routes.h"
 #include "localserver/partner_routes.h"
 #include "localserver/context.h"
 #include "localserver/remote_settings.h"
@@ -150,6 +151,7 @@ void RouteRequest(Context& context, Request request, Respond respond) {
     if (first == "links") return respond(ServeLink(request));
     if (first == "ads") return respond(ServeAdNetwork(request));
     if (first == "store") return HandleStore(context, std::move(request), std::move(respond));
+    if (first == "network") return HandleNetwork(context, std::move(request), std::move(respond));
     if (first == "chat") return respond(ServeChat(context, request));
     if (first == "crashreports")
         return HandleCrashReports(context, std::move(request), std::move(respond));
@@ -165,7 +167,7 @@ std::optional<Response> RefuseBeforeBody(Context& context, const Request& head) 
                                                     "ip",  "geo",     "json.gp", "links", "ads"};
     static const std::set<std::string> kWithBodies = {"backend", "oauth2", "pubsub", "v2",
                                                        "store", "crashreports", "support", "push",
-                                                       "chat", "partners"};
+                                                       "chat", "partners", "network"};
     if (kReadOnly.contains(first)) {
         if (head.method == "GET" || head.method == "HEAD") return std::nullopt;
         return RefusedBeforeRoute(head.target, 405, "Method not allowed");

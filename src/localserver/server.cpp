@@ -1,4 +1,5 @@
 #include "localserver/server.h"
+#include "localserver/network_routes.h"
 #include "localserver/push_partner.h"
 #include "localserver/signature_checks.h"
 #include "localserver/store_routes.h"
@@ -75,6 +76,32 @@ std::string WithoutSecrets(const std::string& form) {
         start = end + 1;
     }
     return out;
+}
+
+// The social network's password and access tokens in a JSON body, blanked for the same
+// reason. A body that is not JSON is kept as it came.
+void BlankJsonSecrets(nlohmann::json& value, int depth) {
+    if (depth > 8) return;
+    if (value.is_array()) {
+        for (auto& item : value) BlankJsonSecrets(item, depth + 1);
+        return;
+    }
+    if (!value.is_object()) return;
+    for (auto& [key, item] : value.items()) {
+        if (key == "password" || key == "token" || key == "accessToken") {
+            item = "-";
+        } else {
+            BlankJsonSecrets(item, depth + 1);
+        }
+    }
+}
+
+std::string WithoutJsonSecrets(const std::string& body) {
+    if (body.empty() || body.front() != '{') return body;
+    nlohmann::json parsed = ParseJson(body);
+    if (parsed.is_discarded()) return body;
+    BlankJsonSecrets(parsed, 0);
+    return parsed.dump();
 }
 
 struct Answer {
@@ -155,7 +182,12 @@ struct Server::Impl {
     void Record(const Request& request) {
         std::string body = request.body.substr(0, kRecordedBodyLimit);
         const auto type = request.Header("content-type").value_or("");
-        if (type.rfind("application/x-www-form-urlencoded", 0) == 0) body = WithoutSecrets(body);
+        if (type.rfind("application/x-www-form-urlencoded", 0) == 0) {
+            body = WithoutSecrets(body);
+        } else if (body.find("password") != std::string::npos ||
+                   body.find("oken") != std::string::npos) {
+            body = WithoutJsonSecrets(body);
+        }
         std::lock_guard lock(requestsLock);
         requests.push_back({request.method, request.target, std::move(body)});
         if (requests.size() > kRequestsKept) requests.pop_front();
@@ -517,6 +549,13 @@ int64_t Server::NowMilliseconds() const { return _impl->clock.NowMilliseconds();
 void Server::SetRemoteValue(const std::string& dottedPath, const std::string& json) {
     if (!_impl->remote) throw std::logic_error("The server is not started");
     _impl->remote->SetValue(dottedPath, json);
+}
+
+void Server::AddNetworkAccount(const std::string& login, const std::string& name,
+                               const std::string& password,
+                               const std::vector<std::string>& friends) {
+    if (!_impl->context) throw std::logic_error("The server is not started");
+    localserver::AddNetworkAccount(*_impl->context, login, name, password, friends);
 }
 
 void Server::ControlStore(const std::string& action, const std::string& product) {

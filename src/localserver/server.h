@@ -49,7 +49,9 @@ struct ServerOptions {
 struct ReceivedRequest {
     std::string method;
     std::string path;  // the request target, query included
-    std::string body;  // at most 8 KiB; the form fields "token" and "signature" read "-"
+    /// At most 8 KiB; the form fields "token" and "signature", and the JSON members "password",
+    /// "token" and "accessToken", read "-".
+    std::string body;
 };
 
 /// One analytics message as stored by the publish routes.
@@ -193,6 +195,10 @@ public:
     /// dotted path ("section.key.key") with a JSON text, making the objects on the way. Throws
     /// std::invalid_argument when the path is empty or the value is not JSON.
     void SetRemoteValue(const std::string& dottedPath, const std::string& json);
+    /// Makes an account of the stand-in social network (see AddNetworkAccount in
+    /// network_routes.h).
+    void AddNetworkAccount(const std::string& login, const std::string& name,
+                           const std::string& password, const std::vector<std::string>& friends);
     /// Plays a fault of the store stand-in (see ControlStore in store_routes.h).
     void ControlStore(const std::string& action, const std::string& product);
     void ClearRemoteValues();

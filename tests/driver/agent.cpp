@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "app/game_app.h"
+#include "core/managers/game_manager.h"
 #include "data/inventory/player_inventory_service.h"
 #include "driver/channel.h"
 #include "driver/layout_check.h"
@@ -52,6 +53,7 @@
 #include "platform/deep_links.h"
 #include "platform/desktop_notifications.h"
 #include "services/core/services_manager.h"
+#include "social/game/friend_list_manager.h"
 #include "social/game/quorvane_social_service.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -827,6 +829,17 @@ json Agent::Social(const std::string& op, const json& command) {
         if (answer.status != pellwick::social::ResponseStatus::OK) {
             return Fail("the call answered KO, code " + pellwick::social::CodeName(answer.code) +
                         ": " + answer.message.value_or(""));
+        }
+        // The friend list hears of a friend made behind its back the way it does after a
+        // restart: from a fetch.
+        game::GameManager* gameManager = game::GameManager::Instance();
+        auto* friends =
+            gameManager ? gameManager->GetManager<game::social::FriendListManager>() : nullptr;
+        if (command.at("name") == "add_friend" && friends) {
+            const auto fetch = friends->FetchFriendList();
+            return RunUntil(
+                frames, [&] { return fetch.IsCompleted(); },
+                "the friend list was not fetched within 120 s");
         }
         return Ok();
     }

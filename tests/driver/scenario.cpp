@@ -314,6 +314,15 @@ void Scenario::Execute(const ScriptLine& line) {
             OwnServer(line).SetDelay(line.name, std::chrono::milliseconds(
                                                     std::llround(line.seconds * 1000)));
             return;
+        case LineKind::NetworkAccount:
+            try {
+                OwnServer(line).AddNetworkAccount(
+                    line.name, line.value, line.names.front(),
+                    std::vector<std::string>(line.names.begin() + 1, line.names.end()));
+            } catch (const std::invalid_argument& error) {
+                throw LineFailure{error.what()};
+            }
+            return;
         case LineKind::Store:
             try {
                 OwnServer(line).ControlStore(line.name, line.value);

@@ -94,6 +94,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::TypeSocialId, "type id"},
     {LineKind::SocialFollow, "social follow"},
     {LineKind::SocialLink, "social link"},
+    {LineKind::NetworkAccount, "network account"},
 };
 
 std::string_view Trim(std::string_view text) {
@@ -444,6 +445,13 @@ void LineParser::Parse() {
             if (!(line.seconds >= 0 && line.seconds <= 600)) {
                 throw std::invalid_argument("the seconds must lie in 0..600");
             }
+            break;
+        case LineKind::NetworkAccount:
+            // network account LOGIN "NAME" PASSWORD [FRIEND_LOGIN ...]
+            line.name = Word("the login");
+            line.value = Quoted("the name");
+            line.names.push_back(Word("the password"));
+            while (_next < _tokens.size()) line.names.push_back(Word("a friend's login"));
             break;
         case LineKind::Store:
             line.name = Word("the store's action");

@@ -38,6 +38,7 @@ enum class LineKind {
     ServerAnswer,
     ServerDelay,
     Store,
+    NetworkAccount,
     Remote,
     Patch,
     DiskFull,

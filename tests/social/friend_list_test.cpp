@@ -1,13 +1,23 @@
 // The friend list against the local server: the fetch with the player's own entry, which
 // friends count as new, adds and removals by call, notification and link, the referral
-// validation, and the refusals a player meets.
+// validation, the import of the social network's friends, and the refusals a player meets.
 
+#include <filesystem>
+
+#include "engine/base/log.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/files.h"
 #include "engine/text/terms.h"
+#include "engine/time/clock.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "ui/flow/localization/localize.h"
+#include "platform/credential_store.h"
+#include "platform/social_network.h"
+#include "social/game/friend_importer.h"
 #include "social/game/friend_list_manager.h"
 #include "social/game/notification_synchronizer.h"
 #include "social/game/social_requests.h"
+#include "social/ui/network_login_dialog.h"
 #include "social_game_fixture.h"
 #include "ui/flow/badges/red_dot_data.h"
 #include "ui/flow/flying_text/flying_text.h"
@@ -290,6 +300,204 @@ TEST_F(FriendListTest, TheNewUsersConditionIgnoresALowFirstEntry) {
     OnNewUsersRefreshCondition& condition = engine::New<OnNewUsersRefreshCondition>();
     service->SocialProfile()->trophies = 10;  // the player alone, below the unlock, first
     EXPECT_FALSE(condition.DoMeetCondition(*friends));
+}
+
+// ---- The social network's friend import ----------------------------------------------------
+
+/// The friend list with the stand-in social network's accounts: Ada plays and has linked her
+/// account; the player's account there is her friend.
+class FriendImportTest : public FriendListTest {
+protected:
+    void SetUp() override {
+        FriendListTest::SetUp();
+        platform::SocialNetwork::Reset();
+        platform::CredentialStore::Delete(platform::SocialNetwork::SessionCredential);
+        server->AddNetworkAccount("ada-net", "Ada Lovelace", "ada-pass", {});
+        server->AddNetworkAccount("me-net", "Me Myself", "me-pass", {"ada-net"});
+    }
+    void TearDown() override {
+        platform::SocialNetwork::InstallLoginPrompt(&NetworkLoginDialog::Show);
+        platform::SocialNetwork::Reset();
+        FriendListTest::TearDown();
+    }
+
+    /// The log-in dialog answers with these, one try after the other; then it is closed.
+    void Answer(std::vector<platform::SocialNetworkCredentials> tries) {
+        asked.clear();
+        platform::SocialNetwork::InstallLoginPrompt(
+            [this, tries](
+                std::vector<std::string> permissions, std::string refusal,
+                std::function<void(std::optional<platform::SocialNetworkCredentials>)> answer) {
+                asked.push_back(refusal);
+                EXPECT_EQ(permissions, std::vector<std::string>{"user_friends"});
+                const size_t at = asked.size() - 1;
+                answer(at < tries.size() ? std::optional(tries[at]) : std::nullopt);
+            });
+    }
+
+    /// A token of the network's account, as its own log-in gives it.
+    std::string NetworkToken(const std::string& login, const std::string& password) {
+        Answer({{login, password}});
+        std::optional<platform::SocialNetworkLoginResult> result;
+        platform::SocialNetwork::LogInWithReadPermissions(
+            {"user_friends"}, [&](platform::SocialNetworkLoginResult r) { result = r; });
+        EXPECT_TRUE(RunUntil([&] { return result.has_value(); }, 20));
+        platform::SocialNetwork::Reset();
+        platform::CredentialStore::Delete(platform::SocialNetwork::SessionCredential);
+        asked.clear();
+        return result && result->accessToken ? result->accessToken->tokenString : "";
+    }
+
+    /// Ada has played and linked her account.
+    ps::testing::Player AdaLinked() {
+        ps::testing::Player ada = Other("device-ada-net", 600);
+        const std::string token = NetworkToken("ada-net", "ada-pass");
+        EXPECT_EQ(Result(ada.requests->CallRequest(std::make_shared<ImportFacebookFriendsRequest>(
+                             ImportFacebookFriendsRequestPayload{token})))
+                      .status,
+                  ps::ResponseStatus::OK);
+        return ada;
+    }
+
+    FacebookFriendImporter* Importer() {
+        return dynamic_cast<FacebookFriendImporter*>(friends->Importer());
+    }
+
+    static std::string Tr(const char* term) { return uiflow::Localize::Translate(term); }
+
+    std::vector<std::string> asked;
+};
+
+TEST_F(FriendImportTest,
+       ConnectingBringsTheNetworkFriendsWithTheirNamesAndUnlinkingForgetsTheToken) {
+    ps::testing::Player ada = AdaLinked();
+    std::vector<std::string> logged;
+    const int sink = engine::Log::AddSink(
+        [&](const engine::LogEntry& entry) { logged.emplace_back(entry.text); });
+    StartManagers();
+    ASSERT_FALSE(friends->IsFBConnected());
+    // A mistyped password brings the dialog back, saying why.
+    Answer({{"me-net", "wrong"}, {"me-net", "me-pass"}});
+    friends->TryImportFriends();
+    ASSERT_TRUE(RunUntil([&] { return friends->IsFriend(ada.userId); }, 20));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked.back(), "The login or the password is wrong");
+    EXPECT_TRUE(friends->IsFBConnected());
+    ProfilePtr adaProfile;
+    for (const ProfilePtr& profile : friends->FriendList())
+        if (profile->userId == ada.userId) adaProfile = profile;
+    ASSERT_TRUE(adaProfile);
+    EXPECT_EQ(adaProfile->facebookName.value_or(""), "Ada Lovelace");
+    EXPECT_EQ(friends->PlayerProfile()->facebookName.value_or(""), "Me Myself");
+    EXPECT_NE(std::find(listener.texts.begin(), listener.texts.end(),
+                        Tr(FriendListManager::FACEBOOK_CONNECTION_VALIDATION_KEY)),
+              listener.texts.end());
+
+    // The token is in the credential store and nowhere else: no save, no request the server
+    // lists, no log line.
+    const std::string token =
+        platform::CredentialStore::Load(FacebookFriendImporter::FB_CONNECTION_CACHE_KEY)
+            .value_or("");
+    ASSERT_FALSE(token.empty());
+    store->Save();
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(engine::DataFolder::Path())) {
+        if (!entry.is_regular_file() || entry.path().parent_path().filename() == "credentials")
+            continue;
+        const std::string bytes = engine::Files::Read(entry.path()).value_or("");
+        EXPECT_EQ(bytes.find(token), std::string::npos) << entry.path();
+        EXPECT_EQ(bytes.find("me-pass"), std::string::npos) << entry.path();
+    }
+    for (const auto& request : server->Requests())
+        EXPECT_EQ(request.body.find(token), std::string::npos) << request.path;
+    engine::Log::RemoveSink(sink);
+    for (const std::string& line : logged) EXPECT_EQ(line.find(token), std::string::npos) << line;
+
+    friends->UnlinkFacebook();
+    ASSERT_TRUE(RunUntil([&] { return !friends->IsFBConnected(); }, 20));
+    EXPECT_FALSE(platform::CredentialStore::Load(FacebookFriendImporter::FB_CONNECTION_CACHE_KEY));
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            return std::find(listener.texts.begin(), listener.texts.end(),
+                             Tr(FriendListManager::FACEBOOK_DISCONNECTION_VALIDATION_KEY)) !=
+                   listener.texts.end();
+        },
+        5));
+    // Unlinked, the account may be linked to another player.
+    ps::testing::Player other = Other("device-other-net", 100);
+    const auto relinked =
+        Result(other.requests->CallRequest(std::make_shared<ImportFacebookFriendsRequest>(
+            ImportFacebookFriendsRequestPayload{NetworkToken("me-net", "me-pass")})));
+    EXPECT_EQ(relinked.status, ps::ResponseStatus::OK)
+        << ps::CodeName(relinked.code) << " " << relinked.message.value_or("");
+}
+
+TEST_F(FriendImportTest, ACancelledLogInChangesNothingAndAFailedImportKeepsTheEarlierToken) {
+    StartManagers();
+    Answer({});
+    friends->TryImportFriends();
+    RunFrames(5);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(friends->IsFBConnected());
+    EXPECT_TRUE(listener.texts.empty());
+
+    Importer()->SetToken("an-earlier-token");
+    server->SetAnswer("/v2/rpc/import_facebook_friends", 500);
+    Answer({{"me-net", "me-pass"}});
+    friends->TryImportFriends();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return std::find(listener.texts.begin(), listener.texts.end(),
+                             Tr(FriendListManager::PLEASE_CHECK_YOUR_INTERNET_CONNECTION_KEY)) !=
+                   listener.texts.end();
+        },
+        20));
+    RunFrames(2);
+    EXPECT_EQ(Importer()->Token(), "an-earlier-token");
+}
+
+TEST_F(FriendImportTest, TheAutomaticImportWaitsItsDelayAndTradesTheTokenForANewOne) {
+    ps::testing::Player ada = AdaLinked();
+    StartManagers();
+    Answer({{"me-net", "me-pass"}});
+    friends->TryImportFriends();
+    ASSERT_TRUE(RunUntil([&] { return friends->IsFriend(ada.userId); }, 20));
+    FacebookFriendImporter& importer = *Importer();
+    const std::string first = importer.Token();
+    const auto now = [] {
+        return (engine::Clock::UtcNowTicks() - engine::Clock::UnixEpochTicks) / 10'000'000;
+    };
+    const int64_t day = 24 * 3600;
+    importer.SetLastAutoImportTime(now() - day - 5);
+    const int64_t tooSoon = importer.LastAutoImportTime();
+    importer.TryImportFriends(true);
+    RunFrames(10);
+    EXPECT_EQ(importer.LastAutoImportTime(), tooSoon);
+    EXPECT_EQ(importer.Token(), first);
+
+    importer.SetLastAutoImportTime(now() - day - 15);
+    importer.TryImportFriends(true);
+    EXPECT_GE(importer.LastAutoImportTime(), now() - 2);
+    ASSERT_TRUE(RunUntil([&] { return importer.Token() != first; }, 20));
+    EXPECT_TRUE(friends->IsFBConnected());
+    EXPECT_TRUE(listener.texts.size() == 1) << "an automatic import says nothing";
+}
+
+TEST_F(FriendImportTest, ValuesOfEarlierBuildsMoveToTheirNewPlaces) {
+    // A bare number of the last automatic import becomes the stored object.
+    cloud->SetLong(FacebookFriendImporter::FB_LAST_AUTO_IMPORT_CACHE_KEY, 1234);
+    // A token kept in the clear moves into the credential store, and its plain copy goes.
+    cloud->SetStringInFile(FacebookFriendImporter::FB_CONNECTION_CACHE_KEY, "a-clear-token");
+    FacebookFriendImporter importer(ImporterInitSettings{}, nullptr);
+    EXPECT_EQ(importer.LastAutoImportTime(), 1234);
+    EXPECT_FALSE(cloud->HasDataKey(FacebookFriendImporter::FB_LAST_AUTO_IMPORT_CACHE_KEY));
+    EXPECT_TRUE(cloud->HasDataKey(FacebookFriendImporter::FB_LAST_AUTO_IMPORT_CACHE_KEY_OBJ));
+    EXPECT_EQ(importer.Token(), "a-clear-token");
+    EXPECT_FALSE(cloud->GetStringFromFile(FacebookFriendImporter::FB_CONNECTION_CACHE_KEY));
+    EXPECT_EQ(platform::CredentialStore::Load(FacebookFriendImporter::FB_CONNECTION_CACHE_KEY),
+              "a-clear-token");
+    importer.SetToken({});
+    EXPECT_FALSE(importer.IsConnected());
 }
 
 TEST(FacebookNamesTest, TheFirstKnownNameOfAPlayerStays) {

@@ -1,6 +1,9 @@
 // The game-server modules against the local server with two players: the login and its gate,
 // presence, the friend graph, leaderboards, and notifications delivered once and deleted.
 
+#include <nlohmann/json.hpp>
+
+#include "engine/web/web_request.h"
 #include "platform/game_server/game_server_client.h"
 #include "social/game/quorvane_social_service.h"
 #include "social_fixture.h"
@@ -131,13 +134,24 @@ TEST_F(ModulesTest, TheFriendModuleChangesTheGraphAndReportsFailuresInItsAnswers
         EXPECT_EQ(GameServerFriendModule::GetSocialFriendState(gs::Friend{{}, state, ""}).status,
                   status);
 
-    EXPECT_EQ(Result(ada.friends->LinkFacebook("token-a")).status, ResponseStatus::OK);
-    const RequestResponse linkedElsewhere = Result(bo.friends->LinkFacebook("token-a"));
+    // A token of the stand-in social network, as its log-in gives it.
+    server->AddNetworkAccount("ada-modules", "Ada", "ada-pass", {});
+    engine::WebRequest login = engine::WebRequest::Post(
+        "http://quorvane.localhost/network/login", R"({"login":"ada-modules","password":"ada-pass"})",
+        "application/json");
+    auto sent = login.Send();
+    const engine::WebResponse loggedIn = Result(sent);
+    ASSERT_EQ(loggedIn.status, 200) << loggedIn.body;
+    const std::string token =
+        nlohmann::json::parse(loggedIn.body).value("accessToken", std::string());
+    EXPECT_EQ(Result(ada.friends->LinkFacebook(token)).status, ResponseStatus::OK);
+    const RequestResponse linkedElsewhere = Result(bo.friends->LinkFacebook(token));
     EXPECT_EQ(linkedElsewhere.status, ResponseStatus::KO);
     EXPECT_EQ(linkedElsewhere.code, static_cast<RequestResponseCode>(0));
-    const RequestResponse notLinked = Result(bo.friends->UnLinkFacebook("token-a"));
+    EXPECT_EQ(Result(bo.friends->LinkFacebook("made-up")).status, ResponseStatus::KO);
+    const RequestResponse notLinked = Result(bo.friends->UnLinkFacebook(token));
     EXPECT_EQ(notLinked.code, RequestResponseCode::NOT_FOUND);
-    EXPECT_EQ(Result(ada.friends->UnLinkFacebook("token-a")).status, ResponseStatus::OK);
+    EXPECT_EQ(Result(ada.friends->UnLinkFacebook(token)).status, ResponseStatus::OK);
 }
 
 TEST_F(ModulesTest, LeaderboardsReadRecordsIntoTheGamesProfilesInRankOrder) {

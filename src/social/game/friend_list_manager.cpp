@@ -108,9 +108,8 @@ void FriendListManager::OnStart() {
     _followedUserIds.clear();
     _localFriendAdded.clear();
     _newFriends.clear();
-    // The social network's importer waits for a stand-in of its SDK; without one the game
-    // imports nothing and is never connected.
-    if (!_friendImporter) _friendImporter = std::make_unique<NoFacebookFriendImporter>();
+    if (!_friendImporter)
+        _friendImporter = std::make_unique<FacebookFriendImporter>(FBLiveSettings, this);
     _previousUserProfileTrophies = _playerProfile->trophies;
     Subscribe(true);
     _polling.Stop();

@@ -43,11 +43,15 @@ void FriendListMenu::Subscribe(bool subscribe) {
         friends->OnFriendUpdated.Remove(this, &FriendListMenu::OnFriendUpdated);
         friends->OnFriendDeleted.Remove(this, &FriendListMenu::OnFriendDeleted);
         friends->OnFriendListUpdated.Remove(this, &FriendListMenu::OnFriendListUpdated);
+        friends->OnFacebookConnectionUpdate.Remove(this,
+                                                   &FriendListMenu::OnNetworkConnectionUpdate);
         if (subscribe) {
             friends->OnFriendAdded.Add(this, &FriendListMenu::OnFriendAdded);
             friends->OnFriendUpdated.Add(this, &FriendListMenu::OnFriendUpdated);
             friends->OnFriendDeleted.Add(this, &FriendListMenu::OnFriendDeleted);
             friends->OnFriendListUpdated.Add(this, &FriendListMenu::OnFriendListUpdated);
+            friends->OnFacebookConnectionUpdate.Add(this,
+                                                    &FriendListMenu::OnNetworkConnectionUpdate);
         }
     }
     if (events::EventBus* bus = screens::Bus()) {
@@ -187,6 +191,9 @@ void FriendListMenu::OnFriendUpdated(const std::shared_ptr<QuorvaneSocialProfile
 void FriendListMenu::OnFriendDeleted(const std::string&, int32_t) { PopulateList(); }
 
 void FriendListMenu::OnFriendListUpdated() { PopulateList(); }
+
+// The rows show the names on the social network only while it is linked.
+void FriendListMenu::OnNetworkConnectionUpdate(bool) { PopulateList(); }
 
 FriendListScrollerItem* FriendListMenu::PlayerItemWithView() {
     auto* service = QuorvaneSocialService::Instance();

@@ -79,6 +79,7 @@ private:
     void OnFriendUpdated(const std::shared_ptr<QuorvaneSocialProfile>& profile);
     void OnFriendDeleted(const std::string& userId, int32_t index);
     void OnFriendListUpdated();
+    void OnNetworkConnectionUpdate(bool connected);
     void OnPlayerNameUpdated(PlayerNameUpdatedEvent event);
     void OnSelectFavoriteCoachIcon(OnSelectFavoriteCoachIconEvent event);
 

@@ -16,6 +16,7 @@ REGISTER_TYPE(InputField, Selectable) {
     type.Field("characterLimit", &InputField::characterLimit);
     type.Field("textComponent", &InputField::textComponent);
     type.Field("placeholder", &InputField::placeholder, Optional);
+    type.Field("password", &InputField::password, Optional);
 }
 
 size_t CountCharacters(std::string_view utf8) {
@@ -69,7 +70,7 @@ void InputField::OnKey(const InputEvent& event) {
         return;
     }
     if (event.control && (event.key == "C" || event.key == "c")) {
-        Clipboard::SetText(text);
+        if (!password) Clipboard::SetText(text);
         return;
     }
     if (event.key == "Backspace" && !text.empty()) {
@@ -98,7 +99,12 @@ void InputField::Show() {
     const bool caret = _focused && std::fmod(Clock::UnscaledTime(), 1.0) < 0.6;
     if (Text* shown = textComponent.Get()) {
         shown->SetRichText(false);
-        shown->SetText(text + (caret ? "|" : ""));
+        std::string drawn = text;
+        if (password) {
+            drawn.clear();
+            for (size_t i = CountCharacters(text); i > 0; --i) drawn += "\u2022";
+        }
+        shown->SetText(drawn + (caret ? "|" : ""));
     }
     if (Text* hint = placeholder.Get()) hint->GetSceneObject().SetActive(text.empty() && !_focused);
 }

@@ -11,7 +11,8 @@ class Text;
 
 /// A line of text the player types. A tap gives it the focus; Return or a tap elsewhere ends the
 /// edit; Control-V pastes and Control-C copies the text. The limit counts characters, not
-/// bytes. While empty it shows its placeholder.
+/// bytes. While empty it shows its placeholder. A password field shows a dot for each character
+/// and copies nothing.
 class InputField : public Selectable, public PointerClickHandler, public KeyHandler {
 public:
     const std::string& GetText() const { return text; }
@@ -26,6 +27,7 @@ public:
     void OnFocusLost() override;
 
     int characterLimit = 0;  // 0: no limit
+    bool password = false;
     Ref<Text> textComponent;
     Ref<Text> placeholder;
     Signal<std::string> onValueChanged;
