@@ -483,7 +483,7 @@ TEST_F(FriendImportTest, TheAutomaticImportWaitsItsDelayAndTradesTheTokenForANew
     EXPECT_TRUE(listener.texts.size() == 1) << "an automatic import says nothing";
 }
 
-TEST_F(FriendImportTest, ValuesOfEarlierBuildsMoveToTheirNewPlaces) {
+TEST_F(FriendImportTest, ValuesOfEarlierBuildsMoveToTheirNewPlacesAndAFullDiskKeepsNoToken) {
     // A bare number of the last automatic import becomes the stored object.
     cloud->SetLong(FacebookFriendImporter::FB_LAST_AUTO_IMPORT_CACHE_KEY, 1234);
     // A token kept in the clear moves into the credential store, and its plain copy goes.
@@ -498,6 +498,12 @@ TEST_F(FriendImportTest, ValuesOfEarlierBuildsMoveToTheirNewPlaces) {
               "a-clear-token");
     importer.SetToken({});
     EXPECT_FALSE(importer.IsConnected());
+    // A token that a full disk cannot keep is not held either.
+    engine::Files::SetDiskFull(true);
+    importer.SetToken("kept-nowhere");
+    engine::Files::SetDiskFull(false);
+    EXPECT_FALSE(importer.IsConnected());
+    EXPECT_FALSE(platform::CredentialStore::Load(FacebookFriendImporter::FB_CONNECTION_CACHE_KEY));
 }
 
 TEST(FacebookNamesTest, TheFirstKnownNameOfAPlayerStays) {

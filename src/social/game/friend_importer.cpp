@@ -66,20 +66,22 @@ FacebookFriendImporter::~FacebookFriendImporter() {
 }
 
 std::string FacebookFriendImporter::Token() const {
-    if (!_clearTokenMoved) {
-        _clearTokenMoved = true;
+    if (!_token) {
         MoveClearToken();
+        _token = platform::CredentialStore::Load(FB_CONNECTION_CACHE_KEY).value_or("");
     }
-    return platform::CredentialStore::Load(FB_CONNECTION_CACHE_KEY).value_or("");
+    return *_token;
 }
 
 void FacebookFriendImporter::SetToken(const std::string& token) {
     Token();
     if (token.empty()) {
         platform::CredentialStore::Delete(FB_CONNECTION_CACHE_KEY);
+        _token = token;
         return;
     }
-    platform::CredentialStore::Save(FB_CONNECTION_CACHE_KEY, token);
+    // A token the store could not keep (a full disk) is not held: the player connects again.
+    if (platform::CredentialStore::Save(FB_CONNECTION_CACHE_KEY, token)) _token = token;
 }
 
 int64_t FacebookFriendImporter::LastAutoImportTime() const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,8 @@ private:
     engine::Ref<FriendListManager> _friendListManager;
     // Cleared as the importer goes, so that an answer arriving later touches nothing.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
-    mutable bool _clearTokenMoved = false;
+    // What the credential store holds, read once: the rows ask for it one by one.
+    mutable std::optional<std::string> _token;
 };
 
 struct FacebookName {
