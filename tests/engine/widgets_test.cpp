@@ -280,6 +280,25 @@ TEST_F(WidgetsTest, AnInputFieldTakesTypedCharactersUpToItsLimitAndEndsOnReturn)
     EXPECT_EQ(field.GetText(), "abLéa");
 }
 
+TEST_F(WidgetsTest, APasswordFieldShowsADotForEachCharacterAndCopiesNothing) {
+    SceneObject& object = Add("kit/input_field", {540, 960});
+    auto& field = *object.GetComponent<InputField>();
+    field.password = true;
+    Tap({540, 960});
+    Key("", "pässwörd");
+    EXPECT_EQ(field.GetText(), "pässwörd");
+    const std::string shown = object.Find("Text")->GetComponent<Text>()->GetText();
+    EXPECT_EQ(shown.find("pässwörd"), std::string::npos) << shown;
+    EXPECT_EQ(shown.rfind("\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022", 0), 0u) << shown;
+    Clipboard::SetText("before");
+    InputEvent copy;
+    copy.kind = InputEvent::Kind::KeyDown;
+    copy.key = "C";
+    copy.control = true;
+    EventSystem::Dispatch(copy);
+    EXPECT_EQ(Clipboard::Text(), "before");
+}
+
 TEST_F(WidgetsTest, ADropdownOpensInFrontAndChoosesByTap) {
     SceneObject& object = Add("kit/dropdown", {540, 1400});
     auto& dropdown = *object.GetComponent<Dropdown>();
