@@ -152,5 +152,25 @@ TEST_F(EmojiPanelTest, MutingGreysTheButtonsSavesTheSettingAndClosesThePanel) {
     for (const auto& button : next.EmojiButtons()) EXPECT_FALSE(button->IsInteractable());
 }
 
+
+TEST_F(EmojiPanelTest, TheSettingsSwitchShowsTheSettingEachTimeItShowsAndSavesWhatIsSet) {
+    engine::SceneObject& row = engine::AssetDatabase::Instantiate(
+        "collection/settings_emoji_toggle", &root->GetTransform());
+    RunFrames(2);
+    auto* toggle = row.GetComponent<engine::ui::Toggle>();
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(toggle->IsOn());
+    toggle->SetIsOn(false);
+    EXPECT_FALSE(ai->AreEmojisShown());
+
+    // The race's mute switch turns emojis back on while the popup is put away.
+    row.SetActive(false);
+    ai->SetEmojiAI(true);
+    row.SetActive(true);
+    EXPECT_TRUE(toggle->IsOn());
+    EXPECT_TRUE(ai->AreEmojisShown()) << "showing the setting sets nothing";
+    engine::Object::DestroyImmediate(&row);
+}
+
 }  // namespace
 }  // namespace game::testing

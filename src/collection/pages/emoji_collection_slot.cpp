@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "collection/emoji/emoji_inventory_manager.h"
+#include "collection/emoji_animation/emoji_animator.h"
 #include "collection/halloffame/hof_manager.h"
 #include "collection/screens/selected_item_ui.h"
 #include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"
+#include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
-#include "engine/render/sprite.h"
+#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
@@ -20,6 +22,7 @@
 #include "inventory/rarity/rarity.h"
 #include "progression/trophyroad/league.h"
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "race/runtime/characters/home_champ_animation.h"
 #include "ui/flow/badges/red_dot_badges.h"
 #include "ui/flow/badges/red_dot_manager_setup.h"
 #include "ui/flow/badges/red_dot_ui.h"
@@ -47,6 +50,69 @@ void EmojiCollectionSlot::Awake() {
     if (!collectionItemUI) collectionItemUI = GetSceneObject().GetComponent<CollectionItemUI>();
 }
 
+void EmojiCollectionSlot::Start() {
+    if (AnimationEventListener* listener = playEmojiAnimOnReplace.Get()) {
+        listener->Listener.Remove(this, &EmojiCollectionSlot::PlayEmojiAnimation);
+        listener->Listener.Add(this, &EmojiCollectionSlot::PlayEmojiAnimation);
+    }
+}
+
+void EmojiCollectionSlot::OnDestroy() { ReleaseModel(); }
+
+void EmojiCollectionSlot::ReleaseModel() {
+    ++_loads;
+    if (CollectionItemUI* item = collectionItemUI.Get()) {
+        std::erase_if(item->canvasRenderers, [this](const engine::Ref<engine::ui::Graphic>& shown) {
+            return std::ranges::find(_emojiRenderers, shown) != _emojiRenderers.end();
+        });
+    }
+    _emojiRenderers.clear();
+    _emojiAnimator.Reset();
+    _emojiImage.Reset();
+    if (engine::SceneObject* shown = _emojiInstance.Get())
+        engine::Addressables::ReleaseInstance(*shown);
+    _emojiInstance.Reset();
+}
+
+engine::Task<void> EmojiCollectionSlot::LoadModel(emoji::EmojiPtr emojiData) {
+    const int32_t load = _loads;
+    engine::Ref<engine::SceneObject> instance;
+    try {
+        instance = co_await engine::Addressables::InstantiateAsync(
+            emojiData->PrefabAssetRef().address, emojiTransform);
+    } catch (const std::exception& error) {
+        engine::Log::Warning("[SetEmoji] no model for " + emojiData->ItemID() + ": " + error.what(),
+                             "EmojiCollectionSlot");
+        co_return;
+    }
+    if (!instance) co_return;
+    // Another emoji was given to the card while this one loaded.
+    if (load != _loads || emojiData != _emoji) {
+        engine::Addressables::ReleaseInstance(*instance);
+        co_return;
+    }
+    _emojiInstance = instance;
+    _emojiAnimator = instance->GetComponent<EmojiAnimator>();
+    EmojiAnimator* model = _emojiAnimator.Get();
+    if (!model) co_return;
+    _emojiImage = engine::Ref<engine::ui::Image>(model->EmojiImage());
+    _emojiRenderers = model->CanvasRenderers();
+    if (CollectionItemUI* item = collectionItemUI.Get())
+        item->canvasRenderers.insert(item->canvasRenderers.end(), _emojiRenderers.begin(),
+                                     _emojiRenderers.end());
+    if (_lockable) {
+        SetLocked(true);
+        model->AnimCompletedEvent().Remove(this, &EmojiCollectionSlot::OnModelCompleted);
+        model->AnimCompletedEvent().Add(this, &EmojiCollectionSlot::OnModelCompleted);
+    } else if (engine::ui::Image* image = _emojiImage.Get()) {
+        image->SetColor({1, 1, 1, 1});
+    }
+}
+
+void EmojiCollectionSlot::OnModelCompleted() {
+    if (_lockable) SetLocked(true);
+}
+
 void EmojiCollectionSlot::SetEmoji(Handler onOwned, Handler onNotOwned, bool favoriteBackground) {
     _onOwned = std::move(onOwned);
     _onNotOwned = std::move(onNotOwned);
@@ -71,20 +137,11 @@ void EmojiCollectionSlot::SetEmoji(emoji::EmojiPtr emojiData, bool lockable) {
         }
     }
     if (reveal) Play(ANIM_INIT);
-    if (engine::ui::Image* image = emojiImage.Get()) {
-        if (const engine::render::Sprite* sprite = _emoji->CustomLoadSprite())
-            image->SetSprite(sprite->name);
-    }
     _lockable = lockable;
-    if (_lockable) {
-        _fade.Stop();
-        if (engine::ui::Image* image = emojiImage.Get())
-            image->SetColor(engine::render::Color{1, 1, 1, 1}.Scaled(LOCKED_VALUE).WithAlpha(1));
-        SetActive(lockImg, true);
-    } else if (engine::ui::Image* image = emojiImage.Get()) {
-        _fade.Stop();
-        image->SetColor({1, 1, 1, 1});
-    }
+    _fade.Stop();
+    if (_lockable) SetActive(lockImg, true);
+    ReleaseModel();
+    if (emojiTransform) LoadModel(_emoji);
     const emoji::EmojiInventoryManager* inventory = Inventory();
     const bool notified = inventory && std::ranges::any_of(inventory->AllNotifiedEmojis(),
                                                            [&](const emoji::EmojiPtr& held) {
@@ -113,6 +170,7 @@ void EmojiCollectionSlot::PlayEmojiAnimation() {
         SetLocked(false);
     else
         Play(ANIM_ON_CLICK);
+    if (EmojiAnimator* model = _emojiAnimator.Get()) model->Play();
 }
 
 void EmojiCollectionSlot::StopEmojiAnimation() {
@@ -121,18 +179,19 @@ void EmojiCollectionSlot::StopEmojiAnimation() {
     } else if (engine::animation::ClipPlayer* player = animation.Get()) {
         player->Stop();
     }
+    if (EmojiAnimator* model = _emojiAnimator.Get()) model->Stop();
 }
 
 void EmojiCollectionSlot::SetLocked(bool locked) {
     const std::string clip = clipFolder + (locked ? ANIM_SET_LOCKED : ANIM_SET_UNLOCKED);
     Play(locked ? ANIM_SET_LOCKED : ANIM_SET_UNLOCKED);
     _fade.Stop();
-    if (emojiImage && GetSceneObject().ActiveInHierarchy())
+    if (_emojiImage && GetSceneObject().ActiveInHierarchy())
         _fade = Fade(locked ? LOCKED_VALUE : 1.0f, engine::animation::ClipPlayer::ClipLength(clip));
 }
 
 float EmojiCollectionSlot::ImageValue() const {
-    const engine::ui::Image* image = emojiImage.Get();
+    const engine::ui::Image* image = _emojiImage.Get();
     if (!image) return 0;
     const engine::render::Color color = image->GetColor();
     return std::max({color.r, color.g, color.b});
@@ -142,16 +201,16 @@ engine::Routine EmojiCollectionSlot::Fade(float target, float duration) {
     const float start = ImageValue();
     const double begin = engine::Clock::Time();
     while (duration > 0) {
-        const float t = std::clamp(static_cast<float>((engine::Clock::Time() - begin) / duration),
-                                   0.0f, 1.0f);
-        if (engine::ui::Image* image = emojiImage.Get()) {
+        const float t =
+            std::clamp(static_cast<float>((engine::Clock::Time() - begin) / duration), 0.0f, 1.0f);
+        if (engine::ui::Image* image = _emojiImage.Get()) {
             const float value = start + t * (target - start);
             image->SetColor(engine::render::Color{value, value, value, 1});
         }
         if (t >= 1) break;
         co_await engine::NextFrame{};
     }
-    if (engine::ui::Image* image = emojiImage.Get())
+    if (engine::ui::Image* image = _emojiImage.Get())
         image->SetColor(engine::render::Color{target, target, target, 1});
 }
 
@@ -255,7 +314,7 @@ REGISTER_TYPE(EmojiCollectionSlot, ACollectionSlotUI) {
     type.FullName("Game.Emoji.EmojiCollectionSlot");
     type.Field("background", &S::background, FieldFlags::Optional);
     type.Field("selected", &S::selected, FieldFlags::Optional);
-    type.Field("emojiImage", &S::emojiImage, FieldFlags::Optional);
+    type.Field("emojiTransform", &S::emojiTransform);
     type.Field("collectionItemUI", &S::collectionItemUI, FieldFlags::Optional);
     type.Field("animation", &S::animation, FieldFlags::Optional);
     type.Field("clipFolder", &S::clipFolder, FieldFlags::Optional);
@@ -266,6 +325,7 @@ REGISTER_TYPE(EmojiCollectionSlot, ACollectionSlotUI) {
     type.Field("leagueUnlockText", &S::leagueUnlockText, FieldFlags::Optional);
     type.Field("notFoundHolder", &S::notFoundHolder, FieldFlags::Optional);
     type.Field("bumpBehaviour", &S::bumpBehaviour, FieldFlags::Optional);
+    type.Field("playEmojiAnimOnReplace", &S::playEmojiAnimOnReplace, FieldFlags::Optional);
     type.Method("OnClick", &S::OnClick);
     type.Method("PlayEmojiAnimation", &S::PlayEmojiAnimation);
 }

@@ -7,6 +7,7 @@
 
 #include "collection/emoji/emoji_item_data.h"
 #include "engine/async/routine.h"
+#include "engine/async/task.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "gadgets/screens/equipment_slot_ui.h"
@@ -19,18 +20,21 @@ class ClipPlayer;
 }
 namespace engine::ui {
 class CanvasGroup;
+class Graphic;
 class Image;
 class Text;
 }  // namespace engine::ui
 
 namespace game {
 
+class AnimationEventListener;
 class CollectionItemUI;
+class EmojiAnimator;
 class RedDotUI;
 
 /// One card of the emoji collection: a card of the grid or of the favourites bar. It shows the
-/// emoji's picture on its rarity's bubble, dimmed with a lock and how it is found while the
-/// emoji is not owned, a badge while it is new, a highlight on a grid card whose emoji is a
+/// emoji's animated model on its rarity's bubble, dimmed with a lock and how it is found while
+/// the emoji is not owned, a badge while it is new, a highlight on a grid card whose emoji is a
 /// favourite, and the clips of the page's pick-and-replace. Taps go to the page's handlers.
 /// Main thread only.
 class EmojiCollectionSlot : public ACollectionSlotUI,
@@ -79,12 +83,16 @@ public:
     bool IsPickable() const { return _pickable; }
     CollectionItemUI* ItemUI() const { return collectionItemUI.Get(); }
     engine::animation::ClipPlayer* Animation() const { return animation.Get(); }
-    /// The emoji picture's brightness, 1 unlocked and `LOCKED_VALUE` locked once faded.
+    /// The emoji picture's brightness, 1 unlocked and `LOCKED_VALUE` locked once faded; 0
+    /// while the model has not come.
     float ImageValue() const;
+    /// The emoji's model once it has come, or null.
+    EmojiAnimator* EmojiModel() const { return _emojiAnimator.Get(); }
 
     engine::Ref<engine::ui::Image> background;
     std::vector<engine::Ref<engine::ui::CanvasGroup>> selected;
-    engine::Ref<engine::ui::Image> emojiImage;
+    /// Where the emoji's model is made.
+    engine::Ref<engine::ui::RectTransform> emojiTransform;
     engine::Ref<CollectionItemUI> collectionItemUI;
     engine::Ref<engine::animation::ClipPlayer> animation;
     /// Where the card's clips lie: each is this folder's asset of the clip's name.
@@ -96,9 +104,13 @@ public:
     engine::Ref<engine::ui::Text> leagueUnlockText;
     engine::Ref<engine::SceneObject> notFoundHolder;
     engine::Ref<ui::BumpBehaviour> bumpBehaviour;
+    /// Hears the event of the "Replaced" clip that plays the emoji.
+    engine::Ref<AnimationEventListener> playEmojiAnimOnReplace;
 
 protected:
     void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
 
 private:
     REFLECT(EmojiCollectionSlot);
@@ -106,6 +118,9 @@ private:
     void Play(const char* clip);
     engine::Routine Fade(float target, float duration);
     bool IsOwned() const;
+    engine::Task<void> LoadModel(emoji::EmojiPtr emoji);
+    void ReleaseModel();
+    void OnModelCompleted();
 
     Handler _onOwned;
     Handler _onNotOwned;
@@ -117,6 +132,12 @@ private:
     bool _pickable = false;
     bool _snapped = false;
     engine::Routine _fade;
+    engine::Ref<engine::SceneObject> _emojiInstance;
+    engine::Ref<EmojiAnimator> _emojiAnimator;
+    engine::Ref<engine::ui::Image> _emojiImage;
+    std::vector<engine::Ref<engine::ui::Graphic>> _emojiRenderers;
+    /// Counts the models asked for, so that only the last one asked is kept.
+    int32_t _loads = 0;
 };
 
 }  // namespace game

@@ -22,13 +22,21 @@ REGISTER_TYPE(EmojiAIDisabler, engine::Behaviour) {
 }
 
 void EmojiToggle::Start() {
-    const EmojiAIManager* ai = EmojiAIManager::Instance();
-    const bool shown = ai ? ai->AreEmojisShown() : true;
     if (toggle) {
-        toggle->SetIsOnWithoutNotify(shown);
         toggle->onValueChanged.Remove(this, &EmojiToggle::SetEmoji);
         toggle->onValueChanged.Add(this, &EmojiToggle::SetEmoji);
     }
+    ShowSetting();
+}
+
+// The popup is kept between openings, and the race's mute switch may have changed the setting
+// meanwhile: each showing reads it again.
+void EmojiToggle::OnEnable() { ShowSetting(); }
+
+void EmojiToggle::ShowSetting() {
+    const EmojiAIManager* ai = EmojiAIManager::Instance();
+    const bool shown = ai ? ai->AreEmojisShown() : true;
+    if (toggle) toggle->SetIsOnWithoutNotify(shown);
     if (slidingToggle) slidingToggle->Toggle(shown);
 }
 

@@ -29,10 +29,14 @@ public:
 
 protected:
     void Start() override;
+    void OnEnable() override;
     void OnDestroy() override;
 
 private:
     REFLECT(EmojiToggle);
+
+    /// Puts the toggle at the saved setting without raising its change.
+    void ShowSetting();
 };
 
 /// The settings check box of the opponents' emojis: the check shows while they are shown.

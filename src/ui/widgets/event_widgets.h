@@ -7,6 +7,7 @@
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/bound_event.h"
+#include "engine/ui/event_system.h"
 
 namespace engine::render {
 class ParticleSystem;
@@ -46,11 +47,16 @@ struct CharacterSlideEvent : events::IEvent {
     engine::Ref<uiflow::UIConfig> config;
 };
 
-/// Tells the game-wide bus when a press on the character view starts and ends.
-class SlideCharacterUI : public engine::Behaviour {
+/// Tells the game-wide bus when a press on the character view starts and ends: the view's own
+/// presses and releases, or `OnDown` and `OnUp` called by another component.
+class SlideCharacterUI : public engine::Behaviour,
+                         public engine::ui::PointerDownHandler,
+                         public engine::ui::PointerUpHandler {
 public:
     void OnDown();
     void OnUp();
+    void OnPointerDown(const engine::ui::PointerEvent&) override { OnDown(); }
+    void OnPointerUp(const engine::ui::PointerEvent&) override { OnUp(); }
 
     engine::Ref<events::EventBusScriptable> _eventBusScriptable;
 

@@ -33,6 +33,7 @@
 #include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/character_movement.h"
 #include "race/runtime/characters/player_name_handler.h"
+#include "race/runtime/characters/race_character_setup.h"
 #include "race/runtime/characters/race_emoji_reactions.h"
 #include "race/runtime/characters/race_lookups.h"
 #include "race/runtime/characters/racer_gadgets.h"
@@ -184,7 +185,7 @@ engine::Routine Character::SetupRoutine() {
         if (!linkedCharacterData->pickedGadget) modifier->UpdateModifiers();
         modifier->Initialize();
     }
-    // TODO(collection): initialise the character sound and the animation sound of the model.
+    RaceCharacterSetup::Run(*this);
     _isSettingCharacter = false;
     _routines.push_back(IdleAfterSetup());
     co_return;
