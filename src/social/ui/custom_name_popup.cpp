@@ -2,14 +2,15 @@
 
 #include <fmt/format.h>
 
+#include "collection/limited_input_field.h"
 #include "collection/player_name_manager.h"
 #include "core/analytics/custom_analytics_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
-#include "engine/text/utf.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
+#include "engine/text/utf.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/input_field.h"
@@ -48,24 +49,26 @@ void CustomNamePopup::OnOpen(const uiflow::Payload& payload) {
         _profile = profile;
         _currentCoachName = screens::Text(profile->userName);
         if (_coachNameInput) {
-            if (characters::PlayerNameManager* names = Names())
-                _coachNameInput->characterLimit = names->MaxCharacterCount();
-            _coachNameInput->SetTextWithoutNotify(_currentCoachName);
-            _coachNameInput->onValueChanged.Remove(this, &CustomNamePopup::OnEntryChanged);
-            _coachNameInput->onValueChanged.Add(this, &CustomNamePopup::OnEntryChanged);
+            const characters::PlayerNameManager* names = Names();
+            _coachNameInput->Init(_currentCoachName, names ? names->MinCharacterCount() : 1,
+                                  names ? names->MaxCharacterCount() : 12);
+            _coachNameInput->OnValueChange.Remove(this, &CustomNamePopup::OnEntryChanged);
+            _coachNameInput->OnValueChange.Add(this, &CustomNamePopup::OnEntryChanged);
         }
     }
     ChooseValidButton();
-    OnEntryChanged(_coachNameInput ? _coachNameInput->GetText() : std::string());
+    OnEntryChanged(_coachNameInput ? _coachNameInput->value() : std::string());
     EnableInput(true);
 }
 
 void CustomNamePopup::OnClose(const uiflow::Payload&) {
-    if (_coachNameInput) _coachNameInput->onValueChanged.Remove(this, &CustomNamePopup::OnEntryChanged);
+    if (_coachNameInput)
+        _coachNameInput->OnValueChange.Remove(this, &CustomNamePopup::OnEntryChanged);
 }
 
 void CustomNamePopup::ChooseValidButton() {
-    if (_validNameButton) _validNameButton->onClick.Remove(this, &CustomNamePopup::OnValidNameButtonClick);
+    if (_validNameButton)
+        _validNameButton->onClick.Remove(this, &CustomNamePopup::OnValidNameButtonClick);
     screens::SetActive(_buttonFree, false);
     screens::SetActive(_buttonPrice, false);
     characters::PlayerNameManager* names = Names();
@@ -77,7 +80,8 @@ void CustomNamePopup::ChooseValidButton() {
     }
     _validNameButton = free ? _buttonFree : _buttonPrice;
     screens::SetActive(_validNameButton, true);
-    if (_validNameButton) _validNameButton->onClick.Add(this, &CustomNamePopup::OnValidNameButtonClick);
+    if (_validNameButton)
+        _validNameButton->onClick.Add(this, &CustomNamePopup::OnValidNameButtonClick);
 }
 
 void CustomNamePopup::OnEntryChanged(std::string text) {
@@ -99,7 +103,7 @@ void CustomNamePopup::OnValidNameButtonClick() {
     // The player's own profile is renamed, whatever profile the popup was opened with.
     _profile = screens::PlayerProfile();
     if (_profile) _currentCoachName = screens::Text(_profile->userName);
-    const std::string entry = _coachNameInput ? _coachNameInput->GetText() : std::string();
+    const std::string entry = _coachNameInput ? _coachNameInput->value() : std::string();
     if (entry == _currentCoachName) {
         screens::FlyingText(uiflow::Localize::Translate(NAMES_NO_CHANGE_KEY));
         return;
@@ -131,7 +135,7 @@ void CustomNamePopup::OnValidNameButtonClick() {
 engine::Task<void> CustomNamePopup::TryChangeName(std::function<void()> onSuccess) {
     EnableInput(false);
     ShowStatus(_waitingAnimation.Get(), -1);
-    const std::string name = _coachNameInput ? _coachNameInput->GetText() : std::string();
+    const std::string name = _coachNameInput ? _coachNameInput->value() : std::string();
     characters::PlayerNameManager* names = Names();
     ps::RequestResponse response;
     response.code = ps::RequestResponseCode::NO_CONNECTION;
@@ -148,7 +152,8 @@ engine::Task<void> CustomNamePopup::TryChangeName(std::function<void()> onSucces
     if (!answered && _profile) {
         // The call gave no answer: the old name stays, on the profile and in the entry.
         _profile->userName = _currentCoachName;
-        if (_coachNameInput) _coachNameInput->SetTextWithoutNotify(_currentCoachName);
+        if (_coachNameInput && _coachNameInput->inputField)
+            _coachNameInput->inputField->SetTextWithoutNotify(_currentCoachName);
     }
     if (response.status != ps::ResponseStatus::OK) {
         ShowError(response);
@@ -158,7 +163,8 @@ engine::Task<void> CustomNamePopup::TryChangeName(std::function<void()> onSucces
         if (_profile) _currentCoachName = screens::Text(_profile->userName);
         if (events::EventBus* bus = screens::Bus())
             bus->DispatchEvent(PlayerNameUpdatedEvent(_currentCoachName), false);
-        if (auto* analytics = Manager<CustomAnalyticsManager>()) analytics->ChangeNameAnalytics(name);
+        if (auto* analytics = Manager<CustomAnalyticsManager>())
+            analytics->ChangeNameAnalytics(name);
         if (onSuccess) onSuccess();
     }
     EnableInput(true);
@@ -167,8 +173,8 @@ engine::Task<void> CustomNamePopup::TryChangeName(std::function<void()> onSucces
 void CustomNamePopup::SpendGems() {
     auto* inventory = InventoryManager::Instance();
     if (!inventory) return;
-    std::vector<ResourcePtr> gems{
-        InventoryResourceFactory::ResourceFromResourceId("currency_hardcurrency", -_gemPurchasePrice)};
+    std::vector<ResourcePtr> gems{InventoryResourceFactory::ResourceFromResourceId(
+        "currency_hardcurrency", -_gemPurchasePrice)};
     RewardsVisibilityParams visibility;
     visibility.hideResourcePackAnalytics = true;
     InventoryAnalyticsParams analytics;
@@ -191,7 +197,8 @@ void CustomNamePopup::ShowError(const ps::RequestResponse& response) {
     if (response.parameters) {
         for (const auto& [key, value] : *response.parameters) {
             const std::string tag = "{[" + key + "]}";
-            for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + value.size()))
+            for (size_t at = text.find(tag); at != std::string::npos;
+                 at = text.find(tag, at + value.size()))
                 text.replace(at, tag.size(), value);
         }
     }
@@ -207,7 +214,8 @@ void CustomNamePopup::ShowStatus(engine::SceneObject* status, float duration) {
     _currentAnimation = engine::Ref<engine::SceneObject>(status);
     if (!status) return;
     status->SetActive(true);
-    if (auto* player = status->GetComponent<engine::animation::ClipPlayer>()) player->Play(_displayStatusAnimationClip);
+    if (auto* player = status->GetComponent<engine::animation::ClipPlayer>())
+        player->Play(_displayStatusAnimationClip);
     if (duration != -1) HideFeedbackStatusAfterCooldown(duration);
 }
 

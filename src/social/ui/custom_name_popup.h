@@ -25,8 +25,9 @@ class InputField;
 class Text;
 }  // namespace engine::ui
 namespace game::characters {
+class LimitedInputField;
 class PlayerNameManager;
-}
+}  // namespace game::characters
 
 namespace game::social {
 
@@ -57,7 +58,7 @@ public:
     bool InputEnabled() const;
     engine::SceneObject* CurrentStatus() const { return _currentAnimation.Get(); }
 
-    engine::Ref<engine::ui::InputField> _coachNameInput;
+    engine::Ref<characters::LimitedInputField> _coachNameInput;
     engine::Ref<engine::ui::Button> _buttonPrice;
     engine::Ref<engine::ui::Text> _buttonPriceText;
     engine::Ref<engine::ui::Text> _freeCountText;
