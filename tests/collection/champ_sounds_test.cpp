@@ -17,6 +17,7 @@
 #include "engine/scene/transform.h"
 #include "engine/storage/preferences.h"
 #include "engine/time/clock.h"
+#include "engine/time/random.h"
 #include "engine/ui/event_system.h"
 #include "race/gadgets/behaviour/gadget_behaviour.h"
 #include "race/gadgets/graphics/gadget_state_activators.h"
@@ -207,6 +208,13 @@ TEST_F(ChampSoundsTest, TheHomeChampIsHeardOutsideRaces) {
     auto& steps = *home.GetComponentInChildren<CharacterAnimationSound>(true);
     steps.ContactPoint(CharacterAnimationSound::ClimbAnimationId);
     EXPECT_EQ(PlayingCount("climb_"), 1);
+
+    // The steps pick their clips without moving the shared draws that seeded bags and races make.
+    engine::Random::Seed(5);
+    const int expected = engine::Random::Range(0, 1000000);
+    engine::Random::Seed(5);
+    for (int i = 0; i < 20; ++i) steps.ContactPoint(CharacterAnimationSound::RunAnimationId);
+    EXPECT_EQ(engine::Random::Range(0, 1000000), expected);
 }
 
 // ---- The turntable ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "engine/animation/animator.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
+#include "engine/time/random.h"
 #include "gadgets/equipment_manager.h"
 #include "race/gadgets/behaviour/gadget_behaviour.h"
 #include "race/gadgets/graphics/gadget_state_activators.h"
@@ -32,6 +33,8 @@ REGISTER_TYPE(CharacterAnimationSound, engine::Behaviour) {
 namespace {
 
 using Activators = std::vector<engine::Ref<GraphicGadgetStateActivator>>;
+
+constexpr uint32_t kStepsRandomSalt = 0x73746570;  // "step"
 
 uiflow::SoundManager* FindSoundManager() {
     GameManager* game = GameManager::Instance();
@@ -236,6 +239,9 @@ void CharacterAnimationSound::Play(uiflow::PoolId pool) {
     if (pool == uiflow::PoolId::None) return;
     uiflow::SoundManager* sounds = Sounds();
     if (!sounds) return;
+    // The pick of a step's clip draws from a stream of its own: the steps of the home champ's
+    // training, heard whenever the page is open, must not move the draws of bags and races.
+    const engine::RandomStream stream(kStepsRandomSalt);
     const bool inRace = !_characterUIDisplayer && !_homeCharacter;
     if (inRace) {
         const Character* character = _character.Get();
