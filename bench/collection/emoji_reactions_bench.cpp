@@ -6,34 +6,22 @@
 // displayers' and the cooldowns' work of those frames is in the frame figures too.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
+#include "../support/home_game.h"
 #include "../support/whole_game.h"
-#include "app/game_app.h"
 #include "core/managers/game_manager.h"
 #include "data/inventory/player_inventory_service.h"
-#include "engine/base/log.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/characters/race_emoji_reactions.h"
-#include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
 #include "services/core/services_manager.h"
 
 namespace {
 
-using benchsupport::Frame;
-using benchsupport::Ms;
 using benchsupport::Percentile;
 using benchsupport::ThreadCpuMs;
-
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 struct Figures {
     double racers = 0;
@@ -49,86 +37,56 @@ game::RaceManager* Races() {
     return manager ? manager->GetManager<game::RaceManager>() : nullptr;
 }
 
-Figures RunOnce(const fs::path& saves) {
-    bool mainUp = false;
-    bool raceStarted = false;
-    int shown = 0;
-    const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
-        const std::string_view text = entry.text;
-        if (text.find("loading step end at 100%") != std::string_view::npos) mainUp = true;
-        if (text.find("race started:") != std::string_view::npos) raceStarted = true;
-        if (text.find("an opponent shows") != std::string_view::npos) ++shown;
-    });
-    const auto server = benchsupport::StartOwnServer(saves / "server");
-    app::GameOptions options;
-    options.dataDir = (saves / "game").string();
-    options.serverUrl = server->Address();
+Figures RunOnce() {
+    benchsupport::LogWatch log;
+    const bool& raceStarted = log.Seen("race started:");
+    const int& shown = log.Count("an opponent shows");
+    benchsupport::HomeGame home("emojis");
     Figures figures;
-    {
-        app::GameApp game(options);
-        if (!game.Boot()) {
-            engine::Log::RemoveSink(sink);
-            return figures;
-        }
-        auto last = Clock::now();
-        const auto booted = Clock::now();
-        while (!mainUp && Clock::now() - booted < std::chrono::seconds(60)) Frame(game, last);
-        // A player past the first two road levels: the third races six on the meadow.
-        using pellwick::data::inventory::PlayerInventoryService;
-        if (auto* inventory =
-                pellwick::services::ServicesManager::Instance().GetService<PlayerInventoryService>(
-                    true)) {
-            inventory->SetQuantity("gadget_shoes", 1);
-            inventory->SetQuantity("currency_trophies", 70);
-        }
-        for (int i = 0; i < 180; ++i) Frame(game, last);
-        game::RaceManager* races = Races();
-        if (!races) {
-            engine::Log::RemoveSink(sink);
-            return figures;
-        }
-        races->SetRaceInstant();
-        const auto called = Clock::now();
-        while (!raceStarted && Clock::now() - called < std::chrono::seconds(60)) Frame(game, last);
-        std::vector<game::Character*> racers;
-        for (const auto& racer : races->charactersOnRace) {
-            if (racer) racers.push_back(racer.Get());
-        }
-        figures.racers = double(racers.size());
-        std::vector<double> calls;
-        std::vector<double> withCalls;
-        std::vector<double> withoutCalls;
-        for (int i = 0; i < 400; ++i) {
-            double cpu = 0;
-            withoutCalls.push_back(Frame(game, last, &cpu));
-            const double before = ThreadCpuMs();
-            for (game::Character* racer : racers) {
-                game::RaceEmojiReactions::OnPositionChanged(*racer, true);
-                game::RaceEmojiReactions::OnNearFinish(*racer, i % 2 == 0);
-            }
-            calls.push_back(ThreadCpuMs() - before);
-            withCalls.push_back(Frame(game, last, &cpu));
-        }
-        figures.emojiCallsP50 = Percentile(calls, 0.5);
-        figures.emojiCallsP99 = Percentile(calls, 0.99);
-        figures.framesWithCallsP99 = Percentile(withCalls, 0.99);
-        figures.framesWithoutCallsP99 = Percentile(withoutCalls, 0.99);
-        figures.shown = shown;
-        game.Quit();
+    if (!benchsupport::HomeGame::AtHome()) return figures;
+    // A player past the first two road levels: the third races six on the meadow.
+    using pellwick::data::inventory::PlayerInventoryService;
+    if (auto* inventory =
+            pellwick::services::ServicesManager::Instance().GetService<PlayerInventoryService>(
+                true)) {
+        inventory->SetQuantity("gadget_shoes", 1);
+        inventory->SetQuantity("currency_trophies", 70);
     }
-    engine::Log::RemoveSink(sink);
+    home.RunFor(3);
+    game::RaceManager* races = Races();
+    if (!races) return figures;
+    races->SetRaceInstant();
+    if (!home.RunUntil([&raceStarted] { return raceStarted; }, 60)) return figures;
+    std::vector<game::Character*> racers;
+    for (const auto& racer : races->charactersOnRace) {
+        if (racer) racers.push_back(racer.Get());
+    }
+    figures.racers = double(racers.size());
+    std::vector<double> calls;
+    std::vector<double> withCalls;
+    std::vector<double> withoutCalls;
+    auto last = std::chrono::steady_clock::now();
+    for (int i = 0; i < 400; ++i) {
+        withoutCalls.push_back(benchsupport::Frame(home.Game(), last));
+        const double before = ThreadCpuMs();
+        for (game::Character* racer : racers) {
+            game::RaceEmojiReactions::OnPositionChanged(*racer, true);
+            game::RaceEmojiReactions::OnNearFinish(*racer, i % 2 == 0);
+        }
+        calls.push_back(ThreadCpuMs() - before);
+        withCalls.push_back(benchsupport::Frame(home.Game(), last));
+    }
+    figures.emojiCallsP50 = Percentile(calls, 0.5);
+    figures.emojiCallsP99 = Percentile(calls, 0.99);
+    figures.framesWithCallsP99 = Percentile(withCalls, 0.99);
+    figures.framesWithoutCallsP99 = Percentile(withoutCalls, 0.99);
+    figures.shown = shown;
     return figures;
 }
 
 void EmojiReactionsOfSixRacers(benchmark::State& state) {
-    if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const fs::path root =
-        fs::temp_directory_path() / ("quorvane-emojis-" + std::to_string(::getpid()));
     Figures figures;
-    for (auto _ : state) {
-        benchsupport::UseFreshUserFolders(root);
-        figures = RunOnce(root / "saves");
-    }
+    for (auto _ : state) figures = RunOnce();
     if (figures.racers == 0) state.SkipWithError("the race did not start");
     state.counters["racers"] = figures.racers;
     state.counters["emoji_calls_cpu_p50_ms"] = figures.emojiCallsP50;
@@ -136,7 +94,6 @@ void EmojiReactionsOfSixRacers(benchmark::State& state) {
     state.counters["frame_after_calls_p99_ms"] = figures.framesWithCallsP99;
     state.counters["frame_without_calls_p99_ms"] = figures.framesWithoutCallsP99;
     state.counters["opponent_emojis_shown"] = figures.shown;
-    fs::remove_all(root);
 }
 BENCHMARK(EmojiReactionsOfSixRacers)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 

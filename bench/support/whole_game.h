@@ -9,10 +9,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <list>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/game_app.h"
+#include "engine/base/log.h"
 #include "engine/render/color.h"
 #include "engine/render/renderer.h"
 #include "frame_figures.h"
@@ -96,5 +102,47 @@ inline double EmptyFrameP99(engine::render::Renderer* renderer, int width = 540,
     }
     return Percentile(empty, 0.99);
 }
+
+/// Texts of the game's log that a bench waits for: each watched text has a flag, set once a line
+/// holds it, and a count of the lines that did. Watches while it lives.
+class LogWatch {
+public:
+    LogWatch() {
+        _sink = engine::Log::AddSink([this](const engine::LogEntry& entry) {
+            for (Watched& watched : _watched) {
+                if (std::string_view(entry.text).find(watched.text) == std::string_view::npos)
+                    continue;
+                watched.seen = true;
+                ++watched.count;
+                if (watched.onLine) watched.onLine(std::string(entry.text));
+            }
+        });
+    }
+    ~LogWatch() { engine::Log::RemoveSink(_sink); }
+    LogWatch(const LogWatch&) = delete;
+    LogWatch& operator=(const LogWatch&) = delete;
+
+    /// The flag of `text`, which stays where it is for the watch's life.
+    const bool& Seen(std::string text, std::function<void(const std::string&)> onLine = {}) {
+        return Add(std::move(text), std::move(onLine)).seen;
+    }
+    /// How many lines held `text` so far.
+    const int& Count(std::string text) { return Add(std::move(text), {}).count; }
+
+private:
+    struct Watched {
+        std::string text;
+        std::function<void(const std::string&)> onLine;
+        bool seen = false;
+        int count = 0;
+    };
+    Watched& Add(std::string text, std::function<void(const std::string&)> onLine) {
+        _watched.push_back({std::move(text), std::move(onLine)});
+        return _watched.back();
+    }
+
+    std::list<Watched> _watched;
+    int _sink = 0;
+};
 
 }  // namespace benchsupport
