@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "collection/emoji/emoji_data_generator.h"
@@ -20,7 +21,13 @@
 #include "collection/skins_fixture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "inventory/resources/inventory_resource_factory.h"
 #include "engine/ui/text.h"
+#include "events/game/game_events.h"
+#include "events/levels/game_event_level.h"
+#include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/gamedata_fixture.h"
 
 namespace game::testing {
@@ -288,6 +295,61 @@ TEST_F(DioramaTest, TheAnalyticsNameAChestOrBoostRewardAndKeepAFramesFirstStartD
     EXPECT_EQ(again, first) << "the first date stays";
 }
 
+std::shared_ptr<events::AGameEvent> gOpenEvent;
+std::shared_ptr<events::IGameEvent> OpenEvent() { return gOpenEvent; }
+
+TEST_F(DioramaTest, OpeningADioramaDuringAGameEventNamesTheEventsBestReward) {
+    Load();
+    auto makeEvent = [&](const std::string& id, events::GameEventProgressType type,
+                         const std::string& reward) {
+        gamedata::SerializeGameEventItem row;
+        row.EVENT_ID = id;
+        auto event = events::AGameEventFactory::GenerateEvent(
+            row, type, false, {}, std::make_shared<gamedata::RequirementsFactory>(), {}, {},
+            engine::Ref<InventoryManager>(manager));
+        for (int32_t i = 0; i < 3; ++i) {
+            events::GameEventLevel::Params params;
+            params.index = i;
+            params.eventId = id;
+            params.rewardId = reward;
+            params.rewardQuantity = 10;
+            params.minRankWinCondition = 1;
+            params.raceId = "Race1";
+            event->AddLevel(std::make_shared<events::GameEventLevel>(params));
+        }
+        return event;
+    };
+    const auto previous = events::CurrentGameEvent::Replace(&OpenEvent);
+    struct PutBack {
+        events::CurrentGameEvent::Source source;
+        ~PutBack() {
+            events::CurrentGameEvent::Replace(source);
+            gOpenEvent.reset();
+        }
+    } putBack{previous};
+
+    HofAnalytics::Params none;
+    HofAnalytics::Instance().AddOpenParameters(none, "gallery_meadow");
+    EXPECT_EQ(none.find("event_best_reward"), none.end()) << "no event, no key";
+
+    gOpenEvent = makeEvent("cup_spring", events::GameEventProgressType::Levels, "currency_hardcurrency");
+    HofAnalytics::Params cup;
+    HofAnalytics::Instance().AddOpenParameters(cup, "gallery_meadow");
+    ASSERT_NE(cup.find("event_best_reward"), cup.end());
+    const auto* best = std::get_if<std::string>(&cup.find("event_best_reward")->second);
+    ASSERT_NE(best, nullptr) << "the cup's best reward is named";
+    EXPECT_EQ(*best, "currency_hardcurrency");
+    EXPECT_EQ(std::get<std::string>(cup.find("game_event_id")->second), "cup_spring");
+
+    gOpenEvent = makeEvent("wheel_spring", events::GameEventProgressType::Random, "");
+    HofAnalytics::Params wheel;
+    HofAnalytics::Instance().AddOpenParameters(wheel, "gallery_meadow");
+    ASSERT_NE(wheel.find("event_best_reward"), wheel.end());
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(wheel.find("event_best_reward")->second))
+        << "a wheel without a best reward sends the key without a value";
+    EXPECT_EQ(std::get<std::string>(wheel.find("game_event_id")->second), "wheel_spring");
+}
+
 TEST_F(DioramaTest, TheHandPointsAtARevealableSilhouetteAfterItsCooldownAndMovesOnAfterItsReveal) {
     Load();
     Grant({{"emoji_smile", 1}, {"skin_sunny", 1}});
@@ -358,6 +420,58 @@ TEST(DioramaRotation, ADragDeflectsUpToItsSensibilityAndEasesBackOnRelease) {
     EXPECT_TRUE(turned.IsRotating());
     engine::Object::DestroyImmediate(&object);
     engine::Object::DestroyImmediate(&turned.GetSceneObject());
+}
+
+TEST_F(DioramaTest, TheSilhouetteMenuNamesItsItemAndOnlyAReleaseAfterTheOpeningTapClosesIt) {
+    Load();
+    Grant({{"emoji_smile", 1}, {"skin_sunny", 1}});
+    Spawn("gallery_meadow");
+    RunUntilLoaded();
+    DioramaUI* view = View("diorama_picnic");
+    ASSERT_NE(view, nullptr);
+    auto& menuObject = engine::SceneObject::Create("Menu", &page->GetTransform());
+    auto& group = menuObject.AddComponent<engine::ui::CanvasGroup>();
+    auto& title = engine::SceneObject::Create("Title", &menuObject.GetTransform()).AddComponent<engine::ui::Text>();
+    auto& menu = menuObject.AddComponent<SilhouetteContextualMenu>();
+    menu.canvasGroup = &group;
+    menu.contentMenuTitle = &title;
+    group.SetAlpha(0);
+    RunFrames(1);
+
+    std::map<std::string, SilhouetteUI*> byItem;
+    for (const auto& [key, ref] : view->SilhouetteUIById()) {
+        SilhouetteUI* silhouette = ref.Get();
+        ASSERT_NE(silhouette, nullptr);
+        byItem[silhouette->SilhouetteData()->InventoryResource()->ResourceId()] = silhouette;
+    }
+    ASSERT_TRUE(byItem.contains("emoji_smile") && byItem.contains("skin_sunny"));
+
+    // A tap's press and release come between frames and count for the coming one: the release
+    // of the tap that opened the menu must not close it.
+    const auto tap = [] {
+        engine::ui::InputEvent event;
+        event.kind = engine::ui::InputEvent::Kind::PointerDown;
+        event.position = {5, 5};
+        engine::ui::EventSystem::Dispatch(event);
+        event.kind = engine::ui::InputEvent::Kind::PointerUp;
+        engine::ui::EventSystem::Dispatch(event);
+    };
+    for (const std::string item : {"emoji_smile", "skin_sunny"}) {
+        SCOPED_TRACE(item);
+        title.SetText("(stale)");
+        tap();
+        menu.Open(*byItem[item]);
+        ASSERT_TRUE(menu.IsOpen()) << "a skin and an emoji are collectibles of the menu";
+        EXPECT_FLOAT_EQ(group.Alpha(), 1);
+        EXPECT_NE(title.GetText(), "(stale)") << "the item's name";
+        RunFrames(3);
+        EXPECT_TRUE(menu.IsOpen());
+        tap();
+        RunFrames(1);
+        EXPECT_FALSE(menu.IsOpen());
+        EXPECT_FLOAT_EQ(group.Alpha(), 0);
+    }
+    engine::ui::EventSystem::Reset();
 }
 
 }  // namespace

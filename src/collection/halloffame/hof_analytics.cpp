@@ -13,6 +13,7 @@
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/gameevents/current_game_event.h"
+#include "events/core/game_event.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/base/log.h"
@@ -158,8 +159,10 @@ HofAnalytics::Params& HofAnalytics::AddOpenParameters(Params& set, const std::st
         for (const auto& [key, value] : texts) set[key] = value;
     }
     if (const auto current = events::CurrentGameEvent::Get()) {
-        // TODO(events): the resource id of the current game event's best reward.
-        set[EVENT_BEST_REWARD] = ParamValue(std::monostate{});
+        // Wheel and daily events may have no best reward: the key then goes without a value.
+        const auto full = std::dynamic_pointer_cast<events::AGameEvent>(current);
+        const ResourcePtr best = full ? full->GetBestReward() : nullptr;
+        set[EVENT_BEST_REWARD] = best ? ParamValue(best->ResourceId()) : ParamValue(std::monostate{});
         set[GAME_EVENT_ID] = current->Id();
     }
     return set;

@@ -17,7 +17,9 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/random.h"
+#include "engine/time/clock.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
@@ -168,7 +170,8 @@ void SilhouetteContextualMenu::Open(SilhouetteUI& view) {
     const std::shared_ptr<IInventoryResource> item =
         view.SilhouetteData() ? view.SilhouetteData()->InventoryResource() : nullptr;
     const IRarityItem* rarity = nullptr;
-    if (!item || !InventoryResourceFactory::TryGetRarityItemFromInventoryResource(item, rarity)) return;
+    if (!item || !InventoryResourceFactory::TryGetRarityItemFromInventoryResource(item, rarity) || !rarity)
+        return;
     _rarityItem = item;
     DisplayTitle(*item);
     _isOpen = true;
@@ -189,9 +192,14 @@ void SilhouetteContextualMenu::Open(SilhouetteUI& view) {
 }
 
 engine::Routine SilhouetteContextualMenu::CloseWatch() {
+    // Input that arrives between frames counts for the coming one, so the release of the tap
+    // that opened the menu may still be ahead: it is told apart by its frame.
+    const int64_t openingRelease = engine::ui::EventSystem::PointerUpFrame();
+    const bool releasePending = openingRelease >= engine::Clock::FrameCount();
     co_await engine::NextFrame{};
     while (_isOpen) {
-        if (pellwick::input_system::GameInput::GetMouseButtonUp(0)) {
+        const bool opening = releasePending && engine::ui::EventSystem::PointerUpFrame() == openingRelease;
+        if (pellwick::input_system::GameInput::GetMouseButtonUp(0) && !opening) {
             Close();
             co_return;
         }

@@ -8,6 +8,7 @@
 #include "engine/text/unicode.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/rarity/rarity.h"
+#include "inventory/resources/inventory_collectibles.h"
 #include "inventory/resources/inventory_gadgets.h"
 #include "inventory/resources/resource_kinds.h"
 #include "services/logging/zem_log.h"
@@ -150,8 +151,10 @@ uiflow::Payload InventoryResourceFactory::GetObjectFromInventoryResource(
         if (data && data->ChestConfig().TryGetChestData(resource.ResourceId(), chest))
             return uiflow::Payload::Of(chest.SerializedChest);
     }
-    // TODO(collection): the skin record of a skin and the emoji data of an emoji, once the skin
-    // service and the emoji inventory hold them.
+    if (const auto* skin = dynamic_cast<const SkinInventoryResource*>(&resource))
+        return InventoryCollectibles::SkinPayload(skin->SkinId());
+    if (dynamic_cast<const EmojiInventoryResource*>(&resource))
+        return InventoryCollectibles::EmojiPayload(resource.ResourceId());
     return {};
 }
 
@@ -174,8 +177,15 @@ bool InventoryResourceFactory::TryGetRarityItemFromInventoryResource(
             InventoryGadgets::RarityItem(InventoryGadgets::FindStarted(token->ResourceId()).get());
         return true;
     }
-    // TODO(collection): a skin yields its skin record (true even when missing) and an emoji its
-    // emoji data (false when missing).
+    if (const auto skin = As<SkinInventoryResource>(resource)) {
+        // Answered as found even when the catalogue lacks it: the caller reads a null item.
+        rarityItem = InventoryCollectibles::SkinItem(skin->SkinId());
+        return true;
+    }
+    if (const auto emoji = As<EmojiInventoryResource>(resource)) {
+        rarityItem = InventoryCollectibles::EmojiItem(emoji->ResourceId());
+        return rarityItem != nullptr;
+    }
     return false;
 }
 
