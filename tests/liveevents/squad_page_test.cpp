@@ -33,6 +33,8 @@ protected:
         manager = &engine::New<LiveEventManager>();
         gameManager->RegisterManager(*manager);
         event->Init(*manager);
+        // The first visit's entrance and rules have their own test.
+        event->SetIsFtueDone(true);
         page = &engine::SceneObject::Create("SquadPage").AddComponent<SquadEventPage>();
         page->Initialize();
     }

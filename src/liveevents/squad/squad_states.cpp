@@ -6,7 +6,9 @@
 #include "extensions/tasks/tasks_extensions.h"
 #include "inventory/inventory_manager.h"
 #include "liveevents/squad/squad_network_handler.h"
+#include "liveevents/squad/squad_scene_states.h"
 #include "liveevents/squad/squad_training_event.h"
+#include "liveevents/squad/ui/squad_currency_animator.h"
 #include "services/logging/zem_log.h"
 #include "social/game/notification_synchronizer.h"
 #include "social/package/notification_module.h"
@@ -20,6 +22,10 @@ namespace {
 using pellwick::logging::ZemLog;
 using uiflow::UIFlowManager;
 using uiflow::UIIds;
+
+SquadCurrencyAnimator* CurrencyAnimator(SquadEventPage* page) {
+    return page ? page->CurrencyAnimator() : nullptr;
+}
 
 events::EventBus* Bus() {
     GameManager* game = GameManager::Instance();
@@ -67,8 +73,8 @@ std::shared_ptr<SquadStateMachine::IState> SquadStateFetch::UpdateState(float) {
         if (SquadEventPage* page = Controlled().Get()) page->PauseUntilNextOpening();
         return std::make_shared<SquadStateStart>();
     }
-    // TODO(liveevents): the newcomers' arrival (`SquadStateNewChampsJoined`) for a queue that
-    // is not empty.
+    if (!_newMembersQueue.empty())
+        return std::make_shared<SquadStateNewChampsJoined>(std::move(_newMembersQueue));
     return std::make_shared<SquadStateIdle>();
 }
 
@@ -96,6 +102,8 @@ engine::Task<void> SquadStateFetch::FetchInformation(std::shared_ptr<SquadStateF
 engine::Task<bool> SquadStateFetch::FetchGroupInformation() {
     const std::shared_ptr<SquadNetworkHandler> handler = _squadEvent->NetworkHandler();
     if (!handler) throw std::runtime_error("the squad event has no network handler");
+    if (SquadCurrencyAnimator* animator = CurrencyAnimator(Controlled().Get()))
+        animator->EnableAllChampsAnimators(false);
     const SquadNetworkHandler::StatusResult answer = co_await handler->TryGetSquadStatus("");
     if (!answer.ok || !answer.status) {
         ZemLog::Error(LOG_EMITTER, "Error while trying to get squad status");
@@ -105,6 +113,8 @@ engine::Task<bool> SquadStateFetch::FetchGroupInformation() {
     _squadEvent->SquadSave()->UpdateSeasonIdSave(answer.status->seasonId);
     _squadEvent->CurrentStatus = answer.status;
     co_await handler->FetchPendingInvites();
+    if (SquadEventPage* page = Controlled().Get())
+        page->UpdateTeamButtonRedDot(int32_t(handler->CachedPendingInvites.size()));
 
     // The squad as the player last saw it, with fresh profiles.
     const std::shared_ptr<SquadStatus> saved = _squadEvent->LastSavedStatus();
@@ -118,11 +128,12 @@ engine::Task<bool> SquadStateFetch::FetchGroupInformation() {
     if (InventoryManager* inventory = InventoryManager::Instance())
         inventory->SetQuantity(SquadTrainingEvent::SQUAD_POWER_CURRENCY_ID,
                                _squadEvent->GetTotalContribution(true));
-    if (SquadEventPage* page = Controlled().Get()) {
-        page->ShowMembers(*answer.status);
-        page->UpdateGaugeInstant(_squadEvent->GetTotalContribution(true));
+    if (SquadCurrencyAnimator* animator = CurrencyAnimator(Controlled().Get())) {
+        animator->EnableAllChampsAnimators(true);
+        animator->Initialize(lastSeen, _squadEvent);
+        animator->UpdateSceneProfile(lastSeen, _squadEvent);
+        animator->UpdateInstant(_squadEvent->LastSeenGroupContribution());
     }
-    _squadEvent->SetLastSavedStatus(answer.status);
     co_return true;
 }
 
@@ -158,8 +169,12 @@ public:
     std::weak_ptr<SquadStateIdle> state;
 };
 
+SquadStateIdle::SquadStateIdle() = default;
+SquadStateIdle::~SquadStateIdle() = default;
+
 void SquadStateIdle::Enter() {
     SquadEventPage* page = Controlled().Get();
+    if (SquadCurrencyAnimator* animator = CurrencyAnimator(page)) animator->ResetChampsPosRot();
     _squadEvent = page ? page->CurrentSquadEvent() : nullptr;
     _listener = engine::Owned<Listener>(
         engine::New<Listener>(std::static_pointer_cast<SquadStateIdle>(shared_from_this())));
@@ -175,14 +190,28 @@ void SquadStateIdle::Enter() {
     const auto handler = _squadEvent ? _squadEvent->NetworkHandler() : nullptr;
     _cachedPendingInvites = handler ? int32_t(handler->CachedPendingInvites.size()) : 0;
     _hasNewTeamMembers = false;
+    _hasNewTeamContribution = _squadEvent && _squadEvent->LastSeenGroupContribution() <
+                                                 _squadEvent->GetTotalContribution(true);
     const auto& status = _squadEvent ? _squadEvent->CurrentStatus : nullptr;
     if (page) page->ShowAddTeammateBubble(!status || status->squadMembers.size() < 4);
 }
 
 std::shared_ptr<SquadStateMachine::IState> SquadStateIdle::UpdateState(float) {
+    if (!_squadEvent) return nullptr;
+    if (!_squadEvent->IsFtueDone()) return std::make_shared<SquadStateFtue>();
+    // TODO(liveevents): the offer to send and the gift to claim, each a state of its own, come
+    // here, before the newcomers.
     if (_hasNewTeamMembers) return std::make_shared<SquadStateFetch>();
-    // TODO(liveevents): the entrance, the offers to send and to claim, the gauge's growth, the
-    // mates' thanks and the invitation letter, each a state of its own.
+    if (_hasNewTeamContribution ||
+        _squadEvent->LastSeenPlayerContribution() < _squadEvent->PlayerContribution())
+        return std::make_shared<SquadStateUpdateGauge>();
+    if (const auto& offers = _squadEvent->OfferSynchronizer())
+        if (offers->FeedbackSynchronizer().HasPendingOfferFeedback(*_squadEvent))
+            return std::make_shared<SquadStateMemberOfferFeedback>();
+    const auto handler = _squadEvent->NetworkHandler();
+    const int32_t pending = handler ? int32_t(handler->CachedPendingInvites.size()) : 0;
+    if (pending > _cachedPendingInvites)
+        return std::make_shared<SquadStateInvitationReceived>(pending - _cachedPendingInvites);
     return nullptr;
 }
 

@@ -75,6 +75,8 @@ private:
 /// accepted an invitation (a new fetch), new invitations.
 class SquadStateIdle : public ASquadState {
 public:
+    SquadStateIdle();
+    ~SquadStateIdle() override;
     void Enter() override;
     std::shared_ptr<SquadStateMachine::IState> UpdateState(float deltaTime) override;
     void Exit() override;
@@ -90,6 +92,7 @@ private:
     std::shared_ptr<SquadTrainingEvent> _squadEvent;
     int32_t _cachedPendingInvites = 0;
     bool _hasNewTeamMembers = false;
+    bool _hasNewTeamContribution = false;
 };
 
 }  // namespace game::liveevents

@@ -99,12 +99,13 @@ engine::Owned<events::LiveTimer> SquadTrainingEvent::GetLiveTimer(
             operation == gamedata::ComparisonOperation::SuperiorOrEqual)
             starts.push_back(date->Value(*_requirementsFactory));
     }
-    if (starts.empty()) return engine::Owned<events::LiveTimer>(engine::New<events::LiveTimer>(0, 0));
+    if (starts.empty())
+        return engine::Owned<events::LiveTimer>(engine::New<events::LiveTimer>(0, 0));
     const int64_t base = *std::min_element(starts.begin(), starts.end());
-    return engine::Owned<events::LiveTimer>(engine::New<events::CyclicLiveTimer>(
-        base, int64_t(row.DURATION_HOURS) * kSecondsPerHour,
-        int64_t(row.INTERVAL_DAYS) * kSecondsPerDay,
-        int64_t(row.START_OFFSET_DAYS) * kSecondsPerDay));
+    return engine::Owned<events::LiveTimer>(
+        engine::New<events::CyclicLiveTimer>(base, int64_t(row.DURATION_HOURS) * kSecondsPerHour,
+                                             int64_t(row.INTERVAL_DAYS) * kSecondsPerDay,
+                                             int64_t(row.START_OFFSET_DAYS) * kSecondsPerDay));
 }
 
 void SquadTrainingEvent::Init(LiveEventManager&) {
@@ -192,7 +193,8 @@ void SquadTrainingEvent::OnPowerAdded(const AfterInventoryAddEvent& event) {
 }
 
 void SquadTrainingEvent::OnShopPageOpen() {
-    if (CurrencyManager* currencies = CurrencyManager::Instance()) currencies->TryDisplayingCurrency();
+    if (CurrencyManager* currencies = CurrencyManager::Instance())
+        currencies->TryDisplayingCurrency();
 }
 
 int32_t SquadTrainingEvent::GetTotalContribution(bool includePlayer) {
@@ -219,8 +221,9 @@ bool SquadTrainingEvent::HasUnclaimedReward() {
 bool SquadTrainingEvent::CanClaimCompensation() {
     auto* checker = pellwick::services::ServicesManager::Instance()
                         .GetService<pellwick::backend::connectivity::OnlineCheckerService>();
-    return _squadSave->lastSeenGroupContribution != 0 && !HasClaimedCompensation() &&
-           _squadSave->playerContribution >= 1 && checker && checker->TryIsOnline();
+    return !_compensationDeferred && _squadSave->lastSeenGroupContribution != 0 &&
+           !HasClaimedCompensation() && _squadSave->playerContribution >= 1 && checker &&
+           checker->TryIsOnline();
 }
 
 void SquadTrainingEvent::OnClickWidget() {

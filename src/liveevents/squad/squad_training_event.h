@@ -38,16 +38,15 @@ public:
     uiflow::UIIds CompensationPopup() const override { return uiflow::UIIds::PopupEndSquadEvent; }
     uiflow::UIIds PreEventPage() const override { return uiflow::UIIds::SocialPreHalloweenEvent; }
     uiflow::UIIds PostEventPage() const override { return uiflow::UIIds::SocialTeasingPage; }
-    uiflow::UIIds LockedEventPage() const override {
-        return uiflow::UIIds::SquadEventPageLocked;
-    }
+    uiflow::UIIds LockedEventPage() const override { return uiflow::UIIds::SquadEventPageLocked; }
 
     void Init(LiveEventManager& manager) override;
     void Reset() override;
     bool ShouldReset() override;
     /// One server reset at a time: a call while one runs waits for it and does nothing more.
     engine::Task<void> ResetSquad();
-    engine::Owned<events::LiveTimer> GetLiveTimer(const gamedata::SerializedLiveEvent& row) override;
+    engine::Owned<events::LiveTimer> GetLiveTimer(
+        const gamedata::SerializedLiveEvent& row) override;
 
     /// The squad's total; without a fetched status, what the gauge last showed.
     int32_t GetTotalContribution(bool includePlayer);
@@ -86,6 +85,8 @@ public:
 
     bool HasUnclaimedReward() override;
     bool CanClaimCompensation() override;
+    /// The end could not be shown: it is not offered again until the next start of the game.
+    void DeferCompensation() { _compensationDeferred = true; }
     void OnClickWidget() override;
     bool TryGetNewEventPopup(uiflow::UIConfig*& config) override;
     uiflow::UIConfig* GetPopupToReopen() override;
@@ -116,6 +117,7 @@ private:
     std::string _gaugeId;
     std::shared_ptr<engine::Task<bool>> _resetTask;
     bool _isResetting = false;
+    bool _compensationDeferred = false;
     engine::Ref<Currency> _currency;
     int32_t _durationHours = 0;
     int32_t _intervalDays = 0;

@@ -2,21 +2,27 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "engine/animation/animator.h"
 #include "engine/animation/tween.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
+#include "engine/timeline/timeline.h"
+#include "engine/timeline/timeline_player.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
-#include "engine/ui/widgets/gauge.h"
 #include "liveevents/core/timer_displayer.h"
 #include "liveevents/live_event_manager.h"
 #include "liveevents/squad/squad_states.h"
 #include "liveevents/squad/squad_training_event.h"
+#include "liveevents/squad/ui/squad_currency_animator.h"
 #include "liveevents/squad/ui/squad_screen_loaders.h"
+#include "rewards/displayer/resource_displayer.h"
 #include "services/logging/zem_log.h"
+#include "ui/flow/badges/red_dot_manager_setup.h"
+#include "ui/flow/badges/red_dot_ui.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game::liveevents {
@@ -31,14 +37,12 @@ events::EventBus* Bus() {
     return bus ? &bus->GetEventBus() : nullptr;
 }
 
-void SetText(engine::SceneObject& slot, const char* path, const std::string& text) {
-    engine::SceneObject* found = slot.Find(path);
-    if (auto* label = found ? found->GetComponent<engine::ui::Text>() : nullptr)
-        label->SetText(text);
-}
+constexpr const char* WITH_LEADERBOARD = "WithLeaderBoard";
+constexpr float BUBBLE_SECONDS = 0.2f;
+constexpr engine::render::Color32 kBadgeRed{0xFF, 0x4D, 0x5E, 0xFF};
 
-void SetShown(engine::SceneObject& slot, const char* path, bool shown) {
-    if (engine::SceneObject* found = slot.Find(path)) found->SetActive(shown);
+void SetWithLeaderboard(engine::animation::Animator* animator, bool shown) {
+    if (animator) animator->SetBool(WITH_LEADERBOARD, shown);
 }
 
 }  // namespace
@@ -101,6 +105,7 @@ engine::Routine SquadEventPage::Tick(SquadEventPage* page) {
 void SquadEventPage::OnClose(const uiflow::Payload&) {
     if (squadCharactersRendering) squadCharactersRendering->SetActive(false);
     if (TimerDisplayer* timer = timerDisplayer.Get()) timer->StopTimer();
+    SetWithLeaderboard(ownPageAnimator.Get(), false);
     _frameRoutine.Stop();
 }
 
@@ -114,6 +119,10 @@ void SquadEventPage::OnClickInfoButton() {
 void SquadEventPage::OnClickOpenTeamButton() {
     if (!_squadEvent) return;
     _isLeaderboardOpen = true;
+    SetWithLeaderboard(ownPageAnimator.Get(), true);
+    if (SquadCurrencyAnimator* animator = squadCurrencyAnimator.Get())
+        if (_squadEvent->CurrentStatus)
+            animator->UpdateSceneProfile(*_squadEvent->CurrentStatus, _squadEvent);
     UIFlowManager::OpenElement(
         UIIds::PopupSquadLeaderBoard,
         uiflow::Payload::Share(std::static_pointer_cast<ALiveEvent>(_squadEvent)));
@@ -121,41 +130,41 @@ void SquadEventPage::OnClickOpenTeamButton() {
 
 void SquadEventPage::OnClickCloseLeaderboard(const uiflow::Payload&) {
     _isLeaderboardOpen = false;
+    SetWithLeaderboard(ownPageAnimator.Get(), false);
 }
 
 void SquadEventPage::OnResetSquad(ResetSquadEvent) {
-    SquadStatus empty;
-    ShowMembers(empty);
-    UpdateGaugeInstant(0);
+    if (SquadCurrencyAnimator* animator = squadCurrencyAnimator.Get()) {
+        animator->ResetEvent();
+        animator->UpdateInstant(0);
+    }
 }
 
 void SquadEventPage::ShowAddTeammateBubble(bool show) {
     engine::ui::RectTransform* bubble = addTeammateBubble.Get();
     if (!bubble) return;
-    bubble->GetSceneObject().SetActive(show);
+    engine::animation::Sequence::KillAll(*bubble);
+    if (show) bubble->GetSceneObject().SetActive(true);
+    engine::animation::Sequence::Create(*bubble).Append(
+        engine::animation::Tweens::LocalScale(*bubble, glm::vec3(show ? 1.f : 0.f), BUBBLE_SECONDS)
+            .SetEase(show ? engine::animation::Ease::OutBack : engine::animation::Ease::InBack));
 }
 
-void SquadEventPage::ShowMembers(const SquadStatus& status) {
-    for (size_t i = 0; i < memberSlots.size(); ++i) {
-        engine::SceneObject* slot = memberSlots[i].Get();
-        if (!slot) continue;
-        const bool taken = i < status.squadMembers.size();
-        SetShown(*slot, "Name", taken);
-        SetShown(*slot, "Power", taken);
-        SetShown(*slot, "Free", !taken);
-        if (!taken) continue;
-        const SquadMember& member = status.squadMembers[i];
-        SetText(*slot, "Name", member.profile.userName.value_or(""));
-        SetText(*slot, "Power", std::to_string(member.powerContribution));
+void SquadEventPage::UpdateTeamButtonRedDot(int32_t count) {
+    RedDotUI* badge = teamButtonRedDotUI.Get();
+    if (!badge) return;
+    badge->Reset();
+    RedDotManagerSetup::SetNewPendingInvites(count, *badge, kBadgeRed);
+}
+
+void SquadEventPage::PlaySquadInviteReceiveAnimation(int32_t delta,
+                                                     std::function<void()> onFinished) {
+    ReceiveInvitationAnimator* animator = invitationAnimator.Get();
+    if (!animator || !_squadEvent) {
+        if (onFinished) onFinished();
+        return;
     }
-}
-
-void SquadEventPage::UpdateGaugeInstant(int64_t contribution) {
-    const int64_t maximum = _squadEvent ? _squadEvent->GetMaxProgressionValue() : 0;
-    if (engine::ui::Gauge* gauge = squadGauge.Get())
-        gauge->SetValue(maximum > 0 ? float(std::min(contribution, maximum)) / float(maximum) : 0);
-    if (engine::ui::Text* text = gaugeText.Get())
-        text->SetText(std::to_string(contribution) + " / " + std::to_string(maximum));
+    animator->Init(_squadEvent->NetworkHandler(), delta, std::move(onFinished), _isLeaderboardOpen);
 }
 
 void SquadEventPage::ShowLoading(bool shown) {
@@ -180,15 +189,22 @@ void SquadEventPageInstantiater::OnInstantiated() {
 
 REGISTER_TYPE(SquadEventPage, engine::Behaviour) {
     using T = SquadEventPage;
+    type.Field("squadCurrencyAnimator", &T::squadCurrencyAnimator);
     type.Field("loadingPage", &T::loadingPage);
+    type.Field("playableDirector", &T::playableDirector);
+    type.Field("newChampJoinTimeline", &T::newChampJoinTimeline);
+    type.Field("ftueTimeLine", &T::ftueTimeLine);
+    type.Field("lastRewardTimeline", &T::lastRewardTimeline);
     type.Field("infoButton", &T::infoButton);
     type.Field("timerDisplayer", &T::timerDisplayer, engine::Optional);
     type.Field("squadCharactersRendering", &T::squadCharactersRendering, engine::Optional);
-    type.Field("memberSlots", &T::memberSlots);
-    type.Field("squadGauge", &T::squadGauge);
-    type.Field("gaugeText", &T::gaugeText, engine::Optional);
+    type.Field("invitationAnimator", &T::invitationAnimator, engine::Optional);
+    type.Field("ownPageAnimator", &T::ownPageAnimator, engine::Optional);
+    type.Field("teamButtonRedDotUI", &T::teamButtonRedDotUI, engine::Optional);
     type.Field("addTeammateBubble", &T::addTeammateBubble, engine::Optional);
     type.Field("teamButton", &T::teamButton, engine::Optional);
+    type.Field("newPlayerNameHandler", &T::newPlayerNameHandler, engine::Optional);
+    type.Field("newPlayerIcon", &T::newPlayerIcon, engine::Optional);
     type.Method("OnClickInfoButton", &T::OnClickInfoButton);
     type.Method("OnClickOpenTeamButton", &T::OnClickOpenTeamButton);
 }

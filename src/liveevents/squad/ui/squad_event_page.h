@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,15 +12,29 @@
 #include "services/state_machine/state_machine.h"
 #include "ui/flow/ui_flow_addressable_loader.h"
 
+namespace engine {
+class Timeline;
+class TimelinePlayer;
+}  // namespace engine
+namespace engine::animation {
+class Animator;
+}
 namespace engine::ui {
 class Button;
-class Gauge;
 class RectTransform;
 class Text;
 }  // namespace engine::ui
+namespace game {
+class RedDotUI;
+}
+namespace game::rewards {
+class ResourceDisplayer;
+}
 
 namespace game::liveevents {
 
+class ReceiveInvitationAnimator;
+class SquadCurrencyAnimator;
 class SquadEventPage;
 class SquadStatus;
 class SquadTrainingEvent;
@@ -45,30 +60,45 @@ public:
     void OnClickCloseLeaderboard(const uiflow::Payload& payload);
     bool IsLeaderboardOpen() const { return _isLeaderboardOpen; }
     void OnResetSquad(ResetSquadEvent event);
+    /// Scales the add-teammate bubble in or out from where it stands.
     void ShowAddTeammateBubble(bool show);
-
-    /// Fills the member places from `status`, the player first; places past its members show
-    /// as free and members past the places are not shown.
-    void ShowMembers(const SquadStatus& status);
-    /// The gauge at `contribution` against the road's last milestone, at once.
-    void UpdateGaugeInstant(int64_t contribution);
+    /// The team button's badge with the number of invitations waiting.
+    void UpdateTeamButtonRedDot(int32_t count);
+    /// The letter of `delta` new invitations; `onFinished` once it has played (or was skipped
+    /// under the open leaderboard).
+    void PlaySquadInviteReceiveAnimation(int32_t delta, std::function<void()> onFinished);
     void ShowLoading(bool shown);
     /// Stops ticking the machine until the page opens again.
     void PauseUntilNextOpening() { _frameRoutine.Stop(); }
 
     const std::shared_ptr<SquadTrainingEvent>& CurrentSquadEvent() const { return _squadEvent; }
     SquadStateMachine* StateMachine() const { return _stateMachine.get(); }
+    SquadCurrencyAnimator* CurrencyAnimator() const { return squadCurrencyAnimator.Get(); }
+    engine::SceneObject* LoadingPage() const { return loadingPage.Get(); }
+    engine::TimelinePlayer* PlayableDirector() const { return playableDirector.Get(); }
+    engine::Timeline* NewChampJoinTimeline() const { return newChampJoinTimeline.Get(); }
+    engine::Timeline* FtueTimeLine() const { return ftueTimeLine.Get(); }
+    engine::Timeline* LastRewardTimeline() const { return lastRewardTimeline.Get(); }
+    engine::ui::Text* NewPlayerNameHandler() const { return newPlayerNameHandler.Get(); }
+    rewards::ResourceDisplayer* NewPlayerIcon() const { return newPlayerIcon.Get(); }
 
+    engine::Ref<SquadCurrencyAnimator> squadCurrencyAnimator;
     engine::Ref<engine::SceneObject> loadingPage;
+    engine::Ref<engine::TimelinePlayer> playableDirector;
+    engine::Ref<engine::Timeline> newChampJoinTimeline;
+    engine::Ref<engine::Timeline> ftueTimeLine;
+    engine::Ref<engine::Timeline> lastRewardTimeline;
     engine::Ref<engine::ui::Button> infoButton;
     engine::Ref<TimerDisplayer> timerDisplayer;
     engine::Ref<engine::SceneObject> squadCharactersRendering;
-    /// One per member place, each with "Name" and "Power" texts and a "Free" object.
-    std::vector<engine::Ref<engine::SceneObject>> memberSlots;
-    engine::Ref<engine::ui::Gauge> squadGauge;
-    engine::Ref<engine::ui::Text> gaugeText;
+    engine::Ref<ReceiveInvitationAnimator> invitationAnimator;
+    engine::Ref<engine::animation::Animator> ownPageAnimator;
+    engine::Ref<RedDotUI> teamButtonRedDotUI;
     engine::Ref<engine::ui::RectTransform> addTeammateBubble;
     engine::Ref<engine::ui::Button> teamButton;
+    /// The name and coach icon of a member arriving in the squad.
+    engine::Ref<engine::ui::Text> newPlayerNameHandler;
+    engine::Ref<rewards::ResourceDisplayer> newPlayerIcon;
 
 protected:
     void OnDestroy() override;
