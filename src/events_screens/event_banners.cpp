@@ -33,6 +33,10 @@
 #include "ui/flow/themes/graphic_ui_theme_manager.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/widgets/ui_state_machine.h"
+#include "inventory/rewards/gauge_reward_road.h"
+#include "inventory/rarity/rarity.h"
+#include "inventory/currencies/currency.h"
+#include "ui/widgets/reward_gauge.h"
 
 namespace game::events {
 namespace {
@@ -294,12 +298,40 @@ void EventBannerPowerGrind::Initialize(const std::shared_ptr<AGameEvent>& gameEv
         infoButton->onClick.RemoveAll();
         infoButton->onClick.Add(this, &EventBannerPowerGrind::OnClickInfoButton);
     }
-    auto* powerGrind = dynamic_cast<PowerGrindGameEvent*>(gameEvent.get());
-    const bool locked = powerGrind && powerGrind->IsTrainingLockedForTheDay();
+    _powerGrindGameEvent = std::dynamic_pointer_cast<PowerGrindGameEvent>(gameEvent);
+    const bool locked = _powerGrindGameEvent && _powerGrindGameEvent->IsTrainingLockedForTheDay();
     for (const auto& object : trainingLockedForTheDayObjects) SetShown(object, locked);
     for (const auto& object : trainingNotLockedForTheDayObjects) SetShown(object, !locked);
-    // TODO(events): the split gauge of the chosen training's road, or the run road's
-    // milestones with generic training rewards, once the gauge widgets exist.
+    if (!_powerGrindGameEvent) return;
+    if (locked) {
+        const auto road = GaugeRewardManager::GetGaugeRewardRoadById(
+            _powerGrindGameEvent->GaugeRewardFullRoadId());
+        const Currency* currency = _powerGrindGameEvent->GaugeCurrency();
+        if (splitRewardGauge && road)
+            splitRewardGauge->Initialize(*road, currency ? currency->CurrentValue() : 0);
+        return;
+    }
+    if (splitRewardGauge) splitRewardGauge->ResetColors();
+    if (rewardGauge) rewardGauge->Initialize(GenericRunRewards(*_powerGrindGameEvent), 0, 0);
+}
+
+std::vector<RoadElementPtr> EventBannerPowerGrind::GenericRunRewards(
+    const PowerGrindGameEvent& powerGrind) {
+    std::vector<RoadElementPtr> rewards;
+    const auto road =
+        GaugeRewardManager::GetGaugeRewardRoadById(powerGrind.GaugeRewardRoadId() + "_run");
+    if (!road) return rewards;
+    const RarityManager* rarities = RarityManager::Instance();
+    for (const RoadElementPtr& element : road->GetSplitGaugeFromValue(0).roadElements) {
+        if (!element) continue;
+        const Rarity* rarity = nullptr;
+        const bool rare =
+            rarities && rarities->TryFindRarity(element->resourceId, rarity) && rarity;
+        rewards.push_back(std::make_shared<GaugeRewardRoadElement>(
+            element->value, rare ? "training_" + rarity->RarityId() : element->resourceId,
+            element->resourceQuantity, element->gaugeSplitId));
+    }
+    return rewards;
 }
 
 void EventBannerPowerGrind::OnClickInfoButton() { OnClickEventBannerRewardInfo(); }
@@ -527,6 +559,8 @@ REGISTER_TYPE(EventBannerDaily, EventBannerUI) {
 }
 
 REGISTER_TYPE(EventBannerPowerGrind, EventBannerUI) {
+    type.Field("rewardGauge", &EventBannerPowerGrind::rewardGauge, engine::Optional);
+    type.Field("splitRewardGauge", &EventBannerPowerGrind::splitRewardGauge, engine::Optional);
     type.Field("trainingLockedForTheDayObjects", &EventBannerPowerGrind::trainingLockedForTheDayObjects,
                engine::Optional);
     type.Field("trainingNotLockedForTheDayObjects",

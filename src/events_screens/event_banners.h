@@ -28,7 +28,13 @@ class Image;
 namespace game::rewards {
 class ResourceDisplayer;
 }
+namespace game {
+class GaugeRewardRoadElement;
+using RoadElementPtr = std::shared_ptr<GaugeRewardRoadElement>;
+}  // namespace game
 namespace game::ui {
+class GenericRewardGauge;
+class SplitRewardGaugeView;
 class UIStateMachine;
 }
 namespace game::uiflow {
@@ -48,6 +54,7 @@ class EventBusScriptable;
 class AGameEvent;
 class RollingTimer;
 class NewEventBannerLayer;
+class PowerGrindGameEvent;
 
 /// Sent on the game-wide bus as the events page closes: the banners stop their timers.
 struct EventPageCloseEvent : IEvent {};
@@ -202,12 +209,20 @@ public:
     void Initialize(const std::shared_ptr<AGameEvent>& gameEvent) override;
     void OnClickInfoButton();
 
+    /// The run road's milestones with a generic training reward for each, until the day's
+    /// training is chosen.
+    static std::vector<RoadElementPtr> GenericRunRewards(const PowerGrindGameEvent& powerGrind);
+
+    engine::Ref<ui::GenericRewardGauge> rewardGauge;
+    engine::Ref<ui::SplitRewardGaugeView> splitRewardGauge;
     std::vector<engine::Ref<engine::SceneObject>> trainingLockedForTheDayObjects;
     std::vector<engine::Ref<engine::SceneObject>> trainingNotLockedForTheDayObjects;
     engine::Ref<engine::ui::Button> infoButton;
 
 private:
     REFLECT(EventBannerPowerGrind);
+
+    std::shared_ptr<PowerGrindGameEvent> _powerGrindGameEvent;
 };
 
 /// The banner of an event announced next: locked by a timer, by another event to complete or

@@ -5,6 +5,7 @@
 #include "events/core/event_center_manager.h"
 #include "events/core/game_event_kinds.h"
 #include "events/powergrind/power_grind_event.h"
+#include "gadgets/screens/lobby_open_type.h"
 #include "race/runtime/end_of_race_steps.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -48,8 +49,9 @@ bool PowerGrindLobbyAfterRace(const EndOfRace& race) {
     return true;
 }
 
-/// Back from the result screens to the page of the event raced, unless it is over or closed;
-/// the other kinds go back to the events page.
+/// Back from the result screens to the page of the event raced: the mountain quest's page, the
+/// power grind's lobby or the event lobby; an event that is over or closed to the player goes
+/// back to the events page.
 bool EventLobbyBackFromRace(const EndOfRace& race) {
     const auto gameEvent = EventOfRace(race);
     if (!gameEvent || gameEvent->IsCompleted()) return false;
@@ -58,8 +60,12 @@ bool EventLobbyBackFromRace(const EndOfRace& race) {
         return true;
     }
     if (!gameEvent->CanAccessEventLobby()) return false;
-    if (gameEvent->ID() != PowerGrindGameEvent::POWER_GRIND_EVENT_ID) return false;
-    OpenPowerGrindLobby(false);
+    if (gameEvent->ID() == PowerGrindGameEvent::POWER_GRIND_EVENT_ID) {
+        OpenPowerGrindLobby(false);
+        return true;
+    }
+    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::LobbyPageEvents,
+                                       uiflow::Payload::Of(LobbyOpenType::EVENT));
     return true;
 }
 

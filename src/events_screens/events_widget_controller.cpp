@@ -14,10 +14,19 @@
 #include "events/core/game_event_kinds.h"
 #include "events/rolling/rolling_timer.h"
 #include "rewards/widgets/reward_display_helpers.h"
+#include "backend/connectivity/online_checker_service.h"
+#include "core/events/event_bus_scriptable.h"
+#include "liveevents/core/live_event.h"
+#include "liveevents/live_event_manager.h"
+#include "services/core/services_manager.h"
+#include "ui/flow/flying_text/flying_text.h"
+#include "ui/flow/localization/localize.h"
 #include "ui/flow/badges/red_dot_badges.h"
 
 namespace game::events {
 namespace {
+
+constexpr const char* NO_CONNECTION_TERM = "PLEASE_CHECK_YOUR_INTERNET_CONNECTION";
 
 DailyGiftManager* DailyGifts() {
     GameManager* game = GameManager::Instance();
@@ -40,11 +49,28 @@ void EventUiWidget::Validate() {
     if (!_ownRect) _ownRect = dynamic_cast<engine::ui::RectTransform*>(&GetSceneObject().GetTransform());
 }
 
+void EventUiWidget::Init(const std::shared_ptr<liveevents::ALiveEvent>& liveEvent,
+                         LiveEventClick onClick) {
+    Validate();
+    _liveEvent = liveEvent;
+    _liveEventClickCallback = std::move(onClick);
+    _gameEvent = nullptr;
+    _gameEventClickCallback = nullptr;
+    if (!liveEvent || !liveEvent->DisplayInfo) return;
+    ApplyTheme(liveEvent->DisplayInfo->ThemeId);
+    UpdateTimer();
+    SetWidgetSize(liveEvent->DisplayInfo->WidgetDisplayType);
+    if (_dailyGiftImage) _dailyGiftImage->SetActive(false);
+    SetCommunityEventDot();
+}
+
 void EventUiWidget::Init(const std::shared_ptr<AGameEvent>& gameEvent, GameEventClick onClick) {
     // A widget fresh from the pool may not have woken yet: find its parts before dressing it.
     Validate();
     _gameEvent = gameEvent;
     _gameEventClickCallback = std::move(onClick);
+    _liveEvent = nullptr;
+    _liveEventClickCallback = nullptr;
     if (!gameEvent) return;
     GameEventDisplayInfo& display = gameEvent->DisplayInfo();
     ApplyTheme(display.ThemeId);
@@ -64,7 +90,10 @@ void EventUiWidget::SetGiftAndDot() {
         SetEventDot();
 }
 
-bool EventUiWidget::UpdateTimer() { return UpdateTimer(_gameEvent ? _gameEvent->Timer() : nullptr); }
+bool EventUiWidget::UpdateTimer() {
+    if (_gameEvent) return UpdateTimer(_gameEvent->Timer());
+    return UpdateTimer(_liveEvent ? _liveEvent->Timer.Get() : nullptr);
+}
 
 bool EventUiWidget::UpdateTimer(RollingTimer* timer) {
     const bool counts = dynamic_cast<LoopTimer*>(timer) || dynamic_cast<LiveTimer*>(timer) ||
@@ -94,6 +123,11 @@ void EventUiWidget::SetEventDot() {
     _redDot->SetActive(_gameEvent->StateHandler().IsNewEvent() && _gameEvent->IsInProgress());
 }
 
+void EventUiWidget::SetCommunityEventDot() {
+    if (!_redDot || !_liveEvent) return;
+    _redDot->SetActive(_liveEvent->IsAvailable() && _liveEvent->HasUnclaimedReward());
+}
+
 void EventUiWidget::SetDailyGiftDot(bool available) {
     if (_redDot) _redDot->SetActive(available);
 }
@@ -106,13 +140,21 @@ void EventUiWidget::UpdateRedDot(bool eventHasDailyGift, bool giftAvailable) {
 }
 
 void EventUiWidget::OnClick() {
-    if (!_gameEvent) return;
-    if (_gameEventClickCallback) _gameEventClickCallback(_gameEvent);
-    RedDotBadges::RefreshBar();
-    SetGiftAndDot();
+    std::string id;
+    if (_gameEvent) {
+        id = _gameEvent->ID();
+        if (_gameEventClickCallback) _gameEventClickCallback(_gameEvent);
+        RedDotBadges::RefreshBar();
+        SetGiftAndDot();
+    } else if (_liveEvent) {
+        id = _liveEvent->EventID;
+        if (_liveEventClickCallback) _liveEventClickCallback(_liveEvent);
+    } else {
+        return;
+    }
     GameManager* game = GameManager::Instance();
     if (auto* analytics = game ? game->GetManager<CustomAnalyticsManager>() : nullptr)
-        analytics->OnWidgetClickEvent(LOCATION, _gameEvent->ID());
+        analytics->OnWidgetClickEvent(LOCATION, id);
 }
 
 // ---- Column -------------------------------------------------------------------------------------
@@ -121,7 +163,7 @@ void EventsWidgetController::Awake() {
     if (_widgetTemplate)
         _objectPooling = std::make_unique<pool::ComponentObjectPool<EventUiWidget>>(
             *_widgetTemplate, nullptr, true, 10, 100);
-    // TODO(liveevents): the live events that ask for a widget, before the game events.
+    _communityWidgets.clear();
     uiflow::UIFlowComponent::Awake();
 }
 
@@ -135,7 +177,16 @@ void EventsWidgetController::OnOpen() {
     DisplayEventWidgets();
 }
 
-void EventsWidgetController::OnUpdate() { UpdateEventWidgetsTimer(); }
+void EventsWidgetController::OnUpdate() {
+    if (!UpdateEventWidgetsTimer()) return;
+    UpdateCommunityRedDots();
+}
+
+void EventsWidgetController::UpdateCommunityRedDots() {
+    for (const auto& widget : _communityWidgets) {
+        if (widget) widget->SetCommunityEventDot();
+    }
+}
 
 const std::vector<engine::Ref<EventUiWidget>>& EventsWidgetController::Widgets() const {
     static const std::vector<engine::Ref<EventUiWidget>> none;
@@ -149,10 +200,25 @@ bool EventsWidgetController::IsPermanentTimer(const AGameEvent& gameEvent) {
 void EventsWidgetController::DisplayEventWidgets() {
     if (!_objectPooling || !_uiWidgetHolder) return;
     _objectPooling->ReleaseAll();
+    _communityWidgets.clear();
     int32_t count = 0;
-    // TODO(liveevents): a widget for each live event of the live event manager whose display
-    // info asks for one, whose timer runs and which is available; they do not count against the
-    // game events' limit below.
+    if (liveevents::LiveEventManager* live = liveevents::LiveEventManager::Instance()) {
+        for (const auto& [id, liveEvent] : live->LiveEvents()) {
+            if (!liveEvent || !liveEvent->DisplayInfo || !liveEvent->Timer) continue;
+            if (liveEvent->DisplayInfo->WidgetDisplayType == DisplayTypeGameEvent::None ||
+                !liveEvent->Timer->IsInProgress() || !liveEvent->IsAvailable())
+                continue;
+            EventUiWidget& widget = _objectPooling->Get(_uiWidgetHolder.Get());
+            widget.GetSceneObject().SetName("EventWidget_" + id);
+            widget.GetSceneObject().GetTransform().SetAsLastSibling();
+            widget.GetSceneObject().GetTransform().SetLocalPosition(glm::vec3(0));
+            widget.Init(liveEvent, [this](const std::shared_ptr<liveevents::ALiveEvent>& tapped) {
+                OnClickCommunityWidget(tapped);
+            });
+            _communityWidgets.emplace_back(&widget);
+            ++count;
+        }
+    }
     EventCenterManager* center = EventCenterManager::Instance();
     if (!center) return;
     EventCenterManager::EventList& events = center->CurrentEvents();
@@ -195,6 +261,22 @@ bool EventsWidgetController::UpdateEventWidgetsTimer() {
 void EventsWidgetController::OnClickWidget(const std::shared_ptr<AGameEvent>& gameEvent) {
     if (EventCenterManager* center = EventCenterManager::Instance())
         center->DisplayCurrentEvents(gameEvent);
+}
+
+void EventsWidgetController::OnClickCommunityWidget(
+    const std::shared_ptr<liveevents::ALiveEvent>& liveEvent) {
+    if (!liveEvent) return;
+    const auto* checker = pellwick::services::ServicesManager::Instance()
+                              .GetService<pellwick::backend::connectivity::OnlineCheckerService>();
+    if (checker && checker->TryIsOnline()) {
+        liveEvent->OnClickWidget();
+        return;
+    }
+    GameManager* game = GameManager::Instance();
+    auto* bus = game ? game->GetManager<EventBusScriptable>() : nullptr;
+    if (bus)
+        bus->GetEventBus().DispatchEvent(
+            FlyingTextEvent(uiflow::Localize::Translate(NO_CONNECTION_TERM), {}), false);
 }
 
 REGISTER_TYPE(EventUiWidget, UiWidget) {

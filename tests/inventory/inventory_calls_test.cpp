@@ -7,7 +7,7 @@
 #include "inventory/inventory_store.h"
 #include "inventory/inventory_training.h"
 #include "inventory/resources/inventory_gadgets.h"
-#include "inventory/rewards/leaderboard_wheels.h"
+#include "inventory/rewards/wheel_rewards.h"
 
 namespace game::testing {
 namespace {
@@ -16,7 +16,7 @@ TEST(InventoryCalls, TheFoldersAboveRegisterTheirCallsOnceAsTheProgramStarts) {
     EXPECT_THROW(InventoryGadgets::Register({}), std::logic_error);
     EXPECT_THROW(InventoryTraining::Register({}), std::logic_error);
     EXPECT_THROW(InventoryStore::Register({}), std::logic_error);
-    EXPECT_THROW(LeaderboardWheels::Register(nullptr), std::logic_error);
+    EXPECT_THROW(WheelRewards::Register({}), std::logic_error);
 }
 
 }  // namespace

@@ -361,6 +361,14 @@ public:
     std::string BiomeId() const override { return ""; }
     int32_t NumberOfPlayers() const override { return 4; }
     int32_t WinConditionMinRank() const override { return 1; }
+    std::string ModifierId() const override { return ""; }
+    std::vector<std::shared_ptr<events::Modifier>> FixedModifiers() const override { return {}; }
+    bool HasModifierPool() const override { return false; }
+    std::vector<std::pair<std::string, int32_t>> ModifierPoolWeights() const override { return {}; }
+    std::string DrawModifierIdFromPool() override { return ""; }
+    std::optional<std::vector<std::shared_ptr<events::Modifier>>> DrawModifiersFromPool() override {
+        return std::nullopt;
+    }
 
     std::string raceId = "event_race";
     std::string restrictionId = "rare_gadgets_only";
@@ -376,6 +384,16 @@ public:
     int32_t CurrentLevelIndex() const override { return 2; }
     bool IsSubEvent() const override { return false; }
     std::string ThemeId() const override { return ""; }
+    bool IsInProgress() override { return true; }
+    float EventPowerBase() override { return 0; }
+    std::optional<int32_t> TrophiesUnlockValue() override { return std::nullopt; }
+    std::string CurrentRaceUniqueId() override { return ""; }
+    bool HasEnded() override { return false; }
+    int32_t LevelsCount() const override { return 3; }
+    std::shared_ptr<events::IGameEventLevel> LevelAt(int32_t) override { return level; }
+    std::string RaceUniqueIdOfLevel(int32_t) override { return ""; }
+    std::shared_ptr<events::Modifier> ChosenPerk() override { return nullptr; }
+    std::string ForcedAiPerkModifierId() override { return ""; }
 
     std::shared_ptr<StandInLevel> level = std::make_shared<StandInLevel>();
 };

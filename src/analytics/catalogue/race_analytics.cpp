@@ -35,6 +35,7 @@
 #include "inventory/perma_boost_inventory.h"
 #include "inventory/rarity/rarity.h"
 #include "inventory/resources/inventory_resource.h"
+#include "inventory/rewards/gauge_reward_road.h"
 #include "missions/vip/vip_pass_manager.h"
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_manager.h"
@@ -439,10 +440,13 @@ void CustomAnalyticsManager::FillAiProfile(Params& set) {
 
 bool CustomAnalyticsManager::TryFillChosenModifierAnalytics(Params& set,
                                                             events::AGameEvent* gameEvent) {
-    if (dynamic_cast<events::PerkChoiceGameEvent*>(gameEvent)) {
-        // TODO(events): "chosen_event_modifier" and "rejected_modifier" = the ids of the
-        // perk-choice event's `ChosenModifier` and `RejectedModifier`.
-        return false;
+    if (auto* perkChoice = dynamic_cast<events::PerkChoiceGameEvent*>(gameEvent)) {
+        const auto id = [](const std::shared_ptr<events::Modifier>& modifier) {
+            return modifier ? ParamValue(modifier->Id()) : ParamValue(std::monostate{});
+        };
+        set["chosen_event_modifier"] = id(perkChoice->ChosenModifier);
+        set["rejected_modifier"] = id(perkChoice->RejectedModifier);
+        return true;
     }
     set.erase("chosen_event_modifier");
     set.erase("rejected_modifier");
@@ -451,15 +455,17 @@ bool CustomAnalyticsManager::TryFillChosenModifierAnalytics(Params& set,
 
 void CustomAnalyticsManager::FillPowerGrindAnalytics(Params& set,
                                                      const events::PowerGrindEvent& powerGrind) {
-    (void)powerGrind;
     training::TrainingManager* training = Started<training::TrainingManager>();
     if (!training) return;
     const std::vector<TrackTerrain> weakest = training->GetWeakestTerrain();
     auto container = GetPowerTrainingContainer();
     if (!weakest.empty() && container) {
         const int32_t first = static_cast<int32_t>(weakest.front());
-        // TODO(events): "picked_stat" = the power-grind event's chosen training type, and
-        // "is_lowest" = whether it names the weakest terrain.
+        if (const auto& event = powerGrind.powerGrindGameEvent) {
+            const std::string picked = event->ChosenTrainingType();
+            set["picked_stat"] = picked;
+            set["is_lowest"] = picked == TerrainName(first);
+        }
         set["lowest_stat"] = TrainingLevel(*container, first);
         if (weakest.size() == 1) set["lowest_stat_name"] = std::string(TerrainName(first));
     }
@@ -470,18 +476,18 @@ void CustomAnalyticsManager::FillPowerGrindAnalytics(Params& set,
 
 void CustomAnalyticsManager::FillPowerGrindGaugeAnalytics(
     Params& set, const events::PowerGrindEvent& powerGrind) {
-    (void)powerGrind;
-    // TODO(events): the power-grind event's gauge currency and gauge reward road: g, its
-    // split-gauge index and its progression ratio.
-    const int32_t gauge = 0;
-    set["gauge_level"] = 0;
-    set["completion"] = engine::RoundHalfToEven(0.f * 100.f);
+    const auto& event = powerGrind.powerGrindGameEvent;
+    const Currency* currency = event ? event->GaugeCurrency() : nullptr;
+    const int32_t gauge = currency ? currency->CurrentValue() : 0;
+    const auto road = event ? event->GaugeRewardRoad() : nullptr;
+    set["gauge_level"] = road ? road->GetSplitGaugeIndexFromValue(gauge) : 0;
+    set["completion"] =
+        road ? engine::RoundHalfToEven(road->GetProgressionRatio() * 100.f) : 0.f;
     set["acc_collectibles"] = gauge;
 }
 
 void CustomAnalyticsManager::FillPowerGrindCollectibleAnalytics(
     Params& set, const events::PowerGrindEvent& powerGrind) {
-    (void)powerGrind;
     _collectiblesCount.clear();
     for (const auto& [kind, id] : collectiblesAnalyticsID) _collectiblesCount[id] = 0;
     const auto* generator = Started<RaceCollectibleGenerator>();
@@ -497,8 +503,21 @@ void CustomAnalyticsManager::FillPowerGrindCollectibleAnalytics(
         }
     }
     for (const auto& [id, count] : _collectiblesCount) set["total_" + id + "_count"] = count;
-    // TODO(events): the collected counts of the player's collector component ("<id>_count")
-    // and "collectible_point" = the power-grind event's `collectedAmount`.
+    const auto* races = Started<RaceManager>();
+    const Character* player = races ? races->Player() : nullptr;
+    const auto* collector =
+        player ? player->GetSceneObject().GetComponent<CharacterCollector>() : nullptr;
+    if (collector) {
+        std::map<std::string, int32_t> collected;
+        for (const auto& [placable, count] : collector->CollectedPlacables()) {
+            if (!placable) continue;
+            const auto found = collectiblesAnalyticsID.find(placable->Name());
+            if (found != collectiblesAnalyticsID.end()) collected[found->second] += count;
+        }
+        for (const auto& [id, count] : collected) set[id + "_count"] = count;
+    }
+    if (powerGrind.powerGrindGameEvent)
+        set["collectible_point"] = powerGrind.powerGrindGameEvent->CollectedAmount();
 }
 
 void CustomAnalyticsManager::StartNewPowerGrindEvent(events::StartPowerGrindEvent& powerGrind) {

@@ -29,6 +29,7 @@
 #include "services/core/services_manager.h"
 #include "ui/flow/localization/language_settings_manager.h"
 #include "ui/flow/ui_flow_manager.h"
+#include "events/core/game_event.h"
 
 namespace game {
 namespace {

@@ -15,6 +15,26 @@ Registered& TheSource() {
     return registered;
 }
 
+struct RegisteredFinder {
+    std::string name;
+    CurrentGameEvent::Finder finder = nullptr;
+};
+
+RegisteredFinder& TheFinder() {
+    static RegisteredFinder registered;
+    return registered;
+}
+
+struct RegisteredLister {
+    std::string name;
+    CurrentGameEvent::Lister lister = nullptr;
+};
+
+RegisteredLister& TheLister() {
+    static RegisteredLister registered;
+    return registered;
+}
+
 }  // namespace
 
 void CurrentGameEvent::Register(std::string_view name, Source source) {
@@ -40,6 +60,34 @@ CurrentGameEvent::Source CurrentGameEvent::Replace(Source source) {
     Source previous = TheSource().source;
     TheSource().source = source;
     return previous;
+}
+
+void CurrentGameEvent::RegisterFinder(std::string_view name, Finder finder) {
+    RegisteredFinder& registered = TheFinder();
+    if (registered.finder) {
+        throw std::logic_error("the game events' look-up is registered twice: by \"" +
+                               registered.name + "\" and by \"" + std::string(name) + "\"");
+    }
+    registered = RegisteredFinder{std::string(name), finder};
+}
+
+std::shared_ptr<IGameEvent> CurrentGameEvent::Find(const std::string& id) {
+    const Finder finder = TheFinder().finder;
+    return finder ? finder(id) : nullptr;
+}
+
+void CurrentGameEvent::RegisterLister(std::string_view name, Lister lister) {
+    RegisteredLister& registered = TheLister();
+    if (registered.lister) {
+        throw std::logic_error("the running game events are registered twice: by \"" +
+                               registered.name + "\" and by \"" + std::string(name) + "\"");
+    }
+    registered = RegisteredLister{std::string(name), lister};
+}
+
+std::vector<std::shared_ptr<IGameEvent>> CurrentGameEvent::Running() {
+    const Lister lister = TheLister().lister;
+    return lister ? lister() : std::vector<std::shared_ptr<IGameEvent>>{};
 }
 
 }  // namespace game::events

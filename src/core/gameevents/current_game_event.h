@@ -2,10 +2,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace game::events {
+
+class Modifier;
 
 /// How a game event moves its player on: through cup levels, a currency gauge, a wheel...
 enum class GameEventProgressType : int32_t {
@@ -41,6 +46,18 @@ public:
     virtual int32_t NumberOfPlayers() const = 0;
     /// The worst finishing rank that still wins (its `winCondition`).
     virtual int32_t WinConditionMinRank() const = 0;
+    /// The id of its modifier list or modifier pool; empty for none.
+    virtual std::string ModifierId() const = 0;
+    /// The modifiers its id names when that is a list; empty otherwise.
+    virtual std::vector<std::shared_ptr<Modifier>> FixedModifiers() const = 0;
+    virtual bool HasModifierPool() const = 0;
+    /// The pool's entries in table order: modifier id and weight.
+    virtual std::vector<std::pair<std::string, int32_t>> ModifierPoolWeights() const = 0;
+    /// The id drawn from the pool with the level's saved seed (the same one until the event
+    /// resets it); empty without a pool.
+    virtual std::string DrawModifierIdFromPool() = 0;
+    /// The modifiers of that draw; none without a pool, empty when the id names nothing.
+    virtual std::optional<std::vector<std::shared_ptr<Modifier>>> DrawModifiersFromPool() = 0;
 };
 
 /// A game event, as the race and its lobby read it.
@@ -57,6 +74,27 @@ public:
     virtual bool IsSubEvent() const = 0;
     /// The UI theme its lobby takes (`ThemeId` of its display info); empty for the fallback.
     virtual std::string ThemeId() const = 0;
+    /// Whether its run is under way (started, not expired).
+    virtual bool IsInProgress() = 0;
+    /// The player's training power when the run started, which some opponents are built from.
+    virtual float EventPowerBase() = 0;
+    /// The trophies from which the event unlocks (its first lower bound on trophies); none for
+    /// an event open to every player.
+    virtual std::optional<int32_t> TrophiesUnlockValue() = 0;
+    /// The id of the race its current level runs, as the recorded opponents are filed under it;
+    /// empty without a level.
+    virtual std::string CurrentRaceUniqueId() = 0;
+    /// Whether its run is over: its timer has finished or it is completed.
+    virtual bool HasEnded() = 0;
+    virtual int32_t LevelsCount() const = 0;
+    /// The level at an index of its ladder; throws past the ladder.
+    virtual std::shared_ptr<IGameEventLevel> LevelAt(int32_t index) = 0;
+    /// The id the recorded opponents of the level at that index are filed under.
+    virtual std::string RaceUniqueIdOfLevel(int32_t index) = 0;
+    /// The perk the player picked in a perk-choice event; none in other events.
+    virtual std::shared_ptr<Modifier> ChosenPerk() = 0;
+    /// A developer's perk id that every opponent of a perk-choice race takes; empty in the game.
+    virtual std::string ForcedAiPerkModifierId() = 0;
 };
 
 /// The game event the player entered (`CurrentGameEvent` of the events feature's event center),
@@ -79,6 +117,18 @@ public:
     /// Puts `source` in place of the registered one until it is put back; answers the one it
     /// replaced. For tests that play a stand-in event.
     static Source Replace(Source source);
+
+    /// The game event of an id, whether entered or not; registered beside the source, by the
+    /// same feature. None for an unknown id or with none registered.
+    using Finder = std::shared_ptr<IGameEvent> (*)(const std::string& id);
+    static void RegisterFinder(std::string_view name, Finder finder);
+    static std::shared_ptr<IGameEvent> Find(const std::string& id);
+
+    /// The events running now, as the events page shows them (none listed may be missing);
+    /// registered by the same feature. Empty with none registered.
+    using Lister = std::vector<std::shared_ptr<IGameEvent>> (*)();
+    static void RegisterLister(std::string_view name, Lister lister);
+    static std::vector<std::shared_ptr<IGameEvent>> Running();
 };
 
 #define QUORVANE_CURRENT_GAME_EVENT_JOIN2(a, b) a##b

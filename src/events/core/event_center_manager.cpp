@@ -21,6 +21,8 @@
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "inventory/rewards/gauge_reward_road.h"
+#include "events/core/game_event_services.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
@@ -75,6 +77,28 @@ std::shared_ptr<IGameEvent> CurrentOfEventCenter() {
     auto* center = EventCenterManager::Instance();
     return center ? center->CurrentGameEvent() : nullptr;
 }
+
+// Any game event of the game data by id, without the error of an unknown one.
+std::shared_ptr<IGameEvent> GameEventOfId(const std::string& id) {
+    const auto events =
+        gamedata::DataClassGenerator::GetDataGenerator<gamedata::GameEventDataGenerator>();
+    if (!events) return nullptr;
+    const auto found = events->GameEventsDictionary().find(id);
+    return found == events->GameEventsDictionary().end() ? nullptr : found->second;
+}
+
+std::vector<std::shared_ptr<IGameEvent>> RunningOfEventCenter() {
+    std::vector<std::shared_ptr<IGameEvent>> running;
+    if (auto* center = EventCenterManager::Instance()) {
+        for (const auto& gameEvent : center->CurrentEvents()) running.push_back(gameEvent);
+    }
+    return running;
+}
+
+[[maybe_unused]] const bool registeredGameEventFinder =
+    (CurrentGameEvent::RegisterFinder("event center", &GameEventOfId), true);
+[[maybe_unused]] const bool registeredGameEventLister =
+    (CurrentGameEvent::RegisterLister("event center", &RunningOfEventCenter), true);
 
 }  // namespace
 
@@ -836,7 +860,13 @@ void EventCenterManager::CompleteTestEvent() {
     if (!gameEvent) return;
     if (gameEvent->ProgressType() == GameEventProgressType::Levels)
         gameEvent->SetCurrentLevelIndex(gameEvent->EventLevelsCount());
-    // TODO(events): fill a gauge event's road to its maximum.
+    if (gameEvent->ProgressType() != GameEventProgressType::Gauge) return;
+    const auto road = static_cast<GaugeGameEvent&>(*gameEvent).Road();
+    Currency* currency = road ? road->LinkedCurrency() : nullptr;
+    if (!currency) return;
+    const int32_t added = int32_t(road->MaxValue()) - currency->CurrentValue();
+    detail::Inventory().SetQuantity(currency->UserInventoryKey(), int32_t(road->MaxValue()));
+    currency->OnAddCurrency(added);
 }
 
 void EventCenterManager::ResetRewards() {

@@ -1,5 +1,7 @@
 #include "events/core/game_event.h"
 
+#include "race/opponents/race_id_utilities.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -11,6 +13,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/time/date_time.h"
 #include "engine/time/random.h"
+#include "events/core/event_center_manager.h"
 #include "events/core/game_event_services.h"
 #include "events/rolling/event_slot.h"
 #include "inventory/inventory_manager.h"
@@ -159,6 +162,32 @@ std::string AGameEvent::ToString() {
            " Prio:" + std::to_string(Priority()) + " Respawn Time: " + respawnText;
 }
 
+std::optional<int32_t> AGameEvent::TrophiesUnlockValue() {
+    return GameEventUtility::TryGetTrophiesUnlockValue(*this);
+}
+
+std::string AGameEvent::CurrentRaceUniqueId() {
+    const auto level = CurrentEventLevel();
+    if (!level) return std::string();
+    return RaceIdUtilities::GetUniqueRaceIdFromEvent(*this, GetUniqueLevelIndex(level),
+                                                     level->AssociatedRaceId());
+}
+
+std::string AGameEvent::ForcedAiPerkModifierId() {
+    const auto* center = EventCenterManager::Instance();
+    return center ? center->ForceAiPerkEventModifierId() : std::string();
+}
+
+bool AGameEvent::HasEnded() {
+    RollingTimer* timer = Timer();
+    return (timer && timer->IsFinished()) || IsCompleted();
+}
+
+std::string AGameEvent::RaceUniqueIdOfLevel(int32_t index) {
+    const auto level = GetLevel(index);
+    return RaceIdUtilities::GetUniqueRaceIdFromEvent(*this, index, level->AssociatedRaceId());
+}
+
 void AGameEvent::SetSlot(const std::shared_ptr<EventSlot>& slot) {
     RollingItem::SetSlot(slot);
     // The game data may be built before the inventory starts; the event center then clears the
@@ -191,7 +220,7 @@ void AGameEvent::SetPreviousItems(const std::vector<std::shared_ptr<RollingItem>
 
 void AGameEvent::ResetLocalData() {
     if (Weight() < 1) return;
-    // TODO(events): clear the settled loot reward of every level once levels draw them.
+    for (const auto& level : _eventLevels) level->ClearReward();
 }
 
 // ---- Order --------------------------------------------------------------------------------------
@@ -316,20 +345,15 @@ std::vector<ResourcePtr> AGameEvent::GetAllRewards(bool fromCurrentProgression) 
     const int32_t current = CurrentLevelIndex();
     for (const auto& level : _eventLevels) {
         if (fromCurrentProgression && level->Index() <= current) continue;
-        if (level->RewardType != RewardType::Resource || level->RewardId().empty()) continue;
-        // TODO(events): the best reward of the other reward kinds, and the exclusions.
-        rewards.push_back(InventoryResourceFactory::ResourceFromResourceId(
-            level->RewardId(), level->RewardQuantity()));
+        if (ResourcePtr reward = level->TryGetBestReward()) rewards.push_back(std::move(reward));
     }
     return rewards;
 }
 
 void AGameEvent::SetRewards(std::vector<ResourcePtr>& previousUniqueRewards) {
+    // From the last level down, so that earlier levels avoid what later ones already offer.
     for (auto level = _eventLevels.rbegin(); level != _eventLevels.rend(); ++level) {
-        if ((*level)->RewardType != RewardType::Resource || (*level)->RewardId().empty()) continue;
-        // TODO(events): a loot-pool level settles a reward that avoids the listed ones.
-        ResourcePtr reward = InventoryResourceFactory::ResourceFromResourceId(
-            (*level)->RewardId(), (*level)->RewardQuantity());
+        ResourcePtr reward = (*level)->TryGetBestReward(previousUniqueRewards);
         if (InventoryResourceFactory::IsCollectionResource(reward.get()))
             previousUniqueRewards.push_back(std::move(reward));
     }

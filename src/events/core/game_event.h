@@ -75,6 +75,14 @@ public:
     int32_t CurrentLevelIndex() const override;
     bool IsSubEvent() const override { return _isSubEvent; }
     std::string ThemeId() const override { return _displayInfo->ThemeId; }
+    std::optional<int32_t> TrophiesUnlockValue() override;
+    std::string CurrentRaceUniqueId() override;
+    bool HasEnded() override;
+    int32_t LevelsCount() const override { return EventLevelsCount(); }
+    std::shared_ptr<IGameEventLevel> LevelAt(int32_t index) override { return GetLevel(index); }
+    std::string RaceUniqueIdOfLevel(int32_t index) override;
+    std::shared_ptr<Modifier> ChosenPerk() override { return nullptr; }
+    std::string ForcedAiPerkModifierId() override;
 
     // Rolling item.
     virtual std::string ToString();
@@ -136,7 +144,7 @@ public:
     int32_t RespawnTime() const;
     void SetRespawnTime(int32_t seconds);
     /// The player's training power when the run started.
-    float EventPowerBase();
+    float EventPowerBase() override;
     void SetEventPowerBase(float power);
     /// Server UTC seconds of the first finished race; -1 before.
     int64_t FirstTimePlayed();

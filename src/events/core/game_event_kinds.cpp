@@ -9,10 +9,16 @@
 #include "events/rolling/event_slot.h"
 #include "gamedata/requirements/requirement_kinds.h"
 #include "gamedata/requirements/requirements_factory.h"
+#include "inventory/currencies/currency.h"
+#include "inventory/currencies/currency_manager.h"
+#include "inventory/currencies/temporary_currency.h"
+#include "inventory/currencies/temporary_currency_manager.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/gauge_reward_road.h"
+#include "inventory/rewards/leaderboard_reward.h"
+#include "inventory/rewards/wheel_rewards.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 
@@ -29,6 +35,16 @@ int32_t RandomOtherLevel(int32_t current, int32_t count) {
         if (drawn != current) break;
     }
     return drawn;
+}
+
+/// The element of the level's leaderboard for the finishing position; none when the level names
+/// no leaderboard or the board pays nothing there.
+const LeaderboardRewardElement* LeaderboardElement(const GameEventLevel* level, int32_t position) {
+    const LeaderboardReward* board = nullptr;
+    if (!level || !LeaderboardRewardManager::TryGetLeaderboardById(level->RawRewardId(), board) ||
+        !board)
+        return nullptr;
+    return board->GetRewardFromPosition(position, true);
 }
 
 ResourcePtr LevelReward(const GameEventLevel& level) {
@@ -99,7 +115,9 @@ void GaugeGameEvent::UpdateProgression(int32_t) {
 ResourcePtr GaugeGameEvent::GetBestReward() {
     const auto road = Road();
     if (!road || road->RewardElements().empty()) return nullptr;
-    return road->RewardElements().back()->GetReward();
+    const RoadElementPtr& last = road->RewardElements().back();
+    last->SetReward(road->GaugeId(), int32_t(road->RewardElements().size()) - 1, nullptr);
+    return last->GetReward();
 }
 
 std::vector<ResourcePtr> GaugeGameEvent::GetAllRewards(bool fromCurrentProgression) {
@@ -114,6 +132,72 @@ void GaugeGameEvent::SetRewards(std::vector<ResourcePtr>& previousUniqueRewards)
 void GaugeGameEvent::ResetLocalData() {
     if (!IsArchetype()) return;
     if (const auto road = Road()) road->ClearRewards();
+}
+
+std::vector<ResourcePtr> GaugeGameEvent::GetRewardsOnLevelFinished(int32_t position) {
+    std::vector<ResourcePtr> rewards;
+    const auto level = CurrentEventLevel();
+    const LeaderboardRewardElement* element = LeaderboardElement(level.get(), position);
+    if (!element) return rewards;
+    if (ResourcePtr reward = element->GetInventoryResource()) rewards.push_back(std::move(reward));
+    const auto road = Road();
+    Currency* currency = road ? road->LinkedCurrency() : nullptr;
+    if (!currency) return rewards;
+    // Counted from the highest value ever reached, so that a milestone already paid is not paid
+    // again after the gauge went down.
+    const int64_t from = std::max(currency->CurrentValue(), currency->MaxCurrencyReached());
+    const int64_t to = from + element->resourceQuantity;
+    if (to <= from) return rewards;
+    for (ResourcePtr& reward : GaugeRewardManager::GetRewardsInRange(*road, from, to)) {
+        if (reward) rewards.push_back(std::move(reward));
+    }
+    return rewards;
+}
+
+std::vector<ResourcePtr> GaugeGameEvent::GetRewardsAtGaugeUpdate(int32_t previousValue,
+                                                                 int32_t newValue,
+                                                                 const GaugeRewardRoad* road) {
+    std::shared_ptr<GaugeRewardRoad> own;
+    if (!road) {
+        own = Road();
+        road = own.get();
+    }
+    std::vector<ResourcePtr> rewards;
+    if (!road) return rewards;
+    for (const RoadElementPtr& element : road->RewardElements()) {
+        if (element->value <= previousValue || element->value > newValue) continue;
+        ResourcePtr reward = element->GetReward();
+        if (!reward) {
+            pellwick::logging::ZemLog::Error(
+                "GaugeGameEvent", "failed to find a reward for resource " + element->resourceId);
+            continue;
+        }
+        rewards.push_back(std::move(reward));
+    }
+    return rewards;
+}
+
+void GaugeGameEvent::ResetEvent() {
+    AGameEvent::ResetEvent();
+    const auto road = Road();
+    Currency* currency = road ? road->LinkedCurrency() : nullptr;
+    if (!currency) return;
+    currency->OnAddCurrency(-currency->CurrentValue());
+    Inventory().SetQuantity(currency->UserInventoryKey(), 0);
+}
+
+void GaugeGameEvent::ForceCompleteWinEvent() {
+    AGameEvent::ForceCompleteWinEvent();
+    const auto road = Road();
+    const auto level = CurrentEventLevel();
+    const LeaderboardRewardElement* element = LeaderboardElement(level.get(), 1);
+    if (!road || !element || road->RewardElements().empty()) return;
+    const int64_t threshold = road->RewardElements().back()->value;
+    ResourcePtr reward =
+        InventoryResourceFactory::ResourceFromResourceId(element->resourceId, int32_t(threshold));
+    if (!reward) return;
+    if (Currency* currency = road->LinkedCurrency()) currency->OnAddCurrency(reward->Quantity());
+    Inventory().AddResourceToInventory(reward, {}, {});
 }
 
 // ---- Perk choice --------------------------------------------------------------------------------
@@ -159,6 +243,26 @@ bool PerkChoiceGameEvent::ShouldResetEvent() {
 
 float PerkChoiceGameEvent::CompletionRate() { return GaugeGameEvent::CompletionRate(); }
 
+void PerkChoiceGameEvent::ResetEvent() {
+    GaugeGameEvent::ResetEvent();
+    auto* currencies = CurrencyManager::Instance();
+    std::vector<TemporaryCurrency*> attached;
+    if (!currencies || !currencies->TryGetTemporaryCurrencyFromEventId(ID(), attached)) return;
+    for (TemporaryCurrency* currency : attached) {
+        if (currency) TemporaryCurrencyManager::TryApplyTemporaryCurrencyConversion(*currency);
+    }
+}
+
+std::vector<ResourcePtr> PerkChoiceGameEvent::GetRewardsOnLevelFinished(int32_t position) {
+    std::vector<ResourcePtr> rewards;
+    const auto level = CurrentEventLevel();
+    if (const LeaderboardRewardElement* element = LeaderboardElement(level.get(), position)) {
+        if (ResourcePtr reward = element->GetInventoryResource())
+            rewards.push_back(std::move(reward));
+    }
+    return rewards;
+}
+
 // ---- Wheel --------------------------------------------------------------------------------------
 
 void WheelGameEvent::OnLevelWin() { UpdateProgression(0); }
@@ -173,7 +277,13 @@ void WheelGameEvent::UpdateProgression(int32_t) {
 }
 
 ResourcePtr WheelGameEvent::GetBestReward() {
-    // TODO(rewards): the best reward of the wheel the current level's reward names.
+    const auto level = CurrentEventLevel();
+    if (!level) return nullptr;
+    std::string wheelId;
+    if (LeaderboardRewardManager::TryGetLeaderboardWheel(level->RawRewardId(), wheelId, 1))
+        return WheelRewards::BestReward(wheelId);
+    if (WheelRewards::Exists(level->RawRewardId()))
+        return WheelRewards::BestReward(level->RawRewardId());
     return nullptr;
 }
 
@@ -257,7 +367,26 @@ void DailyGameEvent::OnLevelWin() {
 void DailyGameEvent::ResetEvent() {
     _entryFee.ResetFreeTries();
     AGameEvent::ResetEvent();
-    // TODO(events): force a race of its pool on each pool level, none twice in one pass.
+    std::vector<std::string> forced;
+    const engine::RandomStream draws(detail::EVENT_DRAWS_STREAM);
+    for (const auto& level : _eventLevels) {
+        if (!level->IsAssociatedWithRacePoolId()) continue;
+        std::vector<std::string> races;
+        for (const auto& [raceId, data] : level->AssociatedPoolRacesLocalData())
+            races.push_back(raceId);
+        if (races.empty()) continue;
+        // Fisher-Yates over the draws of the events' own stream.
+        for (size_t i = races.size() - 1; i > 0; --i)
+            std::swap(races[i], races[size_t(engine::Random::Range(0, int32_t(i) + 1))]);
+        auto fresh = std::find_if(races.begin(), races.end(), [&](const std::string& race) {
+            return std::find(forced.begin(), forced.end(), race) == forced.end();
+        });
+        const std::string race =
+            fresh != races.end() ? *fresh
+                                 : races[size_t(engine::Random::Range(0, int32_t(races.size())))];
+        level->ForceRaceFromPool(race);
+        forced.push_back(race);
+    }
 }
 
 ResourcePtr DailyGameEvent::GetBestReward() {

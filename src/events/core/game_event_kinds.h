@@ -10,6 +10,9 @@
 namespace game {
 class GaugeRewardRoad;
 }
+namespace game::events {
+class Modifier;
+}
 
 namespace game::events {
 
@@ -54,10 +57,22 @@ public:
     /// A random level change; the value is ignored.
     void UpdateProgression(int32_t value) override;
     int32_t GetProgressionResourceQuantity(int32_t) override { return 1; }
+    /// The current level's leaderboard reward for the position, then every milestone of the
+    /// road that this reward's quantity passes, counted from the gauge's highest value.
+    std::vector<ResourcePtr> GetRewardsOnLevelFinished(int32_t position) override;
+    /// The rewards of the milestones after `previousValue` and up to `newValue` of `road`, or of
+    /// the event's own road; a milestone whose reward cannot be built is logged and skipped.
+    std::vector<ResourcePtr> GetRewardsAtGaugeUpdate(int32_t previousValue, int32_t newValue,
+                                                     const GaugeRewardRoad* road = nullptr);
+    /// The road's last milestone, its reward settled first.
     ResourcePtr GetBestReward() override;
     std::vector<ResourcePtr> GetAllRewards(bool fromCurrentProgression) override;
     void SetRewards(std::vector<ResourcePtr>& previousUniqueRewards) override;
     void ResetLocalData() override;
+    /// Takes the gauge's currency back to 0 besides the base reset.
+    void ResetEvent() override;
+    /// The base completion, then the first place's reward sized as the whole road.
+    void ForceCompleteWinEvent() override;
 
 private:
     std::string _gaugeRewardRoadId;
@@ -77,6 +92,15 @@ public:
     bool IsAvailable() override;
     bool ShouldResetEvent() override;
     float CompletionRate() override;
+    /// The gauge's reset, then the event's temporary currencies are converted.
+    void ResetEvent() override;
+    /// Only the current level's leaderboard reward for the position.
+    std::vector<ResourcePtr> GetRewardsOnLevelFinished(int32_t position) override;
+    std::shared_ptr<Modifier> ChosenPerk() override { return ChosenModifier; }
+
+    /// The two modifiers offered before a race: the one the player picked and the other.
+    std::shared_ptr<Modifier> ChosenModifier;
+    std::shared_ptr<Modifier> RejectedModifier;
 };
 
 /// Every race ends on a wheel; the level run is drawn at random.
@@ -90,6 +114,8 @@ public:
     void UpdateProgression(int32_t value) override;
     std::vector<ResourcePtr> GetRewardsOnLevelFinished(int32_t) override { return {}; }
     int32_t GetProgressionResourceQuantity(int32_t) override { return 1; }
+    /// The best reward of the wheel the current level names, directly or through the wheel of
+    /// its leaderboard's first place.
     ResourcePtr GetBestReward() override;
 };
 
@@ -116,6 +142,8 @@ public:
     bool CanAccessEventLobby() override;
     void OnEventSeen() override;
     void OnLevelWin() override;
+    /// Resets the free tries and the day, then forces on each pool level one of its pool's
+    /// custom races, none twice in one pass while others remain.
     void ResetEvent() override;
     ResourcePtr GetBestReward() override;
     int32_t GetProgressionResourceQuantity(int32_t position) override;

@@ -1,5 +1,7 @@
 #include "events/core/progression_model.h"
 
+#include "inventory/rewards/wheel_rewards.h"
+
 namespace game::events {
 
 ResourcePtr LevelBasedProgression::TryGetReward() {
@@ -12,5 +14,7 @@ void LevelBasedProgression::IncrementProgression() {
     ++_currentStep;
     if (_currentStep > _highestLevelReached) _highestLevelReached = _currentStep;
 }
+
+ResourcePtr RandomRewardProgression::TryGetReward() { return WheelRewards::Draw(_wheelId); }
 
 }  // namespace game::events

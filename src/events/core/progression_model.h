@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "inventory/resources/inventory_resource.h"
@@ -42,6 +43,23 @@ public:
 private:
     int32_t _highestLevelReached;
     int32_t _currentStep = 0;
+};
+
+/// Rewards drawn from a fortune wheel, one draw per question.
+class RandomRewardProgression : public ProgressionModel {
+public:
+    explicit RandomRewardProgression(std::string wheelId)
+        : ProgressionModel({}), _wheelId(std::move(wheelId)) {}
+
+    RewardModelType GetRewardModelType() const override {
+        return RewardModelType::RandomRewardBased;
+    }
+    /// A new draw of the wheel; none when the wheel is unknown or has nothing to give.
+    ResourcePtr TryGetReward() override;
+    const std::string& WheelId() const { return _wheelId; }
+
+private:
+    std::string _wheelId;
 };
 
 }  // namespace game::events

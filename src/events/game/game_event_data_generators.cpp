@@ -174,7 +174,7 @@ void GameEventLevelDataGenerator::SetDataClassReferences() {
     const auto leaderboards = GetDataGenerator<LeaderboardRewardDataGenerator>();
     const auto& lootPools = data->LootPoolConfig().LootPools();
     for (const auto& level : _eventLevels) {
-        const std::string& id = level->RewardId();
+        const std::string& id = level->RawRewardId();
         const bool isWheel =
             std::any_of(data->WheelConfig().Wheels().begin(), data->WheelConfig().Wheels().end(),
                         [&](const auto& wheel) { return wheel.ITEM_ID == id; });

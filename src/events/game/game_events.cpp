@@ -148,15 +148,37 @@ bool ALiveEvent::IsAvailable(gamedata::RequirementsFactory& factory) const {
 }
 
 int64_t ALiveEvent::StartDate(gamedata::RequirementsFactory& factory) const {
-    const auto* dated = DatedRequirement(factory.GetRequirement(_row.REQUIREMENT_START));
-    if (!dated) return 0;
-    return dated->LowerInterval + int64_t(_row.START_OFFSET_DAYS) * kSecondsPerDay;
+    const gamedata::RequirementList& requirements = factory.GetRequirement(_row.REQUIREMENT_START);
+    // As the live event's timer counts it: the earliest lower bound of its online dates, else
+    // the start of its dated window.
+    std::optional<int64_t> first;
+    for (const auto& requirement : requirements) {
+        const auto* date = dynamic_cast<const gamedata::OnlineDateRequirement*>(requirement.get());
+        if (!date) continue;
+        const auto operation = date->RequirementOperation();
+        if (operation != gamedata::ComparisonOperation::Superior &&
+            operation != gamedata::ComparisonOperation::SuperiorOrEqual)
+            continue;
+        const int64_t value = date->Value(factory);
+        if (!first || value < *first) first = value;
+    }
+    if (!first) {
+        const auto* dated = DatedRequirement(requirements);
+        if (!dated) return 0;
+        first = dated->LowerInterval;
+    }
+    return *first + int64_t(_row.START_OFFSET_DAYS) * kSecondsPerDay;
 }
 
 bool ALiveEvent::IsInProgress(gamedata::RequirementsFactory& factory, int64_t now) const {
-    const int64_t start = StartDate(factory);
-    if (start == 0) return false;
-    return start <= now && now < start + int64_t(_row.DURATION_HOURS) * kSecondsPerHour;
+    const int64_t first = StartDate(factory);
+    if (first == 0) return false;
+    // The runs come back every INTERVAL_DAYS after the end of the one before, as the live
+    // event's own cyclic timer counts them.
+    const int64_t duration = int64_t(_row.DURATION_HOURS) * kSecondsPerHour;
+    const int64_t start =
+        CycleStart(first, duration, int64_t(_row.INTERVAL_DAYS) * kSecondsPerDay, now);
+    return start <= now && now <= start + duration;
 }
 
 }  // namespace game::events

@@ -66,9 +66,11 @@ public:
     const gamedata::SerializedLiveEvent& Row() const { return _row; }
     /// Whether its start requirement holds.
     bool IsAvailable(gamedata::RequirementsFactory& factory) const;
-    /// The start of its window: the lower date of its start requirement's online-date interval
-    /// plus the offset days; 0 without such a date.
+    /// The start of its first run: the earliest lower bound of its start requirement's online
+    /// dates, else the lower date of its dated window, plus the offset days; 0 without a date.
     int64_t StartDate(gamedata::RequirementsFactory& factory) const;
+    /// Whether `now` (server seconds) lies within a run: the first from the start date for its
+    /// duration, the next ones each INTERVAL_DAYS after the end of the one before.
     bool IsInProgress(gamedata::RequirementsFactory& factory, int64_t now) const;
 
 private:

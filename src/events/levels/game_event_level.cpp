@@ -13,6 +13,7 @@
 #include "gamedata/loot/loot_pool_item_selector.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/rewards/leaderboard_reward.h"
+#include "inventory/rewards/wheel_rewards.h"
 #include "events/core/game_event_services.h"
 #include "events/modifiers/restrictions.h"
 #include "race/runtime/race.h"
@@ -52,13 +53,17 @@ const std::vector<gamedata::SerializedRacesPoolItem>* PoolRows(const std::string
 
 GameEventLevel::GameEventLevel(Params params)
     : _params(std::move(params)),
-      _raceSeedKey("game.event.race_pool_randomizer_" + _params.eventId + "_" +
-                   std::to_string(_params.index)),
-      _forcedRaceKey("game.event.forced_race_from_pool_" + _params.eventId + "_" +
-                     std::to_string(_params.index)),
-      _modifierSeedKey("game.event.modifier_pool_randomizer_" + _params.eventId + "_" +
-                       std::to_string(_params.index)),
-      _rewardKey("game.event.reward_" + _params.eventId + "_" + std::to_string(_params.index)) {}
+      _associatedRaceId(_params.raceId),
+      _winCondition(_params.minRankWinCondition),
+      _eventRacePoolRandomizerSeedDataCacheKey(LevelKey("game.event.race_pool_randomizer_")),
+      _eventForcedRaceFromPoolDataCacheKey(LevelKey("game.event.forced_race_from_pool_")),
+      _eventModifierPoolRandomizerSeedDataCacheKey(
+          LevelKey("game.event.modifier_pool_randomizer_")),
+      _eventRewardRandomIdKey(LevelKey("game.event.reward_")) {}
+
+std::string GameEventLevel::LevelKey(const char* prefix) const {
+    return prefix + _params.eventId + "_" + std::to_string(_params.index);
+}
 
 int32_t GameEventLevel::Seed(const std::string& key) {
     pellwick::data::DataCache& store = Progress();
@@ -72,49 +77,62 @@ int32_t GameEventLevel::Seed(const std::string& key) {
 }
 
 bool GameEventLevel::IsAssociatedWithRacePoolId() {
-    if (!_isPool) _isPool = !IsKnownRace(_params.raceId) && PoolRows(_params.raceId) != nullptr;
+    if (!_isPool)
+        _isPool = !IsKnownRace(_associatedRaceId) && PoolRows(_associatedRaceId) != nullptr;
     return *_isPool;
 }
 
 std::optional<std::vector<std::string>> GameEventLevel::GetRaceIdsInPool() {
     if (!IsAssociatedWithRacePoolId()) return std::nullopt;
     std::vector<std::string> ids;
-    for (const auto& row : *PoolRows(_params.raceId)) ids.push_back(row.RACE_ID);
+    for (const auto& row : *PoolRows(_associatedRaceId)) ids.push_back(row.RACE_ID);
     return ids;
 }
 
 std::string GameEventLevel::AssociatedRaceId() {
-    if (IsKnownRace(_params.raceId)) return _params.raceId;
-    const auto forced = Progress().GetStringFromFile(_forcedRaceKey);
+    if (IsKnownRace(_associatedRaceId)) return _associatedRaceId;
+    const auto forced = Progress().GetStringFromFile(_eventForcedRaceFromPoolDataCacheKey);
     if (forced && !forced->empty() && IsKnownRace(*forced)) return *forced;
-    const auto* rows = PoolRows(_params.raceId);
+    const auto* rows = PoolRows(_associatedRaceId);
     if (!rows) {
         // A race id that is neither a race of the catalogue nor a pool.
-        pellwick::logging::ZemLog::Error(LOG_EMITTER,
-                                         "Could not find any RacePool with id " + _params.raceId);
+        pellwick::logging::ZemLog::Error(
+            LOG_EMITTER, "Could not find any RacePool with id " + _associatedRaceId);
         return FALLBACK_RACE_ID;
     }
     pellwick::extensions::WeightedRandomizer<std::string> pool;
     for (const auto& row : *rows) pool.Add(row.WEIGHT, row.RACE_ID);
-    engine::SubtractiveRandom random(Seed(_raceSeedKey));
+    engine::SubtractiveRandom random(Seed(_eventRacePoolRandomizerSeedDataCacheKey));
     return pool.RandomElement(&random);
 }
 
 void GameEventLevel::ForceRaceFromPool(const std::string& raceId) {
-    Progress().SetStringInFile(_forcedRaceKey, raceId, true);
+    Progress().SetStringInFile(_eventForcedRaceFromPoolDataCacheKey, raceId, true);
 }
 
 void GameEventLevel::ResetRandomRaceFromPool() {
-    Progress().SetInt(_raceSeedKey, 0, true);
-    Progress().SetStringInFile(_forcedRaceKey, "", false);
+    Progress().SetInt(_eventRacePoolRandomizerSeedDataCacheKey, 0, true);
+    Progress().SetStringInFile(_eventForcedRaceFromPoolDataCacheKey, "", false);
+}
+
+std::vector<std::pair<std::string, int32_t>> GameEventLevel::ModifierPoolWeights() const {
+    std::vector<std::pair<std::string, int32_t>> weights;
+    if (!HasModifiersPool) return weights;
+    for (const auto& row : ModifiersPool) weights.emplace_back(row.MODIFIER_ID, row.WEIGHT);
+    return weights;
+}
+
+std::string GameEventLevel::DrawModifierIdFromPool() {
+    if (!HasModifiersPool || ModifiersPool.empty()) return std::string();
+    pellwick::extensions::WeightedRandomizer<std::string> pool;
+    for (const auto& row : ModifiersPool) pool.Add(row.WEIGHT, row.MODIFIER_ID);
+    engine::SubtractiveRandom random(Seed(_eventModifierPoolRandomizerSeedDataCacheKey));
+    return pool.RandomElement(&random);
 }
 
 std::optional<std::vector<std::shared_ptr<Modifier>>> GameEventLevel::GetRandomModifierFromPool() {
     if (!HasModifiersPool || ModifiersPool.empty()) return std::nullopt;
-    pellwick::extensions::WeightedRandomizer<std::string> pool;
-    for (const auto& row : ModifiersPool) pool.Add(row.WEIGHT, row.MODIFIER_ID);
-    engine::SubtractiveRandom random(Seed(_modifierSeedKey));
-    const std::string drawn = pool.RandomElement(&random);
+    const std::string drawn = DrawModifierIdFromPool();
     std::vector<std::shared_ptr<Modifier>> modifiers;
     const auto generator =
         gamedata::DataClassGenerator::GetDataGenerator<deterministic::ModifierDataGenerator>();
@@ -125,16 +143,15 @@ std::optional<std::vector<std::shared_ptr<Modifier>>> GameEventLevel::GetRandomM
     return modifiers;
 }
 
-void GameEventLevel::ResetRandomModifierFromPool() { Progress().SetInt(_modifierSeedKey, 0, true); }
+void GameEventLevel::ResetRandomModifierFromPool() {
+    Progress().SetInt(_eventModifierPoolRandomizerSeedDataCacheKey, 0, true);
+}
 
 bool GameEventLevel::TryGetRandomDeterministicModifierFromPool(
     std::shared_ptr<deterministic::AGenericDeterministicGadgetModifier>& modifier) {
     modifier = nullptr;
     if (!HasModifiersPool || ModifiersPool.empty()) return false;
-    pellwick::extensions::WeightedRandomizer<std::string> pool;
-    for (const auto& row : ModifiersPool) pool.Add(row.WEIGHT, row.MODIFIER_ID);
-    engine::SubtractiveRandom random(Seed(_modifierSeedKey));
-    const std::string drawn = pool.RandomElement(&random);
+    const std::string drawn = DrawModifierIdFromPool();
     const auto generator =
         gamedata::DataClassGenerator::GetDataGenerator<deterministic::ModifierDataGenerator>();
     if (!generator) return false;
@@ -149,12 +166,12 @@ RaceLocalData* GameEventLevel::AssociatedRaceLocalData() {
     if (_raceLocalData) return *_raceLocalData;
     RaceLocalData* data = nullptr;
     if (!IsAssociatedWithRacePoolId()) {
-        const auto race = KnownRace(_params.raceId);
+        const auto race = KnownRace(_associatedRaceId);
         if (auto* custom = dynamic_cast<CustomRace*>(race.get())) {
             data = custom->GetRaceLocalData();
         } else if (race && !dynamic_cast<RuntimeRace*>(race.get())) {
             pellwick::logging::ZemLog::Error(
-                LOG_EMITTER, "Could not find any CustomRace with id: " + _params.raceId);
+                LOG_EMITTER, "Could not find any CustomRace with id: " + _associatedRaceId);
         }
     }
     // Only a found answer is kept: the race catalogue may not have started yet.
@@ -190,7 +207,7 @@ std::vector<std::shared_ptr<Restriction>> GameEventLevel::Restrictions() const {
 }
 
 std::string GameEventLevel::ToString() const {
-    return "Level: " + _params.raceId + ". Price: " + std::to_string(_params.entryFee) + " (" +
+    return "Level: " + _associatedRaceId + ". Price: " + std::to_string(_params.entryFee) + " (" +
            _params.feeCurrency + ")";
 }
 
@@ -212,7 +229,8 @@ ResourcePtr GameEventLevel::TryGetReward(int32_t position,
         }
         case events::RewardType::LootPool: {
             if (!HasWon(position)) return nullptr;
-            if (ResourcePtr cached = InventoryResourceFactory::GetCachedResource(_rewardKey);
+            if (ResourcePtr cached =
+                    InventoryResourceFactory::GetCachedResource(_eventRewardRandomIdKey);
                 cached && !cached->ResourceId().empty())
                 return cached;
             std::vector<std::string> banned;
@@ -227,17 +245,32 @@ ResourcePtr GameEventLevel::TryGetReward(int32_t position,
                 return nullptr;
             ResourcePtr reward =
                 InventoryResourceFactory::ResourceFromResourceId(*row.REWARD_ID, row.Quantity());
-            if (reward) InventoryResourceFactory::SetCachedResource(_rewardKey, reward);
+            if (reward)
+                InventoryResourceFactory::SetCachedResource(_eventRewardRandomIdKey, reward);
             return reward;
         }
         case events::RewardType::Wheel:
-            return nullptr;
+            return WheelRewards::Draw(_params.rewardId);
     }
     return nullptr;
 }
 
+std::string GameEventLevel::RewardId() const {
+    if (RewardType == events::RewardType::LootPool) {
+        if (const ResourcePtr drawn = TryGetBestReward()) return drawn->ResourceId();
+    }
+    return _params.rewardId;
+}
+
+int32_t GameEventLevel::RewardQuantity() const {
+    if (RewardType == events::RewardType::LootPool) {
+        if (const ResourcePtr drawn = TryGetBestReward()) return drawn->Quantity();
+    }
+    return _params.rewardQuantity;
+}
+
 void GameEventLevel::ClearReward() const {
-    InventoryResourceFactory::DeleteCachedResource(_rewardKey);
+    InventoryResourceFactory::DeleteCachedResource(_eventRewardRandomIdKey);
 }
 
 }  // namespace game::events

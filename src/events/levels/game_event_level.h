@@ -8,6 +8,7 @@
 
 #include "core/gameevents/current_game_event.h"
 #include "engine/base/ordered_map.h"
+#include "gamedata/tables/misc_tables.h"
 #include "gamedata/tables/race_tables.h"
 #include "inventory/resources/inventory_resource.h"
 
@@ -93,16 +94,24 @@ public:
     std::string BannedListId() const override { return _params.bannedListId; }
     std::string BiomeId() const override { return _params.biomeId; }
     int32_t NumberOfPlayers() const override { return _params.numberOfPlayers; }
-    int32_t WinConditionMinRank() const override { return _params.minRankWinCondition; }
+    int32_t WinConditionMinRank() const override { return _winCondition.MinRank; }
+    std::string ModifierId() const override { return _params.modifierId; }
+    std::vector<std::shared_ptr<Modifier>> FixedModifiers() const override { return Modifiers; }
+    bool HasModifierPool() const override { return HasModifiersPool; }
+    std::vector<std::pair<std::string, int32_t>> ModifierPoolWeights() const override;
+    std::string DrawModifierIdFromPool() override;
+    std::optional<std::vector<std::shared_ptr<Modifier>>> DrawModifiersFromPool() override {
+        return GetRandomModifierFromPool();
+    }
+    const gamedata::MinRankWinCondition& WinCondition() const { return _winCondition; }
     /// The day of a daily event's level, the order of the others.
     int32_t Priority() const { return _params.priority; }
-    int32_t RewardQuantity() const { return _params.rewardQuantity; }
     /// Rank 1 is first; a level whose minimum rank is 0 never wins.
-    bool HasWon(int32_t playerRank) const { return _params.minRankWinCondition >= playerRank; }
+    bool HasWon(int32_t playerRank) const { return _winCondition.HasWon(playerRank); }
     /// The reward for the finishing position: a resource or a loot-pool reward when the level
     /// is won (the loot drawn once, avoiding `excluded`, and kept until `ClearReward`), the
-    /// leaderboard's reward of the position whatever it is; none otherwise.
-    // TODO(rewards): a wheel level's reward, a drawn element of its wheel.
+    /// leaderboard's reward of the position, or a new draw of the wheel, whatever the position;
+    /// none otherwise.
     ResourcePtr TryGetReward(int32_t position,
                              const std::vector<ResourcePtr>& excluded = {}) const;
     /// The reward of the first place.
@@ -111,7 +120,12 @@ public:
     }
     /// Forgets the drawn loot, so that the next question draws again.
     void ClearReward() const;
-    const std::string& RewardId() const { return _params.rewardId; }
+    /// The reward on show: for a loot-pool level whose first place pays, the drawn reward
+    /// (which settles the draw); otherwise the table's reward id and quantity.
+    std::string RewardId() const;
+    int32_t RewardQuantity() const;
+    /// The table's reward id: a resource, a leaderboard, a wheel or a loot pool.
+    const std::string& RawRewardId() const { return _params.rewardId; }
     /// The name of the currency that pays the entry fee, as the table gives it.
     const std::string& FeeCurrency() const { return _params.feeCurrency; }
 
@@ -120,20 +134,31 @@ public:
     std::vector<gamedata::SerializedModifiersPoolItem> ModifiersPool;
     events::RewardType RewardType = events::RewardType::Resource;
 
-    const std::string& EventRacePoolRandomizerSeedKey() const { return _raceSeedKey; }
-    const std::string& EventForcedRaceFromPoolKey() const { return _forcedRaceKey; }
-    const std::string& EventModifierPoolRandomizerSeedKey() const { return _modifierSeedKey; }
-    const std::string& EventRewardRandomIdKey() const { return _rewardKey; }
+    const std::string& EventRacePoolRandomizerSeedKey() const {
+        return _eventRacePoolRandomizerSeedDataCacheKey;
+    }
+    const std::string& EventForcedRaceFromPoolKey() const {
+        return _eventForcedRaceFromPoolDataCacheKey;
+    }
+    const std::string& EventModifierPoolRandomizerSeedKey() const {
+        return _eventModifierPoolRandomizerSeedDataCacheKey;
+    }
+    const std::string& EventRewardRandomIdKey() const { return _eventRewardRandomIdKey; }
 
 private:
     /// The saved seed under `key`, made (1 to 2147483646) and saved when there is none.
     static int32_t Seed(const std::string& key);
+    /// prefix + event id + "_" + index.
+    std::string LevelKey(const char* prefix) const;
 
     Params _params;
-    std::string _raceSeedKey;
-    std::string _forcedRaceKey;
-    std::string _modifierSeedKey;
-    std::string _rewardKey;
+    /// A race id, or the id of a race pool.
+    std::string _associatedRaceId;
+    gamedata::MinRankWinCondition _winCondition;
+    std::string _eventRacePoolRandomizerSeedDataCacheKey;
+    std::string _eventForcedRaceFromPoolDataCacheKey;
+    std::string _eventModifierPoolRandomizerSeedDataCacheKey;
+    std::string _eventRewardRandomIdKey;
     std::optional<bool> _isPool;
     std::optional<RaceLocalData*> _raceLocalData;
     std::optional<engine::OrderedMap<std::string, RaceLocalData*>> _poolRacesLocalData;

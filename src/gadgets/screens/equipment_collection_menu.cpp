@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/data/game_services.h"
+#include "core/gameevents/current_game_event.h"
 #include "core/managers/behaviour_locator.h"
 #include "data/cloud/data_cache.h"
 #include "engine/reflect/type_registry.h"
@@ -475,9 +476,15 @@ void EquipmentCollectionMenu::ListenWhileOpen(bool listen) {
 bool EquipmentCollectionMenu::IsLobbyOpenType(const uiflow::Payload& payload) {
     const auto* openType = payload.TryAs<LobbyOpenType>();
     if (!openType) return false;
-    // TODO(events): `LobbyPageChristmasEvent2023` when the current game event is a perk choice.
-    _targetUIId = *openType == LobbyOpenType::EVENT ? uiflow::UIIds::LobbyPageEvents
-                                                    : uiflow::UIIds::LobbyPage;
+    if (*openType == LobbyOpenType::EVENT) {
+        const auto current = events::CurrentGameEvent::Get();
+        const bool perkChoice =
+            current && current->ProgressType() == events::GameEventProgressType::PerkChoice;
+        _targetUIId = perkChoice ? uiflow::UIIds::LobbyPageChristmasEvent2023
+                                 : uiflow::UIIds::LobbyPageEvents;
+    } else {
+        _targetUIId = uiflow::UIIds::LobbyPage;
+    }
     return true;
 }
 

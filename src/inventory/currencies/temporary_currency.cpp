@@ -1,5 +1,6 @@
 #include "inventory/currencies/temporary_currency.h"
 
+#include "core/gameevents/current_game_event.h"
 #include "engine/reflect/type_registry.h"
 
 namespace game {
@@ -13,10 +14,8 @@ void TemporaryCurrency::InitData(const std::string& eventId, float conversionRat
 }
 
 bool TemporaryCurrency::IsEventInProgress(const std::string& eventId) {
-    (void)eventId;
-    // TODO(events): the game events manager's event of that id and whether it is in progress;
-    // until game events exist no event is.
-    return false;
+    const auto gameEvent = events::CurrentGameEvent::Find(eventId);
+    return gameEvent && gameEvent->IsInProgress();
 }
 
 bool TemporaryCurrency::CouldBeDisplayed() const {

@@ -6,7 +6,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/resources/inventory_resource_factory.h"
-#include "inventory/rewards/leaderboard_wheels.h"
+#include "inventory/rewards/wheel_rewards.h"
 
 namespace game {
 
@@ -133,7 +133,7 @@ bool LeaderboardRewardManager::TryGetLeaderboardWheel(const std::string& rewardI
         }
     }
     if (!element) return false;
-    if (!LeaderboardWheels::Exists(element->resourceId)) return false;
+    if (!WheelRewards::Exists(element->resourceId)) return false;
     wheelId = element->resourceId;
     return true;
 }

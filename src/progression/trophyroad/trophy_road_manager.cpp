@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "gamedata/game_data_loader.h"
@@ -791,8 +792,8 @@ std::string TrophyRoadManager::GetNextUnlockedEventId() const {
     for (const auto& level : Levels()) {
         if (level->ToTrophies() <= current) continue;
         if (level->HasEventUnlock()) return level->EventUnlockId();
-        // TODO(events): also answer an unlock text naming a game event the event centre
-        // knows (`EventIdExist`).
+        if (level->HasFeatureUnlock() && events::CurrentGameEvent::Find(level->FeatureUnlock()))
+            return level->FeatureUnlock();
     }
     return std::string();
 }

@@ -28,6 +28,7 @@
 #include "race/simulation/speed/speed_calculator.h"
 #include "ui/flow/fonts/fonts_characters_lister.h"
 #include "race/racers/race_vip_look.h"
+#include "core/gameevents/current_game_event.h"
 
 namespace game {
 
@@ -285,8 +286,9 @@ void AiManager::AdjustTrophiesAndVip(AiCharacterData& record) const {
         const int32_t base = PlayerTrophies() / 100 * 100;
         record.trophies = engine::Random::Range(base, base + 100);
     } else {
-        // TODO(events): the current event's trophy unlock value (TryGetTrophiesUnlockValue).
-        const int32_t floor = MinTrophiesForEvents;
+        const auto gameEvent = events::CurrentGameEvent::Get();
+        const auto unlock = gameEvent ? gameEvent->TrophiesUnlockValue() : std::nullopt;
+        const int32_t floor = unlock ? *unlock : MinTrophiesForEvents;
         if (record.trophies < floor)
             record.trophies =
                 engine::Random::Range(floor, floor + ArbitraryEventTrophiesRangeIfBelowMinimum);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/gameevents/current_game_event.h"
 #include "engine/base/numeric.h"
 #include "engine/text/number_format.h"
 #include "engine/time/random.h"
@@ -187,8 +188,9 @@ std::shared_ptr<AiCharacterData> DefinedTrophiesProfile::GenerateCharacterFromPr
 }
 
 int32_t EventUnlockTrophiesBased::ReferenceTrophies() const {
-    // TODO(events): the current event's trophy unlock value (TryGetTrophiesUnlockValue).
-    return Trophies();
+    const auto gameEvent = events::CurrentGameEvent::Get();
+    const auto unlock = gameEvent ? gameEvent->TrophiesUnlockValue() : std::nullopt;
+    return unlock ? *unlock : Trophies();
 }
 
 std::shared_ptr<AiCharacterData> EventUnlockTrophiesBased::GenerateCharacterFromProfile() {
@@ -224,8 +226,7 @@ std::shared_ptr<AiCharacterData> PlayerPowerProfile::GenerateCharacterFromProfil
 }
 
 float PlayerPowerEventDisplayBasedProfile::EventPowerBase() const {
-    // TODO(events): the current event's displayed power base (EventPowerBase); without an event
-    // the answer is 0, with the error below.
+    if (const auto gameEvent = events::CurrentGameEvent::Get()) return gameEvent->EventPowerBase();
     engine::Log::Error(
         "Game Event is null, can't get trophies from event, it might be an execution order issue",
         AiManager::LOG_EMITTER);

@@ -10,6 +10,7 @@
 #include "core/data/data_downloader.h"
 #include "core/events/event_bus.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/gameevents/current_game_event.h"
 #include "core/helpers/csv_parser.h"
 #include "core/managers/game_manager.h"
 #include "engine/async/when.h"
@@ -217,14 +218,51 @@ void OnlineMatchmaking::DownloadTrophyRoadData() {
 }
 
 void OnlineMatchmaking::DownloadCurrentEventLevelData(const uiflow::Payload&) {
-    // TODO(events): DownloadEventData of the current game event, level by level from its current
-    // level on (`_eventLevelRaceToPreDownload` of them), skipping finished or completed events.
+    if (const auto gameEvent = events::CurrentGameEvent::Get()) DownloadEventData(*gameEvent);
 }
 
 void OnlineMatchmaking::DownloadAllCurrentEventLevelData(const uiflow::Payload&) {
-    // TODO(events): DownloadEventData of every running game event; a missing entry logs
-    // "ERROR AT OnlineMatchmaking.DownloadAllCurrentEventLevelData(object payload) | gameEvent
-    // is null".
+    for (const auto& gameEvent : events::CurrentGameEvent::Running()) {
+        if (!gameEvent) {
+            engine::Log::Error(
+                "ERROR AT OnlineMatchmaking.DownloadAllCurrentEventLevelData(object "
+                "payload) | gameEvent is null",
+                LOG_EMITTER);
+            continue;
+        }
+        DownloadEventData(*gameEvent);
+    }
+}
+
+void OnlineMatchmaking::DownloadEventData(events::IGameEvent& gameEvent) {
+    DownloadEventData(gameEvent, [this](const std::string& url, const std::string& id) {
+        DownloadOnlinePlayersDataAsyncFromUrlInBackground(url, id);
+    });
+}
+
+void OnlineMatchmaking::DownloadEventData(events::IGameEvent& gameEvent, const Download& download) {
+    if (gameEvent.HasEnded()) return;
+    const auto* general = General();
+    const int32_t count = general ? general->EventLevelRaceToPreDownload() : 1;
+    const int32_t first = gameEvent.CurrentLevelIndex();
+    for (int32_t index = first; index < first + count; ++index)
+        DownloadEventLevelData(gameEvent, index, download);
+}
+
+void OnlineMatchmaking::DownloadEventLevelData(events::IGameEvent& gameEvent, int32_t levelIndex,
+                                               const Download& download) {
+    std::shared_ptr<events::IGameEventLevel> level;
+    std::string id;
+    try {
+        level = gameEvent.LevelAt(levelIndex);
+        if (level) id = gameEvent.RaceUniqueIdOfLevel(levelIndex);
+    } catch (const std::exception& failure) {
+        engine::Log::Exception(failure, LOG_EMITTER);
+        return;
+    }
+    if (!level || AiManager::GetOnlinePlayersRatioFromProfile(level->AiProfile()) <= 0) return;
+    if (CanGetPlayersDataFromUniqueRaceId(id, EventNbPlayers)) return;
+    download(GetUrlFromRaceId(id), id);
 }
 
 void OnlineMatchmaking::DownloadTrophyRoadRaceData(const TrophyRoadLevel& level,
@@ -253,8 +291,10 @@ engine::Task<void> OnlineMatchmaking::DownloadForCurrentRace(
     if (!InEventLobby()) {
         if (const auto level = CurrentRoadLevel()) DownloadTrophyRoadRaceData(*level, collect);
     }
-    // TODO(events): an event lobby also fetches its running event's data
-    // (DownloadEventData into `collect`).
+    if (InEventLobby()) {
+        if (const auto gameEvent = events::CurrentGameEvent::Get())
+            DownloadEventData(*gameEvent, collect);
+    }
     try {
         std::vector<engine::AnyTask> tasks;
         std::vector<engine::Task<void>> running;
@@ -339,9 +379,8 @@ bool OnlineMatchmaking::CanGetPlayersDataFromUniqueRaceId(const std::string& uni
 bool OnlineMatchmaking::HasDataFromCurrentRaceId() const {
     if (_savedRaceMatchmakingData.contains(RaceIdUtilities::GetCurrentRaceUniqueId())) return true;
     if (InEventLobby()) {
-        // TODO(events): true exactly when the current event level's AI profile has no online
-        // share for the current event.
-        return true;
+        const auto level = events::CurrentGameEvent::CurrentLevel();
+        return !level || AiManager::GetOnlinePlayersRatioFromProfile(level->AiProfile()) == 0;
     }
     const auto level = CurrentRoadLevel();
     if (!level) return true;

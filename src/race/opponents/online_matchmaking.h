@@ -13,6 +13,10 @@
 #include "engine/reflect/reflect.h"
 #include "race/opponents/character_data.h"
 
+namespace game::events {
+class IGameEvent;
+}
+
 namespace game {
 
 class RandomString;
@@ -70,6 +74,15 @@ public:
     void DownloadCurrentEventLevelData(const uiflow::Payload& payload);
     void DownloadAllCurrentEventLevelData(const uiflow::Payload& payload);
     void DownloadTrophyRoadRaceData(const TrophyRoadLevel& level, const Download& download);
+    /// In the background, the event's levels from its current one on, as many as the general
+    /// parameters pre-download.
+    void DownloadEventData(events::IGameEvent& gameEvent);
+    /// The same levels through `download`; nothing for an event that is over.
+    void DownloadEventData(events::IGameEvent& gameEvent, const Download& download);
+    /// The level's file when its opponents are partly recorded players and the cache lacks
+    /// `EventNbPlayers` of them.
+    void DownloadEventLevelData(events::IGameEvent& gameEvent, int32_t levelIndex,
+                                const Download& download);
     /// Fetches all the coming race needs and then calls `onLoadingFinish`; calling again
     /// before that ends returns at once, and that callback is never called.
     void DownloadPlayerDataForCurrentRace(std::function<void()> onLoadingFinish);

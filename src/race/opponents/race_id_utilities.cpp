@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
@@ -44,9 +45,9 @@ std::string RaceIdUtilities::GetCurrentRaceUniqueId() {
         return level ? GetUniqueRaceIdFromLeague(level->ToTrophies(), level->RaceId())
                      : std::string();
     }
-    // TODO(events): the current game event, its progress type and current level, with the
-    // player's league or sub-league.
-    return std::string();
+    if (gameManager->CurrentLobbyType() != LobbyType::Event) return std::string();
+    const auto gameEvent = events::CurrentGameEvent::Get();
+    return gameEvent ? gameEvent->CurrentRaceUniqueId() : std::string();
 }
 
 }  // namespace game

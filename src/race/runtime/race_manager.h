@@ -35,6 +35,8 @@ class DeterministicStateMachineController;
 namespace events {
 class EventBus;
 class EventBusScriptable;
+class IGameEvent;
+class IGameEventLevel;
 }  // namespace events
 namespace uiflow {
 class Payload;
@@ -236,6 +238,11 @@ public:
     /// The gadget modifiers of the current lobby's race, per racer.
     GadgetModifiersMap BuildGadgetModifiers(
         const std::vector<std::shared_ptr<CharacterData>>& racers);
+    /// In a perk-choice event, each racer's own perk: a developer's forced id, the racer's
+    /// chosen perk, else a draw of the level's pool; nothing for a level without a pool.
+    GadgetModifiersMap BuildIndividualGadgetModifier(
+        const std::vector<std::shared_ptr<CharacterData>>& racers, events::IGameEvent& gameEvent,
+        events::IGameEventLevel& level);
     /// Every racer resolved alone on the sequence.
     RaceOutput GetIndependentRaceOutput(const std::string& raceSequence,
                                         const std::vector<std::shared_ptr<CharacterData>>& racers);
@@ -321,6 +328,10 @@ protected:
 private:
     REFLECT(RaceManager);
 
+    /// An event race's modifiers: one the whole race shares, or each racer's own perk.
+    GadgetModifiersMap BuildEventGadgetModifiers(
+        const std::vector<std::shared_ptr<CharacterData>>& racers, GadgetModifiersMap& map,
+        GadgetModifierList& shared);
     engine::Routine SetRaceRoutine(std::shared_ptr<ARace> race);
     engine::Routine StartRaceRoutine(float introTravellingTime);
     engine::Routine StartTutoRaceRoutine();

@@ -5,6 +5,7 @@
 #include <limits>
 #include <fmt/format.h>
 #include "core/data/game_services.h"
+#include "core/gameevents/current_game_event.h"
 #include "core/data/level_manager.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
@@ -18,6 +19,7 @@
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
 #include "engine/time/work_timer.h"
+#include "extensions/random/weighted_randomizer.h"
 #include "gadgets/equipment.h"
 #include "gadgets/gadget_pool_manager.h"
 #include "gamedata/game_data.h"
@@ -45,6 +47,7 @@
 #include "race/simulation/gadgets/gadget_state_machine_data.h"
 #include "race/simulation/graph/state_machine_controller.h"
 #include "race/simulation/graph/state_machine_manager.h"
+#include "race/simulation/modifiers/display_modifiers.h"
 #include "race/simulation/modifiers/gadget_modifiers.h"
 #include "race/simulation/modifiers/modifier_data.h"
 #include "race/simulation/permaboost/permaboost_nodes.h"
@@ -193,8 +196,8 @@ RaceManager::GadgetModifiersMap RaceManager::BuildGadgetModifiers(
     for (const auto& racer : racers) map[racer.get()] = shared;
     const GameManager* gameManager = GameManager::Instance();
     if (gameManager && gameManager->CurrentLobbyType() != LobbyType::League) {
-        // TODO(events): the current event level's modifier (its pool's draw, else its fixed
-        // id), or one modifier per racer in a perk-choice event (BuildIndividualGadgetModifier).
+        if (gameManager->CurrentLobbyType() == LobbyType::Event)
+            return BuildEventGadgetModifiers(racers, map, *shared);
         return map;
     }
     auto* road = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
@@ -211,6 +214,60 @@ RaceManager::GadgetModifiersMap RaceManager::BuildGadgetModifiers(
         } catch (const std::logic_error& error) {
             engine::Log::Error(std::string("[BuildGadgetModifiers] ") + error.what(), LOG_EMITTER);
         }
+    }
+    return map;
+}
+
+namespace {
+
+std::shared_ptr<deterministic::AGenericDeterministicGadgetModifier> DeterministicModifier(
+    const std::string& id) {
+    const auto modifiers =
+        gamedata::DataClassGenerator::GetDataGenerator<deterministic::ModifierDataGenerator>();
+    if (!modifiers || id.empty()) return nullptr;
+    const auto& byId = modifiers->DeterministicModifiersById();
+    const auto found = byId.find(id);
+    return found == byId.end() ? nullptr : found->second;
+}
+
+}  // namespace
+
+RaceManager::GadgetModifiersMap RaceManager::BuildEventGadgetModifiers(
+    const std::vector<std::shared_ptr<CharacterData>>& racers, GadgetModifiersMap& map,
+    GadgetModifierList& shared) {
+    const auto gameEvent = events::CurrentGameEvent::Get();
+    const auto level = gameEvent ? gameEvent->CurrentLevel() : nullptr;
+    if (!level) return map;
+    if (gameEvent->ProgressType() == events::GameEventProgressType::PerkChoice)
+        return BuildIndividualGadgetModifier(racers, *gameEvent, *level);
+    // The pool's seeded draw, else the level's own modifier.
+    auto modifier = DeterministicModifier(level->DrawModifierIdFromPool());
+    if (!modifier) modifier = DeterministicModifier(level->ModifierId());
+    if (modifier) shared.push_back(modifier);
+    return map;
+}
+
+RaceManager::GadgetModifiersMap RaceManager::BuildIndividualGadgetModifier(
+    const std::vector<std::shared_ptr<CharacterData>>& racers, events::IGameEvent& gameEvent,
+    events::IGameEventLevel& level) {
+    GadgetModifiersMap map;
+    const std::string forced = gameEvent.ForcedAiPerkModifierId();
+    for (const auto& racer : racers) {
+        auto own = std::make_shared<GadgetModifierList>();
+        map[racer.get()] = own;
+        if (!racer || !level.HasModifierPool()) continue;
+        std::string id;
+        if (!forced.empty()) {
+            id = forced;
+        } else if (racer->chosenModifier) {
+            id = racer->chosenModifier->Id();
+        } else {
+            pellwick::extensions::WeightedRandomizer<std::string> pool;
+            for (const auto& [modifierId, weight] : level.ModifierPoolWeights())
+                pool.Add(weight, modifierId);
+            id = pool.RandomElement();
+        }
+        if (auto modifier = DeterministicModifier(id)) own->push_back(std::move(modifier));
     }
     return map;
 }

@@ -11,7 +11,7 @@
 #include "gamedata/tables/reward_tables.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
-#include "inventory/rewards/leaderboard_wheels.h"
+#include "inventory/rewards/wheel_rewards.h"
 
 namespace game::rewards {
 namespace {
@@ -102,6 +102,13 @@ std::vector<WheelElementPtr> RandomWheel::GetAllAvailableUniqueElements() const 
     for (const WheelElementPtr& element : WheelUniqueElements)
         if (RequirementHolds(*element)) available.push_back(element);
     return available;
+}
+
+WheelElementPtr RandomWheel::GetBestElement() const {
+    const std::vector<WheelElementPtr> available = GetAllAvailableUniqueElements();
+    for (const WheelElementPtr& element : available)
+        if (element->isBestReward) return element;
+    return available.empty() ? nullptr : available.front();
 }
 
 engine::OrderedMap<std::string, RandomWheel::RandomWheelElementPercentage>
@@ -215,11 +222,31 @@ bool RandomWheelManager::TryGetWheelById(const std::string& wheelId,
 
 namespace {
 
-// The leaderboards' rewards, below the rewards, ask for their wheels through this.
-[[maybe_unused]] const bool registeredLeaderboardWheels =
-    (LeaderboardWheels::Register([](const std::string& wheelId) {
-         std::shared_ptr<RandomWheel> wheel;
-         return RandomWheelManager::TryGetWheelById(wheelId, wheel);
+ResourcePtr ElementReward(const WheelElementPtr& element) {
+    if (!element) return nullptr;
+    return InventoryResourceFactory::ResourceFromResourceId(element->resourceId,
+                                                            element->resourceQuantity);
+}
+
+std::shared_ptr<RandomWheel> KnownWheel(const std::string& wheelId) {
+    std::shared_ptr<RandomWheel> wheel;
+    return RandomWheelManager::TryGetWheelById(wheelId, wheel) ? wheel : nullptr;
+}
+
+// The leaderboards' rewards and the game events, below the rewards, ask for wheels through this.
+[[maybe_unused]] const bool registeredWheelRewards =
+    (WheelRewards::Register({
+         .exists = [](const std::string& wheelId) { return KnownWheel(wheelId) != nullptr; },
+         .draw =
+             [](const std::string& wheelId) {
+                 const auto wheel = KnownWheel(wheelId);
+                 return wheel ? ElementReward(wheel->GetRandomWheelElement()) : nullptr;
+             },
+         .best =
+             [](const std::string& wheelId) {
+                 const auto wheel = KnownWheel(wheelId);
+                 return wheel ? ElementReward(wheel->GetBestElement()) : nullptr;
+             },
      }),
      true);
 

@@ -60,6 +60,9 @@ public:
     /// The tiles: each drawable element repeated by its display weight.
     std::vector<WheelElementPtr> GenerateDisplayWeightedList() const;
     std::vector<WheelElementPtr> GetAllAvailableUniqueElements() const;
+    /// The first available element marked as the best reward, else the first available one;
+    /// none when no element is available.
+    WheelElementPtr GetBestElement() const;
     engine::OrderedMap<std::string, RandomWheelElementPercentage>
     GetAvailableUniqueElementsPercentWeight(bool mergeSimilarItems) const;
     static bool ShouldBeIncludedInWheel(const std::string& resourceId);

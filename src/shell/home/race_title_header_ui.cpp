@@ -7,6 +7,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "events/core/event_center_manager.h"
 #include "inventory/currencies/currency.h"
 #include "progression/road/trophy_road_element_data.h"
 #include "progression/trophyroad/endless/endless_cycle_manager.h"
@@ -72,13 +73,22 @@ void RaceTitleHeaderUI::OnOpen() {
             UpdateUI(title.text, title.text, title.sprite);
             break;
         }
-        case LobbyType::Event:
-            // TODO(events): the event's name with "LEVEL n" for a levels event, or alone, beside
-            // `defaultEventSprite` ("SubtitleImage" or "NoSubtitleImage" by
-            // `useDefaultEventImage`).
+        case LobbyType::Event: {
+            const events::EventCenterManager* center = events::EventCenterManager::Instance();
+            const auto gameEvent = center ? center->CurrentGameEvent() : nullptr;
+            const std::string name =
+                gameEvent ? gameEvent->DisplayInfo().LocalizedEventName() : std::string();
+            if (gameEvent && gameEvent->ProgressType() == events::GameEventProgressType::Levels) {
+                SetState(useDefaultEventImage ? LevelState : LevelStateNoImage);
+                const std::string levelPrefix = Localize::Translate("LEVEL") + " ";
+                UpdateUI(name, levelPrefix + std::to_string(gameEvent->CurrentLevelIndex() + 1),
+                         defaultEventSprite);
+                break;
+            }
             SetState(useDefaultEventImage ? NoLevelState : NoLevelStateNoImage);
-            UpdateUI({}, {}, defaultEventSprite);
+            UpdateUI(name, {}, defaultEventSprite);
             break;
+        }
     }
 }
 

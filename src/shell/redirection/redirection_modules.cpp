@@ -39,6 +39,11 @@
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_ids.h"
+#include "events/core/event_center_manager.h"
+#include "events/core/game_event_state.h"
+#include "events/rolling/event_slot.h"
+#include "events/rolling/rolling_timer.h"
+#include "events/offers/rolling_offers.h"
 
 namespace game::shell {
 
@@ -403,49 +408,168 @@ engine::Routine ALiveRedirectionModuleUI::UpdateTimer() {
     }
 }
 
-// Events, offers, tournaments and missions are features of their own; until they are written
-// none of their places is live, and each module says so when pressed.
+namespace {
+
+std::shared_ptr<events::EventSlot> SlotOfId(const events::EventCenterManager& center,
+                                            const std::string& id) {
+    for (const auto& slot : center.Slots()) {
+        if (slot && slot->Id() == id) return slot;
+    }
+    return nullptr;
+}
+
+bool HoldsEvent(const events::EventSlot& slot, const events::AGameEvent& gameEvent) {
+    for (const auto& item : slot.RollingItems()) {
+        if (item.get() == &gameEvent) return true;
+    }
+    return false;
+}
+
+bool IsCurrent(events::EventCenterManager& center, const events::AGameEvent& gameEvent) {
+    for (const auto& current : center.CurrentEvents()) {
+        if (current.get() == &gameEvent) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::shared_ptr<events::AGameEvent> EventRedirectionModuleUI::FindEvent() const {
+    auto* center = events::EventCenterManager::Instance();
+    if (!center) return nullptr;
+    using Kind = RedirectionRow::RedirectionTypeEnum;
+    if (_redirection.RedirectionType() == Kind::FortuneWheel) {
+        if (const auto slot = SlotOfId(*center, WHEELS_SLOT_ID);
+            slot && center->AllEventsBySlot().contains(slot.get())) {
+            const auto& shown = center->GetCurrentEventsInSlot(*slot);
+            if (!shown.empty()) return shown.front();
+        }
+        return center->EventIdExist(DEFAULT_WHEEL_ID) ? center->GetEventById(DEFAULT_WHEEL_ID)
+                                                        : nullptr;
+    }
+    const std::string& target = _redirection.TargetId();
+    if (!target.empty()) {
+        const std::string id =
+            _redirection.RedirectionType() == Kind::DailyRace ? DAILY_RACE_ID : target;
+        return center->EventIdExist(id) ? center->GetEventById(id) : nullptr;
+    }
+    return center->TryGetEventFromRewardId(_redirection.ResourceId());
+}
 
 bool EventRedirectionModuleUI::TryInitDataFromPayLoad() {
-    // TODO(events): find the event by the row (the wheel slot "treasure_hunt" or "fortunewheel",
-    // "dailyrace", the target id, or a current event giving the resource) through the event
-    // center, and its trophies requirement; without an event center no event is found.
+    _gameEvent = FindEvent();
     _displayTrophiesRedirection = false;
     _requiredTrophies = -1;
+    if (!_gameEvent) {
+        if (_redirection.RedirectionType() == RedirectionRow::RedirectionTypeEnum::FortuneWheel ||
+            _redirection.TargetId().empty())
+            return true;
+        pellwick::logging::ZemLog::Error(
+            "EventRedirectionModuleUI",
+            "[InitUI] Event with id '" + _redirection.TargetId() + "' not found.");
+        return false;
+    }
+    auto* center = events::EventCenterManager::Instance();
+    const auto special = center ? SlotOfId(*center, SPECIAL_EVENTS_SLOT_ID) : nullptr;
+    if (special && HoldsEvent(*special, *_gameEvent)) return true;
+    if (const auto unlock = events::GameEventUtility::TryGetTrophiesUnlockValue(*_gameEvent)) {
+        _requiredTrophies = *unlock;
+        _displayTrophiesRedirection = BestTrophies() < _requiredTrophies;
+    }
     return true;
 }
 
 bool EventRedirectionModuleUI::IsLive() {
-    // TODO(events): live while the event is current and its requirements hold.
-    return _displayTrophiesRedirection;
+    if (!_gameEvent) return false;
+    if (_displayTrophiesRedirection) return true;
+    auto* center = events::EventCenterManager::Instance();
+    return center && IsCurrent(*center, *_gameEvent) && _gameEvent->AreRequirementsMet();
+}
+
+int64_t EventRedirectionModuleUI::GetRemainingSeconds() {
+    events::RollingTimer* timer = _gameEvent ? _gameEvent->Timer() : nullptr;
+    if (!timer || dynamic_cast<events::PermanentTimer*>(timer)) return -1;
+    return timer->GetRemainingSeconds();
+}
+
+std::string EventRedirectionModuleUI::GetRemainingTimeString() {
+    events::RollingTimer* timer = _gameEvent ? _gameEvent->Timer() : nullptr;
+    if (!timer || dynamic_cast<events::PermanentTimer*>(timer) || timer->IsFinished()) return {};
+    return TimeManager::GetRemainingSignificantTime(timer->GetRemainingSeconds());
+}
+
+std::string EventRedirectionModuleUI::GetLiveDescText() {
+    if (!_gameEvent) return {};
+    engine::SceneObject* clock = animatedClock.Get();
+    if (dynamic_cast<events::PermanentTimer*>(_gameEvent->Timer())) {
+        if (clock) clock->SetActive(false);
+        return Localize::Translate("PERMANENT");
+    }
+    if (clock) clock->SetActive(true);
+    return ALiveRedirectionModuleUI::GetLiveDescText();
 }
 
 void EventRedirectionModuleUI::InitUI() {
     ALiveRedirectionModuleUI::InitUI();
-    SetText(titleText, Localize::Translate(COMING_SOON));
-    if (engine::SceneObject* clock = animatedClock.Get()) clock->SetActive(false);
+    SetText(titleText, _gameEvent ? _gameEvent->DisplayInfo().LocalizedEventName()
+                                  : Localize::Translate(COMING_SOON));
+    if (!_gameEvent) {
+        if (engine::SceneObject* clock = animatedClock.Get()) clock->SetActive(false);
+        return;
+    }
+    if (!_displayTrophiesRedirection) return;
+    if (engine::SceneObject* holder = liveDescHolder.Get()) holder->SetActive(false);
+    if (engine::ui::Text* text = descriptionText.Get()) {
+        text->GetSceneObject().SetActive(true);
+        text->SetText(Localize::TranslateSingleXParam(REACH_TROPHIES_EVENT,
+                                                      std::to_string(_requiredTrophies)));
+    }
 }
 
 void EventRedirectionModuleUI::RedirectTo() {
     CloseRedirection();
-    if (_displayTrophiesRedirection) OpenTrophyRoadAt(_requiredTrophies);
-    // TODO(events): otherwise open EventsPage with the event.
+    if (_displayTrophiesRedirection) {
+        OpenTrophyRoadAt(_requiredTrophies);
+        return;
+    }
+    UIFlowManager::OpenElement(UIIds::EventsPage, Payload::Share(_gameEvent));
 }
 
 bool OfferRedirectionModuleUI::IsLive() {
-    // TODO(events): live while an active rolling offer of the rolling-offers manager holds the
-    // resource.
+    const auto* offers = events::RollingOffersItemsManager::Instance();
+    if (!offers) return false;
+    for (const auto& offer : offers->AllOffers()) {
+        if (!offer || !offer->IsInProgress()) continue;
+        for (const auto& content : offer->Offer().SerializedSpecialOfferContents) {
+            if (content.RewardId() != _redirection.ResourceId()) continue;
+            _activeOffer = offer;
+            return true;
+        }
+    }
     return false;
+}
+
+int64_t OfferRedirectionModuleUI::GetRemainingSeconds() {
+    events::RollingTimer* timer = _activeOffer ? _activeOffer->Timer() : nullptr;
+    return timer ? timer->GetRemainingSeconds() : 0;
+}
+
+std::string OfferRedirectionModuleUI::GetRemainingTimeString() {
+    events::RollingTimer* timer = _activeOffer ? _activeOffer->Timer() : nullptr;
+    return timer ? timer->GetRemainingTimeString() : std::string();
 }
 
 void OfferRedirectionModuleUI::InitUI() {
     ALiveRedirectionModuleUI::InitUI();
-    SetText(titleText, Localize::Translate("BUNDLE_OFFER"));
+    const std::string& key =
+        _activeOffer ? _activeOffer->Offer().DisplayNameLocalizationKey() : std::string();
+    SetText(titleText, Localize::Translate(key.empty() ? std::string("BUNDLE_OFFER") : key));
 }
 
 void OfferRedirectionModuleUI::RedirectTo() {
-    // TODO(events): close the popup and open ShopPage with the active rolling offer that holds
-    // the resource.
+    if (!_activeOffer) return;
+    CloseRedirection();
+    UIFlowManager::OpenElement(UIIds::ShopPage, Payload::Share(_activeOffer));
 }
 
 namespace {

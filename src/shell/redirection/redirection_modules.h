@@ -23,6 +23,11 @@ class Image;
 class Text;
 }  // namespace engine::ui
 
+namespace game::events {
+class AGameEvent;
+class RollingOfferItem;
+}  // namespace game::events
+
 namespace game {
 
 class Currency;
@@ -272,10 +277,13 @@ public:
     std::string AnalyticsRedirectionTypeString() const override { return "event"; }
     int32_t TrophiesToUnlockFeature() override { return FeatureTrophies("event"); }
     void RedirectTo() override;
+    /// While the player lacks the event's trophies; else while the event is current and its
+    /// requirements hold.
     bool IsLive() override;
-    std::string GetRemainingTimeString() override { return {}; }
-    int64_t GetRemainingSeconds() override { return -1; }
-    std::string GetLiveDescText() override { return {}; }
+    std::string GetRemainingTimeString() override;
+    /// -1 without an event or for a permanent one.
+    int64_t GetRemainingSeconds() override;
+    std::string GetLiveDescText() override;
 
     engine::Ref<engine::SceneObject> animatedClock;
 
@@ -285,6 +293,10 @@ protected:
 
 private:
     REFLECT(EventRedirectionModuleUI);
+    /// The wheel's slot, the daily race, the row's target, else a current event paying the item.
+    std::shared_ptr<events::AGameEvent> FindEvent() const;
+
+    std::shared_ptr<events::AGameEvent> _gameEvent;
     bool _displayTrophiesRedirection = false;
     int32_t _requiredTrophies = -1;
 };
@@ -295,9 +307,10 @@ public:
     std::string AnalyticsRedirectionTypeString() const override { return "offer"; }
     int32_t TrophiesToUnlockFeature() override { return FeatureTrophies("shop"); }
     void RedirectTo() override;
+    /// While a running special offer holds the item; that offer is kept.
     bool IsLive() override;
-    std::string GetRemainingTimeString() override { return {}; }
-    int64_t GetRemainingSeconds() override { return 0; }
+    std::string GetRemainingTimeString() override;
+    int64_t GetRemainingSeconds() override;
 
 protected:
     bool TryInitDataFromPayLoad() override { return true; }
@@ -305,6 +318,8 @@ protected:
 
 private:
     REFLECT(OfferRedirectionModuleUI);
+
+    std::shared_ptr<events::RollingOfferItem> _activeOffer;
 };
 
 /// The daily deals of the shop, live while one not bought holds the item.

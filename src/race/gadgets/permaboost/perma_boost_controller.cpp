@@ -8,6 +8,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include "core/gameevents/current_game_event.h"
+#include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
@@ -328,8 +330,12 @@ void PermaBoostController::PrepareTransforms() {
 }
 
 void PermaBoostController::OnSetRace(Character& racer) {
-    // TODO(events): disable the component during a power-grind event, once the event center
-    // manager says which event is current.
+    // A power-grind race runs its racers in real time, without perma-boosts. The event entered
+    // last stays current after it, so only an event race reads it.
+    const GameManager* game = GameManager::Instance();
+    const auto current = events::CurrentGameEvent::Get();
+    SetEnabled(!(game && game->CurrentLobbyType() == LobbyType::Event && current &&
+                 current->ProgressType() == events::GameEventProgressType::PowerGrind));
     if (racer.isPlayer) {
         const auto inventory = PlayerPermaBoostInventory();
         _permaBoostBehaviors =

@@ -5,9 +5,11 @@
 #include <fmt/format.h>
 
 #include "core/events/event_bus_scriptable.h"
+#include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
 #include "engine/time/random.h"
 #include "gadgets/equipment.h"
+#include "gamedata/data_class_generator.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_movement.h"
@@ -18,6 +20,8 @@
 #include "race/simulation/gadgets/gadget_events.h"
 #include "race/simulation/gadgets/gadget_initializers.h"
 #include "race/simulation/gadgets/gadget_state_machine_data.h"
+#include "race/simulation/modifiers/display_modifiers.h"
+#include "race/simulation/modifiers/modifier_data.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/ui_ids.h"
@@ -140,17 +144,76 @@ void CharacterModifier::UpdateModifiers() {
         }
         return;
     }
-    // TODO(events): in the event lobby, the current event level's fixed list, its seeded pool
-    // draw, or in a perk-choice event the player's chosen perk; an opponent takes the forced
-    // id, its own chosen perk (CharacterData::chosenModifier, drawn once per race by the set-up)
-    // or one PickFromPool draw, where an empty pool gives no modifier and an id missing from the
-    // modifier table logs "Could not find modifier with id " and the id.
-    const Character* racer = character.Get();
-    if (racer && !racer->isPlayer && racer->LinkedCharacterData() &&
-        racer->LinkedCharacterData()->chosenModifier) {
-        ClearModifiers();
-        GroupModifiers({racer->LinkedCharacterData()->chosenModifier});
+    if (!gameManager || gameManager->CurrentLobbyType() != LobbyType::Event) return;
+    const auto gameEvent = events::CurrentGameEvent::Get();
+    const auto level = gameEvent ? gameEvent->CurrentLevel() : nullptr;
+    if (!level) return;
+    if (gameEvent->ProgressType() == events::GameEventProgressType::PerkChoice) {
+        UpdatePerkModifiers(*gameEvent, *level);
+        return;
     }
+    const auto fixed = level->FixedModifiers();
+    if (fixed.empty()) {
+        // A pool's draw is seeded: it gives the same modifiers until the event resets the seed.
+        ClearModifiers();
+        const auto drawn = level->DrawModifiersFromPool();
+        if (drawn && !drawn->empty()) GroupModifiers(*drawn);
+        _previousEventModifierId = level->ModifierId();
+        return;
+    }
+    if (level->ModifierId() == _previousEventModifierId) return;
+    ClearModifiers();
+    GroupModifiers(fixed);
+    _previousEventModifierId = level->ModifierId();
+}
+
+namespace {
+
+/// The modifiers of the table under that id; empty for an unknown id.
+ModifierList ListedModifiers(const std::string& id) {
+    const auto modifiers =
+        gamedata::DataClassGenerator::GetDataGenerator<deterministic::ModifierDataGenerator>();
+    if (!modifiers) return {};
+    const auto& dictionary = modifiers->ModifiersDictionary();
+    const auto found = dictionary.find(id);
+    if (found == dictionary.end()) return {};
+    return ModifierList(found->second.begin(), found->second.end());
+}
+
+}  // namespace
+
+void CharacterModifier::UpdatePerkModifiers(events::IGameEvent& gameEvent,
+                                            events::IGameEventLevel& level) {
+    const Character* racer = character.Get();
+    if (racer && racer->isPlayer) {
+        GroupModifiers({gameEvent.ChosenPerk()});
+        return;
+    }
+    ClearModifiers();
+    if (!level.HasModifierPool()) return;
+    const std::string forced = gameEvent.ForcedAiPerkModifierId();
+    if (!forced.empty()) {
+        if (const ModifierList listed = ListedModifiers(forced); !listed.empty()) {
+            GroupModifiers(listed);
+            return;
+        }
+    }
+    const CharacterData* data = racer ? racer->LinkedCharacterData().get() : nullptr;
+    if (data && data->chosenModifier) {
+        GroupModifiers({data->chosenModifier});
+        return;
+    }
+    std::vector<ModifierPoolEntry> pool;
+    for (const auto& [id, weight] : level.ModifierPoolWeights()) pool.push_back({id, weight});
+    const auto picked = PickFromPool(pool);
+    if (!picked) return;
+    const ModifierList listed = ListedModifiers(*picked);
+    if (listed.empty()) {
+        pellwick::logging::ZemLog::Error("CharacterModifier",
+                                         "Could not find modifier with id " + *picked);
+        return;
+    }
+    GroupModifiers({listed.front()});
 }
 
 void CharacterModifier::Unhook() { ModifierGadgets::Unhook(*this, _hookedStates); }

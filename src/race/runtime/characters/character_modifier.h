@@ -28,7 +28,9 @@ class TrophyRoadManager;
 
 namespace events {
 class EventBusScriptable;
-}
+class IGameEvent;
+class IGameEventLevel;
+}  // namespace events
 
 namespace deterministic {
 struct CompetitorInitEvent;
@@ -130,6 +132,8 @@ private:
     bool IsCurrentGadget(const GadgetBehaviourData* data) const;
     void DispatchInGameUI(bool active);
     TrophyRoadManager* GetTrophyRoadManager();
+    /// A perk-choice race: the player's picked perk; an opponent's forced, own or drawn one.
+    void UpdatePerkModifiers(events::IGameEvent& gameEvent, events::IGameEventLevel& level);
 
     GroupedSpeedModifierContainer _groupedSpeedModifierContainer;
     GroupedUseCountModifierContainer _groupedUseCountModifierContainer;
@@ -137,7 +141,6 @@ private:
     GroupedRawDistanceModifierContainer _groupedRawDistanceModifierContainer;
     std::shared_ptr<Equipment> _currentEquipment;
     ModifierGadgets::Hooked _hookedStates;
-    // TODO(events): the event center manager, for the modifiers of the event lobby.
     engine::Ref<TrophyRoadManager> _trophyRoadManager;
     std::string _previousEventModifierId;
 };

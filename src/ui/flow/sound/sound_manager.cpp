@@ -6,6 +6,7 @@
 
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
+#include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/async/scheduler.h"
@@ -165,9 +166,9 @@ void SoundManager::PlayTrophyRaceMusic(bool randomlyPickTime) {
 }
 
 void SoundManager::PlayEventRaceMusic() {
-    // TODO(events): read the current game event's id from the event center; a winter event
-    // (an id holding CHRISTMAS_KEY) plays winterClipId.
-    const std::string currentEventId;
+    // A winter event (an id holding CHRISTMAS_KEY) has its own music.
+    const auto current = events::CurrentGameEvent::Get();
+    const std::string currentEventId = current ? current->Id() : std::string();
     const bool winter = currentEventId.find(CHRISTMAS_KEY) != std::string::npos;
     PlayMusic(winter ? winterClipId : eventRaceClipId, -1);
 }
