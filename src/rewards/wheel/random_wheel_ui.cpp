@@ -16,10 +16,13 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
+#include "events/core/event_center_manager.h"
+#include "events/core/game_event.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/rewards/leaderboard_reward.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/weekly/weekly_theme.h"
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
@@ -394,10 +397,15 @@ void RandomWheelUI::SetWeeklyTheme() {
         if (_circularThemeApplier) _circularThemeApplier->ApplyTheme(circular);
     }
     if (!wheelDisplayNameText) return;
-    // TODO(events): the game event's translated name follows the prefix, and a perk-choice
-    // event shows no title; until events exist the wheel names itself.
-    const std::string name =
-        _randomWheel ? uiflow::Localize::Translate(_randomWheel->WheelDisplayName) : std::string();
+    if (_currentEvent &&
+        _currentEvent->ProgressType() == events::GameEventProgressType::PerkChoice) {
+        wheelDisplayNameText->SetText(std::string());
+        return;
+    }
+    const std::string name = _currentEvent ? _currentEvent->DisplayInfo().LocalizedEventName()
+                             : _randomWheel
+                                 ? uiflow::Localize::Translate(_randomWheel->WheelDisplayName)
+                                 : std::string();
     wheelDisplayNameText->SetText(prefix + name);
 }
 
@@ -607,8 +615,23 @@ void RandomWheelPopupHost::OnOpen(const uiflow::Payload& payload) {
         screen->ResetWheel(*param);
     else
         screen->ClearEndGamePayload();
-    // TODO(events): the wheel of the event level's reward, from the payload's game event.
-    screen->Init(RandomWheelManager::GetWheelById(wheelId), spinCount);
+    // After an event race, the wheel that the event's level pays.
+    std::shared_ptr<events::AGameEvent> gameEvent;
+    if (param && !param->isMainLeague) {
+        if (auto* center = events::EventCenterManager::Instance())
+            gameEvent = center->CurrentGameEvent();
+    }
+    screen->SetCurrentEvent(gameEvent);
+    std::string shown = wheelId;
+    if (const auto level = gameEvent ? gameEvent->CurrentEventLevel() : nullptr) {
+        std::string fromBoard;
+        if (level->RewardType == events::RewardType::Wheel)
+            shown = level->RawRewardId();
+        else if (LeaderboardRewardManager::TryGetLeaderboardWheel(level->RawRewardId(), fromBoard,
+                                                                  1))
+            shown = fromBoard;
+    }
+    screen->Init(RandomWheelManager::GetWheelById(shown), spinCount);
 }
 
 // ---- Registration ----

@@ -49,6 +49,10 @@ namespace game {
 class AdsRewardedCountManager;
 }
 
+namespace game::events {
+class AGameEvent;
+}
+
 namespace game::rewards {
 
 class RandomWheelInitItem;
@@ -147,6 +151,11 @@ public:
     /// new visit); the callbacks replace the screen's own navigation and grant.
     void Init(std::shared_ptr<RandomWheel> wheel, int32_t spinCount,
               RandomWheelInitCallbackParams callbackParams = {});
+    /// The game event whose race opened the wheel: its name heads the title (a perk-choice
+    /// event shows none); none outside an event race, when the wheel names itself.
+    void SetCurrentEvent(std::shared_ptr<events::AGameEvent> gameEvent) {
+        _currentEvent = std::move(gameEvent);
+    }
     /// Keeps the end-of-race payload and shows the buttons for its spin count.
     void ResetWheel(const EndGameOpenParam& payload);
     /// Forgets the end-of-race payload: the wheel was opened outside a race's result.
@@ -240,8 +249,7 @@ private:
     engine::Ref<uiflow::GraphicUITheme> _currentHorizontalWheelTheme;
     RandomWheelInitCallbackParams _callbackParams;
     std::optional<EndGameOpenParam> _endGamePayload;
-    // TODO(events): `_currentEvent`, the game event whose race opened the wheel (its name heads
-    // the title, and a perk-choice event shows none).
+    std::shared_ptr<events::AGameEvent> _currentEvent;
     WheelLayout _stripLayout;
     engine::Routine _end;
 };

@@ -8,6 +8,7 @@
 #include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
+#include "engine/assets/resources.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/base/numeric.h"
@@ -21,6 +22,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/scroll_view.h"
+#include "events/core/event_center_manager.h"
+#include "events/core/game_event.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_event.h"
 #include "gadgets/equipment_manager.h"
@@ -30,6 +33,10 @@
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/unlock/unlock_condition.h"
+#include "inventory/currencies/currency.h"
+#include "inventory/currencies/currency_manager.h"
+#include "inventory/inventory_manager.h"
+#include "inventory/resources/inventory_resource_factory.h"
 #include "progression/road/race_preview_manager.h"
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_manager.h"
@@ -47,6 +54,7 @@
 #include "shell/home/race_title_header_ui.h"
 #include "shell/lobby/lobby_equipment_handler.h"
 #include "shell/lobby/lobby_modifiers.h"
+#include "shop/shop_events.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/themes/graphic_ui_theme.h"
@@ -770,7 +778,7 @@ void LobbyMenu::OnClickStartRace(bool launchDownload) {
         }
     }
     if (lobby == LobbyType::Event) {
-        // The event's entry (its content check, fee and hand-over) waits for the events feature.
+        PlayIfRaceAlreadyDownloaded();
         return;
     }
     SetPreviousPick();
@@ -784,6 +792,88 @@ void LobbyMenu::OnClickStartRace(bool launchDownload) {
     }
     // Without the matchmaking screen the race is set up at once and starts by itself.
     if (RaceManager* races = Races()) races->SetRaceInstant();
+}
+
+void LobbyMenu::PlayIfRaceAlreadyDownloaded() {
+    auto* center = events::EventCenterManager::Instance();
+    const auto gameEvent = center ? center->CurrentGameEvent() : nullptr;
+    const auto level = gameEvent ? gameEvent->CurrentEventLevel() : nullptr;
+    if (!level) return;
+    RaceManager* races = Races();
+    std::shared_ptr<ARace> race;
+    if (!races || !races->TryGetRaceFromId(level->AssociatedRaceId(), race) || !race) {
+        if (auto* analytics = GameManager::Instance()->GetManager<CustomAnalyticsManager>())
+            analytics->TapPlayRaceNotDownloadedButton(*gameEvent);
+        StartRaceLoading();
+        return;
+    }
+    if (dynamic_cast<RuntimeRace*>(race.get())) {
+        StartRaceLoading();
+        return;
+    }
+    auto* custom = dynamic_cast<CustomRace*>(race.get());
+    // A hand-made race is played from its authored data, which ships with the game.
+    if (custom && custom->GetRaceLocalData()) {
+        StartRaceLoading();
+        return;
+    }
+    GoBackToSelectorPageWithDownloadMessage();
+}
+
+void LobbyMenu::GoBackToSelectorPageWithDownloadMessage() {
+    auto* center = events::EventCenterManager::Instance();
+    const auto gameEvent = center ? center->CurrentGameEvent() : nullptr;
+    if (auto* analytics = GameManager::Instance()->GetManager<CustomAnalyticsManager>();
+        analytics && gameEvent)
+        analytics->TapPlayRaceNotDownloadedButton(*gameEvent);
+    UIFlowManager::OpenElement(UIIds::EventsPage);
+    ShowFlyingText(Localize::Translate("download_more_content_to_play"));
+}
+
+void LobbyMenu::StartRaceLoading() {
+    auto* center = events::EventCenterManager::Instance();
+    const auto gameEvent = center ? center->CurrentGameEvent() : nullptr;
+    const auto level = gameEvent ? gameEvent->CurrentEventLevel() : nullptr;
+    if (!level) return;
+    const bool perkChoice = gameEvent->ProgressType() == events::GameEventProgressType::PerkChoice;
+    const int32_t price = level->Data().entryFee;
+    CurrencyManager* currencies = CurrencyManager::Instance();
+    Currency* feeCurrency = nullptr;
+    if (price > 0 && currencies && !level->FeeCurrency().empty())
+        currencies->TryGetCurrencyFromName(level->FeeCurrency(), feeCurrency);
+    const int32_t held = feeCurrency ? feeCurrency->CurrentValue() : 0;
+    if (price > 0 && held < price) {
+        if (perkChoice) {
+            UIFlowManager::OpenElement(UIIds::PopupRedirectionGadgetAscentTickets);
+        } else if (auto* shortfall =
+                       engine::Resources::Load<TransactionEvent>("Shop/Events/NotEnoughTickets")) {
+            shortfall->Invoke(price - held, price, {});
+        }
+        return;
+    }
+    SetPreviousPick();
+    InventoryManager* inventory = InventoryManager::Instance();
+    if (price > 0 && feeCurrency && inventory) {
+        InventoryAnalyticsParams analytics;
+        analytics.location = gameEvent->ID();
+        analytics.source = "event";
+        inventory->AddResourceToInventory(
+            InventoryResourceFactory::ResourceFromResourceId(feeCurrency->additionalId, -price), {},
+            analytics);
+    }
+    events::GameEventEntryFee& entry = gameEvent->EntryFee();
+    if (entry.FeeAmount() > 0) {
+        entry.UseFreeTry();
+        entry.SetHasBeenPaid(false);
+    }
+    engine::Log::Info(
+        "[LobbyMenu.StartRaceLoading] start of the event race " + level->AssociatedRaceId(),
+        LogEmitter());
+    if (perkChoice) {
+        UIFlowManager::OpenElement(UIIds::LobbyPerkSelectionPage);
+        return;
+    }
+    UIFlowManager::OpenElement(UIIds::FindingPlayer, uiflow::Payload::Share(gameEvent));
 }
 
 void LobbyMenu::ShowFlyingText(const std::string& message) {

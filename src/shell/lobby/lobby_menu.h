@@ -121,6 +121,13 @@ public:
 
     // Buttons.
     void OnClickStartRace(bool launchDownload);
+    /// An event race starts once its content is on the device; otherwise the player goes back
+    /// to the events page with a message.
+    void PlayIfRaceAlreadyDownloaded();
+    /// Pays the level's price and the event's entry, then hands the race over to the loading
+    /// screen (the perk page for a perk-choice event); a price short opens the ticket popup.
+    void StartRaceLoading();
+    void GoBackToSelectorPageWithDownloadMessage();
     void OnClickStartButton() { OnClickStartRace(true); }
     void OnClickUnAvailablePlayButton();
     void OnClickClose();
