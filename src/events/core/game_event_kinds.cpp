@@ -116,6 +116,8 @@ ResourcePtr GaugeGameEvent::GetBestReward() {
     const auto road = Road();
     if (!road || road->RewardElements().empty()) return nullptr;
     const RoadElementPtr& last = road->RewardElements().back();
+    // A loot milestone settles its draw on the events' own draws.
+    const engine::RandomStream draws(detail::EVENT_DRAWS_STREAM);
     last->SetReward(road->GaugeId(), int32_t(road->RewardElements().size()) - 1, nullptr);
     return last->GetReward();
 }

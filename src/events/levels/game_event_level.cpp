@@ -214,6 +214,9 @@ std::string GameEventLevel::ToString() const {
 ResourcePtr GameEventLevel::TryGetReward(int32_t position,
                                          const std::vector<ResourcePtr>& excluded) const {
     if (_params.rewardId.empty()) return nullptr;
+    // The events' own draws: asking a loot or wheel level for its reward, as the screens and the
+    // rotation do, moves none of the game's other draws.
+    const engine::RandomStream draws(detail::EVENT_DRAWS_STREAM);
     switch (RewardType) {
         case events::RewardType::Resource:
             if (!HasWon(position)) return nullptr;

@@ -238,9 +238,14 @@ std::shared_ptr<RandomWheel> KnownWheel(const std::string& wheelId) {
     (WheelRewards::Register({
          .exists = [](const std::string& wheelId) { return KnownWheel(wheelId) != nullptr; },
          .draw =
-             [](const std::string& wheelId) {
+             [](const std::string& wheelId) -> ResourcePtr {
                  const auto wheel = KnownWheel(wheelId);
-                 return wheel ? ElementReward(wheel->GetRandomWheelElement()) : nullptr;
+                 if (!wheel) return nullptr;
+                 // A draw asked from outside leaves the wheel's own last spin as it was.
+                 const WheelElementPtr previous = wheel->PreviousSelectedElement;
+                 const WheelElementPtr drawn = wheel->GetRandomWheelElement();
+                 wheel->PreviousSelectedElement = previous;
+                 return ElementReward(drawn);
              },
          .best =
              [](const std::string& wheelId) {
