@@ -187,7 +187,9 @@ TEST_F(PickupsTest, AnEmptyOrWeightlessPoolGivesNoModifier) {
               0);
 }
 
-TEST_F(PickupsTest, AnOpponentRacesWithThePerkItsRecordChoseOnce) {
+// An opponent's record holds the perk drawn for it by a perk-choice event's set-up; outside such
+// an event's race the record is not read, and the racer races without a modifier.
+TEST_F(PickupsTest, AnOpponentsRecordedPerkIsNotWornOutsideAnEventRace) {
     Character& racer = NewRacer();
     auto data = std::make_shared<CharacterData>();
     data->chosenModifier =
@@ -196,8 +198,7 @@ TEST_F(PickupsTest, AnOpponentRacesWithThePerkItsRecordChoseOnce) {
     auto& modifier = *racer.GetComponent<CharacterModifier>();
     modifier.UpdateModifiers();
     modifier.UpdateModifiers();
-    ASSERT_EQ(modifier.AllModifiers().size(), 1u);
-    EXPECT_EQ(modifier.AllModifiers()[0], data->chosenModifier);
+    EXPECT_TRUE(modifier.AllModifiers().empty());
 }
 
 }  // namespace
