@@ -32,11 +32,11 @@ class ACommunityEvent;
 
 namespace game::events {
 
-/// A gauge road drawn as a currency gauge with one reward row at each milestone, placed along
-/// the gauge where the milestone's value falls. It builds the rows, marks them reached or not
-/// for a value, and fills the gauge from one value to another while the rows it passes turn to
-/// "Win". The rows belong to the widget; a sequence it hands out belongs to the caller, who
-/// kills it when its screen closes. Main thread only.
+/// Shows a gauge road: a currency bar with a reward row standing at each milestone's value.
+/// Rows are made by the widget and live as long as it does; for any value they say whether their
+/// milestone is reached, and a fill from one value to another turns each row it crosses to
+/// "Win". A fill sequence handed back is the caller's to kill when its screen goes away. Use it
+/// from the main thread.
 class GaugeRewardContainerUI : public engine::Behaviour {
 public:
     /// A reward of the editor's trial road.

@@ -47,11 +47,11 @@ struct CurrencyLaunchParam {
     int32_t currencyToLaunch = 0;
 };
 
-/// The places of the squad event page's scene and its squad gauge. Keeps every member in the
-/// same place from one visit to the next (the order is kept on the device under
-/// "squad_scene_users" until the squad is reset), and plays the flames that fly from each
-/// member who gained power into the gauge, which then fills. Main thread only; one flame
-/// animation at a time, each raising `onAnimationFinished` once at its end.
+/// Seats the squad's members on the camp scene and drives its gauge. A member's seat does not
+/// move between visits: the seating order is saved on the device as "squad_scene_users" and
+/// dropped when the squad is reset. For each member whose power rose, a flame travels from their
+/// seat to the gauge, and the gauge fills after it. Use it from the main thread; flames play one
+/// after another, and each raises `onAnimationFinished` when it lands.
 class SquadCurrencyAnimator : public engine::Behaviour {
 public:
     static constexpr const char* FLAMES_UP_TRIGGER = "FlamesUp";
