@@ -17,6 +17,7 @@
 #include "inventory/resources/inventory_gadgets.h"
 #include "inventory/resources/resource_kinds.h"
 #include "services/core/services_manager.h"
+#include "ui/flow/ui_flow_manager.h"
 
 namespace game {
 namespace {
@@ -144,9 +145,14 @@ void InventoryManagerAnalytics::FillInventoryAnalytics(const RewardModel& model,
     target.ClearParams();
     std::string location = params.location;
     if (location.empty()) {
-        // TODO(ui/flow): the name of the screen shown on the page layer; with no page shown the
-        // set stays empty, as it does here until the UI flow exists.
-        return;
+        // A grant that names no place happened on the page the player sees; with no page
+        // shown there is nothing to say where it was, and the set stays empty.
+        uiflow::UIConfig* page = nullptr;
+        if (!uiflow::UIFlowManager::TryGetCurrentlyDisplayedConfig(uiflow::UILayerIds::PageLayer,
+                                                                  page) ||
+            !page)
+            return;
+        location = page->Name();
     }
     target.Set("location", location);
     target.Set("source", params.source.empty() ? std::string("unknown_source") : params.source);

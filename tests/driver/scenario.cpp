@@ -229,8 +229,16 @@ void Scenario::WaitEvent(const ScriptLine& line) {
         }
         if (frame < kWaitFrames) RunFrames(1);
     }
-    throw LineFailure{fmt::format("the server stored no analytics event {} within 120 s",
-                                  EventDescription(line))};
+    // The events of that name it did store, so a wrong value shows where it differs.
+    std::string stored;
+    int shown = 0;
+    for (const localserver::StoredAnalyticsEvent& event : server.AnalyticsEvents()) {
+        if (event.name != line.name || shown == 5) continue;
+        stored += fmt::format("\n  stored: {} {} {}", event.name, event.attributes, event.data);
+        ++shown;
+    }
+    throw LineFailure{fmt::format("the server stored no analytics event {} within 120 s{}",
+                                  EventDescription(line), stored)};
 }
 
 void Scenario::ExpectEvents(const ScriptLine& line) {
