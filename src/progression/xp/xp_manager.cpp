@@ -6,6 +6,7 @@
 #include "analytics/analytics_service.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/tutorial/tutorial_running.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "gadgets/equipment_manager.h"
@@ -417,8 +418,9 @@ engine::Routine XpManager::LaunchLevelUpXpRoad() {
         co_await engine::WaitSeconds(std::chrono::duration<double>(DELAY_FOR_SAFE_XPROAD_LAUNCH));
         if (!IsScreenBusy()) break;
     }
-    // TODO(ui/flow): leave the XP road closed while a tutorial runs.
-    if (xpRoadPopup) UIFlowManager::OpenElement(*xpRoadPopup);
+    // A tutorial step guides the player: the XP road does not open over it, and the level
+    // waits for the next launch.
+    if (xpRoadPopup && !TutorialRunning::Now()) UIFlowManager::OpenElement(*xpRoadPopup);
 }
 
 // ---- Collecting level rewards ----------------------------------------------------------------

@@ -1,5 +1,6 @@
-// The unlock condition on a step of the tutorial.
+// The unlock condition on a step of the tutorial, and whether a step plays now.
 #include "core/managers/game_manager.h"
+#include "core/tutorial/tutorial_running.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "shell/tutorial/tutorial_manager_anim.h"
 
@@ -15,8 +16,15 @@ bool TestTutorialStepDone(const UnlockCondition& condition) {
     return tutorial && tutorial->IsStepDone(condition.tutorialSectionId, condition.tutorialStepId);
 }
 
+bool IsATutorialStepPlaying() {
+    GameManager* game = GameManager::Instance();
+    auto* tutorial = game ? game->GetManager<TutorialManagerAnim>() : nullptr;
+    return tutorial && tutorial->HasCurrentTutorial();
+}
+
 }  // namespace
 
 QUORVANE_UNLOCK_CONDITION(ConditionType::TutorialStepDone, &TestTutorialStepDone);
+QUORVANE_TUTORIAL_RUNNING("tutorial", &IsATutorialStepPlaying);
 
 }  // namespace game::tutorial
