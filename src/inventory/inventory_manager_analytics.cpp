@@ -148,7 +148,8 @@ void InventoryManagerAnalytics::FillInventoryAnalytics(const RewardModel& model,
         // A grant that names no place happened on the page the player sees; with no page
         // shown there is nothing to say where it was, and the set stays empty.
         uiflow::UIConfig* page = nullptr;
-        if (!uiflow::UIFlowManager::TryGetCurrentlyDisplayedConfig(uiflow::UILayerIds::PageLayer,
+        if (!uiflow::UIFlowManager::LayersSet() ||
+            !uiflow::UIFlowManager::TryGetCurrentlyDisplayedConfig(uiflow::UILayerIds::PageLayer,
                                                                   page) ||
             !page)
             return;
