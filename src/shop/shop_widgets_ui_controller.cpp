@@ -1,6 +1,7 @@
 #include "shop/shop_widgets_ui_controller.h"
 
 #include <chrono>
+#include <stdexcept>
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/gameevents/current_game_event.h"
@@ -23,6 +24,7 @@
 #include "shop/shop_manager.h"
 #include "shop/shop_offer_widget.h"
 #include "ui/flow/navbar/feature_unlock_trophies.h"
+#include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game {
@@ -45,10 +47,12 @@ void ShopWidgetsUIController::Awake() {
         bus->AddListener(this, &ShopWidgetsUIController::OnShopMenuRefreshed);
         _listening = true;
     }
-    UIFlowManager::AddListener(UIFlowManager::State::Open, id(),
-                               uiflow::CallbackDelegate(this, &ShopWidgetsUIController::OnPageOpen));
-    UIFlowManager::AddListener(UIFlowManager::State::Close, id(),
-                               uiflow::CallbackDelegate(this, &ShopWidgetsUIController::OnPageClose));
+    UIFlowManager::AddListener(
+        UIFlowManager::State::Open, id(),
+        uiflow::CallbackDelegate(this, &ShopWidgetsUIController::OnPageOpen));
+    UIFlowManager::AddListener(
+        UIFlowManager::State::Close, id(),
+        uiflow::CallbackDelegate(this, &ShopWidgetsUIController::OnPageClose));
     // The page may be open already when the widgets are made in it.
     if (UIFlowManager::ConfigsSet() && UIFlowManager::IsOpened(id())) OnPageOpen({});
 }
@@ -141,7 +145,8 @@ engine::Task<void> ShopWidgetsUIController::InstantiateWidgets() {
     }
 }
 
-engine::Task<engine::Ref<ShopOfferWidget>> ShopWidgetsUIController::WidgetFor(std::string widgetId) {
+engine::Task<engine::Ref<ShopOfferWidget>> ShopWidgetsUIController::WidgetFor(
+    std::string widgetId) {
     const std::string address = WIDGET_ADDRESS_PREFIX + widgetId;
     engine::Ref<ShopOfferWidget> widget;
     if (engine::AssetDatabase::FileOf(address)) {
@@ -169,8 +174,8 @@ engine::Task<engine::Ref<ShopOfferWidget>> ShopWidgetsUIController::WidgetFor(st
             break;
         }
         if (!widget && !_shopOfferWidgetTemplate.empty()) {
-            engine::SceneObject& made = engine::Addressables::Instantiate(
-                _shopOfferWidgetTemplate, _widgetsContainer.Get());
+            engine::SceneObject& made = engine::Addressables::Instantiate(_shopOfferWidgetTemplate,
+                                                                          _widgetsContainer.Get());
             widget = made.GetComponent<ShopOfferWidget>();
             if (widget) _objectPooling.push_back(widget);
         }
@@ -219,6 +224,15 @@ void EventShopWidgetsUIController::Awake() {
     UIFlowManager::AddListener(
         UIFlowManager::State::Open, pageId,
         uiflow::CallbackDelegate(this, &EventShopWidgetsUIController::OnEventPageOpen));
+    // Made as its page opened: the opening's live event is the page's payload.
+    uiflow::UIConfig* config = nullptr;
+    if (UIFlowManager::ConfigsSet() && UIFlowManager::IsOpened(pageId) &&
+        UIFlowManager::TryGetConfig(pageId, config) && config && config->Layer()) {
+        uiflow::ConfigOpenDescriptor shown;
+        if (UIFlowManager::TryGetCurrentlyDisplayedConfig(*config->Layer(), shown) &&
+            shown.config.Get() == config)
+            OnEventPageOpen(shown.payload);
+    }
     ShopWidgetsUIController::Awake();
 }
 
@@ -230,8 +244,26 @@ void EventShopWidgetsUIController::OnDestroy() {
     ShopWidgetsUIController::OnDestroy();
 }
 
+namespace {
+
+EventShopWidgetsUIController::LiveEventIdReader& InstalledLiveEventIdReader() {
+    static EventShopWidgetsUIController::LiveEventIdReader reader = nullptr;
+    return reader;
+}
+
+}  // namespace
+
+bool EventShopWidgetsUIController::InstallLiveEventIdReader(LiveEventIdReader reader) {
+    if (InstalledLiveEventIdReader())
+        throw std::logic_error("the event pages' live event reader is installed twice");
+    InstalledLiveEventIdReader() = reader;
+    return true;
+}
+
 void EventShopWidgetsUIController::OnEventPageOpen(const uiflow::Payload& payload) {
-    if (auto live = payload.TryShare<events::ALiveEvent>()) _liveEvent = std::move(live);
+    const LiveEventIdReader reader = InstalledLiveEventIdReader();
+    if (!reader) return;
+    if (std::optional<std::string> id = reader(payload)) _liveEventId = std::move(id);
 }
 
 bool EventShopWidgetsUIController::CanShowOfferWidget(events::RollingOfferItem& offer) {
@@ -241,7 +273,7 @@ bool EventShopWidgetsUIController::CanShowOfferWidget(events::RollingOfferItem& 
         const auto lived = std::dynamic_pointer_cast<gamedata::EventLivedRequirement>(requirement);
         if (!lived) continue;
         const bool matches = (!currentId.empty() && lived->Value == currentId) ||
-                             (_liveEvent && lived->Value == _liveEvent->EventID());
+                             (_liveEventId && lived->Value == *_liveEventId);
         if (matches) return ShopWidgetsUIController::CanShowOfferWidget(offer);
     }
     return false;
@@ -249,7 +281,8 @@ bool EventShopWidgetsUIController::CanShowOfferWidget(events::RollingOfferItem& 
 
 REGISTER_TYPE(ShopWidgetsUIController, engine::Behaviour) {
     type.FullName("Game.Shop.Ui.ShopWidgetsUIController");
-    type.Field("_maxNumberOfWidgets", &ShopWidgetsUIController::_maxNumberOfWidgets, engine::Optional);
+    type.Field("_maxNumberOfWidgets", &ShopWidgetsUIController::_maxNumberOfWidgets,
+               engine::Optional);
     type.Field("_updateDelay", &ShopWidgetsUIController::_updateDelay, engine::Optional);
     type.Field("_shopOfferWidgetTemplate", &ShopWidgetsUIController::_shopOfferWidgetTemplate);
     type.Field("_widgetsContainer", &ShopWidgetsUIController::_widgetsContainer);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,6 @@ class SceneObject;
 class Transform;
 }  // namespace engine
 namespace game::events {
-class ALiveEvent;
 class RollingOfferItem;
 }  // namespace game::events
 
@@ -87,6 +87,15 @@ public:
     uiflow::UIIds id() const override { return pageId; }
     bool CanShowOfferWidget(events::RollingOfferItem& offer) override;
 
+    /// The id of the live event that a page's payload is; none for another payload. The live
+    /// events, which open their pages with themselves as payload and sit above the shop,
+    /// install the one answer from their own source as the program starts; a second install
+    /// stops the program. Without one no payload is a live event.
+    using LiveEventIdReader = std::optional<std::string> (*)(const uiflow::Payload& payload);
+    static bool InstallLiveEventIdReader(LiveEventIdReader reader);
+    /// The live event whose page opened last, if any.
+    const std::optional<std::string>& LiveEventId() const { return _liveEventId; }
+
     uiflow::UIIds pageId = uiflow::UIIds::None;
 
 protected:
@@ -98,7 +107,7 @@ private:
 
     void OnEventPageOpen(const uiflow::Payload& payload);
 
-    std::shared_ptr<events::ALiveEvent> _liveEvent;
+    std::optional<std::string> _liveEventId;
 };
 
 }  // namespace game
