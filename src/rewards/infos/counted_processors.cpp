@@ -10,6 +10,7 @@
 #include "inventory/rarity/rarity.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "progression/training/power_training_container.h"
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
 #include "rewards/infos/reward_processors.h"
@@ -315,16 +316,18 @@ std::vector<ResourcePtr> EventPowerInfoProcessor::PreProcess(
 std::shared_ptr<Info> EventPowerInfoProcessor::Process(const ResourcePtr& resource) {
     const auto power = As<EventPowerInventoryResource>(resource);
     if (!power) return nullptr;
-    // TODO(progression): key the card as "event_power_" plus the EventPowerId once a power
-    // container exists to give it; until the container serves it the key is the
-    // resource's own.
-    if (auto* trainings = training::TrainingManager::Instance())
-        trainings->CollectEventPower(power);
+    // The card is keyed by the event power its one-level container stands for.
+    const auto container = upgrader::UnifiedPowerTrainingContainer::GetUnifiedPowerTrainingContainer(
+        power->ResourceId(), InventoryManager::Instance(), power->IconId());
     auto info = std::make_shared<Info>();
     info->gain = Gain::EVENT_POWER;
     info->eventPowerInfo = std::make_shared<EventPowerInfo>(
-        power->ResourceId(), power->ResourceId(), power->Quantity(), Page().GetUserDataSnapshot(),
-        IsVipReward(resource));
+        power->ResourceId(), "event_power_" + container->EventPowerId, power->Quantity(),
+        Page().GetUserDataSnapshot(), IsVipReward(resource));
+    // Collected as the page lists its cards, before any shows: the training's level-up popup
+    // follows the page.
+    if (auto* trainings = training::TrainingManager::Instance())
+        trainings->CollectEventPower(power);
     info->infoProcessor = this;
     return info;
 }
