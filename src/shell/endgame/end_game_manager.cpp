@@ -30,6 +30,8 @@
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/win_streak_manager.h"
+#include "race/opponents/ai_manager.h"
+#include "race/opponents/online_matchmaking.h"
 #include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/character_manager.h"
 #include "race/runtime/characters/race_character.h"
@@ -739,7 +741,11 @@ void EndGameManager::GoBackToMenus() {
     UIFlowManager::AddListener(State::Open, UIIds::MainPage,
                                CallbackDelegate(this, &EndGameManager::CleanResources));
     if (_isMainLeague) {
-        // TODO(matchmaking): download the online opponents' trophy-road data.
+        // The next trophy-road races' online opponents download while the player is at home.
+        if (AiManager* ai = AiManager::Instance()) {
+            if (OnlineMatchmaking* matchmaking = ai->GetOnlineMatchmaking())
+                matchmaking->DownloadTrophyRoadData();
+        }
         if (_isGettingReward) return;
         if (_isFinishingIsland) {
             OpenChampionLeagueCupsPage(false);
