@@ -394,6 +394,7 @@ public:
     std::string RaceUniqueIdOfLevel(int32_t) override { return ""; }
     std::shared_ptr<events::Modifier> ChosenPerk() override { return nullptr; }
     std::string ForcedAiPerkModifierId() override { return ""; }
+    const upgrader::PowerTrainingContainer* PowerContainer() const override { return nullptr; }
 
     std::shared_ptr<StandInLevel> level = std::make_shared<StandInLevel>();
 };

@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+namespace game::upgrader {
+class PowerTrainingContainer;
+}
+
 namespace game::events {
 
 class Modifier;
@@ -95,6 +99,8 @@ public:
     virtual std::shared_ptr<Modifier> ChosenPerk() = 0;
     /// A developer's perk id that every opponent of a perk-choice race takes; empty in the game.
     virtual std::string ForcedAiPerkModifierId() = 0;
+    /// The training power its races are run with; none for the player's own.
+    virtual const upgrader::PowerTrainingContainer* PowerContainer() const = 0;
 };
 
 /// The game event the player entered (`CurrentGameEvent` of the events feature's event center),

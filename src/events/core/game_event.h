@@ -83,6 +83,9 @@ public:
     std::string RaceUniqueIdOfLevel(int32_t index) override;
     std::shared_ptr<Modifier> ChosenPerk() override { return nullptr; }
     std::string ForcedAiPerkModifierId() override;
+    const upgrader::PowerTrainingContainer* PowerContainer() const override {
+        return _powerTrainingContainer.get();
+    }
 
     // Rolling item.
     virtual std::string ToString();

@@ -6,6 +6,7 @@
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
 #include "core/terrain/terrain_type.h"
 #include "core/time/time_manager.h"
@@ -141,9 +142,13 @@ upgrader::PowerTrainingContainer& TrainingManager::GetPowerTrainingContainer() {
     const GameManager* game = GameManager::Instance();
     if (!game || game->CurrentLobbyType() != LobbyType::Event)
         return DefaultPowerTrainingContainer();
-    // TODO(events): a fresh copy of the current game event's power container (unified when
-    // that one is); until game events exist an event lobby races with the player's own power.
-    _eventPowerTrainingContainer = DefaultPowerTrainingContainer().Copy();
+    // A fresh copy of the event's own power each time (a unified one stays unified); an event
+    // without one races with the player's own power.
+    const auto gameEvent = ::game::events::CurrentGameEvent::Get();
+    const upgrader::PowerTrainingContainer* own = gameEvent ? gameEvent->PowerContainer() : nullptr;
+    _eventPowerTrainingContainer = own ? own->Copy() : DefaultPowerTrainingContainer().Copy();
+    if (!_eventPowerTrainingContainer->InventoryManager)
+        _eventPowerTrainingContainer->InventoryManager = Inventory();
     return *_eventPowerTrainingContainer;
 }
 

@@ -400,7 +400,7 @@ int32_t RaceManager::PrepareLevel() {
             _forcedSkin = level->ForcedSkin();
             std::tie(_bannedSkins, _bannedGadgets) =
                 GetBannedSkinAndGadgetPoolId(level->BannedListId());
-            _biomeId = level->BiomeId();
+            _biomeId = BiomeIdOf(*level);
             numberOfRacers = level->NumberOfPlayers();
         }
     } else {
@@ -427,6 +427,18 @@ std::string RaceManager::BiomeIdOf(const TrophyRoadLevel& level) {
         return themes->GetBiomeId(level);
     } catch (const std::exception& error) {
         // The track's own theme load logs it again and falls back to the default theme.
+        engine::Log::Warning(std::string("[PrepareLevel] ") + error.what(), "RaceManager");
+        return level.BiomeId();
+    }
+}
+
+std::string RaceManager::BiomeIdOf(events::IGameEventLevel& level) {
+    const GameManager* gameManager = GameManager::Instance();
+    auto* themes = gameManager ? gameManager->GetManager<RaceThemeManager>() : nullptr;
+    if (!themes) return level.BiomeId();
+    try {
+        return themes->GetBiomeId(level);
+    } catch (const std::exception& error) {
         engine::Log::Warning(std::string("[PrepareLevel] ") + error.what(), "RaceManager");
         return level.BiomeId();
     }

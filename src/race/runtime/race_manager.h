@@ -163,6 +163,11 @@ public:
     engine::Callback<float(AnimationClip)> GetAnimationDuration;
 
     // ---- Race choice and set-up ----
+    /// The theme id a level's race is built in (its biome resolved by the theme manager, the
+    /// weekly pool in the road's weekly stretch); the level's own biome without a theme manager
+    /// or when no theme fits.
+    static std::string BiomeIdOf(const TrophyRoadLevel& level);
+    static std::string BiomeIdOf(events::IGameEventLevel& level);
     std::string GetCurrentRaceId() const;
     std::string GetCurrentTrophyRoadRaceId() const;
     /// The catalogue race of `GetCurrentRaceId`; an unknown or empty id gives the default race.
@@ -344,7 +349,6 @@ private:
     bool IsSettingFirstRace() const { return IsSettingRace() && _skipLobbyForNextRace; }
     /// Reads the level of the lobby, counts the race and answers the number of racers.
     int32_t PrepareLevel();
-    static std::string BiomeIdOf(const TrophyRoadLevel& level);
     std::shared_ptr<ARace> PrepareRaceObject(std::shared_ptr<ARace> race, int32_t& numberOfRacers);
     /// The set-up's first step: the level, the race object, the racers and their looks. Returns
     /// the race that is set up (the custom sequence's in place of the one asked for).

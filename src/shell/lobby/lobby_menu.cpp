@@ -356,7 +356,7 @@ void LobbyMenu::OnOpenEventLobby() {
         modifiersDisplayer->HideAll();
         modifiersDisplayer->SetPanelShown(false);
     }
-    FillLobbyInfoGeneral(race, level->BiomeId(), true);
+    FillLobbyInfoGeneral(race, RaceManager::BiomeIdOf(*level), true);
     FillChampInfo(_savedRacePower);
     if (closeButton) closeButton->GetSceneObject().SetActive(true);
     PickDefaultGadget();
@@ -730,7 +730,7 @@ void LobbyMenu::OnUpgradeEquipment(std::shared_ptr<Equipment> gadget) {
     std::string biome = _currentTrophyRoadLevel ? _currentTrophyRoadLevel->BiomeId() : "";
     if (InEventLobby()) {
         const auto level = events::CurrentGameEvent::CurrentLevel();
-        biome = level ? level->BiomeId() : std::string();
+        biome = level ? RaceManager::BiomeIdOf(*level) : std::string();
     }
     FillLobbyInfoGeneral(race, biome, false);
     SelectCardsOf(gadgets->CurrentEquipment());

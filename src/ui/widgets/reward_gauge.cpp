@@ -32,6 +32,9 @@ void RewardGaugeUIItem::Awake() {
 }
 
 void RewardGaugeUIItem::Set(const RoadElementPtr& element, float ratio) {
+    // A marker copied from an inactive template is placed before it wakes.
+    if (!rectTransform && GetTransform().IsRectTransform())
+        rectTransform = static_cast<engine::ui::RectTransform*>(&GetTransform());
     if (resourceDisplayer) {
         if (ResourcePtr reward = element->GetReward()) resourceDisplayer->Set(std::move(reward));
     }
@@ -108,6 +111,7 @@ void GenericRewardGauge::SetValue(int gaugeValue, bool animateClaim) {
     }
     _currentGaugeValue = gaugeValue;
     if (slider) slider->SetNormalizedValue(GetSliderProgress(gaugeValue));
+    SetCountText(gaugeValue, LastMilestone());
 }
 
 void GenericRewardGauge::SetValueAnimated(int targetValue, ReachedCallback onReached) {

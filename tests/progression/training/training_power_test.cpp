@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "core/gameevents/current_game_event.h"
+#include "core/managers/game_manager.h"
 #include "gamedata/requirements/requirement_kinds.h"
-#include "progression/training/training_requirements.h"
 #include "gamedata/tables/requirement_tables.h"
 #include "gamedata/tables/training_tables.h"
 #include "inventory/inventory_events.h"
 #include "inventory/inventory_manager_analytics.h"
 #include "inventory/resources/resource_kinds.h"
+#include "progression/training/power_training_container.h"
+#include "progression/training/training_requirements.h"
 #include "race/opponents/character_data.h"
 #include "training_fixture.h"
 
@@ -148,6 +151,70 @@ TEST_F(TrainingPowerTest, TheDefaultContainerCachesLevelsUntilItReadsTheInventor
     EXPECT_EQ(training->GetPlayerLevel(terrains[3]), 4);
     training->UpdateTrainingsFromInventory();
     EXPECT_EQ(training->GetPlayerLevel(TrackTerrain::RUN), 3);
+}
+
+/// An event entered from its lobby, with the training power its races run with.
+class PoweredEvent : public ::game::events::IGameEvent {
+public:
+    std::string Id() const override { return "event_powered"; }
+    ::game::events::GameEventProgressType ProgressType() const override {
+        return ::game::events::GameEventProgressType::Levels;
+    }
+    std::shared_ptr<::game::events::IGameEventLevel> CurrentLevel() override { return nullptr; }
+    int32_t CurrentLevelIndex() const override { return 0; }
+    bool IsSubEvent() const override { return false; }
+    std::string ThemeId() const override { return ""; }
+    bool IsInProgress() override { return true; }
+    float EventPowerBase() override { return 0; }
+    std::optional<int32_t> TrophiesUnlockValue() override { return std::nullopt; }
+    std::string CurrentRaceUniqueId() override { return ""; }
+    bool HasEnded() override { return false; }
+    int32_t LevelsCount() const override { return 0; }
+    std::shared_ptr<::game::events::IGameEventLevel> LevelAt(int32_t) override { return nullptr; }
+    std::string RaceUniqueIdOfLevel(int32_t) override { return ""; }
+    std::shared_ptr<::game::events::Modifier> ChosenPerk() override { return nullptr; }
+    std::string ForcedAiPerkModifierId() override { return ""; }
+    const upgrader::PowerTrainingContainer* PowerContainer() const override { return power.get(); }
+
+    std::unique_ptr<upgrader::PowerTrainingContainer> power;
+};
+
+std::shared_ptr<PoweredEvent>& Powered() {
+    static std::shared_ptr<PoweredEvent> event;
+    return event;
+}
+
+std::shared_ptr<::game::events::IGameEvent> CurrentPowered() { return Powered(); }
+
+TEST_F(TrainingPowerTest, AnEventLobbyRacesWithTheEventsOwnPowerAndOthersWithThePlayers) {
+    const std::pair<const char*, int32_t> held[] = {
+        {"training_run", 3},         {"training_swim", 3},      {"training_climb", 3},
+        {"training_fly", 3},         {"training_glide.run", 7}, {"training_glide.swim", 1},
+        {"training_glide.climb", 2}, {"training_glide.fly", 4}};
+    for (const auto& [id, quantity] : held) manager->SetQuantity(id, quantity);
+    Powered() = std::make_shared<PoweredEvent>();
+    Powered()->power =
+        std::make_unique<upgrader::PowerTrainingContainer>("glide", nullptr, "Glide");
+    const auto previous = ::game::events::CurrentGameEvent::Replace(&CurrentPowered);
+    gameManager->SetCurrentLobbyType(LobbyType::Event);
+
+    upgrader::PowerTrainingContainer& event = training->GetPowerTrainingContainer();
+    EXPECT_NE(&event, &training->DefaultPowerTrainingContainer());
+    EXPECT_EQ(event.EventPowerId, "glide");
+    EXPECT_EQ(event.IconId, "Glide");
+    EXPECT_EQ(training->GetTotalPower(&event), 14) << "the event's own four levels";
+
+    // An event without its own power races with a copy of the player's.
+    Powered()->power.reset();
+    upgrader::PowerTrainingContainer& own = training->GetPowerTrainingContainer();
+    EXPECT_NE(&own, &training->DefaultPowerTrainingContainer());
+    EXPECT_EQ(own.EventPowerId, "");
+    EXPECT_EQ(training->GetTotalPower(&own), 12);
+
+    gameManager->SetCurrentLobbyType(LobbyType::League);
+    EXPECT_EQ(&training->GetPowerTrainingContainer(), &training->DefaultPowerTrainingContainer());
+    ::game::events::CurrentGameEvent::Replace(previous);
+    Powered().reset();
 }
 
 TEST_F(TrainingPowerTest, AChoosablePickReportsThePowerReadFromTheInventory) {

@@ -1,11 +1,12 @@
-// The theme a trophy road level races on: its own biome, or the week's biome pool in the weekly
-// stretch of the shipped road.
+// The theme a level races on: a trophy road level's own biome, or the week's biome pool in the
+// weekly stretch of the shipped road; a game event level's biome, drawn for the race it runs.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
 #include <string>
 
+#include "core/gameevents/current_game_event.h"
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
 #include "engine/async/routine.h"
@@ -19,6 +20,7 @@
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "race/generation/theme/race_theme_manager.h"
 #include "race/runtime/race.h"
+#include "race/runtime/race_manager.h"
 
 namespace game::testing {
 namespace {
@@ -94,6 +96,59 @@ TEST_F(RaceThemeChoiceTest, ALevelRacesInItsBiomeAndTheWeeklyStretchDrawsFromThe
     }
     EXPECT_TRUE(drawn.size() > 1 || !drawn.count("Sky"))
         << "the weekly stretch ignores the level's own biome";
+}
+
+/// An event level as the race reads it; only its biome and race matter here.
+class EventLevel : public events::IGameEventLevel {
+public:
+    EventLevel(std::string biome, std::string race)
+        : _biome(std::move(biome)), _race(std::move(race)) {}
+    int32_t Index() const override { return 0; }
+    std::string EventId() const override { return "event_themed"; }
+    std::string AssociatedRaceId() override { return _race; }
+    std::string RestrictionId() const override { return ""; }
+    std::string AiProfile() const override { return ""; }
+    std::string ForcedSkin() const override { return ""; }
+    std::string BannedListId() const override { return ""; }
+    std::string BiomeId() const override { return _biome; }
+    int32_t NumberOfPlayers() const override { return 6; }
+    int32_t WinConditionMinRank() const override { return 1; }
+    std::string ModifierId() const override { return ""; }
+    std::vector<std::shared_ptr<events::Modifier>> FixedModifiers() const override { return {}; }
+    bool HasModifierPool() const override { return false; }
+    std::vector<std::pair<std::string, int32_t>> ModifierPoolWeights() const override { return {}; }
+    std::string DrawModifierIdFromPool() override { return ""; }
+    std::optional<std::vector<std::shared_ptr<events::Modifier>>> DrawModifiersFromPool() override {
+        return std::nullopt;
+    }
+
+private:
+    std::string _biome;
+    std::string _race;
+};
+
+TEST_F(RaceThemeChoiceTest, AnEventLevelRacesInItsBiomeOrInOneItsPoolDrawsForItsRace) {
+    // The race manager and the event lobby both take the theme this way.
+    for (const std::string biome : {"Lagoon", "Sky", "Cliffs"}) {
+        EventLevel level(biome, "Race3");
+        EXPECT_EQ(RaceManager::BiomeIdOf(level), biome);
+    }
+    EventLevel unnamed("", "Race3");
+    EXPECT_EQ(RaceManager::BiomeIdOf(unnamed), "Meadow") << "a level without a biome";
+
+    ASSERT_TRUE(weekly->WeeklyTheme());
+    const std::string pool = weekly->WeeklyTheme()->BiomePoolId();
+    std::set<std::string> drawn;
+    for (int race = 0; race < 12; ++race) {
+        const std::string raceId = "event_race_" + std::to_string(race);
+        EventLevel level(pool, raceId);
+        const std::string id = RaceManager::BiomeIdOf(level);
+        EXPECT_NE(id, pool) << "a pool is not a theme";
+        EXPECT_EQ(id, themes->GetRaceThemeReference(pool, raceId).id) << raceId;
+        EXPECT_EQ(RaceManager::BiomeIdOf(level), id) << "a race keeps its theme";
+        drawn.insert(id);
+    }
+    EXPECT_GT(drawn.size(), 1u) << "each race draws its own";
 }
 
 TEST_F(RaceThemeChoiceTest, AThemeThatCannotBeLoadedIsLoggedAndTheDefaultDressesTheRace) {

@@ -98,9 +98,25 @@ TEST_F(RewardGaugeTest, InitializeMakesOneMarkerPerMilestoneAlongTheBar) {
     EXPECT_EQ(root->Find("Bar/Markers/Milestone30"), nullptr);
 }
 
+TEST_F(RewardGaugeTest, AGaugeFilledWhileHiddenStillSpreadsItsMarkers) {
+    // A pooled screen fills its gauge before it shows: the markers have not woken yet.
+    root->SetActive(false);
+    gauge->Initialize(Milestones({100, 250, 500}), 0, 0);
+    const auto& markers = gauge->CurrencyMilestoneToUiItem();
+    ASSERT_EQ(markers.size(), 3u);
+    const std::pair<int64_t, float> cases[] = {{100, 1.f / 3}, {250, 2.f / 3}, {500, 1.f}};
+    for (const auto& [milestone, x] : cases) {
+        ASSERT_NE(markers.at(milestone)->rectTransform, nullptr) << milestone;
+        EXPECT_FLOAT_EQ(markers.at(milestone)->rectTransform->AnchorMin().x, x) << milestone;
+    }
+    root->SetActive(true);
+}
+
 TEST_F(RewardGaugeTest, SetValueClaimsOnlyTheMarkersItPasses) {
     gauge->Initialize(Milestones({10, 30, 60}), 5, 0);
     gauge->SetValue(30, false);
+    EXPECT_EQ(root->Find("Count")->GetComponent<engine::ui::Text>()->GetText(), "30/60")
+        << "the count follows the fill";
     EXPECT_EQ(Claim(10), kClaimed);
     EXPECT_EQ(Claim(30), kClaimed);
     EXPECT_EQ(Claim(60), kIdle);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
@@ -149,6 +150,10 @@ std::string RaceThemeManager::GetBiomeId(const TrophyRoadLevel& level) {
         }
     }
     return GetRaceThemeReference(biomeId, level.RaceId()).id;
+}
+
+std::string RaceThemeManager::GetBiomeId(events::IGameEventLevel& level) {
+    return GetRaceThemeReference(level.BiomeId(), level.AssociatedRaceId()).id;
 }
 
 engine::render::Material* RaceThemeManager::GetBiomePreviewMaterial(

@@ -12,6 +12,10 @@ namespace engine::render {
 class Material;
 }
 
+namespace game::events {
+class IGameEventLevel;
+}
+
 namespace game {
 
 class TrophyRoadLevel;
@@ -53,8 +57,9 @@ public:
     /// biome pool while the level lies in the weekly stretch of the road, seeded by its race id.
     /// Throws as `GetRaceThemeReference` does.
     std::string GetBiomeId(const TrophyRoadLevel& level);
-    // TODO(events): GetBiomeId of a game event level: the level's biome with its associated race
-    // id.
+    /// The theme of a game event level: its biome with the race it runs. Throws as
+    /// `GetRaceThemeReference` does.
+    std::string GetBiomeId(events::IGameEventLevel& level);
     /// The preview material of a theme, or the default one.
     engine::render::Material* GetBiomePreviewMaterial(const std::string& themeId) const;
     const std::string& DefaultRaceTheme() const { return defaultRaceTheme; }
