@@ -2,16 +2,19 @@
 
 #include <algorithm>
 
+#include "content/remote/addressable_cdn.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/liveevents/live_event_calls.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
 #include "data/cloud/data_cache.h"
+#include "engine/assets/content_store.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/time/random.h"
+#include "extensions/tasks/tasks_extensions.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
 #include "gamedata/game_data_loader.h"
@@ -25,6 +28,7 @@
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/reward_model.h"
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "services/core/services_manager.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/ui_ids.h"
 
@@ -133,9 +137,48 @@ void HofManager::OnStart() {
                                    UNLOCK_CONDITION_PATH + ": the hall of fame stays closed",
                                LOG_EMITTER);
     }
-    // TODO(content): download the bundles of the galleries and frames whose download
-    // requirements hold, once the content service downloads a list of asset references.
+    pellwick::extensions::TasksExtensions::HandleBackgroundException(PreloadValidAssets());
     SetIsStarted(true);
+}
+
+namespace {
+
+/// Content that the catalogue's bundles hold; content shipped with the game has nothing to fetch.
+bool Downloadable(const std::string& address) {
+    return engine::Content::IsConfigured() && !engine::Content::Catalog().Locations(address).empty();
+}
+
+/// The downloadable asset addresses of the records whose download requirements hold, in their
+/// order.
+template <class Record>
+std::vector<std::string> ValidAssets(const std::vector<std::shared_ptr<Record>>& records) {
+    std::vector<std::string> addresses;
+    const auto requirements = gamedata::RequirementsFactory::Current();
+    if (!requirements) return addresses;
+    for (const std::shared_ptr<Record>& record : records) {
+        if (!record || !requirements->IsValid(record->downloadRequirements())) continue;
+        for (const engine::AssetReference& reference : record->assetReferences())
+            if (reference.RuntimeKeyIsValid() && Downloadable(reference.address))
+                addresses.push_back(reference.address);
+    }
+    return addresses;
+}
+
+}  // namespace
+
+engine::Task<void> HofManager::PreloadValidAssets() {
+    // Without a content service that started well (a test's game) there is nothing to fetch.
+    const auto& services = pellwick::services::ServicesManager::Instance();
+    auto* content = services.GetService<addressables_cdn::AddressableCDN>(true);
+    if (!content || services.GetServiceStatus<addressables_cdn::AddressableCDN>() !=
+                        pellwick::services::ServiceStatus::SUCCESS)
+        co_return;
+    // Both lists are read before the first wait: the manager may be gone when it ends. A failed
+    // download throws out of here, so the frames wait for the galleries' content.
+    std::vector<std::string> galleries = ValidAssets(_galleries);
+    std::vector<std::string> frames = ValidAssets(_frames);
+    if (!galleries.empty()) co_await content->DownloadBundles(std::move(galleries));
+    if (!frames.empty()) co_await content->DownloadBundles(std::move(frames));
 }
 
 HofManager::HofManager() {

@@ -9,6 +9,7 @@
 #include "collection/halloffame/hof_inventories.h"
 #include "core/events/event_bus.h"
 #include "core/managers/manager.h"
+#include "engine/async/task.h"
 #include "engine/reflect/reflect.h"
 
 namespace game {
@@ -134,6 +135,10 @@ public:
     void OnGameManagerStartFinished();
     void OnObserveFrame(OnObserveFrameEvent) { _isFrameFocused = true; }
     void OnQuitObserveFrame(OnQuitObserveFrameEvent) { _isFrameFocused = false; }
+
+    /// Downloads the content of the galleries whose download requirements hold, then of the
+    /// frames; a failed download of the galleries leaves the frames for a later start.
+    engine::Task<void> PreloadValidAssets();
 
 protected:
     void OnStart() override;
