@@ -185,6 +185,44 @@ TEST_F(RetainedCanvasTest, AMaskCullsWholeRowsButNotWhatReachesIntoView) {
     EXPECT_EQ(hits.front().graphic->GetSceneObject().Name(), "Row101");
 }
 
+TEST_F(RetainedCanvasTest, ALayerOfItsOwnIsDrawnAgainWhenAnyRectangleAboveItMoves) {
+    Screen::SetSize(kScreen);
+    SceneObject& page = Canvas("Page");
+    // A masked panel parked off the screen, holding a badge that draws as a layer of its own.
+    SceneObject& panel =
+        SceneObject::Create("Panel", TypeOf<RectTransform>(), &page.GetTransform());
+    Rect(panel).SetSizeDelta({200, 200});
+    Rect(panel).SetAnchoredPosition({2000, 0});
+    panel.AddComponent<Mask>();
+    SceneObject& holder =
+        SceneObject::Create("Holder", TypeOf<RectTransform>(), &panel.GetTransform());
+    Rect(holder).SetSizeDelta({200, 200});
+    SceneObject& layer =
+        SceneObject::Create("Layer", TypeOf<RectTransform>(), &holder.GetTransform());
+    Rect(layer).SetSizeDelta({100, 100});
+    auto& canvas = layer.AddComponent<ui::Canvas>();
+    canvas.SetOverrideSorting(true);
+    canvas.SetSortingOrder(5);
+    CountingGraphic& badge = Counted(layer, "Badge");
+    Frames frames;
+    frames.Present();
+
+    // The holder moves while the panel is away, and that frame finds nothing of the layer to show.
+    Rect(holder).SetAnchoredPosition({10, 0});
+    frames.Present();
+    Rect(holder).SetAnchoredPosition({20, 0});
+    frames.Present();
+    // Once the panel comes back, the badge is drawn where it now stands.
+    const int before = badge.populated;
+    Rect(panel).SetAnchoredPosition({0, 0});
+    ASSERT_TRUE(frames.Present());
+    EXPECT_GT(badge.populated, before) << "the layer was drawn again";
+    const render::ClipRect pixels = CanvasSystem::PixelsOf(Rect(badge.GetSceneObject()),
+                                                           Rect(badge.GetSceneObject()).GetRect());
+    EXPECT_FLOAT_EQ(pixels.x0, kScreen.x / 2 + 20 - 50);
+    EXPECT_FLOAT_EQ(pixels.y0, kScreen.y / 2 - 50);
+}
+
 TEST_F(RetainedCanvasTest, AtlasPagesThatNoCanvasDrawsFromAreEmptiedAndReused) {
     Screen::SetSize(kScreen);
     render::TextureAtlas& atlas = render::TextureAtlas::Shared();

@@ -10,6 +10,7 @@
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/clipboard.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/dropdown.h"
@@ -182,6 +183,51 @@ TEST_F(WidgetsTest, ReleasedButtonsAndPoppingPopupsEachSoundOnce) {
     popup.SetActive(true);
     EXPECT_EQ(heard.size(), 2u) << "shown again in a later frame, it pops again";
     audio::AudioSystem::SetStartListener(nullptr);
+}
+
+TEST_F(WidgetsTest, ACanvasGroupGreysTheButtonsBelowItAndOnlyThose) {
+    const auto buttonUnder = [](SceneObject& parent, const char* name) -> Button& {
+        SceneObject& object =
+            SceneObject::Create(name, TypeOf<RectTransform>(), &parent.GetTransform());
+        auto& image = object.AddComponent<Image>();
+        auto& button = object.AddComponent<Button>();
+        button.target = &image;
+        return button;
+    };
+    const auto greyed = [](const Button& button) {
+        return button.target->GetColor() != render::Color{1, 1, 1, 1};
+    };
+    // A small group, and a deep screen with a hidden part.
+    SceneObject& small =
+        SceneObject::Create("Small", TypeOf<RectTransform>(), &_page->GetTransform());
+    Button& inSmall = buttonUnder(small, "InSmall");
+    SceneObject& screen =
+        SceneObject::Create("Screen", TypeOf<RectTransform>(), &_page->GetTransform());
+    SceneObject* deepest = &screen;
+    for (int i = 0; i < 40; ++i) {
+        deepest = &SceneObject::Create("Level", TypeOf<RectTransform>(), &deepest->GetTransform());
+    }
+    Button& deep = buttonUnder(*deepest, "Deep");
+    SceneObject& hidden =
+        SceneObject::Create("Hidden", TypeOf<RectTransform>(), &screen.GetTransform());
+    Button& inHidden = buttonUnder(hidden, "InHidden");
+    hidden.SetActive(false);
+    Button& outside = buttonUnder(*_page, "Outside");
+
+    const struct {
+        SceneObject* group;
+        std::vector<Button*> greyedBelow;
+    } cases[] = {{&small, {&inSmall}}, {&screen, {&deep, &inHidden}}};
+    for (const auto& [group, below] : cases) {
+        auto& canvasGroup = group->AddComponent<CanvasGroup>();
+        canvasGroup.SetInteractable(false);
+        for (Button* button : below)
+            EXPECT_TRUE(greyed(*button)) << button->GetSceneObject().Name();
+        EXPECT_FALSE(greyed(outside)) << group->Name();
+        canvasGroup.SetInteractable(true);
+        for (Button* button : below)
+            EXPECT_FALSE(greyed(*button)) << button->GetSceneObject().Name();
+    }
 }
 
 TEST_F(WidgetsTest, AButtonCallsTheMethodsItsDataBindsAndNamesABadBinding) {

@@ -238,8 +238,11 @@ void Transform::MarkDirty() {
     ++changes;
     _dirty = true;
     OnTransformChanged();
+    // A transform still dirty has had no matrix of its subtree worked out since it was marked
+    // (working one out cleans every transform above it), so its subtree is marked already: a
+    // layout that places a parent and then each of its children walks each subtree once.
     for (const Ref<Transform>& child : _children) {
-        if (Transform* alive = child.Get()) alive->MarkDirty();
+        if (Transform* alive = child.Get(); alive && !alive->_dirty) alive->MarkDirty();
     }
 }
 

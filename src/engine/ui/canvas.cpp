@@ -1,6 +1,8 @@
 #include "engine/ui/canvas.h"
 
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -90,9 +92,35 @@ void CanvasGroup::SetInteractable(bool value) {
     RefreshSelectables();
 }
 
+namespace {
+
+// Whether components of a type are selectables, worked out once a type: a screen holds
+// thousands of components of a few dozen types, and a cast of each would cost far more.
+bool IsSelectableType(const TypeInfo& type) {
+    static auto& known = *new std::unordered_map<const TypeInfo*, bool>();
+    const auto [at, added] = known.try_emplace(&type, false);
+    if (added) at->second = type.IsA(TypeOf<Selectable>());
+    return at->second;
+}
+
+void GatherSelectables(const SceneObject& at, std::vector<Selectable*>& found) {
+    for (Component* component : at.Components()) {
+        if (component && IsSelectableType(component->GetType()))
+            found.push_back(static_cast<Selectable*>(component));
+    }
+    const Transform& transform = at.GetTransform();
+    for (size_t i = 0; i < transform.ChildCount(); ++i) {
+        if (const Transform* child = transform.Child(i))
+            GatherSelectables(child->GetSceneObject(), found);
+    }
+}
+
+}  // namespace
+
 void CanvasGroup::RefreshSelectables() {
-    for (Selectable* selectable : GetSceneObject().GetComponentsInChildren<Selectable>(true))
-        selectable->RefreshState();
+    std::vector<Selectable*> found;
+    GatherSelectables(GetSceneObject(), found);
+    for (Selectable* selectable : found) selectable->RefreshState();
 }
 
 void CanvasGroup::SetBlocksRaycasts(bool value) {

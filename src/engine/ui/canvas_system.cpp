@@ -290,6 +290,9 @@ void CanvasSystem::UpdateLayout() {
 }
 
 void CanvasSystem::Rebuild(Canvas& canvas, bool quads) {
+    // Worked out even when nothing of the layer is walked: a transform above that stays dirty
+    // would not mark this layer again when it moves (see Transform::MarkDirty).
+    canvas.GetTransform().LocalToWorld();
     const float scale = RootOf(canvas).ScaleFactor();
     canvas._hits.clear();
     if (quads) canvas._drawList.Clear();
