@@ -3,7 +3,9 @@
 // of a race as the mission handler takes it (its queue, which the end-of-race view's opening
 // releases) and as the 40 missions then count it from the game's bus; the mission center opened to
 // its first drawn frame (wall time and the main thread's own time, which the machine's load touches
-// less); and its frames once open, beside an empty frame of the same window.
+// less); and its frames once open, beside an empty frame of the same window: all of them, those
+// that drew (the opening clip) apart from those that found nothing new, and the open page drawn
+// whole again.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,8 @@
 #include "../support/home_game.h"
 #include "core/managers/game_manager.h"
 #include "engine/render/frame_presenter.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/canvas_system.h"
 #include "inventory/inventory_manager.h"
 #include "missions/mission_context.h"
 #include "missions/mission_event_handler.h"
@@ -103,7 +107,14 @@ void BM_MissionCenterOfFortyRows(benchmark::State& state) {
     std::vector<double> opens;
     std::vector<double> openCpu;
     std::vector<double> frames;
-    std::vector<double> drawn;  // of the 180 frames after each opening, those drawn
+    std::vector<double> drawn;          // of the 180 frames after each opening, those drawn
+    std::vector<double> drawnFrames;    // the frames among them that drew, wall
+    std::vector<double> drawnFrameCpu;  // and their game thread's share
+    std::vector<double> stillFrames;    // the frames that drew nothing
+    std::vector<double> wholeRedraws;   // the page drawn whole, every layer anew, wall
+    std::vector<double> wholeRedrawCpu;
+    engine::render::FrameStats wholeRedraw;
+    using engine::render::FramePresenter;
     using game::uiflow::UIFlowManager;
     using game::uiflow::UIIds;
     for (auto _ : state) {
@@ -111,13 +122,31 @@ void BM_MissionCenterOfFortyRows(benchmark::State& state) {
         opens.push_back(opening.wallMs);
         openCpu.push_back(opening.threadMs);
         // The opening clip, the rows' entrance, then the page at rest.
-        const uint64_t drawnBefore = engine::render::FramePresenter::PresentedCount();
+        const uint64_t drawnBefore = FramePresenter::PresentedCount();
         for (int i = 0; i < 180; ++i) {
+            const uint64_t before = FramePresenter::PresentedCount();
             const auto frame = Clock::now();
+            const double cpu = ThreadCpuMs();
             home.Step();
             frames.push_back(Ms(Clock::now() - frame));
+            if (FramePresenter::PresentedCount() == before) {
+                stillFrames.push_back(frames.back());
+                continue;
+            }
+            drawnFrames.push_back(frames.back());
+            drawnFrameCpu.push_back(ThreadCpuMs() - cpu);
         }
-        drawn.push_back(double(engine::render::FramePresenter::PresentedCount() - drawnBefore));
+        drawn.push_back(double(FramePresenter::PresentedCount() - drawnBefore));
+        // What a frame of the open page costs when all of it must be drawn again.
+        for (int i = 0; i < 20; ++i) {
+            engine::ui::CanvasSystem::MarkLayerDirty(nullptr);
+            const auto frame = Clock::now();
+            const double cpu = ThreadCpuMs();
+            home.Step();
+            wholeRedraws.push_back(Ms(Clock::now() - frame));
+            wholeRedrawCpu.push_back(ThreadCpuMs() - cpu);
+        }
+        wholeRedraw = FramePresenter::LastPresentedStats();
         state.PauseTiming();
         UIFlowManager::CloseElement(UIIds::MissionCenterPage);
         for (int i = 0; i < 120; ++i) home.Step();
@@ -128,6 +157,14 @@ void BM_MissionCenterOfFortyRows(benchmark::State& state) {
     state.counters["frame_p99_ms"] = P99(frames);
     state.counters["empty_frame_p99_ms"] = emptyFrameP99;
     state.counters["frames_drawn_of_180_median"] = Median(drawn);
+    state.counters["drawn_frame_ms_median"] = Median(drawnFrames);
+    state.counters["drawn_frame_cpu_ms_median"] = Median(drawnFrameCpu);
+    state.counters["still_frame_ms_p99"] = P99(stillFrames);
+    state.counters["whole_redraw_ms_median"] = Median(wholeRedraws);
+    state.counters["whole_redraw_ms_p99"] = P99(wholeRedraws);
+    state.counters["whole_redraw_cpu_ms_median"] = Median(wholeRedrawCpu);
+    state.counters["whole_redraw_draw_calls"] = wholeRedraw.drawCalls;
+    state.counters["whole_redraw_triangles"] = wholeRedraw.triangles;
 }
 BENCHMARK(BM_MissionCenterOfFortyRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 

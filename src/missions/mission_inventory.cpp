@@ -160,9 +160,9 @@ std::shared_ptr<MissionLayout> MissionLayoutItem::Unserialize() const {
     const auto generator = MissionsDataGenerator::Current();
     const MissionLayoutItemPtr* row = generator ? generator->FindLayout(layoutId) : nullptr;
     if (!row) {
-        pellwick::logging::ZemLog::Error("MissionInventory",
-                                         "the saved layout \"" + layoutId +
-                                             "\" has left the data and is left out");
+        pellwick::logging::ZemLog::Error(
+            "MissionInventory",
+            "the saved layout \"" + layoutId + "\" has left the data and is left out");
         return nullptr;
     }
     std::vector<MissionReward> left, acquired;
@@ -171,9 +171,9 @@ std::shared_ptr<MissionLayout> MissionLayoutItem::Unserialize() const {
     std::vector<MissionPtr> rebuilt;
     for (const auto& mission : missions)
         if (MissionPtr made = mission.Unserialize(layoutId)) rebuilt.push_back(std::move(made));
-    auto layout = std::make_shared<MissionLayout>(*row, isInitialized, MissionTimer(),
-                                                  std::move(left), std::move(acquired),
-                                                  std::move(rebuilt));
+    auto layout =
+        std::make_shared<MissionLayout>(*row, isInitialized, MissionTimer(), std::move(left),
+                                        std::move(acquired), std::move(rebuilt));
     layout->SetupTimer(layoutTimer.Unserialize());
     return layout;
 }
@@ -196,14 +196,16 @@ SeasonInventoryItem MissionInventory::GenerateSeasonInventoryItem() {
     if (seasons) {
         record.seasonId = seasons->SeasonId().value_or("");
         record.currentSessionDate = seasons->CurrentSessionDate();
-        record.seasonAnalytics = GenerateAnalyticsSeasonInventoryItem(seasons->GetSeasonAnalytics());
+        record.seasonAnalytics =
+            GenerateAnalyticsSeasonInventoryItem(seasons->GetSeasonAnalytics());
         if (seasons->SeasonTimer()) record.seasonTimer = MissionTimerItem(*seasons->SeasonTimer());
     }
     if (missions) {
         record.missionCount = missions->MissionCount;
         record.vipOfferMissionCount = missions->VipOfferMissionCount;
         record.gaugeItems = missions->GaugeItems;
-        for (const auto& layout : missions->CurrentLayout) record.missionLayoutItems.emplace_back(*layout);
+        for (const auto& layout : missions->CurrentLayout)
+            record.missionLayoutItems.emplace_back(*layout);
         record.pendingClaims = missions->PendingClaims();
     }
     if (const auto generator = MissionsDataGenerator::Current()) {
@@ -217,23 +219,28 @@ SeasonInventoryItem MissionInventory::GenerateSeasonInventoryItem() {
     return record;
 }
 
-void MissionInventory::Save() {
+void MissionInventory::Save(bool soon) {
     SeasonManager* seasons = MissionContext::Seasons();
     if (!seasons || !seasons->SeasonId() || seasons->SeasonId()->empty()) return;
     auto* cache = GameServices::DataCache();
     if (!cache) return;
     auto record = std::make_shared<SeasonInventoryItem>(GenerateSeasonInventoryItem());
     cache->SetObject<SeasonInventoryItem>(MISSION_INVENTORY, record, true, true, false);
-    cache->Save();
+    if (soon) {
+        cache->SaveSoon();
+    } else {
+        cache->Save();
+    }
 }
 
 void MissionInventory::Load() {
     SeasonManager* seasons = MissionContext::Seasons();
     if (!seasons) return;
     auto* cache = GameServices::DataCache();
-    const auto record = cache ? cache->GetObject<SeasonInventoryItem>(
-                                    MISSION_INVENTORY, std::make_shared<SeasonInventoryItem>(), true)
-                              : std::make_shared<SeasonInventoryItem>();
+    const auto record = cache
+                            ? cache->GetObject<SeasonInventoryItem>(
+                                  MISSION_INVENTORY, std::make_shared<SeasonInventoryItem>(), true)
+                            : std::make_shared<SeasonInventoryItem>();
     if (!record || record->seasonId.empty()) {
         seasons->Init();
         return;
@@ -246,8 +253,8 @@ void MissionInventory::Load() {
 
 void MissionInventory::ClearSeasonSave() {
     if (auto* cache = GameServices::DataCache())
-        cache->SetObject<SeasonInventoryItem>(MISSION_INVENTORY,
-                                              std::make_shared<SeasonInventoryItem>(), true, true, true);
+        cache->SetObject<SeasonInventoryItem>(
+            MISSION_INVENTORY, std::make_shared<SeasonInventoryItem>(), true, true, true);
     Load();
 }
 

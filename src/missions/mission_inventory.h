@@ -162,7 +162,9 @@ public:
     static constexpr const char* MISSION_INVENTORY = "mission.inventory";
     static constexpr const char* LIFETIME_COMPLETED_MISSIONS = "lifetime_completed_missions";
 
-    static void Save();
+    /// Writes the record and saves the player data: at once, or, when `soon`, through the disk
+    /// worker, so that the game thread does not wait for the disk.
+    static void Save(bool soon = false);
     static void Load();
     static void ClearSeasonSave();
     static SeasonInventoryItem GenerateSeasonInventoryItem();

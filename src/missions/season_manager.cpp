@@ -1,5 +1,6 @@
 #include "missions/season_manager.h"
 
+#include "analytics/tracking/is_first_session_service.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
 #include "core/time/time_manager.h"
@@ -12,7 +13,6 @@
 #include "missions/mission_manager.h"
 #include "missions/vip/perks_manager.h"
 #include "missions/vip/vip_pass_manager.h"
-#include "analytics/tracking/is_first_session_service.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -83,16 +83,16 @@ bool SeasonManager::IsFeatureUnlocked() const {
 bool SeasonManager::IsFeatureUnlockedForTrophies(int32_t trophies) const {
     if (MissionClock::Now() < seasonStartTime()) return false;
     const auto factory = gamedata::RequirementsFactory::Current();
-    return !factory ||
-           factory->IsValid(std::optional<std::string>(SEASON_REQUIREMENT_ID),
-                            std::any(gamedata::TrophiesRequirementPayload{trophies}));
+    return !factory || factory->IsValid(std::optional<std::string>(SEASON_REQUIREMENT_ID),
+                                        std::any(gamedata::TrophiesRequirementPayload{trophies}));
 }
 
 bool SeasonManager::IsConnected() const { return MissionClock::IsOnline(); }
 
 bool SeasonManager::IsFirstSession() {
-    const auto* session = pellwick::services::ServicesManager::Instance()
-                              .GetService<pellwick::analytics::tracking::IsFirstSessionService>(true);
+    const auto* session =
+        pellwick::services::ServicesManager::Instance()
+            .GetService<pellwick::analytics::tracking::IsFirstSessionService>(true);
     return session && session->Detected();
 }
 
@@ -112,8 +112,8 @@ void SeasonManager::SetFirstPopupDisplayed(bool displayed) {
 
 void SeasonManager::SetSeasonItemData(SeasonItemPtr data) {
     _seasonItemData = std::move(data);
-    _seasonId = _seasonItemData ? std::optional<std::string>(_seasonItemData->SeasonId())
-                                : std::nullopt;
+    _seasonId =
+        _seasonItemData ? std::optional<std::string>(_seasonItemData->SeasonId()) : std::nullopt;
 }
 
 int64_t SeasonManager::seasonStartTime() { return MissionContext::Config().SeasonStartTime(); }
@@ -129,8 +129,7 @@ int64_t SeasonManager::GetClosestSeasonStartDate() const {
 }
 
 MissionTimer SeasonManager::MakeSeasonTimer() const {
-    return MissionTimer(GetClosestSeasonStartDate(),
-                        static_cast<int32_t>(seasonLength()));
+    return MissionTimer(GetClosestSeasonStartDate(), static_cast<int32_t>(seasonLength()));
 }
 
 void SeasonManager::Init() {
@@ -162,9 +161,9 @@ void SeasonManager::InitFromSave(const SeasonInventoryItem& save,
     const auto generator = MissionsDataGenerator::Current();
     SeasonItemPtr data;
     if (!generator || !generator->TryGetSeason(save.seasonId, data)) {
-        pellwick::logging::ZemLog::Warning(
-            "SeasonManager", "the saved season " + save.seasonId +
-                                 " has left the configuration; a new season starts");
+        pellwick::logging::ZemLog::Warning("SeasonManager",
+                                           "the saved season " + save.seasonId +
+                                               " has left the configuration; a new season starts");
         // The saved season's end still takes its pass away.
         _seasonTimer = save.seasonTimer.Unserialize();
         Init();
@@ -212,13 +211,15 @@ engine::Task<void> SeasonManager::SaveOnNextFrame() {
     co_await engine::NextFrame{};
     if (!_saveScheduled) co_return;
     _saveScheduled = false;
-    MissionInventory::Save();
+    // A save put off by a frame can be put off until the disk worker gets to it.
+    MissionInventory::Save(/*soon=*/true);
 }
 
 bool SeasonManager::TryOpenFirstSeasonPopup() {
     if (!IsFeatureUnlocked() || !IsConnected() || FirstPopupDisplayed()) return false;
     SetFirstPopupDisplayed(true);
-    if (events::EventBus* bus = MissionContext::Bus()) bus->DispatchEvent(OpenSeasonUnlockPopupEvent{});
+    if (events::EventBus* bus = MissionContext::Bus())
+        bus->DispatchEvent(OpenSeasonUnlockPopupEvent{});
     return true;
 }
 
@@ -226,7 +227,8 @@ bool SeasonManager::TryOpenNextSeasonPopup() {
     if (!IsFeatureUnlocked() || !IsConnected() || !_seasonTimer || !_seasonTimer->IsFinished())
         return false;
     PreGenerateNextSeason();
-    if (events::EventBus* bus = MissionContext::Bus()) bus->DispatchEvent(OpenNewSeasonPopupEvent{});
+    if (events::EventBus* bus = MissionContext::Bus())
+        bus->DispatchEvent(OpenNewSeasonPopupEvent{});
     return true;
 }
 
@@ -246,8 +248,8 @@ void SeasonManager::OnEndDay() {
 }
 
 engine::DateTime SeasonManager::GetDayDateTime(int64_t secondTimestamp) {
-    const int64_t day = secondTimestamp >= 0 ? secondTimestamp / 86400
-                                             : -((-secondTimestamp + 86399) / 86400);
+    const int64_t day =
+        secondTimestamp >= 0 ? secondTimestamp / 86400 : -((-secondTimestamp + 86399) / 86400);
     return engine::DateTime::FromUnixTimeSeconds(day * 86400);
 }
 

@@ -2,32 +2,32 @@
 
 #include "core/managers/game_manager.h"
 #include "core/visual/canvas_group_utility.h"
+#include "engine/animation/animator.h"
 #include "engine/animation/tween.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/gauge.h"
+#include "missions/data/missions_data.h"
 #include "missions/mission.h"
 #include "missions/mission_context.h"
 #include "missions/season_manager.h"
 #include "missions_screens/mission_center_page.h"
 #include "rewards/displayer/resource_displayer.h"
-#include "ui/flow/sound/sound_manager.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/badges/red_dot_ui.h"
+#include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/themes/graphic_ui_theme_applier.h"
 #include "ui/flow/themes/graphic_ui_theme_manager.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/widgets/curve_behaviours.h"
-#include "engine/animation/animator.h"
-#include "engine/render/sprite.h"
-#include "engine/ui/graphic.h"
-#include "missions/data/missions_data.h"
 
 namespace game::missions {
 namespace {
@@ -46,10 +46,18 @@ void MissionReward::Set(ResourcePtr resource, Status status) {
     if (resourceDisplayer) {
         // A locked reward's tap leads to the VIP offer, so the reward's own tap gives way.
         resourceDisplayer->GlobalParameters().blockRedirection = status == Status::Locked;
-        if (_resource) {
-            resourceDisplayer->Set(_resource);
-        } else {
+        // A row filled again with the reward it already shows keeps its reward's widget: an
+        // opening of the page then makes no reward widgets anew.
+        const bool shown = _resource && _resource == _shown.resource &&
+                           _resource->ResourceId() == _shown.id &&
+                           _resource->Quantity() == _shown.quantity &&
+                           resourceDisplayer->CurrentResourceDisplayed();
+        if (!_resource) {
             resourceDisplayer->Clear();
+            _shown = {};
+        } else if (!shown) {
+            resourceDisplayer->Set(_resource);
+            _shown = {_resource, _resource->ResourceId(), _resource->Quantity()};
         }
     }
     ToggleLock(status == Status::Locked);
@@ -154,15 +162,18 @@ void MissionUI::Init(std::shared_ptr<AMission> mission, engine::ui::RectTransfor
         }
     }
     if (premiumReward && premiumReward->lockedButton) {
-        premiumReward->lockedButton->onClick.Remove(this, &MissionUI::LaunchVipOfferFromPremiumReward);
+        premiumReward->lockedButton->onClick.Remove(this,
+                                                    &MissionUI::LaunchVipOfferFromPremiumReward);
         premiumReward->lockedButton->onClick.Add(this, &MissionUI::LaunchVipOfferFromPremiumReward);
     }
     if (!_mission) return;
     const bool isVip = MissionContext::IsVip();
     const bool lockedVip = _mission->IsVipOnly() && !isVip;
-    if (lockedVipMission) utils::CanvasGroupUtility::SetCompleteActive(*lockedVipMission, lockedVip);
+    if (lockedVipMission)
+        utils::CanvasGroupUtility::SetCompleteActive(*lockedVipMission, lockedVip);
     if (unlockedVipMission)
-        utils::CanvasGroupUtility::SetCompleteActive(*unlockedVipMission, _mission->IsVipOnly() && isVip);
+        utils::CanvasGroupUtility::SetCompleteActive(*unlockedVipMission,
+                                                     _mission->IsVipOnly() && isVip);
     if (description) description->SetText(_mission->MissionDescription());
     const int32_t offset = _mission->TextValueOffset();
     if (sliderText)
@@ -206,7 +217,8 @@ void MissionUI::ApplyTheme() {
     const SeasonItemPtr season = seasons ? seasons->SeasonItemData() : nullptr;
     const std::string themeId = season ? season->ThemeId() : std::string();
     uiflow::GraphicUITheme* theme = nullptr;
-    if (!themeId.empty() && uiflow::GraphicUIThemeManager::TryGetThemeFromName(themeId, theme) && theme) {
+    if (!themeId.empty() && uiflow::GraphicUIThemeManager::TryGetThemeFromName(themeId, theme) &&
+        theme) {
         graphicUIThemeApplier->ApplyTheme(theme);
         return;
     }
@@ -225,7 +237,8 @@ void MissionUI::InitMissionState() {
     if (!_mission || !missionUIAnimator) return;
     if (!_mission->IsClaimed()) {
         SeasonManager* seasons = MissionContext::Seasons();
-        const bool seasonRuns = seasons && seasons->SeasonTimer() && seasons->SeasonTimer()->IsInProgress();
+        const bool seasonRuns =
+            seasons && seasons->SeasonTimer() && seasons->SeasonTimer()->IsInProgress();
         const bool allNew = _missionCenterPage && _missionCenterPage->AllMissionsAreNew();
         if (_mission->IsNew() && seasonRuns && !allNew) {
             missionUIAnimator->IdleIsNew();

@@ -82,6 +82,12 @@ private:
 
     REFLECT(MissionReward);
     ResourcePtr _resource;
+    // What the displayer was last given, as it was then.
+    struct Shown {
+        ResourcePtr resource;
+        std::string id;
+        int32_t quantity = 0;
+    } _shown;
 };
 
 }  // namespace battlepass::ui

@@ -16,6 +16,8 @@
 #include "missions_fixture.h"
 #include "missions_screens/mission_center_page.h"
 #include "missions_screens/mission_row.h"
+#include "rewards/displayer/resource_displayer.h"
+#include "rewards/displayer/resource_views.h"
 
 namespace game::missions::testing {
 namespace {
@@ -72,8 +74,7 @@ TEST_F(MissionRowTest, ShowsProgressAndTagAndLocksWhatThePassOpens) {
     ASSERT_TRUE(mission && vipMission);
     mission->SetCurrent(2);
     MissionUI& row = Row(mission);
-    EXPECT_EQ(row.sliderText->GetText(),
-              "2/" + std::to_string(mission->TotalCount()));
+    EXPECT_EQ(row.sliderText->GetText(), "2/" + std::to_string(mission->TotalCount()));
     EXPECT_FLOAT_EQ(row.slider->Value(), 2.f / float(mission->TotalCount()));
     ASSERT_TRUE(mission->TagSprite());
     EXPECT_EQ(row.missionTag->SpriteName(), mission->TagSprite()->name);
@@ -108,9 +109,21 @@ TEST_F(MissionRowTest, ClipsShowNewDoneAndCollected) {
     ASSERT_TRUE(mission);
     MissionUI& row = Row(mission);
     auto* body = row.MissionUIAnimator();
-    auto* newTag = body->GetSceneObject().GetTransform().Find("New")->GetSceneObject().GetComponent<engine::ui::CanvasGroup>();
-    auto* done = body->GetSceneObject().GetTransform().Find("Done")->GetSceneObject().GetComponent<engine::ui::CanvasGroup>();
-    auto* tick = row.freeReward->GetSceneObject().GetTransform().Find("Collected")->GetSceneObject().GetComponent<engine::ui::CanvasGroup>();
+    auto* newTag = body->GetSceneObject()
+                       .GetTransform()
+                       .Find("New")
+                       ->GetSceneObject()
+                       .GetComponent<engine::ui::CanvasGroup>();
+    auto* done = body->GetSceneObject()
+                     .GetTransform()
+                     .Find("Done")
+                     ->GetSceneObject()
+                     .GetComponent<engine::ui::CanvasGroup>();
+    auto* tick = row.freeReward->GetSceneObject()
+                     .GetTransform()
+                     .Find("Collected")
+                     ->GetSceneObject()
+                     .GetComponent<engine::ui::CanvasGroup>();
     body->IdleIsNew();
     EXPECT_EQ(newTag->Alpha(), 1.f);
     body->Idle();
@@ -158,14 +171,16 @@ TEST_F(MissionRowTest, TheVipOfferOpensWhenThePadlockHasBumped) {
     MissionUI& row = Row(mission);
     row.LaunchVipOffer();
     EXPECT_FALSE(uiflow::UIFlowManager::IsOpened(uiflow::UIIds::VipPassOfferPopUp));
-    EXPECT_TRUE(RunUntil([] { return uiflow::UIFlowManager::IsOpened(uiflow::UIIds::VipPassOfferPopUp); }));
+    EXPECT_TRUE(
+        RunUntil([] { return uiflow::UIFlowManager::IsOpened(uiflow::UIIds::VipPassOfferPopUp); }));
 }
 
 class MissionCenterPageTest : public MissionRowTest {
 protected:
     MissionCenterPage& Page() {
         if (!page) {
-            engine::SceneObject& object = engine::Addressables::Instantiate("missions/mission_center_page");
+            engine::SceneObject& object =
+                engine::Addressables::Instantiate("missions/mission_center_page");
             object.GetTransform().SetParent(&uiRoot->GetTransform(), false);
             page = object.GetComponent<MissionCenterPage>();
         }
@@ -173,7 +188,8 @@ protected:
     }
     std::vector<MissionUI*> Rows() {
         std::vector<MissionUI*> rows;
-        for (const auto* section : {&Page().DailySectionMissions(), &Page().SeasonSectionMissions()})
+        for (const auto* section :
+             {&Page().DailySectionMissions(), &Page().SeasonSectionMissions()})
             for (const auto& row : *section) rows.push_back(row.Get());
         return rows;
     }
@@ -187,21 +203,54 @@ TEST_F(MissionCenterPageTest, AnOpeningRefillsTheRowsOfTheLastOne) {
     const std::vector<MissionUI*> first = Rows();
     ASSERT_GE(first.size(), 3u);
     size_t shown = 0;
-    for (const auto& layout : missions->CurrentLayout) shown += layout->GetInProgressMissions().size();
+    for (const auto& layout : missions->CurrentLayout)
+        shown += layout->GetInProgressMissions().size();
     EXPECT_EQ(first.size(), shown);
     // A claim took the first row's animated part into its column.
     const engine::Ref<MissionUI> claimed(first.front());
     const engine::Ref<MissionUI> kept(first[1]);
-    claimed->MissionUIAnimator()->GetSceneObject().GetTransform().SetParent(&uiRoot->GetTransform());
+    claimed->MissionUIAnimator()->GetSceneObject().GetTransform().SetParent(
+        &uiRoot->GetTransform());
     Page().OnOpen(uiflow::Payload::Of(MissionCenterOpenParams{false}));
     RunFrames(1);
     const std::vector<MissionUI*> second = Rows();
     ASSERT_EQ(second.size(), first.size());
     EXPECT_FALSE(claimed) << "the row without its animated part is destroyed";
     for (size_t i = 0; i < second.size(); ++i)
-        EXPECT_EQ(second[i]->Mission()->MissionDescription(), second[i]->description->GetText()) << i;
+        EXPECT_EQ(second[i]->Mission()->MissionDescription(), second[i]->description->GetText())
+            << i;
     ASSERT_TRUE(kept);
     EXPECT_TRUE(std::find(second.begin(), second.end(), kept.Get()) != second.end());
+
+    // Filled again with the same missions, the rows keep their rewards' widgets; each row shows
+    // its own mission's rewards whether its widgets were kept or made anew.
+    using Widget = engine::Ref<rewards::AResourceDisplayed>;
+    const auto widgets = [&] {
+        std::vector<Widget> all;
+        for (MissionUI* row : Rows())
+            for (auto* reward : {row->freeReward.Get(), row->premiumReward.Get()})
+                all.emplace_back(reward->resourceDisplayer->CurrentResourceDisplayed());
+        return all;
+    };
+    const std::vector<Widget> before = widgets();
+    Page().OnOpen(uiflow::Payload::Of(MissionCenterOpenParams{false}));
+    RunFrames(1);
+    EXPECT_EQ(widgets(), before) << "an opening that changes nothing makes no reward widgets";
+    for (MissionUI* row : Rows()) {
+        const auto* mission = row->Mission().get();
+        const std::pair<battlepass::ui::MissionReward*, ResourcePtr> rewards[] = {
+            {row->freeReward.Get(), mission->FreeReward()},
+            {row->premiumReward.Get(), mission->PremiumReward()}};
+        for (const auto& [reward, resource] : rewards) {
+            if (!resource) {
+                EXPECT_FALSE(reward->resourceDisplayer->CurrentResourceDisplayed());
+                continue;
+            }
+            EXPECT_EQ(reward->resourceDisplayer->InventoryResource(), resource)
+                << mission->MissionDescription();
+            EXPECT_TRUE(reward->resourceDisplayer->CurrentResourceDisplayed());
+        }
+    }
 }
 
 // The screen of the visibility test is the scaler's reference resolution, its top and right
@@ -213,8 +262,11 @@ TEST_F(MissionCenterPageTest, FullyVisibleStopsShortOfTheReferenceBounds) {
     rect.SetAnchors({0, 0}, {0, 0});
     rect.SetPivot({0, 0});
     rect.SetSizeDelta({100, 100});
-    const std::pair<glm::vec2, bool> cases[] = {
-        {{0, 0}, true}, {{979, 1819}, true}, {{980, 0}, false}, {{0, 1820}, false}, {{-1, 10}, false}};
+    const std::pair<glm::vec2, bool> cases[] = {{{0, 0}, true},
+                                                {{979, 1819}, true},
+                                                {{980, 0}, false},
+                                                {{0, 1820}, false},
+                                                {{-1, 10}, false}};
     for (const auto& [at, visible] : cases) {
         // The probe's lower-left corner moved onto `at` in world units.
         const glm::vec3 corner = rect.WorldCorners()[0];
@@ -243,17 +295,19 @@ protected:
         row->Row.INITIAL_ITEMS = initial;
         row->Row.DELIVERY_INTERVAL = 24;
         row->UICategory = category;
-        return std::make_shared<MissionLayout>(row, initialized, timer, std::vector<MissionReward>{},
-                                               std::vector<MissionReward>{}, std::vector<MissionPtr>{});
+        return std::make_shared<MissionLayout>(
+            row, initialized, timer, std::vector<MissionReward>{}, std::vector<MissionReward>{},
+            std::vector<MissionPtr>{});
     }
     /// The timer rows a section builds from `layouts`.
     size_t TimerRows(MissionLayoutUICategory category, const std::vector<MissionLayoutPtr>& layouts,
                      MissionSectionInitializer** kept = nullptr) {
         std::vector<engine::Ref<MissionUI>> rows;
-        auto* holder = category == MissionLayoutUICategory::season ? Page().seasonSectionLayout.Get()
-                                                                  : Page().dailySectionLayout.Get();
-        _section = std::make_unique<MissionSectionInitializer>(rows, holder, Page().bottom.Get(), nullptr,
-                                                               category);
+        auto* holder = category == MissionLayoutUICategory::season
+                           ? Page().seasonSectionLayout.Get()
+                           : Page().dailySectionLayout.Get();
+        _section = std::make_unique<MissionSectionInitializer>(rows, holder, Page().bottom.Get(),
+                                                               nullptr, category);
         for (const auto& layout : layouts) _section->ProcessMissionLayout(*layout);
         _section->InitSection(*Page().missionUiTemplate, *Page().missionTimerUiTemplate, Page());
         if (kept) *kept = _section.get();
@@ -278,13 +332,15 @@ TEST_F(MissionSectionTest, TimerRowsCountTheEarliestDeliveriesBeforeTheSeasonEnd
     using C = MissionLayoutUICategory;
 
     MissionSectionInitializer* section = nullptr;
-    EXPECT_EQ(TimerRows(C::season, {Timed(C::season, 2, 4, true, soon), Timed(C::season, 1, 3, false, soon),
-                                    Timed(C::season, 1, 1, true, later), Timed(C::season, 7, 7, true, still)},
+    EXPECT_EQ(TimerRows(C::season,
+                        {Timed(C::season, 2, 4, true, soon), Timed(C::season, 1, 3, false, soon),
+                         Timed(C::season, 1, 1, true, later), Timed(C::season, 7, 7, true, still)},
                         &section),
               1u);
     ASSERT_TRUE(section->Timer());
     EXPECT_EQ(section->Timer()->EndDate(), soon.EndDate());
-    EXPECT_EQ(section->DeliveriesAt(soon.EndDate()), 5) << "2 delivered by the first, 3 first items of the second";
+    EXPECT_EQ(section->DeliveriesAt(soon.EndDate()), 5)
+        << "2 delivered by the first, 3 first items of the second";
     EXPECT_EQ(section->DeliveriesAt(still.EndDate()), 7) << "a timer without length still counts";
 
     EXPECT_EQ(TimerRows(C::season, {Timed(C::season, 2, 2, true, afterSeason)}), 0u);
