@@ -5,6 +5,7 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "missions/mission_types.h"
 #include "missions_fixture.h"
+#include "race/racers/race_vip_look.h"
 
 namespace game::missions::testing {
 namespace {
@@ -56,6 +57,14 @@ TEST_F(ClaimTest, ANonVipClaimPaysTheFreeRewardsAndFillsTheVault) {
     EXPECT_TRUE(Layout("layout_daily")->Missions.front()->IsClaimed());
 }
 
+// The pass's colours are the scene's: the race paints VIP arrows and names with them.
+TEST_F(ClaimTest, VipRacersWearTheColoursThePassTakesFromTheScene) {
+    Load();
+    EXPECT_EQ(RaceVipLook::MainColor(), (engine::render::Color32{255, 196, 42, 255}));
+    EXPECT_EQ(vip->PremiumGradient().top, (engine::render::Color32{255, 231, 122, 255}));
+    EXPECT_EQ(vip->PremiumGradient().bottom, (engine::render::Color32{240, 150, 20, 255}));
+}
+
 TEST_F(ClaimTest, BuyingThePassHandsOutTheVaultAndThePerksAndLaterClaimsPayBoth) {
     Load();
     Complete("layout_daily", 1);
@@ -94,7 +103,8 @@ TEST_F(ClaimTest, TheGaugePaysEachReachedStepOnce) {
     const int32_t gold = Held("currency_softcurrency");
     ASSERT_TRUE(missions->ReceiveGaugeRewards());
     EXPECT_EQ(Held("currency_softcurrency") - gold,
-              missions->GaugeItems[0].Reward()->Quantity() + missions->GaugeItems[1].Reward()->Quantity());
+              missions->GaugeItems[0].Reward()->Quantity() +
+                  missions->GaugeItems[1].Reward()->Quantity());
     EXPECT_TRUE(missions->GaugeItems[0].received && missions->GaugeItems[1].received);
     EXPECT_FALSE(missions->GaugeItems[2].received);
     EXPECT_FALSE(missions->ReceiveGaugeRewards());
@@ -106,7 +116,8 @@ TEST_F(ClaimTest, TheGaugePaysEachReachedStepOnce) {
 TEST_F(ClaimTest, TheSeasonEndTakesOnePassAndTheNextSeasonEmptiesTheVault) {
     Load();
     Grant({{"vip_pass", 2}});
-    vault->Rewards.push_back(InventoryResourceFactory::ResourceFromResourceId("currency_hardcurrency", 5));
+    vault->Rewards.push_back(
+        InventoryResourceFactory::ResourceFromResourceId("currency_hardcurrency", 5));
     SetNow(SEASON_START + 2419200 + DAY);
     EXPECT_TRUE(seasons->SeasonTimer()->IsFinished());
     seasons->CreateNextSeason();
@@ -178,7 +189,8 @@ TEST_F(ClaimTest, AnUnreadableRecordIsLoggedAndANewSeasonStarts) {
     missions->MissionCount = 7;
     MissionInventory::Save();
     RunFrames(2);
-    dataCache->SetStringInFile(MissionInventory::MISSION_INVENTORY, "{\"value\":{\"seasonId\":", true);
+    dataCache->SetStringInFile(MissionInventory::MISSION_INVENTORY,
+                               "{\"value\":{\"seasonId\":", true);
     gamedata::testing::LoggedErrors errors;
     Relaunch();
     EXPECT_FALSE(errors.lines.empty());
@@ -198,4 +210,3 @@ TEST(Perks, ClassAndIdLookUpsAnswerTheSameInstances) {
 
 }  // namespace
 }  // namespace game::missions::testing
-

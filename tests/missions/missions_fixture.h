@@ -14,6 +14,8 @@
 
 #include "backend/connectivity/online_checker_service.h"
 #include "backend/connectivity/ping_proxy_service.h"
+#include "engine/assets/addressables.h"
+#include "engine/scene/scene_object.h"
 #include "gamedata/gamedata_fixture.h"
 #include "inventory/inventory_fixture.h"
 #include "missions/data/missions_data.h"
@@ -178,7 +180,9 @@ private:
         if (beforeMissions) beforeMissions();
         missions = &engine::New<MissionManager>();
         vault = &engine::New<VaultManager>();
-        vip = &engine::New<VipPassManager>();
+        // As the main scene holds it, with the scene's colours.
+        vip = engine::Addressables::Instantiate("missions/vip_pass_manager")
+                  .GetComponent<VipPassManager>();
         seasons = &engine::New<SeasonManager>();
         perks = &engine::New<PerksManager>();
         notifications = &engine::New<InGameNotificationManager>();
@@ -191,8 +195,9 @@ private:
         for (IDestroyableManager* manager :
              std::vector<IDestroyableManager*>{perks, seasons, vip, vault, missions})
             manager->DoDestroy();
+        engine::Object::DestroyImmediate(&vip->GetSceneObject());
         for (engine::Object* manager :
-             std::vector<engine::Object*>{perks, seasons, vip, vault, missions, notifications})
+             std::vector<engine::Object*>{perks, seasons, vault, missions, notifications})
             engine::Object::DestroyImmediate(manager);
         missions = nullptr;
         seasons = nullptr;

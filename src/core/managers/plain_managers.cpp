@@ -34,7 +34,6 @@ const std::vector<std::string_view>& PlainManagers::CreationOrder() {
         "MissionManager",
         "PerksManager",
         "VaultManager",
-        "VipPassManager",
         "DailyGiftManager",
         "InGameNotificationManager",
         "ThirdPartyLoginManager",

@@ -13,9 +13,9 @@
 #include "missions/mission_screens.h"
 #include "missions/season_manager.h"
 #include "missions/vip/perks_manager.h"
-#include "shop/iap/iap_purchase_data.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
+#include "shop/iap/iap_purchase_data.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -25,7 +25,8 @@ namespace {
 std::string PageLocation() {
     uiflow::UIConfig* config = nullptr;
     if (uiflow::UIFlowManager::LayersSet() &&
-        uiflow::UIFlowManager::TryGetCurrentlyDisplayedConfig(uiflow::UILayerIds::PageLayer, config) &&
+        uiflow::UIFlowManager::TryGetCurrentlyDisplayedConfig(uiflow::UILayerIds::PageLayer,
+                                                              config) &&
         config)
         return config->Name();
     return {};
@@ -48,30 +49,34 @@ void GrantVipPass(int32_t quantity, const InventoryAnalyticsParams& analytics, b
 
 }  // namespace
 
-VipPassManager::VipPassManager() : VIZORManager("VipPassManager") {}
-
 VipPassManager* VipPassManager::Instance() { return MissionContext::Vip(); }
 
 bool VipPassManager::IsPlayerVip() { return MissionContext::IsVip(); }
 
 void VipPassManager::OnStart() {
+    _listening = true;
     if (events::EventBus* bus = MissionContext::Bus())
         bus->AddListener(this, &VipPassManager::OnAfterInventoryAdd);
-    uiflow::UIFlowManager::AddListener(uiflow::UIFlowManager::State::Open,
-                                       uiflow::UIIds::VipPassOfferPopUp,
-                                       uiflow::CallbackDelegate(this, &VipPassManager::OnOfferOpened));
+    uiflow::UIFlowManager::AddListener(
+        uiflow::UIFlowManager::State::Open, uiflow::UIIds::VipPassOfferPopUp,
+        uiflow::CallbackDelegate(this, &VipPassManager::OnOfferOpened));
     if (SeasonManager* seasons = MissionContext::Seasons())
         seasons->seasonEndEvent.Add(this, &VipPassManager::OnSeasonEnd);
     SetIsStarted(true);
 }
 
+void VipPassManager::OnDestroy() { DoDestroy(); }
+
 void VipPassManager::DoDestroy() {
+    if (!_listening) return;
+    _listening = false;
     if (events::EventBus* bus = MissionContext::Bus())
         bus->RemoveListener(this, &VipPassManager::OnAfterInventoryAdd);
-    uiflow::UIFlowManager::RemoveListener(uiflow::UIFlowManager::State::Open,
-                                          uiflow::UIIds::VipPassOfferPopUp,
-                                          uiflow::CallbackDelegate(this, &VipPassManager::OnOfferOpened));
-    if (SeasonManager* seasons = MissionContext::Seasons()) seasons->seasonEndEvent.RemoveAllOf(this);
+    uiflow::UIFlowManager::RemoveListener(
+        uiflow::UIFlowManager::State::Open, uiflow::UIIds::VipPassOfferPopUp,
+        uiflow::CallbackDelegate(this, &VipPassManager::OnOfferOpened));
+    if (SeasonManager* seasons = MissionContext::Seasons())
+        seasons->seasonEndEvent.RemoveAllOf(this);
     SetIsStarted(false);
 }
 
@@ -110,8 +115,8 @@ void VipPassManager::FillIAPPurchaseData(bool allowReuse) {
         auto record = MissionScreens::SendIAPImpression(OFFER_ID, SeasonBundleId(), PageLocation());
         if (record) _purchaseData = std::move(record);
     } catch (const std::exception& error) {
-        pellwick::logging::ZemLog::Error("VipPassManager",
-                                         std::string("Failed to fill IAP Purchase Data: ") + error.what());
+        pellwick::logging::ZemLog::Error(
+            "VipPassManager", std::string("Failed to fill IAP Purchase Data: ") + error.what());
     }
 }
 
@@ -119,7 +124,8 @@ void VipPassManager::TryBuyVipPass() {
     FillIAPPurchaseData(true);
     try {
         if (!MissionScreens::MakeIAPTransaction(_purchaseData))
-            pellwick::logging::ZemLog::Warning("VipPassManager", "no store to buy the VIP pass from");
+            pellwick::logging::ZemLog::Warning("VipPassManager",
+                                               "no store to buy the VIP pass from");
     } catch (const std::exception& error) {
         // The wrapper refuses a transaction without a record and has logged why.
         pellwick::logging::ZemLog::Warning("VipPassManager", error.what());
@@ -194,7 +200,8 @@ void VaultManager::OnStart() {
 }
 
 void VaultManager::DoDestroy() {
-    if (SeasonManager* seasons = MissionContext::Seasons()) seasons->seasonStartEvent.RemoveAllOf(this);
+    if (SeasonManager* seasons = MissionContext::Seasons())
+        seasons->seasonStartEvent.RemoveAllOf(this);
     SetIsStarted(false);
 }
 
@@ -234,10 +241,14 @@ void VaultManager::GiveAllRewards() {
     inventory->AddResourcesToInventory(list, visibility, analytics);
 }
 
-REGISTER_TYPE(VipPassManager, VIZORManager) { type.FullName("Game.Missions.VipPassManager"); }
+REGISTER_TYPE(VipPassManager, AMonoManager) {
+    type.FullName("Game.Missions.VipPassManager");
+    type.Field("MainColor", &VipPassManager::_mainColor);
+    type.Field("PremiumGradientTop", &VipPassManager::_gradientTop);
+    type.Field("PremiumGradientBottom", &VipPassManager::_gradientBottom);
+}
 REGISTER_TYPE(VaultManager, VIZORManager) { type.FullName("Game.Missions.VaultManager"); }
 
 QUORVANE_PLAIN_MANAGER(VaultManager);
-QUORVANE_PLAIN_MANAGER(VipPassManager);
 
 }  // namespace game::missions

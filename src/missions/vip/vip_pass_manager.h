@@ -21,14 +21,13 @@ namespace game::missions {
 
 /// The VIP pass: the player is VIP while the inventory holds at least one "vip_pass". Buying it
 /// in the store, or receiving it as a compensation, grants one and hands the vault out; the end
-/// of a season takes one away. Also draws whether a computer opponent shows as VIP.
-class VipPassManager : public VIZORManager, public IDestroyableManager {
+/// of a season takes one away. Also draws whether a computer opponent shows as VIP. A manager of
+/// the main scene, whose VIP colours come with the scene; it stops listening when it goes.
+class VipPassManager : public AMonoManager, public IDestroyableManager {
 public:
     static constexpr const char* OFFER_ID = "vip_pass";
     static constexpr const char* VIP_RESOURCE_ID = "vip_pass";
 
-    VipPassManager();
-    int32_t Priority() const override { return 0; }
     void DoDestroy() override;
 
     static VipPassManager* Instance();
@@ -74,6 +73,7 @@ public:
 
 protected:
     void OnStart() override;
+    void OnDestroy() override;
 
 private:
     REFLECT(VipPassManager);
@@ -84,9 +84,10 @@ private:
     float AiGoldenNameProbability() const;
 
     std::string _vipResourceId = VIP_RESOURCE_ID;
-    engine::render::Color32 _mainColor{255, 196, 42, 255};
-    engine::render::Color32 _gradientTop{255, 231, 122, 255};
-    engine::render::Color32 _gradientBottom{240, 150, 20, 255};
+    engine::render::Color32 _mainColor{255, 255, 255, 255};
+    engine::render::Color32 _gradientTop{255, 255, 255, 255};
+    engine::render::Color32 _gradientBottom{255, 255, 255, 255};
+    bool _listening = false;
     std::shared_ptr<pellwick::iap::IAPPurchaseData> _purchaseData;
 };
 
