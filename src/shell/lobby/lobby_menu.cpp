@@ -19,6 +19,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/text/text_styles.h"
+#include "ui/flow/flying_text/flying_text.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/scroll_view.h"
@@ -117,14 +119,19 @@ void LobbyPanelDisplayer::UpdateDisplay(bool isValid, const std::string& powerVa
     if (backgroundImage && index < backgroundColors.size())
         backgroundImage->SetColor(backgroundColors[index]);
     if (power) power->SetText((addX ? "x" : "") + powerValue);
-    // TODO(ui/flow): the text style named `powerIconId` on the power icons.
-    (void)powerIconId;
+    // The icon is the style of the power's icon id, as the style sheet draws it; an id the sheet
+    // lacks takes the normal style, which draws nothing.
+    const std::optional<engine::text::TextStyle> iconStyle =
+        engine::text::TextStyles::Find(powerIconId);
+    const std::string icon = iconStyle ? engine::text::TextStyles::Apply(*iconStyle, "") : "";
+    if (powerIconStyle) powerIconStyle->SetText(icon);
     if (!showRecommendedPower) {
         if (recommendedCanvasGroup) recommendedCanvasGroup->SetAlpha(0);
         return;
     }
     if (recommendedCanvasGroup) recommendedCanvasGroup->SetAlpha(1);
     if (recommendedText) recommendedText->SetText(recommendedPower);
+    if (recommendedPowerIconStyle) recommendedPowerIconStyle->SetText(icon);
 }
 
 // ---- LobbyMenu ----
@@ -877,7 +884,6 @@ void LobbyMenu::StartRaceLoading() {
 }
 
 void LobbyMenu::ShowFlyingText(const std::string& message) {
-    // TODO(ui/flow): the lobby's own flying-text display (`SetMsg`); the bus reaches the game's.
     if (_eventBusScriptable)
         _eventBusScriptable->GetEventBus().DispatchEvent(FlyingTextEvent(message, {}), false);
 }
@@ -892,7 +898,11 @@ void LobbyMenu::OnClickUnAvailablePlayButton() {
         _eventBusScriptable->GetEventBus().DispatchEvent(
             CharacterUpdateEvent(nullptr, IdleType::NONE, "Rejection"), false);
     }
-    ShowFlyingText(Localize::Translate(SELECT_GADGET));
+    // The lobby's own message, over its gadgets, rather than the game's flying texts.
+    if (_flyingTextBehaviour)
+        _flyingTextBehaviour->SetMsg(Localize::Translate(SELECT_GADGET), nullptr);
+    else
+        ShowFlyingText(Localize::Translate(SELECT_GADGET));
 }
 
 void LobbyMenu::GoBack() {
@@ -975,6 +985,9 @@ REGISTER_TYPE(LobbyPanelDisplayer, engine::Behaviour) {
     type.Field("recommendedCanvasGroup", &LobbyPanelDisplayer::recommendedCanvasGroup,
                engine::Optional);
     type.Field("recommendedText", &LobbyPanelDisplayer::recommendedText, engine::Optional);
+    type.Field("powerIconStyle", &LobbyPanelDisplayer::powerIconStyle, engine::Optional);
+    type.Field("recommendedPowerIconStyle", &LobbyPanelDisplayer::recommendedPowerIconStyle,
+               engine::Optional);
     type.Method("DebugUpdateDisplayTrue", &LobbyPanelDisplayer::DebugUpdateDisplayTrue);
     type.Method("DebugUpdateDisplayFalse", &LobbyPanelDisplayer::DebugUpdateDisplayFalse);
 }
@@ -1016,6 +1029,7 @@ REGISTER_TYPE(LobbyMenu, uiflow::AUIFlowBehaviour) {
     type.Field("gadgetButtonUnlockCondition", &LobbyMenu::gadgetButtonUnlockCondition,
                engine::Optional);
     type.Field("_eventBusScriptable", &LobbyMenu::_eventBusScriptable, engine::Optional);
+    type.Field("_flyingTextBehaviour", &LobbyMenu::_flyingTextBehaviour, engine::Optional);
     type.Field("gadgetListTransform", &LobbyMenu::gadgetListTransform, engine::Optional);
     type.Field("gadgetListSizes", &LobbyMenu::gadgetListSizes, engine::Optional);
     type.Field("_gadgetScrollRect", &LobbyMenu::_gadgetScrollRect, engine::Optional);

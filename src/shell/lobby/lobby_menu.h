@@ -63,6 +63,7 @@ namespace events {
 class EventBusScriptable;
 }  // namespace events
 namespace uiflow {
+class FlyingTextBehaviour;
 class GraphicUITheme;
 class GraphicUIThemeApplier;
 }  // namespace uiflow
@@ -84,8 +85,11 @@ public:
     engine::Ref<engine::ui::Image> outlineImage;
     engine::Ref<engine::ui::Image> backgroundImage;
     engine::Ref<engine::ui::Text> power;
+    /// The power's icon, drawn by the text style of the power's icon id.
+    engine::Ref<engine::ui::Text> powerIconStyle;
     engine::Ref<engine::ui::CanvasGroup> recommendedCanvasGroup;
     engine::Ref<engine::ui::Text> recommendedText;
+    engine::Ref<engine::ui::Text> recommendedPowerIconStyle;
     /// Whether the recommended power shows at all (a general parameter of the game data).
     bool showRecommendedPower = true;
 
@@ -235,6 +239,8 @@ public:
     engine::Ref<UnlockCondition> tutorialDone;
     engine::Ref<UnlockCondition> gadgetButtonUnlockCondition;
     engine::Ref<events::EventBusScriptable> _eventBusScriptable;
+    /// The lobby's own flying message, which asks for a gadget before a start.
+    engine::Ref<uiflow::FlyingTextBehaviour> _flyingTextBehaviour;
 
 protected:
     void Awake() override;
