@@ -20,6 +20,7 @@
 #include "shell/home/flying_text.h"
 #include "shell/lobby/lobby_equipment_handler.h"
 #include "shell/lobby/lobby_menu.h"
+#include "ui/flow/flying_text/flying_text.h"
 #include "shell_fixture.h"
 #include "ui/flow/themes/graphic_ui_theme_applier.h"
 #include "ui/flow/themes/graphic_ui_theme_manager.h"
@@ -263,9 +264,26 @@ TEST_F(LobbyTest, ThePressWithoutAPickSaysToPickAGadget) {
     Bus().AddListener(&heard, &Heard::Text);
     LobbyMenu& lobby = OpenLobby();
     lobby.OnClickUnAvailablePlayButton();
-    EXPECT_EQ(heard.texts, std::vector<std::string>{"Pick a gadget first!"});
+    // The lobby says it with its own message, not the game's flying texts.
+    ASSERT_TRUE(lobby._flyingTextBehaviour && lobby._flyingTextBehaviour->_msgTxt);
+    EXPECT_EQ(lobby._flyingTextBehaviour->_msgTxt->GetText(), "Pick a gadget first!");
+    EXPECT_TRUE(heard.texts.empty());
     Bus().RemoveListener(&heard, &Heard::Text);
     engine::Object::DestroyImmediate(&heard);
+}
+
+TEST_F(LobbyTest, ThePowerIconsTakeTheStyleOfThePowersIconAndAnUnknownOneDrawsNothing) {
+    LobbyMenu& lobby = OpenLobby();
+    ASSERT_TRUE(lobby._powerInfo);
+    LobbyPanelDisplayer& panel = *lobby._powerInfo;
+    ASSERT_TRUE(panel.powerIconStyle && panel.recommendedPowerIconStyle);
+    panel.showRecommendedPower = true;
+    panel.UpdateDisplay(true, "9", "5", "Star", false);
+    EXPECT_EQ(panel.powerIconStyle->GetText(), "<sprite name=\"Star\">");
+    EXPECT_EQ(panel.recommendedPowerIconStyle->GetText(), "<sprite name=\"Star\">");
+    panel.UpdateDisplay(true, "9", "5", "NoSuchIcon", false);
+    EXPECT_EQ(panel.powerIconStyle->GetText(), "");
+    EXPECT_EQ(panel.recommendedPowerIconStyle->GetText(), "");
 }
 
 TEST(LobbyPower, TheAdvisedPowerRoundsHalvesToEvenAndNeverShowsBelowFour) {
