@@ -9,12 +9,16 @@
 #include "events/core/game_event_kinds.h"
 #include "events/game/game_event_data_generators.h"
 #include "events/game/game_event_notif_data_generator.h"
+#include "events/modifiers/restrictions.h"
 #include "events_fixture.h"
+#include "gadgets/equipment.h"
+#include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/simulation_data_generators.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/tables/requirement_tables.h"
 #include "inventory/rewards/leaderboard_reward.h"
+#include "race/opponents/ai_event_rules.h"
 #include "ui/flow/payload.h"
 
 namespace game::events {
@@ -53,9 +57,21 @@ constexpr const char* kLevels =
     R"([{"EVENT_ID":"perm_cup","LEVEL":1,"REWARD_ID":"currency_softcurrency","REWARD_QUANTITY":50,)"
     R"("MIN_RANK_REWARD":3,"PLAYERS":6},)"
     R"({"EVENT_ID":"loop_cup","LEVEL":1,"REWARD_ID":"currency_softcurrency","PLAYERS":6},)"
-    R"({"EVENT_ID":"arch_a","LEVEL":1,"REWARD_ID":"currency_softcurrency","PLAYERS":6},)"
+    R"({"EVENT_ID":"arch_a","LEVEL":1,"REWARD_ID":"currency_softcurrency","PLAYERS":6,)"
+    R"("RESTRICTION_ID":"arch_mixed"},)"
+    R"({"EVENT_ID":"arch_a","LEVEL":2,"REWARD_ID":"skin_base_white","REWARD_QUANTITY":1,"PLAYERS":6,)"
+    R"("MIN_RANK_REWARD":3},)"
     R"({"EVENT_ID":"arch_b","LEVEL":1,"REWARD_ID":"currency_softcurrency","PLAYERS":6},)"
     R"({"EVENT_ID":"loop_back","LEVEL":1,"REWARD_ID":"currency_softcurrency","PLAYERS":6}])";
+
+// Below epic, from gadget level 2 and then up to level 4: the last level row is the one that holds.
+constexpr const char* kRestrictions =
+    R"([{"RESTRICTION_ID":"arch_mixed","RESTRICTION_TYPE":"rarity","OPERATION":"<",)"
+    R"("RESTRICTION_VALUE":"epic"},)"
+    R"({"RESTRICTION_ID":"arch_mixed","RESTRICTION_TYPE":"gadgetlevel","OPERATION":">=",)"
+    R"("RESTRICTION_VALUE":"2"},)"
+    R"({"RESTRICTION_ID":"arch_mixed","RESTRICTION_TYPE":"gadgetlevel","OPERATION":"<=",)"
+    R"("RESTRICTION_VALUE":"4"}])";
 
 /// The balancing with these event tables, turned into models by the real generators.
 struct EventData {
@@ -66,6 +82,8 @@ struct EventData {
         std::make_shared<gamedata::SlotDataGenerator>();
     std::shared_ptr<gamedata::GameEventDataGenerator> events =
         std::make_shared<gamedata::GameEventDataGenerator>();
+    std::shared_ptr<RestrictionDataGenerator> restrictions =
+        std::make_shared<RestrictionDataGenerator>();
     std::unique_ptr<gamedata::BalancingLoader> loader;
 
     EventData() {
@@ -73,6 +91,7 @@ struct EventData {
         list.insert(list.begin(), std::make_shared<gamedata::RequirementsFactory>());
         list.push_back(std::make_shared<gamedata::GameEventNotifDataGenerator>());
         list.push_back(std::make_shared<LeaderboardRewardDataGenerator>());
+        list.push_back(restrictions);
         list.push_back(levels);
         list.push_back(slots);
         list.push_back(events);
@@ -82,6 +101,7 @@ struct EventData {
                                                           {"game_data.EVENTS_LEVELS", kLevels},
                                                           {"game_data.DAILY_LEVELS", DailyLevels()},
                                                           {"game_data.DAILY_GIFT", kGifts},
+                                                          {"game_data.RESTRICTIONS", kRestrictions},
                                                           {"game_data.EVENTS_POPUP", "[]"},
                                                           {"game_data.EVENTS_SPECIALCOST", "[]"},
                                                           {"live_ops.LIVE_OPS_EVENTS", "[]"},
@@ -172,6 +192,38 @@ TEST_F(EventCenterTest, AWinnersRewardAndProgressSurviveARestart) {
     EXPECT_FALSE(cup->StateHandler().HasBeenCompletedThisSession()) << "a new session";
     EXPECT_NE(Ids(center.GetCurrentEventsInSlot(*data->Slot("slot_main")))[0], "perm_cup")
         << "a completed permanent event leaves the slot at the next start";
+}
+
+TEST_F(EventCenterTest, TheOpponentsOfAnEventRaceKeepToItsLevelsRestrictionsAndItsRewards) {
+    EventCenterManager& center = Launch();
+    center.SetCurrentGameEvent(center.GetEventById("perm_cup"));
+    EXPECT_FALSE(AiEventRules::AllowedGadgets()) << "a level without restriction";
+    EXPECT_FALSE(AiEventRules::CurrentGadgetLevelBound());
+    EXPECT_TRUE(AiEventRules::LaterRewards().empty()) << "a one-level event has nothing ahead";
+
+    const auto arch = center.GetEventById("arch_a");
+    center.SetCurrentGameEvent(arch);
+    const auto allowed = AiEventRules::AllowedGadgets();
+    ASSERT_TRUE(allowed);
+    EXPECT_FALSE(allowed->empty());
+    EXPECT_LT(allowed->size(), data->gadgets.equipmentManager->GetAll().size());
+    for (const auto& gadget : *allowed) {
+        // Only the rarity row: the level rows follow the player's collection, not theirs.
+        const std::string rarity = gadget->equipmentRarity()->ToString();
+        EXPECT_TRUE(rarity == "COMMON" || rarity == "RARE") << gadget->UniqueStringId() << rarity;
+    }
+    const auto bound = AiEventRules::CurrentGadgetLevelBound();
+    ASSERT_TRUE(bound);
+    EXPECT_EQ(bound->operation, "<=");
+    EXPECT_EQ(bound->value, 4);
+    const auto ahead = AiEventRules::LaterRewards();
+    ASSERT_EQ(ahead.size(), 1u) << "the second level's reward";
+    EXPECT_EQ(ahead[0]->ResourceId(), "skin_base_white");
+    EXPECT_EQ(AiEventRules::CurrentEventName(), arch->DisplayInfo().LocalizedEventName());
+
+    arch->SetCurrentLevelIndex(1);
+    EXPECT_FALSE(AiEventRules::AllowedGadgets()) << "the second level restricts nothing";
+    EXPECT_TRUE(AiEventRules::LaterRewards().empty()) << "nothing after the last level";
 }
 
 TEST_F(EventCenterTest, AnEventPickedTwiceIsShownOnce) {

@@ -8,16 +8,18 @@
 
 #include <fmt/format.h>
 
+#include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
 #include "engine/base/log.h"
 #include "engine/base/numeric.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
 #include "gadgets/equipment_rarity_specs.h"
+#include "gadgets/gadget_pool.h"
 #include "gadgets/gadget_pool_manager.h"
+#include "race/opponents/ai_event_rules.h"
 #include "race/opponents/ai_manager.h"
 #include "race/opponents/opponent_racers.h"
-#include "gadgets/gadget_pool.h"
 
 namespace game {
 namespace {
@@ -96,9 +98,16 @@ GadgetList AiManager::GetAIGadgetPoolFromTrophies(int32_t trophies) {
     const EquipmentManager* equipments = EquipmentManager::Instance();
     GadgetList pool =
         equipments ? equipments->GetAllAiGadgetsFromRequirement(trophies) : GadgetList();
-    // TODO(events): in an event lobby whose current level has AI restrictions, only the gadgets
-    // they allow (GetAllowedEquipmentsByRestriction), in the order of the allowed list.
-    return pool;
+    const GameManager* manager = GameManager::Instance();
+    if (!manager || manager->CurrentLobbyType() == LobbyType::League) return pool;
+    // The event level's fixed rows keep its opponents to the gadgets a player could take there.
+    const auto allowed = AiEventRules::AllowedGadgets();
+    if (!allowed) return pool;
+    GadgetList kept;
+    for (const auto& gadget : *allowed) {
+        if (InList(pool, gadget)) kept.push_back(gadget);
+    }
+    return kept;
 }
 
 GadgetList AiManager::GetWeightedAvailableGadgetFromTrophies(int32_t trophies) {
@@ -173,11 +182,25 @@ void AiManager::ApplyEventualGadgetRestriction(
     const std::vector<engine::Ref<Character>>& characters) {
     const GameManager* manager = GameManager::Instance();
     if (!manager || manager->CurrentLobbyType() == LobbyType::League) return;
-    // TODO(events): the restriction list of the current event level's RESTRICTION_ID; the last
-    // gadget-level restriction gives the bounds (GetMinAndMaxGadgetLevel), ClampGadgetLevel is
-    // applied to the opponents in order; an opponent with no gadget ends the walk and logs the
-    // null-gadget error with the event and level.
-    (void)characters;
+    const auto bound = AiEventRules::CurrentGadgetLevelBound();
+    if (!bound) return;
+    int32_t min = 1;
+    int32_t max = std::numeric_limits<int32_t>::max();
+    GetMinAndMaxGadgetLevel(bound->operation, bound->value, min, max);
+    for (const auto& character : characters) {
+        if (!character || OpponentRacers::IsPlayer(*character)) continue;
+        const auto record = OpponentRacers::Record(*character);
+        if (!record || !record->pickedGadget) {
+            const auto gameEvent = events::CurrentGameEvent::Get();
+            engine::Log::Error(
+                fmt::format("Picked gadget for AI is null for event: {} and level: {}",
+                            AiEventRules::CurrentEventName(),
+                            gameEvent ? gameEvent->CurrentLevelIndex() : -1),
+                LOG_EMITTER);
+            return;
+        }
+        ClampGadgetLevel(*record, min, max);
+    }
 }
 
 void AiManager::GetGadgetsTEST() const {

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
 #include "engine/base/log.h"
 #include "engine/base/numeric.h"
@@ -15,20 +16,21 @@
 #include "gamedata/game_data_loader.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/perma_boost_inventory.h"
+#include "inventory/resources/resource_kinds.h"
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_manager.h"
 #include "race/opponents/ai_data_generator.h"
+#include "race/opponents/ai_event_rules.h"
 #include "race/opponents/online_matchmaking.h"
 #include "race/opponents/opponent_racers.h"
 #include "race/opponents/race_id_utilities.h"
 #include "race/opponents/random_pickers.h"
 #include "race/opponents/speed_calculator.h"
+#include "race/racers/race_vip_look.h"
 #include "race/simulation/modifiers/modifier_data.h"
 #include "race/simulation/permaboost/permaboost_factory.h"
 #include "race/simulation/speed/speed_calculator.h"
 #include "ui/flow/fonts/fonts_characters_lister.h"
-#include "race/racers/race_vip_look.h"
-#include "core/gameevents/current_game_event.h"
 
 namespace game {
 
@@ -106,7 +108,6 @@ void AiManager::OnStart() {
         RandomNameGenerator->AddNamesFromCSVContent();
     DefaultProfileName = defaultProfileName;
     ResetLastTrophies();
-    // TODO(events): the event restriction generator of the game events.
     // TODO(collection): look the skin service up through the services manager.
     _onlineMatchmaking =
         engine::MakeOwned<OnlineMatchmaking>(RandomNameGenerator, _snapshotBaseUrl);
@@ -308,9 +309,21 @@ void AiManager::ForceGadget(AiCharacterData& record) const {
 }
 
 void AiManager::BanLaterEventRewards() {
-    // TODO(events): the best rewards of the current event's levels after the player's level
-    // (GetAllRewards (true)): skins to BannedSkins, emojis to the banned emojis, the tokens of
-    // gadgets still locked to BannedGadgets.
+    // An opponent never shows off what the event still has to give the player.
+    const EquipmentManager* equipments = EquipmentManager::Instance();
+    for (const auto& reward : AiEventRules::LaterRewards()) {
+        if (!reward) continue;
+        if (dynamic_cast<const SkinInventoryResource*>(reward.get())) {
+            BannedSkins.push_back(reward->ResourceId());
+        } else if (dynamic_cast<const EmojiInventoryResource*>(reward.get())) {
+            _bannedEmojis.push_back(reward->ResourceId());
+        } else if (const auto* tokens =
+                       dynamic_cast<const EquipmentTokenInventoryResource*>(reward.get())) {
+            const auto gadget =
+                equipments ? equipments->GetEquipmentByStringId(tokens->GadgetUniqueId()) : nullptr;
+            if (gadget && gadget->IsLocked()) BannedGadgets.push_back(gadget->uniqueStringId());
+        }
+    }
 }
 
 void AiManager::FillCharacterDataWithOnlineData(CharacterData& record,
