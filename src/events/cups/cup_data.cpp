@@ -211,6 +211,8 @@ REGISTER_TYPE(EventData, CupData) {
     type.Field("startIndex", &EventData::startIndex, engine::Optional);
 }
 
+REGISTER_TYPE(Cheats, engine::Behaviour) { type.FullName("Game.Events.Cups.Cheats"); }
+
 REGISTER_TYPE(EndGameMainLeagueProgression, engine::Behaviour) {
     type.FullName("Game.Events.Cups.EndGameMainLeagueProgression");
 }

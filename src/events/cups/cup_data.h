@@ -142,6 +142,12 @@ private:
     const std::string& KeyOf(std::string& key, const char* prefix);
 };
 
+/// The developer panel of the cups' screens; it holds nothing of its own.
+class Cheats : public engine::Behaviour {
+private:
+    REFLECT(Cheats);
+};
+
 /// The end of race's league progression panel; it holds nothing of its own.
 class EndGameMainLeagueProgression : public engine::Behaviour {
 private:

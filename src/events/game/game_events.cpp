@@ -134,6 +134,7 @@ std::shared_ptr<AGameEvent> AGameEventFactory::GenerateEvent(
                                                           eventSpecialCost);
             break;
         case GameEventProgressType::Levels:
+        default:
             event = std::make_shared<LevelsGameEvent>(parameters, fee, rotation, power);
             break;
     }
