@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <list>
 #include <memory>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/allocation_counter.h"
 
 namespace engine {
 namespace {
@@ -77,6 +81,23 @@ TEST(StableSort, SortsElementsThatCanOnlyBeMovedAndHaveNoDefault) {
     }
     StableSort(items, [](const Item& a, const Item& b) { return *a.value < *b.value; });
     for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(*items[i].value, static_cast<int>(i));
+}
+
+TEST(StableSort, SortsAShortListWhereItLiesInTheOrderOfAnyOther) {
+    // A frame's short lists (the racers by completion) are sorted without a copy; a list whose
+    // iterators only step is copied. Both give one order, even for a comparison with no order.
+    const auto odd = [](int a, int b) { return (a * 7 + b) % 3 == 0; };
+    const auto less = [](int a, int b) { return a < b; };
+    for (const auto& compare : {std::function<bool(int, int)>(odd), {less}}) {
+        std::vector<int> shortList = {5, 3, 9, 1, 3, 7, 2, 8, 6, 4, 0, 11, 10, 15, 13, 12};
+        std::list<int> stepped(shortList.begin(), shortList.end());
+        const testing::AllocationCounter allocations;
+        StableSort(shortList, compare);
+        const size_t made = allocations.Count();
+        StableSort(stepped, compare);
+        EXPECT_EQ(shortList, std::vector<int>(stepped.begin(), stepped.end()));
+        EXPECT_EQ(made, 0u);
+    }
 }
 
 TEST(InsertionSort, MovesEachElementPastThoseItGoesBefore) {

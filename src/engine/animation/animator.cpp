@@ -206,18 +206,19 @@ void Animator::SetOverrides(std::map<std::string, std::string> clipByName) {
 }
 
 std::shared_ptr<AnimationClip> Animator::ClipOf(const State& state) const {
-    std::string address = state.clip;
-    if (auto found = _overrides.find(address); found != _overrides.end()) address = found->second;
-    if (address.empty()) return nullptr;
+    // Looked up where the names lie: a state entered in a frame copies no text.
+    const std::string* address = &state.clip;
+    if (auto found = _overrides.find(*address); found != _overrides.end()) address = &found->second;
+    if (address->empty()) return nullptr;
     auto& cache = const_cast<Animator*>(this)->_clipCache;
-    if (auto found = cache.find(address); found != cache.end()) return found->second;
+    if (auto found = cache.find(*address); found != cache.end()) return found->second;
     std::shared_ptr<AnimationClip> clip;
     try {
-        clip = LoadClip(address);
+        clip = LoadClip(*address);
     } catch (const AnimationError& error) {
         Log::Error(error.what(), "Animation");
     }
-    cache.emplace(address, clip);
+    cache.emplace(*address, clip);
     return clip;
 }
 

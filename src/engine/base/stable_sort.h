@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <iterator>
@@ -98,11 +99,27 @@ void MergeSortSpan(T* items, std::vector<T>& buffer, std::ptrdiff_t count, Compa
     while (left < half) items[out++] = std::move(buffer[left++]);
 }
 
+/// Insertion sort of a short range where it lies: no copy, so no allocation.
+template <typename Iterator, typename Compare>
+void InsertionSortInPlace(Iterator first, std::ptrdiff_t count, Compare& compare) {
+    for (std::ptrdiff_t i = 1; i < count; ++i) {
+        for (std::ptrdiff_t j = i; j > 0 && GoesBefore(compare, first[j], first[j - 1]); --j)
+            std::iter_swap(first + j, first + (j - 1));
+    }
+}
+
 }  // namespace sort_detail
 
 template <typename Iterator, typename Compare>
 void StableSort(Iterator first, Iterator last, Compare compare) {
     using T = typename std::iterator_traits<Iterator>::value_type;
+    if constexpr (std::random_access_iterator<Iterator>) {
+        // The usual lists of a frame (racers, rows, rewards) are short: sorted where they lie.
+        if (last - first <= sort_detail::kInsertionRun) {
+            sort_detail::InsertionSortInPlace(first, last - first, compare);
+            return;
+        }
+    }
     std::vector<T> items(std::make_move_iterator(first), std::make_move_iterator(last));
     const auto count = static_cast<std::ptrdiff_t>(items.size());
     if (count > 1) {
