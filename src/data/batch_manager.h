@@ -123,7 +123,11 @@ struct Batch {
 template <class T>
 class BatchManager : public engine::Object {
 public:
-    using ProcessBatch = std::function<engine::Task<BATCH_RESPONSE>(Batch<T> batch)>;
+    /// Sends a batch. It is the stored batch itself, shared rather than copied, and stays as it
+    /// is until the answer: a processor that reads it on a worker copies nothing on the game
+    /// thread.
+    using ProcessBatch =
+        std::function<engine::Task<BATCH_RESPONSE>(std::shared_ptr<const Batch<T>> batch)>;
 
     /// Throws std::invalid_argument without a processing function.
     BatchManager(DataCacheLocal& dataCache, ProcessBatch processBatchFunction, BatchOptions options,
@@ -357,7 +361,7 @@ engine::Task<void> BatchManager<T>::FlushQueue() {
         StoreChange(batch, oldEnd, EndOf(*batch));
         BATCH_RESPONSE response = BATCH_RESPONSE::RETRY;
         try {
-            response = co_await _processBatchFunction(*batch);
+            response = co_await _processBatchFunction(batch);
         } catch (const engine::OperationCanceled&) {
             throw;
         } catch (const std::exception& error) {

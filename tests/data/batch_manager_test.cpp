@@ -39,9 +39,9 @@ protected:
     BatchManager<Event>& Manager(BatchOptions options) {
         auto& manager = engine::New<BatchManager<Event>>(
             *store,
-            [this](Batch<Event> batch) {
-                seen.push_back(batch);
-                const auto found = answers.find(batch.id);
+            [this](std::shared_ptr<const Batch<Event>> batch) {
+                seen.push_back(*batch);
+                const auto found = answers.find(batch->id);
                 return engine::Task<BATCH_RESPONSE>::FromResult(
                     found == answers.end() ? BATCH_RESPONSE::RETRY : found->second);
             },
@@ -59,6 +59,7 @@ protected:
     std::vector<BatchManager<Event>*> managers;
     std::map<std::string, BATCH_RESPONSE> answers;
     std::vector<Batch<Event>> seen;
+    std::shared_ptr<const Batch<Event>> handed;  // the last batch a sharing manager was given
 };
 
 TEST_F(BatchManagerTest, ABatchClosesOnceItHoldsOneMoreThanTheLimit) {
@@ -113,7 +114,7 @@ TEST_F(BatchManagerTest, StoppingTheQueueLeavesOlderBatchesAndAFlushDuringAFlush
     int calls = 0;
     auto& manager = engine::New<BatchManager<Event>>(
         *store,
-        [&](Batch<Event>) {
+        [&](std::shared_ptr<const Batch<Event>>) {
             ++calls;
             return gate->Task();
         },
@@ -191,6 +192,32 @@ TEST_F(BatchManagerTest, RoundsOfTheTimerWithNothingStoredCostNothingAndAStoredE
     EXPECT_TRUE(manager.BatchIds().empty());
 }
 
+TEST_F(BatchManagerTest, AFlushHandsOnTheStoredBatchWithoutCopyingItsEntries) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    // The game thread's allocations in a flush that sends one batch of `entries` entries.
+    const auto flushCost = [&](int entries) {
+        auto& manager = engine::New<BatchManager<Event>>(
+            *store,
+            [this](std::shared_ptr<const Batch<Event>> batch) {
+                handed = std::move(batch);
+                return engine::Task<BATCH_RESPONSE>::FromResult(BATCH_RESPONSE::REMOVE);
+            },
+            BatchOptions::WithSizeLimitOnly(100, "events" + std::to_string(entries), 100, 0),
+            "Analytics");
+        managers.push_back(&manager);
+        for (int i = 0; i < entries; ++i) {
+            manager.AddToBatch({"an event whose name does not fit in a short string", i});
+        }
+        engine::testing::AllocationCounter counter;
+        manager.Flush();
+        const size_t made = counter.Count();
+        EXPECT_EQ(handed->itemsToBatch.size(), size_t(entries));
+        EXPECT_TRUE(manager.BatchIds().empty()) << "sent and removed";
+        return made;
+    };
+    EXPECT_EQ(flushCost(40), flushCost(2));
+}
+
 TEST_F(BatchManagerTest, StartAndFocusLossFlush) {
     auto& manager = Manager(Sized(0));
     manager.AddToBatch({"a", 1});
@@ -225,7 +252,7 @@ TEST_F(BatchManagerTest, ABatchThatNoListHoldsIsTakenBackAtStart) {
     const std::string kept = manager.AddToBatch({"kept", 1});
     auto& other = engine::New<BatchManager<Event>>(
         *store,
-        [](Batch<Event>) {
+        [](std::shared_ptr<const Batch<Event>>) {
             return engine::Task<BATCH_RESPONSE>::FromResult(BATCH_RESPONSE::RETRY);
         },
         BatchOptions::WithSizeLimitOnly(5, "others", 100, 0), "Other");

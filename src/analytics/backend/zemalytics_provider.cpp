@@ -116,7 +116,7 @@ ZemalyticsEventsController::ZemalyticsEventsController(PubSubClient& client,
         uint32_t(config.maxBatchesToKeep), uint32_t(config.batchesToDeleteAtLimit));
     _batchManager = engine::MakeOwned<data::batching::BatchManager<AnalyticsEvent>>(
         dataCache,
-        [this](data::batching::Batch<AnalyticsEvent> batch) {
+        [this](std::shared_ptr<const data::batching::Batch<AnalyticsEvent>> batch) {
             return ProcessEventsBatch(std::move(batch));
         },
         std::move(options), kEmitter);
@@ -133,12 +133,14 @@ engine::Task<void> ZemalyticsEventsController::SendPendingEvents() {
 }
 
 engine::Task<BATCH_RESPONSE> ZemalyticsEventsController::ProcessEventsBatch(
-    data::batching::Batch<AnalyticsEvent> batch) {
-    if (batch.itemsToBatch.empty()) co_return BATCH_RESPONSE::REMOVE;
-    // The messages and the body are made on a worker: a batch of a hundred events is thousands
-    // of small strings that a frame should not pay for.
-    const std::string body = co_await engine::Workers::Run<std::string>(
-        engine::WorkerPool::Compute, [events = std::move(batch.itemsToBatch)]() mutable {
+    std::shared_ptr<const data::batching::Batch<AnalyticsEvent>> batch) {
+    if (!batch || batch->itemsToBatch.empty()) co_return BATCH_RESPONSE::REMOVE;
+    // The events are read, and the messages and the body made, on a worker: a batch of a
+    // hundred events is thousands of small strings that a frame should not pay for. The batch
+    // is not changed while it is being sent.
+    const std::string body =
+        co_await engine::Workers::Run<std::string>(engine::WorkerPool::Compute, [batch] {
+            std::vector<AnalyticsEvent> events = batch->itemsToBatch;
             std::vector<engine::JsonValue> messages;
             messages.reserve(events.size());
             for (AnalyticsEvent& event : events) {

@@ -66,7 +66,7 @@ public:
     void SendEvent(const UserEvent& record);
     engine::Task<void> SendPendingEvents();
     engine::Task<data::batching::BATCH_RESPONSE> ProcessEventsBatch(
-        data::batching::Batch<AnalyticsEvent> batch);
+        std::shared_ptr<const data::batching::Batch<AnalyticsEvent>> batch);
     void Dispose();
 
     const std::vector<std::string>& BatchIds() const { return _batchManager->BatchIds(); }
