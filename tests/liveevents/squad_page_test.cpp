@@ -117,6 +117,17 @@ TEST_F(SquadPageTest, ARefusedFetchTellsThePlayerAndTheNextVisitStartsOver) {
     EXPECT_NE(event->CurrentStatus, nullptr);
 }
 
+TEST_F(SquadPageTest, WakingAMateWhileTheSquadShowsGivesOneOrTwoSquadPower) {
+    Open();
+    ASSERT_TRUE(RunUntil([&] { return InState<SquadStateIdle>(); }));
+    const int32_t before = inventory->GetQuantity(SquadTrainingEvent::SQUAD_POWER_CURRENCY_ID);
+    Bus().DispatchEvent(CheerUpSquadMember{}, false);
+    const int32_t gained =
+        inventory->GetQuantity(SquadTrainingEvent::SQUAD_POWER_CURRENCY_ID) - before;
+    EXPECT_GE(gained, 1);
+    EXPECT_LE(gained, 2);
+}
+
 TEST(SquadEventPageLocked, TheUnlockLineWhitensTheWordingAndKeepsTheNumberInTheTextsColour) {
     const std::pair<int64_t, std::string_view> cases[] = {
         {1500, "<color=#FFF>Unlocks at </color>1500 trophies"},

@@ -162,6 +162,10 @@ public:
     void ResetWakeUp();
     /// 1 or 2.
     int32_t GetCheerUpAmount() const;
+    /// One of the squad invitation events, for `invitedId` joining `inviterId`'s squad; the type
+    /// tells a friend from a suggested player.
+    void SendInvitationAnalytics(const std::string& eventName, const std::string& invitedId,
+                                 const std::string& inviterId, bool friendType);
 
     const std::shared_ptr<SquadStatus>& LastSquadStatus() const { return _lastSquadStatus; }
     std::vector<QuorvaneSocialProfile> CachedPendingInvites;
@@ -173,8 +177,6 @@ private:
     int64_t Now() const;
     std::shared_ptr<SquadStatus> OwnOnlyStatus() const;
     SquadMember OwnMember(int32_t contribution, bool onFire) const;
-    void SendInvitationAnalytics(const std::string& eventName, const std::string& invitedId,
-                                 const std::string& inviterId, bool friendType);
     void StoreStatus();
 
     std::string _sentInviteKey;

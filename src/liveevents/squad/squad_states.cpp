@@ -4,13 +4,19 @@
 #include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "extensions/tasks/tasks_extensions.h"
+#include "inventory/inventory_events.h"
 #include "inventory/inventory_manager.h"
+#include "inventory/resources/inventory_resource_factory.h"
 #include "liveevents/squad/squad_network_handler.h"
+#include "liveevents/squad/squad_offer_states.h"
+#include "liveevents/squad/squad_offer_synchronizer.h"
 #include "liveevents/squad/squad_scene_states.h"
 #include "liveevents/squad/squad_training_event.h"
 #include "liveevents/squad/ui/squad_currency_animator.h"
 #include "services/logging/zem_log.h"
+#include "social/game/friend_list_manager.h"
 #include "social/game/notification_synchronizer.h"
+#include "social/game/quorvane_social_service.h"
 #include "social/package/notification_module.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
@@ -31,6 +37,17 @@ events::EventBus* Bus() {
     GameManager* game = GameManager::Instance();
     auto* bus = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
     return bus ? &bus->GetEventBus() : nullptr;
+}
+
+std::string OwnUserId() {
+    social::QuorvaneSocialService* service = social::QuorvaneSocialService::Instance();
+    return service ? service->UserId() : std::string();
+}
+
+bool IsFriend(const std::string& userId) {
+    GameManager* game = GameManager::Instance();
+    auto* friends = game ? game->GetManager<social::FriendListManager>() : nullptr;
+    return friends && friends->IsFriend(userId);
 }
 
 social::NotificationSynchronizer* Synchronizer() {
@@ -163,6 +180,12 @@ public:
     void OnJoin(NewPlayerJoinSquad event) {
         if (auto held = state.lock()) held->OnAcceptInvitationClicked(std::move(event));
     }
+    void OnDismiss(OnDismissInviteAnimation event) {
+        if (auto held = state.lock()) held->OnDismissInvitation(std::move(event));
+    }
+    void OnCheerUp(CheerUpSquadMember event) {
+        if (auto held = state.lock()) held->OnMemberCheerUp(std::move(event));
+    }
     void OnNotification(const std::shared_ptr<pellwick::social::SocialNotification>& received) {
         if (auto held = state.lock()) held->OnNotificationReceived(received);
     }
@@ -184,7 +207,11 @@ void SquadStateIdle::Enter() {
                                                         [listener](const uiflow::Payload& payload) {
                                                             listener->OnPageOpen(payload);
                                                         }));
-    if (events::EventBus* bus = Bus()) bus->AddListener(listener, &Listener::OnJoin);
+    if (events::EventBus* bus = Bus()) {
+        bus->AddListener(listener, &Listener::OnCheerUp);
+        bus->AddListener(listener, &Listener::OnJoin);
+        bus->AddListener(listener, &Listener::OnDismiss);
+    }
     if (social::NotificationSynchronizer* synchronizer = Synchronizer())
         synchronizer->OnNotificationReceived().Add(listener, &Listener::OnNotification);
     const auto handler = _squadEvent ? _squadEvent->NetworkHandler() : nullptr;
@@ -199,8 +226,10 @@ void SquadStateIdle::Enter() {
 std::shared_ptr<SquadStateMachine::IState> SquadStateIdle::UpdateState(float) {
     if (!_squadEvent) return nullptr;
     if (!_squadEvent->IsFtueDone()) return std::make_shared<SquadStateFtue>();
-    // TODO(liveevents): the offer to send and the gift to claim, each a state of its own, come
-    // here, before the newcomers.
+    if (const auto& offers = _squadEvent->OfferSynchronizer()) {
+        if (offers->RewardToSend()) return std::make_shared<SquadStateSendOffer>();
+        if (offers->HasReceivedSquadOffer()) return std::make_shared<SquadStateReceiveOffer>();
+    }
     if (_hasNewTeamMembers) return std::make_shared<SquadStateFetch>();
     if (_hasNewTeamContribution ||
         _squadEvent->LastSeenPlayerContribution() < _squadEvent->PlayerContribution())
@@ -220,7 +249,12 @@ void SquadStateIdle::Exit() {
         UIFlowManager::RemoveListener(
             UIFlowManager::State::Open, UIIds::SquadEventPage,
             uiflow::CallbackDelegate::Named(listener, engine::CallbackKey("squad page open")));
-        if (events::EventBus* bus = Bus()) bus->RemoveListener(listener, &Listener::OnJoin);
+        if (events::EventBus* bus = Bus()) {
+            bus->RemoveListener(listener, &Listener::OnCheerUp);
+            bus->RemoveListener(listener, &Listener::OnJoin);
+            bus->RemoveListener(listener, &Listener::OnDismiss);
+        }
+        UIFlowManager::CloseElement(UIIds::PopupSquadLeaderBoard);
         if (social::NotificationSynchronizer* synchronizer = Synchronizer())
             synchronizer->OnNotificationReceived().Remove(listener, &Listener::OnNotification);
     }
@@ -239,12 +273,37 @@ void SquadStateIdle::OnAcceptInvitationClicked(NewPlayerJoinSquad) {
     --_cachedPendingInvites;
 }
 
+void SquadStateIdle::OnDismissInvitation(OnDismissInviteAnimation) { --_cachedPendingInvites; }
+
+void SquadStateIdle::OnMemberCheerUp(CheerUpSquadMember) {
+    const auto handler = _squadEvent ? _squadEvent->NetworkHandler() : nullptr;
+    InventoryManager* inventory = InventoryManager::Instance();
+    if (!handler || !inventory) return;
+    const int32_t amount = handler->GetCheerUpAmount();
+    if (amount < 1) return;
+    std::vector<ResourcePtr> reward{InventoryResourceFactory::ResourceFromResourceId(
+        SquadTrainingEvent::SQUAD_POWER_CURRENCY_ID, amount)};
+    RewardsVisibilityParams visibility;
+    visibility.addRewards = true;
+    visibility.showRewards = true;
+    visibility.showAllCurrencies = true;
+    InventoryAnalyticsParams analytics;
+    analytics.source = CHEER_UP_SOURCE;
+    inventory->AddResourcesToInventory(reward, visibility, std::move(analytics));
+}
+
 void SquadStateIdle::OnNotificationReceived(
     const std::shared_ptr<pellwick::social::SocialNotification>& notification) {
     if (!notification) return;
     if (notification->Code == int32_t(social::NotificationCode::SQUAD_INVITE_ACCEPTED)) {
         // A message without a record still means the squad changed: fetch again.
-        // TODO(liveevents): the "added_squad_partner" analytics of the newcomer read from it.
+        const auto joined = ReadNotificationMessage<SquadInviteNotification>(notification->Message);
+        const auto handler = _squadEvent ? _squadEvent->NetworkHandler() : nullptr;
+        if (joined && handler) {
+            const std::string own = OwnUserId();
+            handler->SendInvitationAnalytics(SquadNetworkHandler::NEW_PLAYER_ANALYTICS_KEY,
+                                             joined->userId, own, IsFriend(joined->userId));
+        }
         _hasNewTeamMembers = true;
     } else if (notification->Code == int32_t(social::NotificationCode::SQUAD_INVITE_RECEIVED)) {
         const auto handler = _squadEvent ? _squadEvent->NetworkHandler() : nullptr;

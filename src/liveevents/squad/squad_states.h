@@ -71,10 +71,13 @@ private:
     bool _fetched = false;
 };
 
-/// Waits for news while the page shows the squad: the page opened again (a new fetch), a mate
-/// accepted an invitation (a new fetch), new invitations.
+/// Waits for news while the page shows the squad: the first visit's entrance, the player's gift
+/// to show as sent, a mate's gift to claim, a mate who joined (a new fetch), new power, mates'
+/// thanks, new invitations; the page opened again fetches anew.
 class SquadStateIdle : public ASquadState {
 public:
+    static constexpr const char* CHEER_UP_SOURCE = "cheer up squad partner";
+
     SquadStateIdle();
     ~SquadStateIdle() override;
     void Enter() override;
@@ -84,6 +87,9 @@ public:
 private:
     void EnterFetchState(const uiflow::Payload& payload);
     void OnAcceptInvitationClicked(NewPlayerJoinSquad event);
+    void OnDismissInvitation(OnDismissInviteAnimation event);
+    /// The player woke a mate up: a little squad power for the effort.
+    void OnMemberCheerUp(CheerUpSquadMember event);
     void OnNotificationReceived(
         const std::shared_ptr<pellwick::social::SocialNotification>& notification);
 

@@ -52,6 +52,8 @@ void SquadEventPage::Initialize() {
     _subscribed = true;
     if (events::EventBus* bus = Bus()) bus->AddListener(this, &SquadEventPage::OnResetSquad);
     if (infoButton) infoButton->onClick.Add(this, &SquadEventPage::OnClickInfoButton);
+    if (squadOfferButton)
+        squadOfferButton->onClick.Add(this, &SquadEventPage::OnClickSquadOffersButton);
     if (teamButton) teamButton->onClick.Add(this, &SquadEventPage::OnClickOpenTeamButton);
     UIFlowManager::AddListener(
         UIFlowManager::State::Close, UIIds::PopupSquadLeaderBoard,
@@ -63,6 +65,8 @@ void SquadEventPage::Unsubscribe() {
     _subscribed = false;
     if (events::EventBus* bus = Bus()) bus->RemoveListener(this, &SquadEventPage::OnResetSquad);
     if (infoButton) infoButton->onClick.Remove(this, &SquadEventPage::OnClickInfoButton);
+    if (squadOfferButton)
+        squadOfferButton->onClick.Remove(this, &SquadEventPage::OnClickSquadOffersButton);
     if (teamButton) teamButton->onClick.Remove(this, &SquadEventPage::OnClickOpenTeamButton);
     UIFlowManager::RemoveListener(
         UIFlowManager::State::Close, UIIds::PopupSquadLeaderBoard,
@@ -113,6 +117,13 @@ void SquadEventPage::OnClickInfoButton() {
     if (!_squadEvent) return;
     UIFlowManager::OpenElement(
         UIIds::PopUpSquadEventInfosRules,
+        uiflow::Payload::Share(std::static_pointer_cast<ALiveEvent>(_squadEvent)));
+}
+
+void SquadEventPage::OnClickSquadOffersButton() {
+    if (!_squadEvent) return;
+    UIFlowManager::OpenElement(
+        UIIds::PopupSquadOffersList,
         uiflow::Payload::Share(std::static_pointer_cast<ALiveEvent>(_squadEvent)));
 }
 
@@ -196,6 +207,7 @@ REGISTER_TYPE(SquadEventPage, engine::Behaviour) {
     type.Field("ftueTimeLine", &T::ftueTimeLine);
     type.Field("lastRewardTimeline", &T::lastRewardTimeline);
     type.Field("infoButton", &T::infoButton);
+    type.Field("squadOfferButton", &T::squadOfferButton, engine::Optional);
     type.Field("timerDisplayer", &T::timerDisplayer, engine::Optional);
     type.Field("squadCharactersRendering", &T::squadCharactersRendering, engine::Optional);
     type.Field("invitationAnimator", &T::invitationAnimator, engine::Optional);
@@ -206,6 +218,7 @@ REGISTER_TYPE(SquadEventPage, engine::Behaviour) {
     type.Field("newPlayerNameHandler", &T::newPlayerNameHandler, engine::Optional);
     type.Field("newPlayerIcon", &T::newPlayerIcon, engine::Optional);
     type.Method("OnClickInfoButton", &T::OnClickInfoButton);
+    type.Method("OnClickSquadOffersButton", &T::OnClickSquadOffersButton);
     type.Method("OnClickOpenTeamButton", &T::OnClickOpenTeamButton);
 }
 

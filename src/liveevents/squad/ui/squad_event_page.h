@@ -55,6 +55,8 @@ public:
     void OnOpen(const uiflow::Payload& payload) override;
     void OnClose(const uiflow::Payload& payload) override;
     void OnClickInfoButton();
+    /// Opens the list of the event's squad offers over the page.
+    void OnClickSquadOffersButton();
     /// Opens the squad's leaderboard over the page.
     void OnClickOpenTeamButton();
     void OnClickCloseLeaderboard(const uiflow::Payload& payload);
@@ -95,6 +97,7 @@ public:
     engine::Ref<engine::animation::Animator> ownPageAnimator;
     engine::Ref<RedDotUI> teamButtonRedDotUI;
     engine::Ref<engine::ui::RectTransform> addTeammateBubble;
+    engine::Ref<engine::ui::Button> squadOfferButton;
     engine::Ref<engine::ui::Button> teamButton;
     /// The name and coach icon of a member arriving in the squad.
     engine::Ref<engine::ui::Text> newPlayerNameHandler;
