@@ -12,6 +12,7 @@
 #include "engine/text/unicode.h"
 #include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/visuals/visual_gadget_so.h"
+#include "inventory/resources/inventory_collectibles.h"
 #include "inventory/user_data_snapshots.h"
 #include "progression/trophyroad/league.h"
 #include "progression/trophyroad/trophy_road_manager.h"
@@ -244,8 +245,7 @@ std::shared_ptr<League> Equipment::EquipmentLeague() const {
 }
 
 bool Equipment::ShouldDisplayHofMarker() const {
-    // TODO(collection): `ShouldDisplayHofMarker` of the hall-of-fame manager for the string id.
-    return false;
+    return InventoryCollectibles::HofMarker(_uniqueStringId);
 }
 
 // ---- Texts -------------------------------------------------------------------------------------

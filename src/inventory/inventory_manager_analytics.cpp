@@ -14,6 +14,7 @@
 #include "inventory/inventory_manager.h"
 #include "inventory/inventory_training.h"
 #include "inventory/rarity/rarity.h"
+#include "inventory/resources/inventory_collectibles.h"
 #include "inventory/resources/inventory_gadgets.h"
 #include "inventory/resources/resource_kinds.h"
 #include "services/core/services_manager.h"
@@ -196,8 +197,11 @@ void InventoryManagerAnalytics::FillAddItemAnalytics(const IInventoryResource& r
     set.SetResourceId(resource.ResourceId());
     set.SetResourceType(resource.AnalyticsType());
     set.SetResourceName(std::string());
-    // TODO(collection): whether the hall of fame holds the id, and its frame as "diorama_id".
-    set.SetIsInHof(false);
+    set.SetIsInHof(InventoryCollectibles::InHof(resource.ResourceId()));
+    if (resource.Quantity() > 0) {
+        if (const auto frameId = InventoryCollectibles::HofFrameId(resource.ResourceId()))
+            set.Set("diorama_id", *frameId);
+    }
     if (dynamic_cast<const TrainingInventoryResource*>(&resource)) {
         if (auto subType = TrainingSubType(resource.ResourceId(), model))
             set.SetResourceSubType(*subType);
@@ -210,12 +214,17 @@ void InventoryManagerAnalytics::FillAddItemAnalytics(const IInventoryResource& r
         set.SetResourceSubType(rarity ? engine::ToLower(rarity->RarityId()) : std::string("none"));
         if (found && dynamic_cast<const EquipmentTokenInventoryResource*>(&resource))
             set.Set("resource_level", InventoryGadgets::Level(*found));
-    } else if (dynamic_cast<const SkinInventoryResource*>(&resource)) {
-        // TODO(collection): the rarity of the skin's record; "none" while it cannot be found.
+    } else if (const auto* skin = dynamic_cast<const SkinInventoryResource*>(&resource)) {
         set.SetResourceName(resource.ResourceId());
-        set.SetResourceSubType("none");
+        const auto rarity =
+            InventoryCollectibles::RarityId(InventoryCollectibles::SkinItem(skin->SkinId()));
+        set.SetResourceSubType(rarity ? engine::ToLower(*rarity) : std::string("none"));
     } else if (dynamic_cast<const EmojiInventoryResource*>(&resource)) {
-        // TODO(collection): name and rarity of the emoji's data, when it is found.
+        if (const IRarityItem* emoji = InventoryCollectibles::EmojiItem(resource.ResourceId())) {
+            set.SetResourceName(resource.ResourceId());
+            const auto rarity = InventoryCollectibles::RarityId(emoji);
+            set.SetResourceSubType(rarity ? engine::ToLower(*rarity) : std::string("none"));
+        }
     } else {
         set.SetResourceSubType("none");
     }

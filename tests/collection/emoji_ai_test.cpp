@@ -10,6 +10,7 @@
 #include "collection/emoji/emoji_auto_trigger_manager.h"
 #include "collection/emoji/emoji_cooldown_manager.h"
 #include "collection/emoji/emoji_data_generator.h"
+#include "collection/screens/emoji_settings_toggles.h"
 #include "core/data/game_services.h"
 #include "data/cloud/data_cache.h"
 #include "engine/scene/scene_object.h"
@@ -194,6 +195,26 @@ TEST_F(EmojiAiTest, TheEmojisShownSettingIsSavedAndReadBackAtTheNextStart) {
     ai->DoStart();
     EXPECT_FALSE(ai->AreEmojisShown());
     EXPECT_FALSE(GameServices::DataCache()->GetBool(EmojiAIManager::EmojiShownKey, true));
+}
+
+TEST_F(EmojiAiTest, TheSettingsCheckBoxShowsTheSettingWhenShownAndInvertsIt) {
+    Start();
+    engine::SceneObject& box = engine::SceneObject::Create("EmojiCheckBox");
+    racers.push_back(&box);
+    box.SetActive(false);
+    engine::SceneObject& mark = engine::SceneObject::Create("Check", &box.GetTransform());
+    auto& disabler = box.AddComponent<EmojiAIDisabler>();
+    disabler.checkMark = &mark;
+    ai->SetEmojiAI(false);
+    box.SetActive(true);
+    EXPECT_FALSE(mark.ActiveSelf()) << "muted before the box showed";
+    disabler.ToggleCheckmark();
+    EXPECT_TRUE(ai->AreEmojisShown());
+    EXPECT_TRUE(mark.ActiveSelf());
+    EXPECT_TRUE(GameServices::DataCache()->GetBool(EmojiAIManager::EmojiShownKey, false));
+    disabler.ToggleCheckmark();
+    EXPECT_FALSE(ai->AreEmojisShown());
+    EXPECT_FALSE(mark.ActiveSelf());
 }
 
 /// What the auto-trigger shows directly, past the cooldown.

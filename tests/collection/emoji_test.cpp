@@ -15,6 +15,9 @@
 #include "gamedata/loot/availability_data_generator.h"
 #include "inventory/inventory_fixture.h"
 #include "inventory/rarity/rarity.h"
+#include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/resources/item_model_localization_center.h"
+#include "engine/text/unicode.h"
 
 namespace game::testing {
 using namespace game::emoji;
@@ -258,6 +261,36 @@ TEST_F(EmojiTest, GrantsAddNewEmojisOnceAndARemovalAgreesWithTheInventory) {
     EXPECT_TRUE(emojis->TryAddEmoji("emoji_grr"));
     EXPECT_TRUE(emojis->OwnEmoji("emoji_grr"));
     EXPECT_EQ(emojis->TotalEmojiCount(), 6);
+}
+
+TEST_F(EmojiTest, TheInventoryNamesRatesAndOffersOnlyTheEmojisThePlayerLacks) {
+    Load();
+    StartEmojis();
+    Grant({{"emoji_grr", 1}});
+    ASSERT_FALSE(emojis->OwnEmoji("emoji_smile"));
+    auto* names = engine::Resources::Load<gamedata::ItemModelLocalizationCenter>(
+        "Game/ItemModelLocalizationCenter");
+    ASSERT_NE(names, nullptr);
+    struct Case {
+        const char* id;
+        bool canBeAReward;
+        const char* name;
+        const char* theme;
+    };
+    const Case cases[] = {
+        {"emoji_grr", false, "Grr", "rare"},
+        {"emoji_smile", true, "Smile", "common"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(InventoryResourceFactory::CanBeAReward(c.id), c.canBeAReward) << c.id;
+        const ResourcePtr resource = InventoryResourceFactory::ResourceFromResourceId(c.id, 1);
+        ASSERT_NE(resource, nullptr) << c.id;
+        EXPECT_EQ(names->GetLocalizedItemModelName(*resource), c.name) << c.id;
+        EXPECT_EQ(engine::ToLower(rarities->GetRarityThemeFromResource(resource.get())), c.theme)
+            << c.id;
+    }
+    ASSERT_TRUE(emojis->TryRemoveOwnedEmoji("emoji_grr"));
+    EXPECT_TRUE(InventoryResourceFactory::CanBeAReward("emoji_grr"));
 }
 
 }  // namespace

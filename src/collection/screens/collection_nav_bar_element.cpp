@@ -1,5 +1,6 @@
 #include "collection/screens/collection_nav_bar_element.h"
 
+#include "collection/halloffame/hof_manager.h"
 #include "collection/screens/collection_navbar.h"
 #include "engine/animation/animator.h"
 #include "engine/reflect/type_registry.h"
@@ -16,9 +17,12 @@ void CollectionNavBarElement::Start() {
 }
 
 bool CollectionNavBarElement::TryGolden() {
-    // TODO(collection): false with the bubble's alpha at 0 while the hall of fame is locked;
-    // once open, true if some frame on show holds an item waiting to be revealed.
-    const bool ready = false;
+    const HofManager* hof = HofManager::Instance();
+    if (!hof || !hof->IsFeatureUnlocked()) {
+        if (engine::ui::CanvasGroup* bubble = bubbleHolderCanvas.Get()) bubble->SetAlpha(0);
+        return false;
+    }
+    const bool ready = hof->HasItemToReveal(true);
     uiflow::UIConfig* shown = nullptr;
     const bool homeShown =
         mainPageConfigLayer &&

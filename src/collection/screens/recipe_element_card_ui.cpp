@@ -1,6 +1,8 @@
 #include "collection/screens/recipe_element_card_ui.h"
 
+#include "collection/emoji/emoji_item_data.h"
 #include "collection/halloffame/silhouette_inventory.h"
+#include "collection/skins/skin_dto.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -21,8 +23,11 @@ void RecipeElementCardUi::SetRarityItem(const IRarityItem* item) {
         card->SetEquipment(gadget->UniqueStringId(), 1, false);
         return;
     }
-    // TODO(collection): a skin by its SKIN_ID without sub-text (`SetSkin`) and an emoji by its
-    // item id (`SetEmoji`), once skins and emojis are rarity items of their own.
+    if (const auto* skin = dynamic_cast<const SkinDto*>(item)) {
+        card->SetSkin(skin->SkinId(), false);
+        return;
+    }
+    if (const auto* emoji = dynamic_cast<const emoji::EmojiItemData*>(item)) card->SetEmoji(emoji->ItemID());
 }
 
 void RecipeElementCardUi::Check(bool checked) {

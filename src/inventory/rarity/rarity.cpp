@@ -6,6 +6,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/text/unicode.h"
 #include "inventory/resources/inventory_gadgets.h"
+#include "inventory/resources/inventory_collectibles.h"
 #include "inventory/resources/resource_kinds.h"
 #include "race/simulation/gadgets/gadget_state_machine_data.h"
 
@@ -148,9 +149,14 @@ std::string RarityManager::GetRarityThemeFromResource(
         const IRarityItem* item = InventoryGadgets::RarityItem(gadget.get());
         if (const Rarity* rarity = item ? item->RarityLink() : nullptr) return rarity->RarityId();
     }
-    // TODO(collection): a skin gives its record's RARITY, an emoji its rarity asset's name
-    // (TryGetEmojiById of the emoji inventory manager).
-    return DEFAULT_RARITY_ID;
+    std::optional<std::string> collectible;
+    if (const auto* skin = dynamic_cast<const SkinInventoryResource*>(inventoryResource))
+        collectible = InventoryCollectibles::RarityId(InventoryCollectibles::SkinItem(skin->SkinId()));
+    if (const auto* emoji = dynamic_cast<const EmojiInventoryResource*>(inventoryResource)) {
+        collectible =
+            InventoryCollectibles::RarityId(InventoryCollectibles::EmojiItem(emoji->ResourceId()));
+    }
+    return collectible ? *collectible : DEFAULT_RARITY_ID;
 }
 
 std::string RarityManager::GetRewardAssetPerRarity(int index) const {

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "inventory/rarity/rarity.h"
+
 namespace game {
 namespace {
 
@@ -32,6 +34,36 @@ uiflow::Payload InventoryCollectibles::SkinPayload(const std::string& skinId) {
 
 uiflow::Payload InventoryCollectibles::EmojiPayload(const std::string& emojiId) {
     return Registered().emojiPayload ? Registered().emojiPayload(emojiId) : uiflow::Payload{};
+}
+
+std::optional<std::string> InventoryCollectibles::SkinName(const std::string& skinId) {
+    return Registered().skinName ? Registered().skinName(skinId) : std::nullopt;
+}
+
+std::optional<std::string> InventoryCollectibles::EmojiName(const std::string& emojiId) {
+    return Registered().emojiName ? Registered().emojiName(emojiId) : std::nullopt;
+}
+
+bool InventoryCollectibles::EmojiOwned(const std::string& emojiId) {
+    return Registered().emojiOwned && Registered().emojiOwned(emojiId);
+}
+
+bool InventoryCollectibles::InHof(const std::string& resourceId) {
+    return Registered().inHof && Registered().inHof(resourceId);
+}
+
+bool InventoryCollectibles::HofMarker(const std::string& resourceId) {
+    return Registered().hofMarker && Registered().hofMarker(resourceId);
+}
+
+std::optional<std::string> InventoryCollectibles::HofFrameId(const std::string& resourceId) {
+    return Registered().hofFrameId ? Registered().hofFrameId(resourceId) : std::nullopt;
+}
+
+std::optional<std::string> InventoryCollectibles::RarityId(const IRarityItem* item) {
+    const Rarity* rarity = item ? item->RarityLink() : nullptr;
+    if (!rarity) return std::nullopt;
+    return rarity->RarityId();
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "ui/flow/payload.h"
@@ -23,6 +24,19 @@ public:
         /// Payloads that share the record; empty when it is not found.
         uiflow::Payload (*skinPayload)(const std::string& skinId) = nullptr;
         uiflow::Payload (*emojiPayload)(const std::string& emojiId) = nullptr;
+        /// The short name of a skin record and the name of an emoji, in the current language;
+        /// none when it is not found.
+        std::optional<std::string> (*skinName)(const std::string& skinId) = nullptr;
+        std::optional<std::string> (*emojiName)(const std::string& emojiId) = nullptr;
+        /// Whether the emoji inventory holds the emoji.
+        bool (*emojiOwned)(const std::string& emojiId) = nullptr;
+        /// Whether the hall of fame holds the resource, and whether its silhouette waits there
+        /// unrevealed (the marker items carry).
+        bool (*inHof)(const std::string& resourceId) = nullptr;
+        bool (*hofMarker)(const std::string& resourceId) = nullptr;
+        /// The id of the hall-of-fame frame holding the resource, once the hall of fame has
+        /// started; none otherwise.
+        std::optional<std::string> (*hofFrameId)(const std::string& resourceId) = nullptr;
     };
 
     /// Registers the calls; a second registration throws std::logic_error, which stops a
@@ -33,6 +47,16 @@ public:
     static const IRarityItem* EmojiItem(const std::string& emojiId);
     static uiflow::Payload SkinPayload(const std::string& skinId);
     static uiflow::Payload EmojiPayload(const std::string& emojiId);
+    static std::optional<std::string> SkinName(const std::string& skinId);
+    static std::optional<std::string> EmojiName(const std::string& emojiId);
+    /// False without the calls: no emoji inventory reports it owned.
+    static bool EmojiOwned(const std::string& emojiId);
+    /// False, and none, without the calls.
+    static bool InHof(const std::string& resourceId);
+    static bool HofMarker(const std::string& resourceId);
+    static std::optional<std::string> HofFrameId(const std::string& resourceId);
+    /// The rarity id of the item's rarity; none when the item or its rarity is not found.
+    static std::optional<std::string> RarityId(const IRarityItem* item);
 };
 
 }  // namespace game

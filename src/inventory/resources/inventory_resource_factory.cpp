@@ -5,12 +5,14 @@
 
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
+#include "data/inventory/player_inventory_service.h"
 #include "engine/text/unicode.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/rarity/rarity.h"
 #include "inventory/resources/inventory_collectibles.h"
 #include "inventory/resources/inventory_gadgets.h"
 #include "inventory/resources/resource_kinds.h"
+#include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 
 namespace game {
@@ -115,15 +117,14 @@ ResourcePtr InventoryResourceFactory::ResourceFromResourceId(std::string_view re
 bool InventoryResourceFactory::CanBeAReward(std::string_view resourceId) {
     const ResourcePtr resource = ResourceFromResourceId(resourceId, 1);
     if (!resource) return true;
-    if (As<SkinInventoryResource>(resource)) {
-        // TODO(collection): true only when the skin service's catalogue holds the id and the
-        // player holds less than one of it.
-        return true;
+    if (const auto skin = As<SkinInventoryResource>(resource)) {
+        if (!InventoryCollectibles::SkinItem(skin->SkinId())) return false;
+        auto* inventory = pellwick::services::ServicesManager::Instance()
+                              .GetService<pellwick::data::inventory::PlayerInventoryService>(true);
+        return !inventory || inventory->GetQuantity(std::string(resourceId)) < 1;
     }
-    if (As<EmojiInventoryResource>(resource)) {
-        // TODO(collection): true only when the emoji inventory does not report it owned.
-        return true;
-    }
+    if (As<EmojiInventoryResource>(resource))
+        return !InventoryCollectibles::EmojiOwned(resource->ResourceId());
     return true;
 }
 

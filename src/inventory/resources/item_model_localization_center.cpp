@@ -6,6 +6,7 @@
 #include "gamedata/game_data_loader.h"
 #include "gamedata/live_ops.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/resources/inventory_collectibles.h"
 #include "inventory/resources/resource_kinds.h"
 
 namespace game::gamedata {
@@ -43,7 +44,9 @@ std::string ItemModelLocalizationCenter::GetLocalizedItemModelName(
         dynamic_cast<const TrainingPackInventoryResource*>(&resource)) {
         return GetChestNameById(resource.ResourceId());
     }
-    // TODO(collection): an emoji's name from its emoji item in the resource asset center.
+    if (dynamic_cast<const EmojiInventoryResource*>(&resource)) {
+        if (auto name = InventoryCollectibles::EmojiName(resource.ResourceId())) return *name;
+    }
     if (const auto* multiplier = dynamic_cast<const MultiplierInventoryResource*>(&resource)) {
         const auto& keys = AdditionalLeagueMultipliersConfig::LocalizationKeys();
         return engine::Terms::Get(keys.at(KindOf(multiplier->Type())));

@@ -7,6 +7,7 @@
 #include "engine/text/terms.h"
 #include "engine/text/unicode.h"
 #include "engine/time/random.h"
+#include "inventory/resources/inventory_collectibles.h"
 #include "inventory/resources/inventory_gadgets.h"
 
 namespace game {
@@ -162,7 +163,7 @@ std::optional<std::string> EquipmentTokenInventoryResource::GetLocalizedName() c
 SkinInventoryResource::SkinInventoryResource(std::string skinId, int32_t quantity)
     : ResourceKind(std::move(skinId), quantity, ResourceStorage::Unique) {}
 std::optional<std::string> SkinInventoryResource::GetLocalizedName() const {
-    // TODO(collection): the short display name of the skin service's record.
+    if (auto name = InventoryCollectibles::SkinName(SkinId())) return name;
     return "error : " + _resourceId + " not found";
 }
 

@@ -27,6 +27,7 @@
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/rarity/rarity.h"
+#include "inventory/resources/inventory_collectibles.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/item_model_localization_center.h"
 #include "inventory/resources/resource_kinds.h"
@@ -147,14 +148,16 @@ void XpItemDisplayer::SetResource(const IInventoryResource& resource) {
         const Rarity* rarity = gadget ? gadget->RarityLink() : nullptr;
         SetTexts(gadget ? gadget->LocalizedDisplayName() : name,
                  Localize::Translate(LOCALIZED_GADGET_KEY), rarity);
-    } else if (dynamic_cast<const SkinInventoryResource*>(&resource)) {
-        // TODO(collection): the skin's short name and rarity from the skin service.
-        SetTexts(name, Localize::Translate(LOCALIZED_SHAPE_KEY), nullptr);
+    } else if (const auto* skin = dynamic_cast<const SkinInventoryResource*>(&resource)) {
+        const IRarityItem* item = InventoryCollectibles::SkinItem(skin->SkinId());
+        SetTexts(name, Localize::Translate(LOCALIZED_SHAPE_KEY),
+                 item ? item->RarityLink() : nullptr);
     } else if (dynamic_cast<const CoachIconInventoryResource*>(&resource)) {
         SetTexts("", Localize::Translate(LOCALIZED_COACH_ICON_KEY), nullptr);
     } else if (dynamic_cast<const EmojiInventoryResource*>(&resource)) {
-        // TODO(collection): the emoji's rarity from the emoji inventory.
-        SetTexts(name, Localize::Translate(LOCALIZED_EMOJI_KEY), nullptr);
+        const IRarityItem* item = InventoryCollectibles::EmojiItem(resource.ResourceId());
+        SetTexts(name, Localize::Translate(LOCALIZED_EMOJI_KEY),
+                 item ? item->RarityLink() : nullptr);
     } else if (dynamic_cast<const TrainingCardInventoryResource*>(&resource)) {
         SetTexts(Localize::Translate(LOCALIZED_TRAINING_KEY), Localize::Translate("TRAINING"),
                  nullptr);
@@ -361,8 +364,11 @@ void RoadItem::Set(const std::string& rewardId, int32_t quantity, Mode mode) {
         EquipmentManager* gadgets = Gadgets();
         if (auto gadget = gadgets ? gadgets->GetEquipmentByStringId(rewardId) : nullptr)
             _targetRedirectionObject = uiflow::Payload::Share(gadget);
+    } else if (kind == "skin") {
+        _targetRedirectionObject = InventoryCollectibles::SkinPayload(rewardId);
+    } else if (kind == "emoji") {
+        _targetRedirectionObject = InventoryCollectibles::EmojiPayload(rewardId);
     }
-    // TODO(collection): a skin of the skin service, an emoji's data of the emoji inventory.
 }
 
 void RoadItem::OnClick() {

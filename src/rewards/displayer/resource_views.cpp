@@ -20,6 +20,7 @@
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/rarity/rarity.h"
+#include "inventory/resources/inventory_collectibles.h"
 #include "inventory/resources/resource_kinds.h"
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
@@ -151,12 +152,13 @@ void SkinResourceDisplayed::SetResource() {
 
 void SkinResourceDisplayed::ApplyResourcePreset(const AResourcePreset& preset) {
     const auto& own = static_cast<const ResourcePreset&>(preset);
-    // TODO(collection): the skin's record (GetSkin) and its picture (GetSprite) from the skin
-    // service, once skins are collected; until then the picture filed for the id.
+    // TODO(collection): the picture of the skin service (GetSprite), which loads its atlas;
+    // until then the picture filed for the id.
     const std::string sprite = AssetSprite(_context.rewardId);
     if (own.showRarityBackground && rarityFrame) {
-        // TODO(collection): the frame of the skin's rarity (RarityLink of its record).
-        rarityFrame->SetSkin({}, sprite);
+        const auto rarity =
+            InventoryCollectibles::RarityId(InventoryCollectibles::SkinItem(_context.rewardId));
+        rarityFrame->SetSkin(rarity.value_or(std::string()), sprite);
     } else if (resourceImage) {
         resourceImage->GetSceneObject().SetActive(true);
         SetImage(resourceImage.Get(), sprite);

@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "inventory/rarity/rarity.h"
+#include "inventory/resources/inventory_collectibles.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/item_model_localization_center.h"
 #include "inventory/resources/resource_kinds.h"
@@ -174,11 +175,7 @@ void ButtonDisplayer::ForceActiveButton() {
 
 void HofDisplayer::Setup(bool show, const std::string& rewardId) {
     Clear();
-    // TODO(collection): ShouldDisplayHofMarker(rewardId) of the hall-of-fame manager, once the
-    // hall of fame exists; until then no silhouette waits to be revealed.
-    (void)rewardId;
-    const bool wanted = false;
-    if (hofMarker && show) ShowHof(wanted);
+    if (hofMarker && show) ShowHof(InventoryCollectibles::HofMarker(rewardId));
 }
 
 void HofDisplayer::ShowHof(bool enable) {

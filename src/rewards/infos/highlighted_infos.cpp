@@ -66,8 +66,16 @@ std::optional<SkinInfo> SkinInfo::FromSkinId(const std::string& skinId) {
         if (!find(DEFAULT_SKIN_ID)) return std::nullopt;
         info._skinId = DEFAULT_SKIN_ID;
     }
-    // TODO(collection): the skin record's long name and rarity, once the skin service holds
-    // them; until then the name is the term of the skin's id and the rarity is unset.
+    // The skin service's record gives the long name and the rarity; without the service (tools
+    // without the main scene) the name is the term of the skin's id and the rarity unset.
+    if (const SkinService* skins = SkinService::Instance()) {
+        const auto& records = skins->SkinDictionary();
+        if (const auto record = records.find(info._skinId); record != records.end()) {
+            info._displayName = Upper(record->second->LocalizedDisplayLongName().Value());
+            info._raritySortOrder = RarityOfName(record->second->Rarity());
+            return info;
+        }
+    }
     const std::string term = Upper(info._skinId);
     info._displayName =
         Upper(uiflow::Localize::CanTranslate(term) ? uiflow::Localize::Translate(term) : term);
