@@ -221,6 +221,40 @@ bool LootPoolItemSelector::HasAnyPossibleNewCoachIcon(AvailabilitySource source)
     return !GetAllPossibleNewCoachIcon(source).empty();
 }
 
+std::vector<std::string> LootPoolItemSelector::GetAllPossibleNewSkin(AvailabilitySource source,
+                                                                     const std::string& rarity) {
+    std::vector<std::string> ids;
+    const auto availability = DataClassGenerator::GetDataGenerator<AvailabilityDataGenerator>();
+    if (!availability) return ids;
+    const std::vector<std::string>* batch = _currentRewardsBatch ? &*_currentRewardsBatch : nullptr;
+    for (const auto& item :
+         availability->SkinAvailabilities().GetAllValidItem(source, true, batch, rarity))
+        ids.push_back(item->ItemId);
+    return ids;
+}
+
+bool LootPoolItemSelector::HasAnyPossibleNewSkin(AvailabilitySource source,
+                                                 const std::string& rarity) {
+    return !GetAllPossibleNewSkin(source, rarity).empty();
+}
+
+std::vector<std::string> LootPoolItemSelector::GetAllPossibleNewEmoji(AvailabilitySource source,
+                                                                      const std::string& rarity) {
+    std::vector<std::string> ids;
+    const auto availability = DataClassGenerator::GetDataGenerator<AvailabilityDataGenerator>();
+    if (!availability) return ids;
+    const std::vector<std::string>* batch = _currentRewardsBatch ? &*_currentRewardsBatch : nullptr;
+    for (const auto& item :
+         availability->EmojiAvailabilities().GetAllValidItem(source, true, batch, rarity))
+        ids.push_back(item->ItemId);
+    return ids;
+}
+
+bool LootPoolItemSelector::HasAnyPossibleNewEmoji(AvailabilitySource source,
+                                                  const std::string& rarity) {
+    return !GetAllPossibleNewEmoji(source, rarity).empty();
+}
+
 bool LootPoolItemSelector::IsGadgetAvailable(const std::string& gadgetId) {
     if (!gadgetId.starts_with("gadget_")) return false;
     if (const auto gadget = GadgetNamed(gadgetId)) {
@@ -269,11 +303,8 @@ bool LootPoolItemSelector::IsItemValid(const SerializedLootPoolItem& row,
         return !HasInventoryResourceInCurrentRewardsBatch(item->resourceId);
     }
     if (IsNewCoachIcon(kind)) return HasAnyPossibleNewCoachIcon(source);
-    if (IsNewSkin(kind) || IsNewEmoji(kind)) {
-        // TODO(collection): whether a skin or an emoji the player lacks is available, from the
-        // skin service and the emoji inventory.
-        return false;
-    }
+    if (IsNewSkin(kind)) return HasAnyPossibleNewSkin(source, std::string(second));
+    if (IsNewEmoji(kind)) return HasAnyPossibleNewEmoji(source, std::string(second));
     if (IsVanityChest(row.RewardId())) {
         const auto& pools = GameLootPools()->LootPools();
         const auto vanity = pools.find(VANITY_CHEST_POOL);
@@ -348,9 +379,10 @@ bool LootPoolItemSelector::TryGetSpecifiedRewardId(const SerializedLootPoolItem&
             id = "gadget_" + second;
     } else if (IsNewCoachIcon(kind)) {
         candidates = GetAllPossibleNewCoachIcon(source);
-    } else if (IsNewSkin(kind) || IsNewEmoji(kind)) {
-        // TODO(collection): the skins and emojis the player lacks, for the source.
-        candidates = std::vector<std::string>{};
+    } else if (IsNewSkin(kind)) {
+        candidates = GetAllPossibleNewSkin(source, second);
+    } else if (IsNewEmoji(kind)) {
+        candidates = GetAllPossibleNewEmoji(source, second);
     }
     if (candidates) {
         if (bannedLoots) {

@@ -130,6 +130,14 @@ public:
     /// Coach icons the player lacks that the source may give; rarity plays no part for them.
     bool HasAnyPossibleNewCoachIcon(AvailabilitySource source);
     std::vector<std::string> GetAllPossibleNewCoachIcon(AvailabilitySource source);
+    /// Skins and emojis the player lacks that the source may give, of the rarity (any when
+    /// empty).
+    bool HasAnyPossibleNewSkin(AvailabilitySource source, const std::string& rarity);
+    std::vector<std::string> GetAllPossibleNewSkin(AvailabilitySource source,
+                                                   const std::string& rarity);
+    bool HasAnyPossibleNewEmoji(AvailabilitySource source, const std::string& rarity);
+    std::vector<std::string> GetAllPossibleNewEmoji(AvailabilitySource source,
+                                                    const std::string& rarity);
     bool IsGadgetAvailable(const std::string& gadgetId);
 
     /// The resources being granted now, by id: a new item among them counts as taken.
