@@ -8,11 +8,17 @@
 #include "collection/skins/skin_service.h"
 #include "collection/skins_fixture.h"
 #include "engine/assets/addressables.h"
+#include "engine/text/unicode.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/loot/availability_data_generator.h"
+#include "gamedata/tables/xp_tables.h"
+#include "inventory/rarity/rarity.h"
+#include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/resources/item_model_localization_center.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
+#include "rewards/infos/highlighted_infos.h"
 
 namespace game::testing {
 namespace {
@@ -77,6 +83,59 @@ TEST_F(SkinServiceTest, ASavedSkinTheCatalogueNoLongerHoldsGivesTheDefaultAndKee
     EXPECT_EQ(skins->CurrentSkin()->SkinId(), "skin_base_white");
     EXPECT_TRUE(errors.Contains("Skin with ID skin_gone not found."));
     EXPECT_EQ(dataCache->GetStringFromFile(SkinService::CURRENT_SKIN_KEY), "skin_gone");
+}
+
+TEST_F(SkinServiceTest, TheInventoryNamesRatesAndOffersSkinsFromTheCatalogue) {
+    ASSERT_EQ(StartSkins(), ServiceStatus::SUCCESS);
+    auto* rarities = engine::Resources::Load<RarityManager>("Game/RarityManager");
+    ASSERT_NE(rarities, nullptr);
+    rarities->DoStart();
+    Grant({{"skin_royal", 1}});
+    struct Case {
+        const char* id;
+        bool canBeAReward;
+        const char* name;
+        const char* theme;
+    };
+    const Case cases[] = {
+        {"skin_sunny", true, "Sunny", "rare"},
+        {"skin_royal", false, "Royal", "epic"},
+        {"skin_nothing_here", false, "error : skin_nothing_here not found", "default"},
+    };
+    auto* names = engine::Resources::Load<gamedata::ItemModelLocalizationCenter>(
+        "Game/ItemModelLocalizationCenter");
+    ASSERT_NE(names, nullptr);
+    for (const Case& c : cases) {
+        EXPECT_EQ(InventoryResourceFactory::CanBeAReward(c.id), c.canBeAReward) << c.id;
+        const ResourcePtr resource = InventoryResourceFactory::ResourceFromResourceId(c.id, 1);
+        ASSERT_NE(resource, nullptr) << c.id;
+        EXPECT_EQ(names->GetLocalizedItemModelName(*resource), c.name) << c.id;
+        EXPECT_EQ(engine::ToLower(rarities->GetRarityThemeFromResource(resource.get())), c.theme)
+            << c.id;
+    }
+    rarities->DoDestroy();
+}
+
+TEST_F(SkinServiceTest, ARarityWideXpRowValuesTheCataloguesSkinsOfThatRarity) {
+    ASSERT_EQ(StartSkins(), ServiceStatus::SUCCESS);
+    const gamedata::XpConfig xp({}, {{"skin_rare", 30}, {"skin_lagoon", 45}, {"skin_rare", 99}},
+                                gamedata::EmojiConfig{}, {});
+    const std::pair<const char*, int32_t> cases[] = {
+        {"skin_sunny", 30}, {"skin_lagoon", 45}, {"skin_royal", -1}, {"skin_nothing_here", -1}};
+    for (const auto& [id, points] : cases) {
+        gamedata::SerializedXpPointsItem row;
+        const bool found = xp.TryGetXpPointsItem(id, row);
+        EXPECT_EQ(found ? row.XP_POINTS : -1, points) << id;
+    }
+}
+
+TEST_F(SkinServiceTest, TheRewardPageNamesASkinByItsRecordsLongNameAndRarity) {
+    ASSERT_EQ(StartSkins(), ServiceStatus::SUCCESS);
+    const auto lagoon = rewards::SkinInfo::FromSkinId("lagoon");
+    ASSERT_TRUE(lagoon);
+    EXPECT_EQ(lagoon->DisplayName(), "LAGOON CHAMP");
+    EXPECT_EQ(lagoon->RaritySortOrder(), 1);
+    EXPECT_EQ(rewards::SkinInfo::FromSkinId("royal")->RaritySortOrder(), 2);
 }
 
 TEST_F(SkinServiceTest, IconsComeFromTheAtlasByFullIdOnly) {

@@ -7,6 +7,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/text/number_parse.h"
 #include "engine/text/unicode.h"
+#include "gamedata/loot/collectible_kinds.h"
 
 namespace game::gamedata {
 
@@ -106,14 +107,24 @@ void XpConfig::AddPoints(const SerializedXpPointsItem& row, const EmojiConfig& e
                 itemToPoints.try_emplace(emoji.ITEM_ID, row);
         }
     }
-    // TODO(collection): rarity-wide skin rows value the skins of the skin service of that rarity.
+    if (kind == "skin") skinRarityPoints.emplace_back(parts[1], row);
 }
 
 bool XpConfig::TryGetXpPointsItem(const std::string& rewardId, SerializedXpPointsItem& row) const {
     const auto found = itemToPoints.find(rewardId);
-    if (found == itemToPoints.end()) return false;
-    row = found->second;
-    return true;
+    if (found != itemToPoints.end()) {
+        row = found->second;
+        return true;
+    }
+    if (skinRarityPoints.empty() || !rewardId.starts_with("skin_")) return false;
+    const auto skin = CollectibleKinds::Find("skin", rewardId);
+    if (!skin || skin->resourceId != rewardId) return false;
+    for (const auto& [rarity, points] : skinRarityPoints) {
+        if (!engine::EqualsIgnoreCase(rarity, skin->rarity)) continue;
+        row = points;
+        return true;
+    }
+    return false;
 }
 
 bool XpConfig::TryGetXpPointsUpgrade(const std::string& rarity, int32_t level,

@@ -50,6 +50,8 @@ public:
              const std::vector<SerializedXpPointsItem>& points, const EmojiConfig& emojis,
              const std::vector<deterministic::SerializedGadgetItem>& gadgets);
 
+    /// A skin without a row of its own takes the first rarity-wide skin row of its rarity, as
+    /// the skin catalogue gives it when asked (the catalogue comes after the game data).
     bool TryGetXpPointsItem(const std::string& rewardId, SerializedXpPointsItem& row) const;
     /// `rarity` is a rarity name in any letter case.
     bool TryGetXpPointsUpgrade(const std::string& rarity, int32_t level,
@@ -71,6 +73,8 @@ private:
     TextMap<SerializedXpPointsItem> itemToPoints;
     /// By lower-case rarity name, then by level.
     TextMap<engine::OrderedMap<int32_t, SerializedXpPointsItem>> upgradeToPoints;
+    /// The rarity-wide skin rows in document order, under their rarity names.
+    std::vector<std::pair<std::string, SerializedXpPointsItem>> skinRarityPoints;
 };
 
 /// The temporary currencies; there is no list until the live operations give one.

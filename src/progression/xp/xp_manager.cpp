@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "analytics/analytics_service.h"
+#include "collection/emoji/emoji_inventory_manager.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "core/tutorial/tutorial_running.h"
@@ -208,8 +209,19 @@ int32_t XpManager::CalculateCurrentXp() {
                 AddPoints(*skin.SKIN_ID, GetPoints(*skin.SKIN_ID), total);
         }
     }
-    // TODO(collection): owned emojis of the emoji inventory whose price-center row has an
-    // INITIAL_VALUE of 0 or less.
+    // An emoji handed to every new player (an INITIAL_VALUE above 0) is worth nothing.
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    if (const emoji::EmojiInventoryManager* emojis = emoji::EmojiInventoryManager::Instance();
+        emojis && data) {
+        for (const emoji::EmojiInventoryData& owned : emojis->OwnedEmojis()) {
+            if (!owned.resource) continue;
+            const std::string& id = owned.resource->ResourceId();
+            gamedata::SerializedResourceCenterItem row;
+            if (data->PriceCenterConfig().TryGetResourceCenterItem(id, row) &&
+                row.INITIAL_VALUE <= 0)
+                AddPoints(id, GetPoints(id), total);
+        }
+    }
     const int32_t offset = CheatOffsetXp();
     XpLog.push_back({"cheat offset", offset});
     return std::max(0, total + offset);
@@ -236,7 +248,8 @@ int32_t XpManager::GetXpPointsForResource(const std::string& resourceId, bool ig
         InventoryManager* inventory = Inventory();
         owned = inventory && inventory->GetQuantity(resource->ResourceId()) > 0;
     } else if (dynamic_cast<const EmojiInventoryResource*>(resource.get())) {
-        // TODO(collection): owned when the emoji inventory holds it.
+        const emoji::EmojiInventoryManager* emojis = emoji::EmojiInventoryManager::Instance();
+        owned = emojis && emojis->OwnEmoji(resource->ResourceId());
     }
     if (!owned && !ignoreIsOwned) return 0;
     return GetPoints(resourceId);
