@@ -16,6 +16,7 @@
 #include "engine/ui/widgets/button.h"
 #include "events/core/event_center_manager.h"
 #include "events/core/game_event_kinds.h"
+#include "events_screens/ui/event_ui_progression.h"
 #include "events/powergrind/power_grind_event.h"
 #include "events/rolling/rolling_timer.h"
 #include "events_screens/event_reveal.h"
@@ -164,7 +165,10 @@ void EventBannerUI::Initialize(const std::shared_ptr<AGameEvent>& gameEvent) {
     if (_bannerButton) _bannerButton->onClick.RemoveAll();
     if (!gameEvent) return;
     if (_bestReward) _bestReward->SetBestReward(*gameEvent);
-    // TODO(events): the progression widget's ResetRewards and SetEventProgression.
+    if (aEventUIProgression) {
+        aEventUIProgression->ResetRewards();
+        aEventUIProgression->SetEventProgression(*gameEvent);
+    }
     if (newEventBannerLayer) newEventBannerLayer->Init(gameEvent);
     GameEventDisplayInfo& display = gameEvent->DisplayInfo();
     SetTitle(display.LocalizedEventName());
@@ -542,6 +546,7 @@ REGISTER_TYPE(EventBannerUI, engine::Behaviour) {
     type.Field("_bannerButton", &EventBannerUI::_bannerButton);
     type.Field("_timerStateMachine", &EventBannerUI::_timerStateMachine, engine::Optional);
     type.Field("_animations", &EventBannerUI::_animations, engine::Optional);
+    type.Field("aEventUIProgression", &EventBannerUI::aEventUIProgression, engine::Optional);
     type.Field("_graphicUIThemeApplier", &EventBannerUI::_graphicUIThemeApplier, engine::Optional);
     type.Field("fallbackTheme", &EventBannerUI::fallbackTheme, engine::Optional);
     type.Field("_eventBusScriptable", &EventBannerUI::_eventBusScriptable);

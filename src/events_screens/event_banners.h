@@ -55,6 +55,7 @@ class AGameEvent;
 class RollingTimer;
 class NewEventBannerLayer;
 class PowerGrindGameEvent;
+class AEventUIProgression;
 
 /// Sent on the game-wide bus as the events page closes: the banners stop their timers.
 struct EventPageCloseEvent : IEvent {};
@@ -137,6 +138,8 @@ public:
     engine::Ref<engine::ui::Text> _eventBannerTitle;
     engine::Ref<engine::ui::Text> _eventDescription;
     engine::Ref<NewEventBannerLayer> newEventBannerLayer;
+    /// The row of rewards of the event's kind; none on a banner that shows no progression.
+    engine::Ref<AEventUIProgression> aEventUIProgression;
     std::string _timerPrefixLocalizationKey = "NEW_RACE_IN";
     engine::Ref<engine::ui::Text> _timerPrefix;
     engine::Ref<engine::ui::Text> _timerText;

@@ -5,12 +5,15 @@
 #include <algorithm>
 
 #include "engine/scene/scene_object.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/button.h"
 #include "events/core/daily_gift_manager.h"
 #include "events/core/game_event_kinds.h"
 #include "events/game/game_event_data_generators.h"
 #include "events/game/game_event_notif_data_generator.h"
 #include "events/modifiers/restrictions.h"
 #include "events_fixture.h"
+#include "events_screens/ui/daily_gift_event_page_ui.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/simulation_data_generators.h"
@@ -18,6 +21,7 @@
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/tables/requirement_tables.h"
 #include "inventory/rewards/leaderboard_reward.h"
+#include "liveevents/core/timer_displayer.h"
 #include "race/opponents/ai_event_rules.h"
 #include "ui/flow/payload.h"
 
@@ -389,6 +393,56 @@ TEST_F(EventCenterTest, ANewDayClearsTheSessionsCompletions) {
     cup->StateHandler().AddState(GameEventState::CompletedThisSession);
     center.OnNewDay();
     EXPECT_FALSE(cup->StateHandler().HasBeenCompletedThisSession());
+}
+
+}  // namespace
+}  // namespace game::events
+
+namespace game::events {
+namespace {
+
+// The mountain quest's daily gift block: the day's gift to claim, then the time until the next
+// one, which brings the gift back as it ends; a climb still to replay keeps the gift waiting.
+TEST_F(EventCenterTest, TheDailyGiftBlockOffersTheGiftOnceAndCountsDownToTheNext) {
+    EventCenterManager& center = Launch();
+    auto& gifts = engine::New<DailyGiftManager>();
+    gifts.DoStart();
+    center.SetCurrentGameEvent(center.GetEventById("gift_day"));
+
+    auto& page = engine::SceneObject::Create("Page");
+    auto& block = page.AddComponent<DailyGiftEventPageUI>();
+    auto& available = engine::SceneObject::Create("Available", &page.GetTransform());
+    auto& unavailable = engine::SceneObject::Create("Unavailable", &page.GetTransform());
+    block.availableHolder = &available;
+    block.unavailableHolder = &unavailable;
+    block.claimButton = &available.AddComponent<engine::ui::Button>();
+    auto& countdown = unavailable.AddComponent<liveevents::TimerDisplayer>();
+    countdown.timerLabel = &unavailable.AddComponent<engine::ui::Text>();
+    block.timerDisplayer = &countdown;
+
+    // A minute before UTC midnight, when the next window opens.
+    const int64_t now = ServerNow();
+    MoveServer(86400 - now % 86400 - 60);
+    block.OnOpen({});
+    EXPECT_TRUE(available.ActiveSelf());
+    EXPECT_FALSE(unavailable.ActiveSelf());
+    const int32_t before = Held("currency_softcurrency");
+    block.OnClickClaimButton();
+    EXPECT_GT(Held("currency_softcurrency"), before) << "the day's gift is granted";
+    const int32_t claimed = Held("currency_softcurrency");
+    block.OnClickClaimButton();
+    EXPECT_EQ(Held("currency_softcurrency"), claimed) << "a second claim grants nothing";
+    EXPECT_FALSE(available.ActiveSelf()) << "and shows the block as it is";
+    EXPECT_TRUE(unavailable.ActiveSelf());
+    RunFrames(2);
+    EXPECT_FALSE(countdown.timerLabel->GetText().empty()) << "the time to the next gift";
+
+    MoveServer(61);
+    RunSeconds(2);
+    EXPECT_TRUE(available.ActiveSelf()) << "the countdown's end brings the next gift";
+    block.OnClose({});
+    engine::Object::DestroyImmediate(&page);
+    engine::Object::DestroyImmediate(&gifts);
 }
 
 }  // namespace
