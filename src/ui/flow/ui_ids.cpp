@@ -127,6 +127,7 @@ REGISTER_TYPE(UIIds) {
     type.Value("CustomNamePopup", UIIds::CustomNamePopup);
     type.Value("XpOverPopup", UIIds::XpOverPopup);
     type.Value("MountainQuestPage", UIIds::MountainQuestPage);
+    type.Value("CommunityEventPage", UIIds::CommunityEventPage);
     type.Value("SafeRewardsPopup", UIIds::SafeRewardsPopup);
     type.Value("TemporaryCurrencyOverPopup", UIIds::TemporaryCurrencyOverPopup);
     type.Value("PowerGrindRulesPopup", UIIds::PowerGrindRulesPopup);

@@ -119,6 +119,7 @@ enum class UIIds : int32_t {
     CustomNamePopup = 650819095,
     XpOverPopup = 657629314,
     MountainQuestPage = 682825030,
+    CommunityEventPage = 690417523,
     SafeRewardsPopup = 693438086,
     TemporaryCurrencyOverPopup = 753231683,
     PowerGrindRulesPopup = 755534469,
