@@ -1,5 +1,6 @@
 #include "events_screens/ui/community_event_popup.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "backend/connectivity/online_checker_service.h"
@@ -117,7 +118,8 @@ void CommunityEventPopUpDisplayer::OnOpen(const uiflow::Payload& payload) {
 
     if (const auto road = event->GaugeRewardRoad()) {
         const auto reached =
-            road->GetRewardElementsInRange(0, event->LastRecordedProgressionValue());
+            road->GetRewardElementsInRange(
+            0, std::min(event->LastRecordedProgressionValue(), road->MaxValue()));
         if (!reached.empty()) {
             const auto& elements = road->RewardElements();
             const auto found = std::find(elements.begin(), elements.end(), reached.back());
@@ -323,7 +325,11 @@ void CommunityEventPopUpDisplayer::UpdateGauge(int64_t initialValue, int64_t new
         _isUpdating = false;
         return;
     }
-    const auto reached = road->GetRewardElementsInRange(initialValue, newValue);
+    // A gauge road repeats its last section past its end; the community's road ends there, so
+    // a value beyond it pays and fills up to the end alone, and nothing twice.
+    const int64_t end = std::min(newValue, road->MaxValue());
+    const int64_t start = std::min(initialValue, end);
+    const auto reached = road->GetRewardElementsInRange(start, end);
     if (!reached.empty()) {
         const auto& elements = road->RewardElements();
         const auto found = std::find(elements.begin(), elements.end(), reached.back());
@@ -349,7 +355,7 @@ void CommunityEventPopUpDisplayer::UpdateGauge(int64_t initialValue, int64_t new
         OnGaugeAnimationEnd();
         return;
     }
-    _gaugeSequence = verticalGaugeRewardUI->AnimateCurrency(initialValue, newValue, *road);
+    _gaugeSequence = verticalGaugeRewardUI->AnimateCurrency(start, end, *road);
     _gaugeSequence.OnComplete(
         engine::Callback<void()>(this, &CommunityEventPopUpDisplayer::OnGaugeAnimationEnd));
 }
