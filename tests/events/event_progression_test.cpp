@@ -199,6 +199,7 @@ TEST_F(EventProgressionTest, AfterARaceTheGaugeWinsTheMilestonesItPassesAndEndsO
     auto& gauge = Widget<GaugeUIProgression>("events/ui/progression_gauge");
     const auto event = Event(GameEventProgressType::Gauge, 1, "gauge_test");
     gauge.SetEventProgression(*event);
+    ASSERT_EQ(gauge.GaugeRewards().size(), 3u) << "one row per milestone";
     EXPECT_EQ(States(gauge.GaugeRewards()), (std::vector<std::string>{"Done", "Done", "Current"}));
 
     int ends = 0;
@@ -233,6 +234,7 @@ TEST_F(EventProgressionTest, TheMilestonesCentreOnTheNextOneOnlyWhenThereAreEnou
         gauge._requiredNumberOfRewardToCenter = 5;
         gauge.SetEventProgression(*Event(GameEventProgressType::Gauge, 1, "gauge_test"));
         const auto& rows = gauge.GaugeRewards();
+        ASSERT_EQ(rows.size(), c.road.size()) << "one row per milestone";
         const float d = gauge._rewardDistance;
         // The next milestone is the fourth, 40.
         const float expected = c.centred ? 0 : d * 4 + gauge._rewardXOffset;

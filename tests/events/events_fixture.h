@@ -4,9 +4,13 @@
 // inventory service and stores against the local server, a main scene whose game manager holds
 // the bus, the inventory, the currencies and the time manager, the local date service) plus the
 // online date service, which without a ping answer follows the device clock. Each clock can be
-// moved on its own.
+// moved on its own. The balancing that a test loads ends with it, so that the tests after it
+// read the rows they hand over themselves.
+
+#include <optional>
 
 #include "data/date/date_service.h"
+#include "gamedata/game_data_loader.h"
 #include "inventory/inventory_fixture.h"
 #include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
@@ -16,12 +20,14 @@ namespace game::events::testing {
 class EventsTest : public game::testing::TypedInventoryTest {
 protected:
     void SetUp() override {
+        _keptBalancing.emplace();
         TypedInventoryTest::SetUp();
         StartOnline();
     }
     void TearDown() override {
         StopOnline();
         TypedInventoryTest::TearDown();
+        _keptBalancing.reset();
     }
 
     /// The next launch, with a new online date service over the same saves.
@@ -67,6 +73,7 @@ private:
         online = nullptr;
     }
 
+    std::optional<gamedata::KeptBalancing> _keptBalancing;
     int64_t _serverOffset = 0;
     int64_t _deviceOffset = 0;
 };

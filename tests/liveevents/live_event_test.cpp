@@ -119,6 +119,34 @@ TEST_F(CommunityEventTest, PagesAreFoundByNameWithoutRegardToCaseAndKeysFollowTh
     EXPECT_TRUE(community.ShouldDisplayPopup());
 }
 
+TEST_F(CommunityEventTest, AWindowOnTheServersClockGivesTheEventItsTimeLeft) {
+    const struct {
+        const char* type;
+        int64_t start, end;
+    } cases[] = {{"Between Online Dates", 1767225600, 1798761600},
+                 {"Between Online UTC Dates", 1767225600, 1798761600},
+                 // Local wall-clock seconds are no server date: such a window gives no timer.
+                 {"Between Online Local Dates", 0, 0}};
+    for (const auto& c : cases) {
+        gamedata::SerializedRequirementItem window;
+        window.REQUIREMENT_ID = "community_window";
+        window.REQUIREMENT_TYPE = c.type;
+        window.OPERATION = "=";
+        window.REQUIREMENT_VALUE = "1767225600";
+        window.ADDITIONAL_VALUE = "1798761600";
+        gamedata::RequirementConfig config({window});
+        auto factory = std::make_shared<gamedata::RequirementsFactory>();
+        factory->Initialize({&config});
+        factory->Register();
+        row.REQUIREMENT_START = "community_window";
+        TraveledDistanceCommunityEvent& community = MakeEvent();
+        ASSERT_TRUE(community.Timer) << c.type;
+        EXPECT_EQ(community.Timer->StartDate(), c.start) << c.type;
+        EXPECT_EQ(community.Timer->EndDate(), c.end) << c.type;
+        event.reset();
+    }
+}
+
 TEST_F(CommunityEventTest, TheCountdownWritesTheTimeLeftAndTellsOnceItIsOver) {
     engine::SceneObject& label = engine::SceneObject::Create("Timer");
     auto& text = label.AddComponent<engine::ui::Text>();

@@ -159,13 +159,21 @@ std::shared_ptr<gamedata::EventNotification> ALiveEvent::SetEventNotifications(
 
 engine::Owned<events::LiveTimer> ALiveEvent::GetLiveTimer(const gamedata::SerializedLiveEvent&) {
     std::vector<DatedBound> bounds;
+    const gamedata::BetweenOnlineDatesRequirement* window = nullptr;
     if (_requirementsFactory) {
         for (const auto& requirement : _requirementsFactory->GetRequirement(RequirementId)) {
             if (const auto* dated =
                     dynamic_cast<const gamedata::OnlineDateRequirement*>(requirement.get()))
                 bounds.push_back({dated, _requirementsFactory.get()});
+            // A window on the server's clock names both ends in one row.
+            const auto* between =
+                dynamic_cast<const gamedata::BetweenOnlineDatesRequirement*>(requirement.get());
+            if (between && !between->LocalDate && !window) window = between;
         }
     }
+    if (bounds.empty() && window)
+        return engine::Owned<events::LiveTimer>(
+            engine::New<events::LiveTimer>(window->LowerInterval, window->UpperInterval));
     if (bounds.empty()) return engine::Owned<events::LiveTimer>(engine::New<events::LiveTimer>(0, 0));
     const auto interval =
         gamedata::DateInterval::GetDateInterval(bounds, "community event: " + EventID);
