@@ -282,6 +282,26 @@ void CommunityEventPopUpDisplayer::OnUpdate() {
                 _currentACommunityEvent->GetCommunityProgressionValue());
 }
 
+namespace {
+
+/// The length of a race drawn from the catalogue. A hand-made race whose track this build does
+/// not hold has no sequence to measure, so another is drawn, a few times at most.
+int64_t RandomRaceLength(const RaceDataGenerator* catalogue, const RaceManager* races) {
+    constexpr int kDraws = 8;
+    for (int draw = 0; catalogue && draw < kDraws; ++draw) {
+        const auto race = catalogue->GetRandomRace();
+        if (!race) return 0;
+        RaceLocalData* data = nullptr;
+        const bool handMade = dynamic_cast<const CustomRace*>(race.get()) != nullptr;
+        if (handMade && (!races || !races->TryGetLocalRaceDataFromName(race->RaceId(), data)))
+            continue;
+        return RaceManager::GetRaceLength(race->Sequence());
+    }
+    return 0;
+}
+
+}  // namespace
+
 void CommunityEventPopUpDisplayer::SpawnBubbles() {
     if (_isEventFinished || !_travelBubblePool) return;
     auto* icons = CoachIconInventoryManager::Instance();
@@ -289,11 +309,11 @@ void CommunityEventPopUpDisplayer::SpawnBubbles() {
     const auto catalogue = races ? races->GetRaceDataGenerator() : nullptr;
     const int count = engine::Random::Range(1, BUBBLE_MAX_COUNT);
     for (int i = 0; i < count; ++i) {
+        const int64_t distance = RandomRaceLength(catalogue.get(), races);
+        if (distance <= 0) continue;
         TravelDistanceBubble& bubble = _travelBubblePool->Get(bubbleParent.Get());
         const std::string icon =
             icons ? icons->GetRandomAvailableCoachIconIdForAi() : std::string();
-        const auto race = catalogue ? catalogue->GetRandomRace() : nullptr;
-        const int64_t distance = race ? RaceManager::GetRaceLength(race->Sequence()) : 0;
         bubble.SetDistance(SpriteName(icon), distance,
                            engine::Random::Range(BUBBLE_DELAY_MIN, BUBBLE_DELAY_MAX),
                            engine::Callback<void(TravelDistanceBubble&)>(
