@@ -145,6 +145,32 @@ engine::Task<void> SubDescriptionUI::SetTheme(std::string themeId, int32_t iconI
     if (_illustration) _illustration->SetSprite(sprite);
 }
 
+engine::ui::Text* EventPopUpDisplayer::EventNameText() const { return eventNameText.Get(); }
+
+engine::ui::Text* EventPopUpDisplayer::EventDescriptionText() const {
+    return eventDescriptionText.Get();
+}
+
+uiflow::GraphicUIThemeApplier* EventPopUpDisplayer::OwnGraphicUiThemeApplier() const {
+    return graphicUiThemeApplier.Get();
+}
+
+engine::animation::Tweener SubDescriptionUI::PopIcons(float delay) const {
+    constexpr float kPopSeconds = 0.2f;
+    if (!_illustration) return engine::animation::Tweener{.duration = delay + kPopSeconds};
+    engine::animation::Tweener pop =
+        engine::animation::Tweens::LocalScale(_illustration->GetTransform(), {1, 1, 1},
+                                              delay + kPopSeconds);
+    // The delay is the first part of the tween's own time, during which it holds still.
+    const float start = delay / (delay + kPopSeconds);
+    pop.SetEase([start](float t) {
+        if (t <= start) return 0.0f;
+        return engine::animation::Evaluate(engine::animation::Ease::OutBack,
+                                           (t - start) / (1 - start));
+    });
+    return pop;
+}
+
 void SubDescriptionUI::SetTitle(const std::string& text) {
     if (_titleText) _titleText->SetText(text);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/animation/tween.h"
 #include "engine/async/task.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
@@ -50,6 +51,9 @@ public:
     void SetEventTimerText();
     void OnClickGoButton();
     void TestRefresh() { OpenEventPopup(CurrentGameEvent); }
+    engine::ui::Text* EventNameText() const;
+    engine::ui::Text* EventDescriptionText() const;
+    uiflow::GraphicUIThemeApplier* OwnGraphicUiThemeApplier() const;
 
     engine::Ref<engine::ui::CanvasGroup> timerHolderCanvasGroup;
     engine::Ref<engine::ui::Text> eventNameText;
@@ -77,6 +81,9 @@ public:
     void OverrideDescription(const std::string& text) { SetDescription(text); }
     std::string DescriptionText() const;
     engine::ui::Image* Illustration() const { return _illustration.Get(); }
+    /// Scales the illustration up to its full size in 0.2 s with an overshoot, after `delay`
+    /// seconds of its own; the caller sets the start scale and puts the tween in a sequence.
+    engine::animation::Tweener PopIcons(float delay = 0) const;
 
     engine::Ref<engine::ui::Text> _titleText;
     engine::Ref<engine::ui::Text> _descriptionText;

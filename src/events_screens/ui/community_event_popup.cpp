@@ -232,10 +232,13 @@ void CommunityEventPopUpDisplayer::SetupScene() {
     if (totalTraveledDistanceImage) {
         auto* social = social::QuorvaneSocialService::Instance();
         const auto profile = social ? social->SocialProfile() : nullptr;
-        if (profile && profile->icon) {
-            const std::string sprite = SpriteName(*profile->icon);
-            if (!sprite.empty()) totalTraveledDistanceImage->SetSprite(sprite);
-        }
+        // A player whose profile has no icon yet wears the first of the default ones.
+        const std::string icon = profile && profile->icon && !profile->icon->empty()
+                                     ? *profile->icon
+                                     : CoachIconInventoryManager::DEFAULT_PROFILE_COACH_ICON_IDS
+                                           .front();
+        const std::string sprite = SpriteName(icon);
+        if (!sprite.empty()) totalTraveledDistanceImage->SetSprite(sprite);
     }
 }
 
