@@ -33,6 +33,7 @@
 #include "race/runtime/characters/character_animator.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
+#include "rewards/page/reward_cards.h"
 #include "rewards/page/reward_manager.h"
 #include "services/core/services_manager.h"
 #include "social/game/quorvane_social_service.h"
@@ -52,10 +53,13 @@ T* Manager() {
     return game ? game->GetManager<T>() : nullptr;
 }
 
+/// The picture of a resource: the asset centre's, else the one the reward cards show for it
+/// (a coach icon without art of its own shows the coach icons' common picture).
 std::string SpriteName(const std::string& resourceId) {
     auto* assets = Manager<ResourceAssetCenter>();
     const auto sprite = assets ? assets->GetSpriteByResourceId(resourceId) : nullptr;
-    return sprite ? sprite->name : std::string();
+    if (sprite) return sprite->name;
+    return resourceId.empty() ? std::string() : rewards::RewardSpriteName(resourceId);
 }
 
 bool IsOnline() {
@@ -232,7 +236,7 @@ void CommunityEventPopUpDisplayer::SetupScene() {
     if (totalTraveledDistanceImage) {
         auto* social = social::QuorvaneSocialService::Instance();
         const auto profile = social ? social->SocialProfile() : nullptr;
-        // A player whose profile has no icon yet wears the first of the default ones.
+        // A new player's profile may hold no icon yet: the share then wears a default one.
         const std::string icon = profile && profile->icon && !profile->icon->empty()
                                      ? *profile->icon
                                      : CoachIconInventoryManager::DEFAULT_PROFILE_COACH_ICON_IDS
