@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ public:
     explicit BatchingProvider(data::DataCacheLocal& store)
         : batches(engine::New<data::batching::BatchManager<analytics::zemalytics::AnalyticsEvent>>(
               store,
-              [](data::batching::Batch<analytics::zemalytics::AnalyticsEvent>) {
+              [](std::shared_ptr<const data::batching::Batch<analytics::zemalytics::AnalyticsEvent>>) {
                   return engine::Task<data::batching::BATCH_RESPONSE>::FromResult(
                       data::batching::BATCH_RESPONSE::STOP_PROCESSING_QUEUE);
               },
