@@ -131,6 +131,9 @@ TEST_F(SkinServiceTest, ARarityWideXpRowValuesTheCataloguesSkinsOfThatRarity) {
 
 TEST_F(SkinServiceTest, TheRewardPageNamesASkinByItsRecordsLongNameAndRarity) {
     ASSERT_EQ(StartSkins(), ServiceStatus::SUCCESS);
+    // The reward page finds the skin among the balancing's skins.
+    gamedata::BalancingLoader loader({std::make_shared<gamedata::RequirementsFactory>()});
+    loader.Start(gamedata::testing::ShippedDocument());
     const auto lagoon = rewards::SkinInfo::FromSkinId("lagoon");
     ASSERT_TRUE(lagoon);
     EXPECT_EQ(lagoon->DisplayName(), "LAGOON CHAMP");

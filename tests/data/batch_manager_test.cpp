@@ -215,7 +215,12 @@ TEST_F(BatchManagerTest, AFlushHandsOnTheStoredBatchWithoutCopyingItsEntries) {
         EXPECT_TRUE(manager.BatchIds().empty()) << "sent and removed";
         return made;
     };
-    EXPECT_EQ(flushCost(40), flushCost(2));
+    // A copy of the batch would cost at least one allocation for each entry's long name, 38
+    // more for the larger batch; what a flush allocates besides grows with the batch by steps
+    // (containers doubling), far below that.
+    const size_t small = flushCost(2);
+    const size_t large = flushCost(40);
+    EXPECT_LT(large, small + 38) << "the flush copies the batch's entries";
 }
 
 TEST_F(BatchManagerTest, StartAndFocusLossFlush) {
