@@ -1,53 +1,33 @@
 #include "core/gameevents/current_game_event.h"
 
-#include <stdexcept>
+#include "core/helpers/one_answer.h"
 
 namespace game::events {
 namespace {
 
-struct Registered {
-    std::string name;
-    CurrentGameEvent::Source source = nullptr;
-};
-
-Registered& TheSource() {
-    static Registered registered;
-    return registered;
+OneAnswer<CurrentGameEvent::Source>& TheSource() {
+    static OneAnswer<CurrentGameEvent::Source> answer("the current game event");
+    return answer;
 }
 
-struct RegisteredFinder {
-    std::string name;
-    CurrentGameEvent::Finder finder = nullptr;
-};
-
-RegisteredFinder& TheFinder() {
-    static RegisteredFinder registered;
-    return registered;
+OneAnswer<CurrentGameEvent::Finder>& TheFinder() {
+    static OneAnswer<CurrentGameEvent::Finder> answer("the game events' look-up");
+    return answer;
 }
 
-struct RegisteredLister {
-    std::string name;
-    CurrentGameEvent::Lister lister = nullptr;
-};
-
-RegisteredLister& TheLister() {
-    static RegisteredLister registered;
-    return registered;
+OneAnswer<CurrentGameEvent::Lister>& TheLister() {
+    static OneAnswer<CurrentGameEvent::Lister> answer("the running game events");
+    return answer;
 }
 
 }  // namespace
 
 void CurrentGameEvent::Register(std::string_view name, Source source) {
-    Registered& registered = TheSource();
-    if (registered.source) {
-        throw std::logic_error("the current game event is registered twice: by \"" +
-                               registered.name + "\" and by \"" + std::string(name) + "\"");
-    }
-    registered = Registered{std::string(name), source};
+    TheSource().Install(name, source);
 }
 
 std::shared_ptr<IGameEvent> CurrentGameEvent::Get() {
-    const Source source = TheSource().source;
+    const Source source = TheSource().Get();
     return source ? source() : nullptr;
 }
 
@@ -57,36 +37,24 @@ std::shared_ptr<IGameEventLevel> CurrentGameEvent::CurrentLevel() {
 }
 
 CurrentGameEvent::Source CurrentGameEvent::Replace(Source source) {
-    Source previous = TheSource().source;
-    TheSource().source = source;
-    return previous;
+    return TheSource().Replace(source);
 }
 
 void CurrentGameEvent::RegisterFinder(std::string_view name, Finder finder) {
-    RegisteredFinder& registered = TheFinder();
-    if (registered.finder) {
-        throw std::logic_error("the game events' look-up is registered twice: by \"" +
-                               registered.name + "\" and by \"" + std::string(name) + "\"");
-    }
-    registered = RegisteredFinder{std::string(name), finder};
+    TheFinder().Install(name, finder);
 }
 
 std::shared_ptr<IGameEvent> CurrentGameEvent::Find(const std::string& id) {
-    const Finder finder = TheFinder().finder;
+    const Finder finder = TheFinder().Get();
     return finder ? finder(id) : nullptr;
 }
 
 void CurrentGameEvent::RegisterLister(std::string_view name, Lister lister) {
-    RegisteredLister& registered = TheLister();
-    if (registered.lister) {
-        throw std::logic_error("the running game events are registered twice: by \"" +
-                               registered.name + "\" and by \"" + std::string(name) + "\"");
-    }
-    registered = RegisteredLister{std::string(name), lister};
+    TheLister().Install(name, lister);
 }
 
 std::vector<std::shared_ptr<IGameEvent>> CurrentGameEvent::Running() {
-    const Lister lister = TheLister().lister;
+    const Lister lister = TheLister().Get();
     return lister ? lister() : std::vector<std::shared_ptr<IGameEvent>>{};
 }
 

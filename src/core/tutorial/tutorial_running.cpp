@@ -1,34 +1,23 @@
 #include "core/tutorial/tutorial_running.h"
 
-#include <stdexcept>
-#include <string>
+#include "core/helpers/one_answer.h"
 
 namespace game {
 namespace {
 
-struct Registered {
-    std::string name;
-    TutorialRunning::Query query = nullptr;
-};
-
-Registered& TheAnswer() {
-    static Registered registered;
-    return registered;
+OneAnswer<TutorialRunning::Query>& TheAnswer() {
+    static OneAnswer<TutorialRunning::Query> answer("whether a tutorial runs");
+    return answer;
 }
 
 }  // namespace
 
 void TutorialRunning::Register(std::string_view name, Query query) {
-    Registered& registered = TheAnswer();
-    if (registered.query) {
-        throw std::logic_error("whether a tutorial runs is registered twice: by \"" +
-                               registered.name + "\" and by \"" + std::string(name) + "\"");
-    }
-    registered = Registered{std::string(name), query};
+    TheAnswer().Install(name, query);
 }
 
 bool TutorialRunning::Now() {
-    const Query query = TheAnswer().query;
+    const Query query = TheAnswer().Get();
     return query && query();
 }
 

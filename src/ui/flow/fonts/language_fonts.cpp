@@ -1,34 +1,25 @@
 #include "ui/flow/fonts/language_fonts.h"
 
-#include <stdexcept>
 #include <string>
+
+#include "core/helpers/one_answer.h"
 
 namespace game::uiflow {
 namespace {
 
-struct Registered {
-    std::string name;
-    LanguageFonts::Source source = nullptr;
-};
-
-Registered& TheSource() {
-    static Registered registered;
-    return registered;
+OneAnswer<LanguageFonts::Source>& TheSource() {
+    static OneAnswer<LanguageFonts::Source> answer("the fonts of the languages");
+    return answer;
 }
 
 }  // namespace
 
 void LanguageFonts::Register(std::string_view name, Source source) {
-    Registered& registered = TheSource();
-    if (registered.source) {
-        throw std::logic_error("the fonts of the languages are registered twice: by \"" +
-                               registered.name + "\" and by \"" + std::string(name) + "\"");
-    }
-    registered = Registered{std::string(name), source};
+    TheSource().Install(name, source);
 }
 
 LanguageFonts* LanguageFonts::Get() {
-    const Source source = TheSource().source;
+    const Source source = TheSource().Get();
     return source ? source() : nullptr;
 }
 

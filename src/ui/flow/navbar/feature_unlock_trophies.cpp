@@ -1,33 +1,23 @@
 #include "ui/flow/navbar/feature_unlock_trophies.h"
 
-#include <stdexcept>
+#include "core/helpers/one_answer.h"
 
 namespace game::uiflow {
 namespace {
 
-struct Registered {
-    std::string name;
-    FeatureUnlockTrophies::Count count = nullptr;
-};
-
-Registered& TheAnswer() {
-    static Registered registered;
-    return registered;
+OneAnswer<FeatureUnlockTrophies::Count>& TheAnswer() {
+    static OneAnswer<FeatureUnlockTrophies::Count> answer("the trophies of the features' unlocks");
+    return answer;
 }
 
 }  // namespace
 
 void FeatureUnlockTrophies::Register(std::string_view name, Count count) {
-    Registered& registered = TheAnswer();
-    if (registered.count) {
-        throw std::logic_error("the trophies of the features' unlocks are registered twice: by \"" +
-                               registered.name + "\" and by \"" + std::string(name) + "\"");
-    }
-    registered = Registered{std::string(name), count};
+    TheAnswer().Install(name, count);
 }
 
 int32_t FeatureUnlockTrophies::Of(const std::string& feature) {
-    const Count count = TheAnswer().count;
+    const Count count = TheAnswer().Get();
     return count ? count(feature) : 0;
 }
 
