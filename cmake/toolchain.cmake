@@ -35,12 +35,15 @@ set(QUORVANE_PCH_FLAGS ${_type_flags} ${QUORVANE_COMMON_FLAGS} ${QUORVANE_SANITI
 find_program(CCACHE ccache)
 if(CCACHE)
   # The launcher sets ccache up so that a second checkout hits the cache of the first.
+  # Its check of headers' times stays on: a header that changes while a source compiles (a
+  # rebase or an edit in the middle of a build) must not be stored under its new contents with
+  # an object made from its old ones, which hands a stale object to every later build.
   get_filename_component(QUORVANE_CCACHE_BASE "${CMAKE_SOURCE_DIR}/.." ABSOLUTE)
   set(_launcher ${CMAKE_COMMAND} -E env
       CCACHE_BASEDIR=${QUORVANE_CCACHE_BASE}
       CCACHE_NOHASHDIR=1
       CCACHE_DEPEND=1
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_SLOPPINESS=pch_defines,time_macros
       ${CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
   set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
