@@ -18,6 +18,7 @@
 #include "liveevents/live_event_manager.h"
 #include "liveevents/squad/squad_training_event.h"
 #include "liveevents/squad/ui/squad_friends_popup.h"
+#include "liveevents/squad/ui/squad_invites_popup.h"
 #include "liveevents/squad/ui/squad_leaderboard.h"
 #include "liveevents/squad/ui/squad_profile_rows.h"
 #include "ui/flow/flying_text/flying_text.h"
@@ -395,6 +396,82 @@ TEST_F(SquadFriendsTest, TheOlderSquadListsRowsInviteThroughTheSquadEvent) {
     ASSERT_TRUE(opens.Is<SquadFriendsPopup::OpenParam>());
     EXPECT_EQ(opens.As<SquadFriendsPopup::OpenParam>().squadEvent, event);
     EXPECT_FALSE(opens.As<SquadFriendsPopup::OpenParam>().candidates.has_value());
+}
+
+}  // namespace
+}  // namespace game::liveevents::testing
+
+namespace game::liveevents::testing {
+namespace {
+
+/// One line per row of the invitations popup: "# label", or the coach's name (or "free" for a
+/// free place), marked "invite" for a received invitation and "x" when it can be dismissed.
+std::vector<std::string> Lines(const SquadInvitesPopup& popup) {
+    std::vector<std::string> lines;
+    for (const auto& element : popup.Elements()) {
+        const social::SquadInitParams& params = element->SquadParams();
+        if (params.isLabel) {
+            lines.push_back("# " + params.labelName);
+            continue;
+        }
+        std::string line = params.friendProfile ? params.friendProfile->userName.value_or("?")
+                                                : std::string("free");
+        if (params.isInvitation) line += " invite";
+        if (params.canBeDismissed) line += " x";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(SquadFriendsTest, TheInvitationsPopupListsItsSectionsAndARowKeepsTheSuggestionThatTookItsPlace) {
+    auto inviter = Player("squad-inviter", "Ivy", 300);
+    ASSERT_EQ(inviter->Call("squad_send_invite", {{"userId", OwnId()}})["status"], 0);
+    auto buddy = Player("friend-buddy", "Hugo", 900);
+    Befriend(*buddy);
+    for (int i = 0; i < 4; ++i) Player("stranger-" + std::to_string(i), "Stranger " + std::to_string(i), 200);
+    MakeEvent();
+    auto& made = engine::AssetDatabase::Instantiate("liveevents/squad/camp_invites",
+                                                    &root->GetTransform());
+    // The popup's content stands in a frame of the popup's size.
+    auto& frame = static_cast<engine::ui::RectTransform&>(made.GetTransform());
+    frame.SetAnchorMin({0.5f, 0.5f});
+    frame.SetAnchorMax({0.5f, 0.5f});
+    frame.SetSizeDelta({1032, 1384});
+    SquadInvitesPopup& invites = *made.GetComponent<SquadInvitesPopup>();
+    invites.OnOpen(uiflow::Payload::Share(std::static_pointer_cast<ALiveEvent>(event)));
+    ASSERT_TRUE(RunUntil([&] { return !invites.Elements().empty(); }));
+    EXPECT_FALSE(invites.loadingObject->ActiveSelf());
+
+    // Invitations, then the suggestions, the friend, and the three places left beside the player.
+    std::vector<std::string> lines = Lines(invites);
+    ASSERT_GE(lines.size(), 9u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+              (std::vector<std::string>{"# Invitations", "Ivy invite x", "# Suggestions"}));
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 6, lines.end()),
+              (std::vector<std::string>{"# Your friends", "Hugo", "# Free places", "free", "free",
+                                        "free"}));
+    const std::vector<std::string> suggested(lines.begin() + 3, lines.end() - 6);
+    ASSERT_GE(suggested.size(), 2u);
+    for (const std::string& line : suggested) EXPECT_TRUE(line.ends_with(" x")) << line;
+    EXPECT_EQ(std::find(suggested.begin(), suggested.end(), "Hugo x"), suggested.end());
+
+    // A dismissed suggestion gives its row to the next; scrolled away and back, the row still
+    // shows the newcomer, not the one dismissed.
+    constexpr size_t firstSuggestion = 3;
+    auto& item = invites.scroller->Item(firstSuggestion);
+    ASSERT_TRUE(item.instance);
+    auto* row = item.instance->GetSceneObject().GetComponent<social::SquadProfileContainer>();
+    ASSERT_TRUE(row);
+    const std::string dismissed = Name(*row);
+    Press(row->dismissButton);
+    RunFrames(40);
+    const std::string newcomer = Name(*row);
+    EXPECT_NE(newcomer, dismissed);
+    invites.scroller->ClearAllInstances();
+    invites.scroller->UpdateAllItemsVisibility();
+    ASSERT_TRUE(item.instance);
+    EXPECT_EQ(Name(*item.instance->GetSceneObject().GetComponent<social::SquadProfileContainer>()),
+              newcomer);
 }
 
 }  // namespace

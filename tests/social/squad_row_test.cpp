@@ -185,6 +185,18 @@ TEST_F(SquadRowTest, RefusingAReceivedInvitationSaysSoAndFreesTheButtons) {
     EXPECT_EQ(events.texts.back(), "Cy is joining the squad");
 }
 
+TEST_F(SquadRowTest, AnInvitationFromAPlayerOneInvitedCanStillBeAccepted) {
+    squad->sent = {"u3"};
+    SquadInitParams params = Params(Coach("u3", "Cy"));
+    params.isInvitation = true;
+    row->Init(params, true);
+    EXPECT_FALSE(row->AlreadySent());
+    EXPECT_EQ(Alpha(row->buttonsCanvasGroup), 1);
+    Press(row->addButton);
+    EXPECT_EQ(squad->accepted, (std::vector<std::pair<std::string, bool>>{{"u3", true}}));
+    EXPECT_EQ(events.texts.back(), "Cy is joining the squad");
+}
+
 TEST_F(SquadRowTest, ALabelAndAnEmptySlotShowOnlyThemselves) {
     SquadInitParams label;
     label.isLabel = true;

@@ -99,6 +99,11 @@ void SquadProfileContainer::Init(const SquadInitParams& params, bool canAccessFr
     }
     Init(params.friendProfile, canAccessFriendList, std::nullopt);
     _isInvite = params.isInvitation;
+    // Having invited the inviter oneself does not stop one from joining their squad.
+    if (_isInvite) {
+        SetAlreadySent(false);
+        if (addButton) addButton->SetInteractable(true);
+    }
 }
 
 void SquadProfileContainer::Init(std::shared_ptr<QuorvaneSocialProfile> profile,

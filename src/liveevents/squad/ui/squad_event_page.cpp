@@ -19,6 +19,7 @@
 #include "liveevents/squad/squad_training_event.h"
 #include "liveevents/squad/ui/squad_currency_animator.h"
 #include "liveevents/squad/ui/squad_screen_loaders.h"
+#include "race/runtime/track/camera_manager.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/badges/red_dot_manager_setup.h"
@@ -55,9 +56,20 @@ void SquadEventPage::Initialize() {
     if (squadOfferButton)
         squadOfferButton->onClick.Add(this, &SquadEventPage::OnClickSquadOffersButton);
     if (teamButton) teamButton->onClick.Add(this, &SquadEventPage::OnClickOpenTeamButton);
+    if (invitesButton) invitesButton->onClick.Add(this, &SquadEventPage::OnClickInvitesButton);
     UIFlowManager::AddListener(
         UIFlowManager::State::Close, UIIds::PopupSquadLeaderBoard,
         uiflow::CallbackDelegate(this, &SquadEventPage::OnClickCloseLeaderboard));
+    UIFlowManager::AddCustomAnalyticsMethod(
+        UIFlowManager::State::Open, Id(),
+        uiflow::AddAnalyticsDelegate(this, &SquadEventPage::OnOpenAnalytics));
+}
+
+uiflow::AnalyticsParams SquadEventPage::OnOpenAnalytics(const uiflow::Payload&) {
+    auto parameters = std::make_shared<uiflow::AnalyticsMap>();
+    (*parameters)[SQUAD_VALUE_ANALYTICS_KEY] =
+        _squadEvent ? _squadEvent->GetTotalContribution(true) : 0;
+    return parameters;
 }
 
 void SquadEventPage::Unsubscribe() {
@@ -68,9 +80,15 @@ void SquadEventPage::Unsubscribe() {
     if (squadOfferButton)
         squadOfferButton->onClick.Remove(this, &SquadEventPage::OnClickSquadOffersButton);
     if (teamButton) teamButton->onClick.Remove(this, &SquadEventPage::OnClickOpenTeamButton);
+    if (invitesButton)
+        invitesButton->onClick.Remove(this, &SquadEventPage::OnClickInvitesButton);
     UIFlowManager::RemoveListener(
         UIFlowManager::State::Close, UIIds::PopupSquadLeaderBoard,
         uiflow::CallbackDelegate(this, &SquadEventPage::OnClickCloseLeaderboard));
+    if (UIFlowManager::ConfigsSet())
+        UIFlowManager::RemoveCustomAnalyticsMethod(
+            UIFlowManager::State::Open, Id(),
+            uiflow::AddAnalyticsDelegate(this, &SquadEventPage::OnOpenAnalytics));
 }
 
 void SquadEventPage::OnDestroy() { Unsubscribe(); }
@@ -87,6 +105,9 @@ void SquadEventPage::OnOpen(const uiflow::Payload& payload) {
         return;
     }
     if (!event->HasBeenInit && manager) event->Init(*manager);
+    if (virtualCamera) virtualCamera->SetActive(true);
+    if (teamButton) teamButton->GetSceneObject().SetActive(true);
+    if (squadOfferButton) squadOfferButton->GetSceneObject().SetActive(true);
     _squadEvent = event;
     if (!event->IsAvailable()) return;
     if (squadCharactersRendering) squadCharactersRendering->SetActive(true);
@@ -107,8 +128,11 @@ engine::Routine SquadEventPage::Tick(SquadEventPage* page) {
 }
 
 void SquadEventPage::OnClose(const uiflow::Payload&) {
+    if (virtualCamera) virtualCamera->SetActive(false);
     if (squadCharactersRendering) squadCharactersRendering->SetActive(false);
     if (TimerDisplayer* timer = timerDisplayer.Get()) timer->StopTimer();
+    GameManager* game = GameManager::Instance();
+    if (auto* cameras = game ? game->GetManager<CameraManager>() : nullptr) cameras->ResetCamera();
     SetWithLeaderboard(ownPageAnimator.Get(), false);
     _frameRoutine.Stop();
 }
@@ -136,6 +160,13 @@ void SquadEventPage::OnClickOpenTeamButton() {
             animator->UpdateSceneProfile(*_squadEvent->CurrentStatus, _squadEvent);
     UIFlowManager::OpenElement(
         UIIds::PopupSquadLeaderBoard,
+        uiflow::Payload::Share(std::static_pointer_cast<ALiveEvent>(_squadEvent)));
+}
+
+void SquadEventPage::OnClickInvitesButton() {
+    if (!_squadEvent) return;
+    UIFlowManager::OpenElement(
+        UIIds::PopupSquadInvites,
         uiflow::Payload::Share(std::static_pointer_cast<ALiveEvent>(_squadEvent)));
 }
 
@@ -202,6 +233,7 @@ REGISTER_TYPE(SquadEventPage, engine::Behaviour) {
     using T = SquadEventPage;
     type.Field("squadCurrencyAnimator", &T::squadCurrencyAnimator);
     type.Field("loadingPage", &T::loadingPage);
+    type.Field("virtualCamera", &T::virtualCamera, engine::Optional);
     type.Field("playableDirector", &T::playableDirector);
     type.Field("newChampJoinTimeline", &T::newChampJoinTimeline);
     type.Field("ftueTimeLine", &T::ftueTimeLine);
@@ -215,11 +247,13 @@ REGISTER_TYPE(SquadEventPage, engine::Behaviour) {
     type.Field("teamButtonRedDotUI", &T::teamButtonRedDotUI, engine::Optional);
     type.Field("addTeammateBubble", &T::addTeammateBubble, engine::Optional);
     type.Field("teamButton", &T::teamButton, engine::Optional);
+    type.Field("invitesButton", &T::invitesButton, engine::Optional);
     type.Field("newPlayerNameHandler", &T::newPlayerNameHandler, engine::Optional);
     type.Field("newPlayerIcon", &T::newPlayerIcon, engine::Optional);
     type.Method("OnClickInfoButton", &T::OnClickInfoButton);
     type.Method("OnClickSquadOffersButton", &T::OnClickSquadOffersButton);
     type.Method("OnClickOpenTeamButton", &T::OnClickOpenTeamButton);
+    type.Method("OnClickInvitesButton", &T::OnClickInvitesButton);
 }
 
 REGISTER_TYPE(SquadEventPageInstantiater, uiflow::AUIFlowAddressableLoader) {}

@@ -11,6 +11,7 @@
 #include "engine/scene/behaviour.h"
 #include "services/state_machine/state_machine.h"
 #include "ui/flow/ui_flow_addressable_loader.h"
+#include "ui/flow/ui_flow_manager.h"
 
 namespace engine {
 class Timeline;
@@ -49,6 +50,8 @@ using SquadStateMachine = pellwick::state_machine::StateMachine<engine::Ref<Squa
 /// keeps across closings, so that a reopening resumes where it left off.
 class SquadEventPage : public engine::Behaviour, public uiflow::IUIFlowAddressableInstance {
 public:
+    static constexpr const char* SQUAD_VALUE_ANALYTICS_KEY = "squad_value";
+
     uiflow::UIIds Id() const override { return uiflow::UIIds::SquadEventPage; }
     /// Subscribes the page; run by its loader once the page is made.
     void Initialize();
@@ -59,7 +62,11 @@ public:
     void OnClickSquadOffersButton();
     /// Opens the squad's leaderboard over the page.
     void OnClickOpenTeamButton();
+    /// Opens the squad's invitations: those received, and players to invite.
+    void OnClickInvitesButton();
     void OnClickCloseLeaderboard(const uiflow::Payload& payload);
+    /// The page's opening tells the squad's whole power, the player's share included.
+    uiflow::AnalyticsParams OnOpenAnalytics(const uiflow::Payload& payload);
     bool IsLeaderboardOpen() const { return _isLeaderboardOpen; }
     void OnResetSquad(ResetSquadEvent event);
     /// Scales the add-teammate bubble in or out from where it stands.
@@ -86,6 +93,8 @@ public:
 
     engine::Ref<SquadCurrencyAnimator> squadCurrencyAnimator;
     engine::Ref<engine::SceneObject> loadingPage;
+    /// The view that films the squad's scene; shown while the page is open.
+    engine::Ref<engine::SceneObject> virtualCamera;
     engine::Ref<engine::TimelinePlayer> playableDirector;
     engine::Ref<engine::Timeline> newChampJoinTimeline;
     engine::Ref<engine::Timeline> ftueTimeLine;
@@ -99,6 +108,7 @@ public:
     engine::Ref<engine::ui::RectTransform> addTeammateBubble;
     engine::Ref<engine::ui::Button> squadOfferButton;
     engine::Ref<engine::ui::Button> teamButton;
+    engine::Ref<engine::ui::Button> invitesButton;
     /// The name and coach icon of a member arriving in the squad.
     engine::Ref<engine::ui::Text> newPlayerNameHandler;
     engine::Ref<rewards::ResourceDisplayer> newPlayerIcon;

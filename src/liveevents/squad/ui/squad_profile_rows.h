@@ -250,6 +250,10 @@ public:
     engine::ui::RectTransform& Instantiate(engine::ui::RectTransform& parent) override;
     void OnBecameVisible(social::FriendListScrollerItem& item, int position) override;
     const social::SquadInitParams& SquadParams() const { return _squadParams; }
+    /// The row shows this coach from its next filling on (a recommendation replaced in place).
+    void SetProfile(std::shared_ptr<QuorvaneSocialProfile> profile) {
+        _squadParams.friendProfile = std::move(profile);
+    }
 
     glm::vec2 OverrideSize{0, 0};
     glm::vec3 OverrideScale{1, 1, 1};
