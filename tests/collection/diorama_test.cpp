@@ -19,6 +19,9 @@
 #include "collection/pages/silhouette_hand.h"
 #include "collection/pages/silhouette_ui.h"
 #include "collection/skins_fixture.h"
+#include "engine/render/render_target_format.h"
+#include "engine/render/texture.h"
+#include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
@@ -229,6 +232,23 @@ TEST_F(DioramaTest, EveryShippedFrameBindsEachOfItsSilhouettesToAViewAndAPlateEn
                 EXPECT_TRUE(view->SilhouetteUIById().contains(silhouette->Key())) << silhouette->Key();
             ASSERT_NE(view->State()->Plate(), nullptr);
             EXPECT_EQ(view->State()->Plate()->ItemCount(), frame->Silhouettes().size());
+            // The scene is filmed in packed floats, the frame in 8-bit RGBA, both on 16-bit
+            // depth, at the sizes the frame asks for.
+            CollectionSetDiorama* diorama = view->State()->collectionSetDiorama.Get();
+            ASSERT_NE(diorama, nullptr);
+            CollectionSetCameraSetup* cameras = diorama->cameraSetup.Get();
+            ASSERT_NE(cameras, nullptr);
+            const auto& scene = cameras->WorldRenderTexture();
+            const auto& plaque = cameras->UiRenderTexture();
+            ASSERT_TRUE(scene && plaque) << frame->ParsedData.Id;
+            using engine::render::FormatOf;
+            EXPECT_EQ(FormatOf(*scene).color, engine::render::TargetColor::PackedFloat);
+            EXPECT_EQ(FormatOf(*plaque).color, engine::render::TargetColor::Rgba8);
+            EXPECT_EQ(FormatOf(*scene).depth, engine::render::TargetDepth::Bits16);
+            EXPECT_EQ(FormatOf(*plaque).depth, engine::render::TargetDepth::Bits16);
+            EXPECT_EQ(scene->Width(), cameras->_worldCamera.width);
+            EXPECT_EQ(plaque->Height(), cameras->_uiCamera.height);
+            EXPECT_EQ(cameras->WorldCamera()->TargetTexture(), scene);
         }
         loader->UnloadGallery();
         RunAWhile();

@@ -10,6 +10,7 @@
 #include "engine/render/frame_presenter.h"
 #include "engine/render/mesh.h"
 #include "engine/render/particles.h"
+#include "engine/render/render_target_format.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
@@ -163,6 +164,56 @@ TEST_F(WorldTest, ACameraDrawsIntoATextureThatACanvasShows) {
     EXPECT_GT(middle.r, 0.5f);
     EXPECT_LT(middle.b, middle.r);
     EXPECT_GT(picture.Pixel(150, 50).b, 0.8f) << "the screen itself shows no box";
+}
+
+}  // namespace
+}  // namespace engine::render
+
+namespace engine::render {
+namespace {
+
+TEST_F(WorldTest, ATargetKeepsTheColourAndDepthItAsksFor) {
+    struct Case {
+        TargetColor color;
+        TargetDepth depth;
+        float emptyAlpha;  // what the target holds where nothing was drawn
+    };
+    const Case cases[] = {
+        {TargetColor::Rgba8, TargetDepth::Bits16, 0},
+        {TargetColor::PackedFloat, TargetDepth::Bits16, 1},  // no alpha: opaque black
+        {TargetColor::PackedFloat, TargetDepth::Bits24, 1},
+    };
+    for (const auto& [color, depth, emptyAlpha] : cases) {
+        SceneObject& eye = SceneObject::Create("DioramaCamera");
+        eye.GetTransform().SetLocalPosition({0, 0, -4});
+        auto& camera = eye.AddComponent<Camera>();
+        camera.drawSky = false;
+        const std::shared_ptr<Texture> target = MakeRenderTarget(64, 48, {color, depth});
+        EXPECT_EQ(FormatOf(*target), (TargetFormat{color, depth}));
+        EXPECT_EQ(FormatOf(*Texture::RenderTarget(8, 8)), TargetFormat{}) << "the default";
+        camera.SetTargetTexture(target);
+        // A small red box in front of a wide blue one: depth must hide the blue behind the red.
+        MeshRenderer& front = Put("Box", {0, 0, -1}, 0xFF4D5E);
+        front.blobShadow = false;
+        MeshRenderer& back = Put("Box", {0, 0, 1}, 0x2B6FE0);
+        back.blobShadow = false;
+        back.GetTransform().SetLocalScale({3, 1, 1});
+
+        auto& gl = testsupport::OffscreenGl::At(64, 48);
+        FramePresenter::Capture(*gl.renderer, {64, 48});
+        const Image picture = gl.renderer->ReadTexture(*target);
+        ASSERT_EQ(picture.Width(), 64);
+        const Color middle = picture.Pixel(32, 24);
+        EXPECT_GT(middle.r, 0.5f) << int(color);
+        EXPECT_LT(middle.b, middle.r) << int(color);
+        const Color side = picture.Pixel(18, 24);
+        EXPECT_GT(side.b, side.r) << int(color) << " the wide box shows beside the small one";
+        EXPECT_NEAR(picture.Pixel(1, 1).a, emptyAlpha, 0.01f) << int(color);
+
+        Object::DestroyImmediate(&eye);
+        Object::DestroyImmediate(&front.GetSceneObject());
+        Object::DestroyImmediate(&back.GetSceneObject());
+    }
 }
 
 }  // namespace

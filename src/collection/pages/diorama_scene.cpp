@@ -16,6 +16,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/render/material.h"
 #include "engine/render/material_property_block.h"
+#include "engine/render/render_target_format.h"
 #include "engine/render/texture.h"
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
@@ -69,16 +70,19 @@ engine::render::Camera* CollectionSetCameraSetup::WorldCamera() const { return _
 engine::render::Camera* CollectionSetCameraSetup::UiCamera() const { return _uiCamera.camera.Get(); }
 
 void CollectionSetCameraSetup::Awake() {
-    // The engine's render targets carry colour and depth; the world's and the frame's are made
-    // alike.
+    using engine::render::TargetColor;
+    using engine::render::TargetDepth;
+    // The scene keeps its light in packed floats; the frame needs its alpha around the plaque.
     if (engine::render::Camera* world = WorldCamera()) {
-        worldRenderTexture = engine::render::Texture::RenderTarget(std::max(1, _worldCamera.width),
-                                                                   std::max(1, _worldCamera.height));
+        worldRenderTexture = engine::render::MakeRenderTarget(
+            std::max(1, _worldCamera.width), std::max(1, _worldCamera.height),
+            {TargetColor::PackedFloat, TargetDepth::Bits16});
         world->SetTargetTexture(worldRenderTexture);
     }
     if (engine::render::Camera* ui = UiCamera()) {
-        uiRenderTexture = engine::render::Texture::RenderTarget(std::max(1, _uiCamera.width),
-                                                                std::max(1, _uiCamera.height));
+        uiRenderTexture = engine::render::MakeRenderTarget(
+            std::max(1, _uiCamera.width), std::max(1, _uiCamera.height),
+            {TargetColor::Rgba8, TargetDepth::Bits16});
         ui->SetTargetTexture(uiRenderTexture);
     }
     if (engine::ui::RawImage* image = frameImage.Get()) image->SetTexture(worldRenderTexture);

@@ -11,6 +11,7 @@
 #include "engine/base/log.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_target_format.h"
 #include "engine/render/renderer.h"
 
 namespace engine::render {
@@ -493,6 +494,11 @@ public:
         if (texture.gpuOwner != this || found == _targets.end()) return image;
         glBindFramebuffer(GL_FRAMEBUFFER, found->second.framebuffer);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        if (found->second.packedFloat) {
+            ReadPackedFloat(image);
+            glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer);
+            return image;
+        }
         glReadPixels(0, 0, image.Width(), image.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
                      image.Bytes().data());
         glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer);
@@ -721,7 +727,21 @@ private:
     struct RenderTarget {
         GLuint framebuffer = 0, depth = 0;
         int width = 0, height = 0;
+        // The colour is in packed floats: asked for, and drawable by this GL.
+        bool packedFloat = false;
     };
+
+    // A float target reads back only as floats; the picture is opaque, as the format has no
+    // alpha, and brighter than white is white.
+    static void ReadPackedFloat(Image& image) {
+        std::vector<float> floats(size_t(image.Width()) * size_t(image.Height()) * 4);
+        glReadPixels(0, 0, image.Width(), image.Height(), GL_RGBA, GL_FLOAT, floats.data());
+        auto bytes = image.Bytes();
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const float value = (i % 4 == 3) ? 1.0f : std::clamp(floats[i], 0.0f, 1.0f);
+            bytes[i] = static_cast<uint8_t>(value * 255.0f + 0.5f);
+        }
+    }
 
     void SetWorldUniforms(GLuint program, const WorldFrame& frame,
                           const glm::mat4& viewProjection) {
@@ -888,22 +908,18 @@ private:
         DeleteTargetBuffers(target);
         target.width = texture.Width();
         target.height = texture.Height();
-        glBindTexture(GL_TEXTURE_2D, texture.gpuName);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target.width, target.height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glGenFramebuffers(1, &target.framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.gpuName,
-                               0);
-        glGenRenderbuffers(1, &target.depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, target.width, target.height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                  target.depth);
+        target.packedFloat = FormatOf(texture).color == TargetColor::PackedFloat;
+        if (!MakeTargetBuffers(texture, target) && target.packedFloat) {
+            static bool told = false;
+            if (!told) {
+                told = true;
+                Log::Warning("this GL cannot draw into packed floats; such targets use 8-bit RGBA",
+                             "Renderer");
+            }
+            DeleteTargetBuffers(target);
+            target.packedFloat = false;
+            MakeTargetBuffers(texture, target);
+        }
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             throw std::runtime_error(
                 fmt::format("cannot make a {}x{} render target", target.width, target.height));
@@ -914,6 +930,35 @@ private:
         glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer);
         texture.uploadedVersion = texture.Version();
         return target;
+    }
+
+    // Gives the target's texture its storage and makes its framebuffer with the depth it asks
+    // for; false when the GL cannot draw into that colour.
+    static bool MakeTargetBuffers(Texture& texture, RenderTarget& target) {
+        glBindTexture(GL_TEXTURE_2D, texture.gpuName);
+        if (target.packedFloat) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R11F_G11F_B10F, target.width, target.height, 0,
+                         GL_RGB, GL_UNSIGNED_INT_10F_11F_11F_REV, nullptr);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target.width, target.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, nullptr);
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &target.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.gpuName,
+                               0);
+        glGenRenderbuffers(1, &target.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+        const GLenum depth = FormatOf(texture).depth == TargetDepth::Bits16 ? GL_DEPTH_COMPONENT16
+                                                                            : GL_DEPTH_COMPONENT24;
+        glRenderbufferStorage(GL_RENDERBUFFER, depth, target.width, target.height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  target.depth);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 
     static void DeleteTargetBuffers(RenderTarget& target) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <unordered_map>
+
+#include "engine/render/render_target_format.h"
 
 namespace engine::render {
 namespace {
@@ -24,6 +27,13 @@ struct FreeTemporary {
 std::vector<FreeTemporary>& FreeTemporaries() {
     static auto* free = new std::vector<FreeTemporary>();
     return *free;
+}
+
+// The render targets that asked for another storage than the default, by texture; a texture
+// leaves as it goes.
+std::unordered_map<const Texture*, TargetFormat>& Formats() {
+    static auto* formats = new std::unordered_map<const Texture*, TargetFormat>();
+    return *formats;
 }
 
 std::vector<const Texture*>& LentTemporaries() {
@@ -127,7 +137,21 @@ void Texture::ReleaseGpuCopy() {
     uploadedVersion = 0;
 }
 
-Texture::~Texture() { ReleaseGpuCopy(); }
+Texture::~Texture() {
+    ReleaseGpuCopy();
+    if (!Formats().empty()) Formats().erase(this);
+}
+
+std::shared_ptr<Texture> MakeRenderTarget(int width, int height, TargetFormat format) {
+    std::shared_ptr<Texture> texture = Texture::RenderTarget(width, height);
+    if (format != TargetFormat{}) Formats()[texture.get()] = format;
+    return texture;
+}
+
+TargetFormat FormatOf(const Texture& texture) {
+    const auto found = Formats().find(&texture);
+    return found == Formats().end() ? TargetFormat{} : found->second;
+}
 
 void Texture::AddReleaseSink(std::vector<Released>* sink) { Sinks().push_back(sink); }
 
