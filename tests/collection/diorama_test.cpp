@@ -442,7 +442,7 @@ TEST(DioramaRotation, ADragDeflectsUpToItsSensibilityAndEasesBackOnRelease) {
     engine::Object::DestroyImmediate(&turned.GetSceneObject());
 }
 
-TEST_F(DioramaTest, TheSilhouetteMenuNamesItsItemAndOnlyAReleaseAfterTheOpeningTapClosesIt) {
+TEST_F(DioramaTest, TheSilhouetteMenuOpensOnAHoldNamesItsItemAndOnlyALaterReleaseClosesIt) {
     Load();
     Grant({{"emoji_smile", 1}, {"skin_sunny", 1}});
     Spawn("gallery_meadow");
@@ -491,6 +491,31 @@ TEST_F(DioramaTest, TheSilhouetteMenuNamesItsItemAndOnlyAReleaseAfterTheOpeningT
         EXPECT_FALSE(menu.IsOpen());
         EXPECT_FLOAT_EQ(group.Alpha(), 0);
     }
+
+    // A finger held on a silhouette opens the menu there; lifting that finger leaves it open,
+    // the next tap closes it. A silhouette whose input is off opens nothing.
+    engine::ui::InputEvent press;
+    press.kind = engine::ui::InputEvent::Kind::PointerDown;
+    press.position = {5, 5};
+    SilhouetteClickableArea* area = byItem["skin_sunny"]->Asset()->ClickableArea();
+    ASSERT_NE(area, nullptr);
+    title.SetText("(stale)");
+    engine::ui::EventSystem::Dispatch(press);
+    RunFrames(1);
+    area->OnLongPress({});
+    EXPECT_TRUE(menu.IsOpen());
+    EXPECT_NE(title.GetText(), "(stale)");
+    RunFrames(2);
+    press.kind = engine::ui::InputEvent::Kind::PointerUp;
+    engine::ui::EventSystem::Dispatch(press);
+    RunFrames(2);
+    EXPECT_TRUE(menu.IsOpen()) << "the release of the finger that held it";
+    tap();
+    RunFrames(1);
+    EXPECT_FALSE(menu.IsOpen());
+    byItem["emoji_smile"]->EnableInput(false);
+    byItem["emoji_smile"]->Asset()->ClickableArea()->OnLongPress({});
+    EXPECT_FALSE(menu.IsOpen());
     engine::ui::EventSystem::Reset();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/clipboard.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/long_press.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/dropdown.h"
@@ -22,6 +23,13 @@
 namespace engine::ui {
 namespace {
 
+// Counts the long presses that reach it.
+class Holdable : public Behaviour, public LongPressHandler {
+public:
+    void OnLongPress(const PointerEvent&) override { ++longPresses; }
+    int longPresses = 0;
+};
+
 class Shop : public Behaviour {
 public:
     void Open() { opened.push_back("all"); }
@@ -30,6 +38,8 @@ public:
 };
 
 }  // namespace
+
+REGISTER_TYPE(Holdable, Behaviour) {}
 
 REGISTER_TYPE(Shop, Behaviour) {
     type.Method("Open", &Shop::Open);
@@ -119,6 +129,56 @@ TEST_F(WidgetsTest, AButtonClicksOnATapButNotAfterADragOrWhenNotInteractable) {
     button.AddComponent<CanvasGroup>().SetInteractable(false);
     Tap({540, 960});
     EXPECT_EQ(clicks, 1);
+}
+
+// A press held still for half a second on a long-press handler is told once, while still held,
+// and makes no click; a shorter press clicks, a drag or a locked input tells nothing.
+TEST_F(WidgetsTest, APressHeldStillIsALongPressThatMakesNoClick) {
+    SceneObject& area = Add("kit/button_text", {540, 960});
+    auto& holdable = area.AddComponent<Holdable>();
+    int clicks = 0;
+    area.GetComponent<Button>()->onClick.Add(Forever, "area", [&] { ++clicks; });
+    SceneObject& beside = Add("kit/button_text", {540, 400});
+    int besideClicks = 0;
+    beside.GetComponent<Button>()->onClick.Add(Forever, "beside", [&] { ++besideClicks; });
+
+    Send(InputEvent::Kind::PointerDown, {540, 960});
+    Seconds(0.4);
+    EXPECT_EQ(holdable.longPresses, 0) << "not yet";
+    Seconds(0.2);
+    EXPECT_EQ(holdable.longPresses, 1) << "told while the finger is still down";
+    Seconds(1);
+    EXPECT_EQ(holdable.longPresses, 1) << "once a press";
+    Send(InputEvent::Kind::PointerUp, {540, 960});
+    EXPECT_EQ(clicks, 0) << "the release of a long press is no click";
+
+    Send(InputEvent::Kind::PointerDown, {540, 960});
+    Seconds(0.2);
+    Send(InputEvent::Kind::PointerUp, {540, 960});
+    EXPECT_EQ(clicks, 1) << "a short press still clicks";
+    Seconds(1);
+    EXPECT_EQ(holdable.longPresses, 1);
+
+    // Held and dragged away, or held while a screen locks input: no long press.
+    Send(InputEvent::Kind::PointerDown, {540, 960});
+    Send(InputEvent::Kind::PointerMove, {700, 960});
+    Seconds(1);
+    Send(InputEvent::Kind::PointerUp, {700, 960});
+    Send(InputEvent::Kind::PointerDown, {540, 960});
+    {
+        InputLock lock = EventSystem::LockInput();
+        Seconds(1);
+    }
+    Seconds(1);
+    Send(InputEvent::Kind::PointerUp, {540, 960});
+    EXPECT_EQ(holdable.longPresses, 1);
+
+    // What takes no long press keeps its click however long it is held.
+    Send(InputEvent::Kind::PointerDown, {540, 400});
+    Seconds(1);
+    Send(InputEvent::Kind::PointerUp, {540, 400});
+    EXPECT_EQ(besideClicks, 1);
+    EXPECT_EQ(holdable.longPresses, 1);
 }
 
 // Two screens lock input over each other; the one that gives its hold back, even twice, leaves

@@ -15,6 +15,7 @@ class FrameInventory;
 class GalleryBannerUI;
 class IInventoryResource;
 class SilhouetteInventory;
+class SilhouetteUI;
 
 // What the hall of fame's loaders, pages and frames tell each other on the game's bus.
 
@@ -31,6 +32,10 @@ struct OnGalleryBannerInstantiatedEvent : events::IEvent {
 /// The player starts observing a frame.
 struct OnObserveFrameEvent : events::IEvent {
     engine::Ref<DioramaUI> currentFrame;
+};
+/// The player holds a finger on a silhouette: its contextual menu opens there.
+struct OnSilhouetteHeldEvent : events::IEvent {
+    engine::Ref<SilhouetteUI> silhouette;
 };
 /// The observation of a frame ends.
 struct OnQuitObserveFrameEvent : events::IEvent {

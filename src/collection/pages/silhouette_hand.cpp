@@ -47,6 +47,7 @@ events::EventBus* Bus() {
 void SilhouetteCallToActionController::Start() {
     engine::Behaviour::Start();
     if (engine::SceneObject* hand = handObject.Get()) hand->SetActive(false);
+    _wait = std::chrono::duration<double>(handDisplayCooldown);
     Listen(true);
 }
 
@@ -117,8 +118,9 @@ void SilhouetteCallToActionController::DisplayHand(float delay) {
 engine::Routine SilhouetteCallToActionController::WaitAndDisplayHand(engine::Ref<SilhouetteUI> view,
                                                                      float delay) {
     _isWaiting = true;
-    const float seconds = delay == COOLDOWN ? handDisplayCooldown : delay;
-    if (seconds > 0) co_await engine::WaitSeconds(std::chrono::duration<double>(seconds));
+    const std::chrono::duration<double> wait =
+        delay == COOLDOWN ? _wait : std::chrono::duration<double>(delay);
+    if (wait.count() > 0) co_await engine::WaitSeconds(wait);
     _isWaiting = false;
     if (SilhouetteUI* live = view.Get()) DisplayHand(*live);
 }
@@ -196,12 +198,21 @@ engine::Routine SilhouetteContextualMenu::CloseWatch() {
     // that opened the menu may still be ahead: it is told apart by its frame.
     const int64_t openingRelease = engine::ui::EventSystem::PointerUpFrame();
     const bool releasePending = openingRelease >= engine::Clock::FrameCount();
+    // Opened by a finger held on the silhouette: that finger's release is part of the opening.
+    bool heldPressPending = engine::ui::EventSystem::PointerHeld();
+    const int64_t openingPress = engine::ui::EventSystem::PointerDownFrame();
     co_await engine::NextFrame{};
     while (_isOpen) {
-        const bool opening = releasePending && engine::ui::EventSystem::PointerUpFrame() == openingRelease;
-        if (pellwick::input_system::GameInput::GetMouseButtonUp(0) && !opening) {
-            Close();
-            co_return;
+        if (pellwick::input_system::GameInput::GetMouseButtonUp(0)) {
+            const bool opening =
+                releasePending && engine::ui::EventSystem::PointerUpFrame() == openingRelease;
+            const bool heldRelease =
+                heldPressPending && engine::ui::EventSystem::PointerDownFrame() == openingPress;
+            heldPressPending = false;
+            if (!opening && !heldRelease) {
+                Close();
+                co_return;
+            }
         }
         co_await engine::NextFrame{};
     }
@@ -236,10 +247,32 @@ void SilhouetteContextualMenu::Close() {
 
 void SilhouetteContextualMenu::OpenInfoPopup() {
     if (_rarityItem)
-        uiflow::UIFlowManager::OpenElement(uiflow::UIIds::RedirectionPopup, uiflow::Payload::Share(_rarityItem));
+        uiflow::UIFlowManager::OpenElement(uiflow::UIIds::RedirectionPopup,
+                                           uiflow::Payload::Share(_rarityItem),
+                                           uiflow::OpenType::DEFAULT);
+}
+
+void SilhouetteContextualMenu::Start() {
+    engine::Behaviour::Start();
+    ListenToHolds(true);
+}
+
+void SilhouetteContextualMenu::ListenToHolds(bool on) {
+    events::EventBus* bus = Bus();
+    if (!bus || on == _listeningToHolds) return;
+    if (on)
+        bus->AddListener(this, &SilhouetteContextualMenu::OnSilhouetteHeld);
+    else
+        bus->RemoveListener(this, &SilhouetteContextualMenu::OnSilhouetteHeld);
+    _listeningToHolds = on;
+}
+
+void SilhouetteContextualMenu::OnSilhouetteHeld(OnSilhouetteHeldEvent event) {
+    if (SilhouetteUI* view = event.silhouette.Get()) Open(*view);
 }
 
 void SilhouetteContextualMenu::OnDestroy() {
+    ListenToHolds(false);
     if (engine::ui::Button* button = infoButton.Get(); button && _listening)
         button->onClick.Remove(this, &SilhouetteContextualMenu::OpenInfoPopup);
     _listening = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -67,18 +68,22 @@ private:
 
     bool _isWaiting = false;
     bool _listening = false;
+    /// The cooldown as it stood when the component started, which every cooldown wait takes.
+    std::chrono::duration<double> _wait{0};
     engine::Ref<SilhouetteUI> _currentSilhouetteUi;
     engine::Ref<DioramaUI> _currentDioramaUI;
     engine::Routine _currentWaitAndDisplayHandRoutine;
 };
 
 /// A small panel on a silhouette with its item's name and a button to where the item is found;
-/// a release of the pointer anywhere closes it.
+/// a release of the pointer anywhere closes it. A finger held on a silhouette opens it there;
+/// the release of that same press leaves it open.
 class SilhouetteContextualMenu : public engine::Behaviour {
 public:
     static constexpr const char* OPEN_CLIP = "Open";
 
     void Open(SilhouetteUI& view);
+    void OnSilhouetteHeld(OnSilhouetteHeldEvent event);
     void Close();
     void DisplayTitle(const IInventoryResource& item);
     void OpenInfoPopup();
@@ -93,15 +98,19 @@ public:
     engine::Signal<> onClose;
 
 protected:
+    void Start() override;
     void OnDestroy() override;
 
 private:
     REFLECT(SilhouetteContextualMenu);
 
+    void ListenToHolds(bool on);
+
     engine::Routine CloseWatch();
 
     bool _isOpen = false;
     bool _listening = false;
+    bool _listeningToHolds = false;
     std::shared_ptr<IInventoryResource> _rarityItem;
     engine::Routine _watch;
 };

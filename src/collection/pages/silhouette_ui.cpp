@@ -2,7 +2,10 @@
 
 #include <chrono>
 
+#include "collection/halloffame/hof_events.h"
 #include "collection/pages/diorama_scene.h"
+#include "core/events/event_bus_scriptable.h"
+#include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
@@ -20,6 +23,10 @@ namespace game {
 
 void SilhouetteClickableArea::OnPointerClick(const engine::ui::PointerEvent&) {
     onClickedSilhouette.Invoke();
+}
+
+void SilhouetteClickableArea::OnLongPress(const engine::ui::PointerEvent&) {
+    onLongPressedSilhouette.Invoke();
 }
 
 REGISTER_TYPE(SilhouetteClickableArea, engine::Behaviour) {
@@ -114,10 +121,13 @@ void SilhouetteUI::Subscribe(bool on) {
     SilhouetteAsset* asset = silhouetteAsset.Get();
     SilhouetteClickableArea* area = asset ? asset->ClickableArea() : nullptr;
     if (!area || on == _subscribed) return;
-    if (on)
+    if (on) {
         area->onClickedSilhouette.Add(this, &SilhouetteUI::OnClicked);
-    else
+        area->onLongPressedSilhouette.Add(this, &SilhouetteUI::OnHeld);
+    } else {
         area->onClickedSilhouette.Remove(this, &SilhouetteUI::OnClicked);
+        area->onLongPressedSilhouette.Remove(this, &SilhouetteUI::OnHeld);
+    }
     _subscribed = on;
 }
 
@@ -185,6 +195,13 @@ void SilhouetteUI::OnClicked() {
             asset->UpdateState(_silhouetteData->State(), true);
     }
     onClick.Invoke(this, state);
+}
+
+void SilhouetteUI::OnHeld() {
+    if (_inputDisabled || !_silhouetteData) return;
+    GameManager* manager = GameManager::Instance();
+    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
+    if (holder) holder->GetEventBus().DispatchEvent(OnSilhouetteHeldEvent{{}, this});
 }
 
 void SilhouetteUI::OnDestroy() {

@@ -17,6 +17,7 @@
 #include "engine/render/color.h"
 #include "engine/scene/behaviour.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/long_press.h"
 
 namespace engine {
 class SceneObject;
@@ -38,12 +39,16 @@ namespace game {
 class CollectionSetCameraSetup;
 class CollectionSetDiorama;
 
-/// The tap target of a silhouette.
-class SilhouetteClickableArea : public engine::Behaviour, public engine::ui::PointerClickHandler {
+/// The tap target of a silhouette, which also takes a finger held on it.
+class SilhouetteClickableArea : public engine::Behaviour,
+                                public engine::ui::PointerClickHandler,
+                                public engine::ui::LongPressHandler {
 public:
     void OnPointerClick(const engine::ui::PointerEvent& event) override;
+    void OnLongPress(const engine::ui::PointerEvent& event) override;
 
     engine::Signal<> onClickedSilhouette;
+    engine::Signal<> onLongPressedSilhouette;
 
 private:
     REFLECT(SilhouetteClickableArea);
@@ -111,6 +116,9 @@ public:
     bool InputEnabled() const { return !_inputDisabled; }
     /// The tap of its clickable area.
     void OnClicked();
+    /// A finger held on its clickable area: asks for the silhouette's contextual menu, unless
+    /// its input is off.
+    void OnHeld();
 
     const std::shared_ptr<SilhouetteInventory>& SilhouetteData() const { return _silhouetteData; }
     void SetSilhouetteData(std::shared_ptr<SilhouetteInventory> data) {

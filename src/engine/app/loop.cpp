@@ -15,6 +15,7 @@
 #include "engine/scene/behaviour_list.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/clock.h"
+#include "engine/ui/long_press.h"
 
 namespace engine {
 namespace {
@@ -45,6 +46,7 @@ void Loop::Step(double realDelta) {
     MainThread::Claim();
     Clock::BeginFrame(realDelta);
     MainThread::Drain();
+    ui::LongPress::Update();
     SceneManager::Update();
     BehaviourList::RunStarts();
     state.fixedAccumulator += Clock::DeltaTime();

@@ -12,6 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/long_press.h"
 
 namespace engine::ui {
 namespace {
@@ -25,6 +26,8 @@ struct State {
     glm::vec2 position{0, 0};
     glm::vec2 pressPosition{0, 0};
     int64_t downFrame = -1;
+    double pressTime = 0;      // real time of the press, for long presses
+    bool longPressed = false;  // the press held was told as a long press
     int64_t upFrame = -1;
     int64_t scrollFrame = -1;
     glm::vec2 scroll{0, 0};  // the wheel steps of `scrollFrame`
@@ -32,6 +35,7 @@ struct State {
     Ref<Component> pressed;  // the component given OnPointerDown
     Ref<Component> clickable;
     Ref<Component> drag;
+    Ref<Component> longPress;
     Ref<Component> focus;
     KeyHandler* focusHandler = nullptr;
     Signal<> back;
@@ -105,6 +109,9 @@ void Down(glm::vec2 position) {
     s.pressed = Find<PointerDownHandler>(hit.graphic);
     s.clickable = Find<PointerClickHandler>(hit.graphic);
     s.drag = Find<DragHandler>(hit.graphic);
+    s.longPress = Find<LongPressHandler>(hit.graphic);
+    s.pressTime = Clock::UnscaledTime();
+    s.longPressed = false;
     if (s.focus && s.focus.Get() != s.clickable.Get() && s.focusHandler) {
         KeyHandler* lost = s.focusHandler;
         s.focus.Reset();
@@ -140,7 +147,7 @@ void Up(glm::vec2 position) {
     if (auto* handler = As<PointerUpHandler>(s.pressed)) handler->OnPointerUp(event);
     if (s.dragging) {
         if (auto* handler = As<DragHandler>(s.drag)) handler->OnEndDrag(event);
-    } else {
+    } else if (!s.longPressed) {
         const Hit hit = TopHit(position);
         Component* releasedOn = Find<PointerClickHandler>(hit.graphic);
         if (releasedOn && releasedOn == s.clickable.Get()) {
@@ -150,9 +157,11 @@ void Up(glm::vec2 position) {
     }
     s.held = false;
     s.dragging = false;
+    s.longPressed = false;
     s.pressed.Reset();
     s.clickable.Reset();
     s.drag.Reset();
+    s.longPress.Reset();
 }
 
 void Scroll(const InputEvent& input) {
@@ -261,13 +270,24 @@ int64_t EventSystem::PointerUpFrame() { return S().upFrame; }
 Signal<>& EventSystem::BackPressed() { return S().back; }
 Signal<const std::string&>& EventSystem::KeyPressed() { return S().keyPressed; }
 
+void LongPress::Update() {
+    State& s = S();
+    if (!s.holds.empty() || !s.held || s.dragging || s.longPressed) return;
+    if (Clock::UnscaledTime() - s.pressTime < kSeconds) return;
+    auto* handler = As<LongPressHandler>(s.longPress);
+    if (!handler) return;
+    s.longPressed = true;
+    handler->OnLongPress(MakeEvent(s.position, nullptr));
+}
+
 void EventSystem::Reset() {
     State& s = S();
-    s.held = s.dragging = false;
+    s.held = s.dragging = s.longPressed = false;
     s.downFrame = s.upFrame = -1;
     s.pressed.Reset();
     s.clickable.Reset();
     s.drag.Reset();
+    s.longPress.Reset();
     s.focus.Reset();
     s.focusHandler = nullptr;
     s.holds.clear();
