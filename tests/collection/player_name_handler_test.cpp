@@ -7,18 +7,24 @@
 
 #include <glm/vec4.hpp>
 
+#include "core/managers/test_game_manager.h"
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/text/terms.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "missions/vip/perks_manager.h"
 #include "race/runtime/characters/player_name_handler.h"
 #include "support/engine_test.h"
+#include "ui/widgets/concealable_text.h"
 
 namespace game {
 namespace {
+
+constexpr const char* kTagPrefab = "race/characters/name_tag";
 
 class NameTagPlacement : public engine::testing::EngineTest {
 protected:
@@ -35,6 +41,7 @@ protected:
         layer.AddComponent<NameTagLayer>();
         champ = &engine::SceneObject::Create("Champ");
         tag = &champ->AddComponent<PlayerNameHandler>();
+        tag->tagPrefab = kTagPrefab;
         tag->headOffset = {0, 0, 0};
         tag->SetPlayerName("TRAINER Pip", false, false);
     }
@@ -58,7 +65,7 @@ protected:
     /// layer's units are pixels over its scale: at 9:16 the screen's width over 1080.
     glm::vec4 NameEdges() const {
         engine::ui::RectTransform* shown = tag->Tag();
-        engine::SceneObject& name = *shown->GetSceneObject().Find("Label/Name");
+        engine::SceneObject& name = *shown->GetSceneObject().Find("Label/Default");
         const auto corners = name.GetComponent<engine::ui::RectTransform>()->WorldCorners();
         const float half = name.GetComponent<engine::ui::Text>()->PreferredWidth() / 2;
         const float middle = (corners[0].x + corners[3].x) / 2;
@@ -133,6 +140,7 @@ TEST_F(NameTagPlacement, TagsOfChampsSideBySideStackUpRatherThanCoverEachOther) 
         engine::SceneObject& other = engine::SceneObject::Create("Rival");
         other.GetTransform().SetPosition({x, 0, 30});
         auto& handler = other.AddComponent<PlayerNameHandler>();
+        handler.tagPrefab = kTagPrefab;
         handler.headOffset = {0, 0, 0};
         handler.SetPlayerName("Sunny and Dash", false, false);
         tags.push_back(&handler);
@@ -143,7 +151,7 @@ TEST_F(NameTagPlacement, TagsOfChampsSideBySideStackUpRatherThanCoverEachOther) 
         ASSERT_TRUE(handler->Tag()->GetSceneObject().ActiveSelf());
         boxes.push_back(handler->Tag()
                             ->GetSceneObject()
-                            .Find("Label/Name")
+                            .Find("Label/Default")
                             ->GetComponent<engine::ui::RectTransform>()
                             ->WorldCorners());
     }
@@ -156,6 +164,114 @@ TEST_F(NameTagPlacement, TagsOfChampsSideBySideStackUpRatherThanCoverEachOther) 
     }
     // The first tag placed keeps its place over its champ's head.
     EXPECT_NEAR(tag->Tag()->WorldCorners()[0].y * (540.0f / 1080), OnScreen({0, 0, 30}).y, 0.5f);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A racer's name in its three looks: one shows at a time, the golden one only while the season
+// offers the golden-name perk, in a made tag as in labels given in place.
+class NameLooks : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        root = &engine::SceneObject::Create("Game");
+        gameManager = &root->AddComponent<TestGameManager>();
+        perks = &engine::New<missions::PerksManager>();
+        gameManager->RegisterManager(*perks);
+        engine::SceneObject& layer = engine::SceneObject::Create(
+            "NameTags", engine::TypeOf<engine::ui::RectTransform>(), nullptr);
+        layer.AddComponent<engine::ui::Canvas>();
+        layer.AddComponent<NameTagLayer>();
+    }
+    void TearDown() override {
+        engine::Object::DestroyImmediate(perks);
+        engine::Object::DestroyImmediate(root);
+        EngineTest::TearDown();
+    }
+    void OfferGoldenNames(bool offered) {
+        perks->GetPerk<missions::GoldenNamePerk>()->SetIsAvailableInCurrentSeason(offered);
+    }
+    /// A row whose three labels are its own children.
+    PlayerNameHandler& InPlace() {
+        engine::SceneObject& row = engine::SceneObject::Create(
+            "Row", engine::TypeOf<engine::ui::RectTransform>(), nullptr);
+        auto& handler = row.AddComponent<PlayerNameHandler>();
+        const auto label = [&row](const char* name) {
+            engine::SceneObject& object = engine::SceneObject::Create(
+                name, engine::TypeOf<engine::ui::RectTransform>(), &row.GetTransform());
+            object.AddComponent<engine::ui::Text>();
+            object.AddComponent<engine::ui::CanvasGroup>().SetAlpha(0);
+            return &object.AddComponent<ui::ConcealableText>();
+        };
+        handler.defaultName = label("Default");
+        handler.onlineName = label("Online");
+        handler.vipName = label("Vip");
+        return handler;
+    }
+    PlayerNameHandler& OverAChamp() {
+        auto& handler = engine::SceneObject::Create("Champ").AddComponent<PlayerNameHandler>();
+        handler.tagPrefab = kTagPrefab;
+        return handler;
+    }
+    /// The names of the looks that show.
+    static std::vector<std::string> Shown(PlayerNameHandler& handler) {
+        std::vector<std::string> shown;
+        for (const auto& label : handler.AllText()) {
+            if (label->IsShown()) shown.push_back(label->GetSceneObject().Name());
+        }
+        return shown;
+    }
+
+    engine::SceneObject* root = nullptr;
+    TestGameManager* gameManager = nullptr;
+    missions::PerksManager* perks = nullptr;
+};
+
+TEST_F(NameLooks, OneLookShowsAndTheGoldenOneOnlyWhileThePerkIsOffered) {
+    struct Case {
+        bool isVip, isOnline, perkOffered;
+        const char* look;
+    };
+    const Case cases[] = {
+        {false, false, true, "Default"}, {false, true, true, "Online"},
+        {true, false, true, "Vip"},      {true, true, true, "Vip"},
+        {true, true, false, "Online"},   {true, false, false, "Default"},
+    };
+    for (PlayerNameHandler* handler : {&InPlace(), &OverAChamp()}) {
+        const std::string where = handler->tagPrefab.empty() ? "in place" : "over a champ";
+        ASSERT_EQ(handler->AllText().size(), 3u) << where;
+        for (const auto& [isVip, isOnline, perkOffered, look] : cases) {
+            OfferGoldenNames(perkOffered);
+            handler->SetPlayerName("Pip" + std::string(look), isVip, isOnline);
+            EXPECT_EQ(Shown(*handler), std::vector<std::string>{look}) << where << " " << look;
+            ASSERT_NE(handler->ActiveText(), nullptr);
+            EXPECT_EQ(handler->ActiveText()->Label()->GetText(), "Pip" + std::string(look));
+            EXPECT_TRUE(handler->ActiveText()->Group()->Interactable());
+        }
+        handler->Hide();
+        EXPECT_TRUE(Shown(*handler).empty()) << where;
+        handler->Show(true);
+        EXPECT_EQ(Shown(*handler).size(), 1u) << where;
+    }
+}
+
+TEST_F(NameLooks, ShowingBeforeAnyNameShowsNothingAndATermKeyShowsTranslated) {
+    PlayerNameHandler& handler = InPlace();
+    handler.Show(true);
+    EXPECT_TRUE(Shown(handler).empty());
+    EXPECT_EQ(handler.ActiveText(), nullptr);
+    handler.SetPlayerName("DEFAULT_NAME", false, false);
+    for (const auto& label : handler.AllText()) {
+        if (label.Get() == handler.ActiveText()) continue;
+        EXPECT_FALSE(label->Group()->Interactable()) << label->GetSceneObject().Name();
+        EXPECT_FALSE(label->Group()->BlocksRaycasts()) << label->GetSceneObject().Name();
+    }
+    EXPECT_EQ(handler.ActiveText()->Label()->GetText(), engine::Terms::Get("DEFAULT_NAME"));
+    EXPECT_NE(handler.ActiveText()->Label()->GetText(), "DEFAULT_NAME");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_manager.h"
 #include "race/opponents/character_data.h"
+#include "race/runtime/characters/player_name_handler.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
@@ -73,10 +74,11 @@ void RaceLoadingCharacter::SetCharacter(Character& character,
         if (data->characterName.empty())
             data->characterName = uiflow::Localize::Translate(Character::YOUR_CHAMP_LOCA_KEY);
     }
-    if (playerName) {
-        std::string name = data ? data->characterName : std::string();
-        if (uiflow::Localize::CanTranslate(name)) name = uiflow::Localize::Translate(name);
-        playerName->SetText(name);
+    if (PlayerNameHandler* name = playerName.Get()) {
+        if (data)
+            name->SetPlayerName(*data);
+        else
+            name->SetPlayerName(std::string(), false, false);
     }
     if (profileImage && data && !data->pickedCoachIcon.empty())
         profileImage->Set(data->pickedCoachIcon, 0);

@@ -32,6 +32,7 @@ class PowerTrainingContainer;
 }
 
 class Character;
+class PlayerNameHandler;
 class RaceManager;
 
 /// One player card of the race loading screen: the racer's name, coach icon, trophies, power and
@@ -48,7 +49,7 @@ public:
     void UpdateGadgetUI(Character& character);
     void UpdateModifierUI(Character& character);
 
-    engine::Ref<engine::ui::Text> playerName;
+    engine::Ref<PlayerNameHandler> playerName;
     engine::Ref<engine::ui::Text> trophyText;
     engine::Ref<engine::ui::Text> powerText;
     engine::Ref<rewards::ResourceDisplayer> profileImage;

@@ -17,14 +17,18 @@
 #include "engine/ui/text.h"
 #include "race/opponents/character_data.h"
 #include "race/racers/race_vip_look.h"
+#include "ui/widgets/concealable_text.h"
 
 namespace game {
 
 REGISTER_TYPE(NameTagLayer, engine::Behaviour) {}
 
 REGISTER_TYPE(PlayerNameHandler, engine::Behaviour) {
-    type.Field("tagPrefab", &PlayerNameHandler::tagPrefab);
-    type.Field("headOffset", &PlayerNameHandler::headOffset);
+    type.Field("tagPrefab", &PlayerNameHandler::tagPrefab, engine::Optional);
+    type.Field("headOffset", &PlayerNameHandler::headOffset, engine::Optional);
+    type.Field("defaultName", &PlayerNameHandler::defaultName, engine::Optional);
+    type.Field("onlineName", &PlayerNameHandler::onlineName, engine::Optional);
+    type.Field("vipName", &PlayerNameHandler::vipName, engine::Optional);
 }
 
 namespace {
@@ -33,11 +37,6 @@ NameTagLayer*& CurrentLayer() {
     static NameTagLayer* layer = nullptr;
     return layer;
 }
-
-// Styles of the tag's text: VIP gold, online green, else white, each on the ink outline.
-constexpr engine::render::Color kDefaultStyle = engine::render::Color::Rgb(0xFFFFFF);
-constexpr engine::render::Color kOnlineStyle = engine::render::Color::Rgb(0x4CD964);
-constexpr engine::render::Color kVipStyle = engine::render::Color::Rgb(0xFFC933);
 
 // Room kept between a tag and the safe area's edge, in canvas units: the name's outline and a
 // little air.
@@ -84,6 +83,8 @@ void PlayerNameHandler::SetPlayerName(const std::string& text, bool isVip, bool 
     _name = text;
     _isVip = isVip;
     _isOnline = isOnline;
+    _named = true;
+    EnsureTag();
     Refresh();
 }
 
@@ -93,9 +94,22 @@ void PlayerNameHandler::SetPlayerName(const CharacterData& data) {
 
 void PlayerNameHandler::Show(bool visible) {
     _shown = visible;
+    if (ui::ConcealableText* label = activeText.Get()) label->Show(visible);
     if (engine::ui::RectTransform* tag = _tag.Get()) {
         tag->GetSceneObject().SetActive(visible && IsActiveAndEnabled());
     }
+}
+
+const std::vector<engine::Ref<ui::ConcealableText>>& PlayerNameHandler::AllText() {
+    // A handler with a prefab takes its looks from its tag.
+    EnsureTag();
+    if (_allTextBuilt) return allText;
+    allText.clear();
+    for (const engine::Ref<ui::ConcealableText>& label : {defaultName, onlineName, vipName}) {
+        if (label) allText.push_back(label);
+    }
+    _allTextBuilt = true;
+    return allText;
 }
 
 engine::ui::Image* PlayerNameHandler::Arrow() const {
@@ -112,22 +126,35 @@ engine::ui::RectTransform* PlayerNameHandler::EnsureTag() {
         engine::Addressables::Instantiate(tagPrefab, &layer->GetSceneObject().GetTransform());
     tag.SetName(GetSceneObject().Name());
     _tag = tag.GetComponent<engine::ui::RectTransform>();
+    // The looks of a made tag are its own.
+    const auto look = [&tag](const char* path) -> ui::ConcealableText* {
+        engine::SceneObject* label = tag.Find(path);
+        return label ? label->GetComponent<ui::ConcealableText>() : nullptr;
+    };
+    defaultName = look("Label/Default");
+    onlineName = look("Label/Online");
+    vipName = look("Label/Vip");
+    _allTextBuilt = false;
+    activeText.Reset();
+    for (const engine::Ref<ui::ConcealableText>& label : AllText()) label->Hide();
     Refresh();
     return _tag.Get();
 }
 
 void PlayerNameHandler::Refresh() {
-    engine::ui::RectTransform* tag = _tag.Get();
-    if (!tag) return;
-    engine::SceneObject* label = tag->GetSceneObject().Find("Label/Name");
-    if (auto* text = label ? label->GetComponent<engine::ui::Text>() : nullptr) {
-        // Hand-made opponents carry the key of their name's term.
-        const std::optional<std::string> translated = engine::Terms::Find(_name);
-        text->SetText(translated ? *translated : _name);
-        // The VIP gold only while the season offers the golden-name perk.
-        const bool golden = _isVip && RaceVipLook::GoldenNameAvailable();
-        text->SetColor(golden ? kVipStyle : (_isOnline ? kOnlineStyle : kDefaultStyle));
+    if (!_named) return;
+    for (const engine::Ref<ui::ConcealableText>& label : AllText()) {
+        if (label) label->Hide();
     }
+    // The golden look only while the season offers the golden-name perk.
+    const bool golden = _isVip && RaceVipLook::GoldenNameAvailable();
+    ui::ConcealableText* chosen =
+        golden ? vipName.Get() : (_isOnline ? onlineName.Get() : defaultName.Get());
+    activeText = chosen;
+    if (!chosen) return;
+    // Hand-made opponents carry the key of their name's term.
+    const std::optional<std::string> translated = engine::Terms::Find(_name);
+    chosen->SetText(translated ? *translated : _name, _shown);
 }
 
 void PlayerNameHandler::OnEnable() {
@@ -143,14 +170,14 @@ void PlayerNameHandler::OnDestroy() {
         engine::Object::Destroy(&tag->GetSceneObject());
 }
 
-glm::vec2 PlayerNameHandler::TagExtent(const engine::ui::RectTransform& tag) {
+glm::vec2 PlayerNameHandler::TagExtent(const engine::ui::RectTransform& tag) const {
     const glm::vec2 size = tag.Size();
     float width = 0;
     float top = 0;
     // What the tag shows: the name as wide as it is drawn (an ellipsis stops it at the tag's
     // width), and each shown part up to its top edge.
-    engine::SceneObject* label = tag.GetSceneObject().Find("Label/Name");
-    if (auto* text = label ? label->GetComponent<engine::ui::Text>() : nullptr)
+    const ui::ConcealableText* label = activeText.Get();
+    if (const engine::ui::Text* text = label ? label->Label() : nullptr)
         width = std::min(text->PreferredWidth(), size.x);
     const engine::Transform& transform = tag.GetSceneObject().GetTransform();
     for (size_t i = 0; i < transform.ChildCount(); ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +22,9 @@ class Text;
 namespace game {
 
 class CharacterData;
+namespace ui {
+class ConcealableText;
+}
 
 /// The layer of name tags over the 3D world: the canvas that a champ's tag is made under. It
 /// keeps the tags placed in the current frame, so that a tag placed later never covers one
@@ -50,25 +53,39 @@ private:
     std::vector<engine::ui::Rect> _placed;
 };
 
-/// A champ's name over its head: a tag made under the name tag layer that follows the champ on
-/// screen, in the VIP, online or default style.
+/// A racer's name in one of three looks: the default one, the one of an online player and the
+/// golden one of a VIP while the season offers the golden-name perk. Each look is a label of its
+/// own; one at most shows. Given a tag prefab, the handler makes the tag under the name tag layer,
+/// takes its labels from it ("Label/Default", "Label/Online", "Label/Vip") and keeps it over the
+/// champ on screen; without one it uses the labels it is given in place (a row, a card).
 class PlayerNameHandler : public engine::Behaviour {
 public:
+    /// Hides every look, then shows `text` in the golden look when `isVip` holds and the perk is
+    /// on, else in the online look when `isOnline` holds, else in the default one. A text that is
+    /// the key of a term (hand-made opponents) shows translated.
     void SetPlayerName(const std::string& text, bool isVip, bool isOnline);
     /// The record's name and VIP flag, not online.
     void SetPlayerName(const CharacterData& data);
-    /// Shows or hides the tag.
+    /// Shows or hides the look last filled (nothing before the first name), and the tag with it.
     void Show(bool visible);
+    void Hide() { Show(false); }
     bool IsShown() const { return _shown; }
     const std::string& DisplayedName() const { return _name; }
+    /// The look last filled; null before the first name.
+    ui::ConcealableText* ActiveText() const { return activeText.Get(); }
+    /// The three looks in the order default, online, golden; those missing are left out.
+    const std::vector<engine::Ref<ui::ConcealableText>>& AllText();
     engine::ui::Image* Arrow() const;
-    /// The tag, made under the name tag layer on first use; null without a layer.
+    /// The tag, made under the name tag layer on first use; null without a layer or a prefab.
     engine::ui::RectTransform* Tag() { return EnsureTag(); }
 
-    /// The tag's prefab address.
-    std::string tagPrefab = "race/characters/name_tag";
+    /// The tag's prefab address; empty for labels in place.
+    std::string tagPrefab;
     /// Where the tag stands above the champ's origin, in metres.
     glm::vec3 headOffset{0, 2.4f, 0};
+    engine::Ref<ui::ConcealableText> defaultName;
+    engine::Ref<ui::ConcealableText> onlineName;
+    engine::Ref<ui::ConcealableText> vipName;
 
     /// Where a tag whose lower middle belongs at `head` stands so that all of it, `extent`
     /// wide and high, lies in `safeArea` (canvas units from the lower left, y up); none when
@@ -87,10 +104,14 @@ private:
     engine::ui::RectTransform* EnsureTag();
     void Refresh();
     /// The width of what the tag shows and the height of its highest shown part.
-    static glm::vec2 TagExtent(const engine::ui::RectTransform& tag);
+    glm::vec2 TagExtent(const engine::ui::RectTransform& tag) const;
 
+    std::vector<engine::Ref<ui::ConcealableText>> allText;
+    bool _allTextBuilt = false;
+    engine::Ref<ui::ConcealableText> activeText;
     engine::Ref<engine::ui::RectTransform> _tag;
     std::string _name;
+    bool _named = false;
     bool _isVip = false;
     bool _isOnline = false;
     bool _shown = true;
