@@ -1,12 +1,14 @@
 // What the race's 3D world costs at 540 x 960 on Mesa's software GL through SDL's offscreen
 // driver: a frame of a joined track with racers and coins beside an empty frame, joining many
-// boxes, a champ drawn into a texture, and sphere casts beside ray casts against the track.
+// boxes, a champ drawn into a texture, a diorama's scene drawn into its target in each storage,
+// and sphere casts beside ray casts against the track.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "../support/offscreen_gl.h"
 #include "engine/assets/resources.h"
@@ -20,6 +22,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_combiner.h"
+#include "engine/render/render_target_format.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/render/world_components.h"
@@ -223,6 +226,54 @@ void BM_ChampViewToTexture(benchmark::State& state) {
     Object::DestroyImmediate(&card);
 }
 BENCHMARK(BM_ChampViewToTexture)->Unit(benchmark::kMillisecond);
+
+// A diorama's scene as its camera films it on the hall of fame's page while the player turns it:
+// a sky over a meadow of some forty primitives, drawn each frame into a 900 x 700 target, in
+// 8-bit RGBA over 24-bit depth (the engine's default) and in packed floats over 16-bit depth
+// (what a diorama asks for).
+void BM_DioramaSceneToTarget(benchmark::State& state) {
+    auto& gl = SharedGl();
+    const bool packed = state.range(0) != 0;
+    SceneObject& scene = SceneObject::Create("Diorama");
+    scene.SetLayer(11);
+    SceneObject& eye = SceneObject::Create("DioramaCamera", &scene.GetTransform());
+    eye.GetTransform().SetLocalPosition({0, 2.1f, -8.6f});
+    eye.GetTransform().SetLocalRotation(glm::quat(glm::radians(glm::vec3(11, 0, 0))));
+    auto& camera = eye.AddComponent<render::Camera>();
+    camera.fieldOfView = 34;
+    camera.cullingMask = 1u << 11;
+    camera.SetTargetTexture(
+        packed ? render::MakeRenderTarget(
+                     900, 700, {render::TargetColor::PackedFloat, render::TargetDepth::Bits16})
+               : render::Texture::RenderTarget(900, 700));
+    SceneObject& pivot = SceneObject::Create("Pivot", &scene.GetTransform());
+    const char* shapes[] = {"Box", "Sphere", "Cylinder", "Cone", "Capsule"};
+    for (int i = 0; i < 40; ++i) {
+        SceneObject& piece = SceneObject::Create(shapes[i % 5], &pivot.GetTransform());
+        piece.SetLayer(11);
+        piece.GetTransform().SetLocalPosition({float(i % 8) - 3.5f, 0.3f, float(i / 8) - 2});
+        piece.GetTransform().SetLocalScale({0.6f, 0.6f, 0.6f});
+        piece.AddComponent<render::MeshRenderer>().mesh = shapes[i % 5];
+    }
+    render::WorldFrame frame;
+    int step = 0;
+    for (auto _ : state) {
+        // The drag turns the scene a little every frame.
+        pivot.GetTransform().SetLocalRotation(
+            glm::quat(glm::radians(glm::vec3(0, 17 * std::sin(step++ * 0.05f), 0))));
+        render::Texture& target = *camera.TargetTexture();
+        gl.renderer->BeginTargetFrame(target, {0, 0, 0, 0});
+        camera.BuildFrame(frame, 900.0f / 700.0f);
+        gl.renderer->DrawWorld(frame);
+        gl.renderer->Finish();
+    }
+    Object::DestroyImmediate(&scene);
+}
+BENCHMARK(BM_DioramaSceneToTarget)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("packedFloat")
+    ->Unit(benchmark::kMillisecond);
 
 template <bool kSpheres>
 void BM_CastsAgainstTheTrack(benchmark::State& state) {
