@@ -3,9 +3,9 @@
 #include "core/time/time_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
-#include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "events/rolling/rolling_timer.h"
+#include "rewards/widgets/reward_display_helpers.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game::liveevents {
@@ -24,7 +24,7 @@ void SocialEventTeasingPage::OnOpen(const uiflow::Payload& payload) {
 }
 
 void SocialEventTeasingPage::InitTimer(const std::optional<SocialEventTeasingOpenParam>& param) {
-    engine::ui::Text* text = remainingTime.Get();
+    RemainingTime* text = remainingTime.Get();
     if (!text) return;
     text->SetText("");
     if (!param || !param->liveEvent || !param->liveEvent->Timer) return;
@@ -40,7 +40,7 @@ engine::Routine SocialEventTeasingPage::TimerRoutine(SocialEventTeasingPage* pag
         events::LiveTimer* timer = param.liveEvent->Timer.Get();
         if (!timer) co_return;
         const int64_t left = timer->GetSecondsBeforeStart();
-        if (engine::ui::Text* text = page->remainingTime.Get())
+        if (RemainingTime* text = page->remainingTime.Get())
             text->SetText(TimeManager::FormatTimeShort(left));
         co_await engine::WaitSeconds(std::chrono::duration<double>(
             TimeManager::GetUpdateDelay(engine::TimeSpan::FromSeconds(double(left)))));

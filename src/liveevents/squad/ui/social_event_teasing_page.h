@@ -8,8 +8,10 @@
 
 namespace engine::ui {
 class Button;
-class Text;
 }  // namespace engine::ui
+namespace game {
+class RemainingTime;
+}
 
 namespace game::liveevents {
 
@@ -29,7 +31,7 @@ public:
     }
 
     engine::Ref<engine::ui::Button> infoButton;
-    engine::Ref<engine::ui::Text> remainingTime;
+    engine::Ref<RemainingTime> remainingTime;
     engine::Ref<engine::SceneObject> uiFlowElement;
 
 protected:

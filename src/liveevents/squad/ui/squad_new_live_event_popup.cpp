@@ -4,6 +4,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/particles.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/widgets/button.h"
 #include "liveevents/core/live_event.h"
@@ -27,7 +28,7 @@ void SquadNewLiveEventPopup::OnOpen(const uiflow::Payload& payload) {
     }
     if (ui::BumpBehaviour* bump = bumpBehaviour.Get()) bump->StartBump();
     for (const auto& confetti : confettisParticles) {
-        if (confetti) confetti->SetActive(true);
+        if (confetti) confetti->Play();
     }
 }
 
@@ -35,7 +36,7 @@ void SquadNewLiveEventPopup::OnClose(const uiflow::Payload&) {
     if (goButton) goButton->onClick.Remove(this, &SquadNewLiveEventPopup::OnClickGoButton);
     if (ui::BumpBehaviour* bump = bumpBehaviour.Get()) bump->StopBehavior();
     for (const auto& confetti : confettisParticles) {
-        if (confetti) confetti->SetActive(false);
+        if (confetti) confetti->Stop(true);
     }
 }
 

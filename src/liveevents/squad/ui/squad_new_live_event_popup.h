@@ -8,6 +8,9 @@
 #include "engine/scene/behaviour.h"
 #include "ui/flow/ui_flow_addressable_loader.h"
 
+namespace engine::render {
+class ParticleSystem;
+}
 namespace engine::ui {
 class Button;
 }
@@ -29,7 +32,7 @@ public:
     void OnClickGoButton();
 
     engine::Ref<ui::BumpBehaviour> bumpBehaviour;
-    std::vector<engine::Ref<engine::SceneObject>> confettisParticles;
+    std::vector<engine::Ref<engine::render::ParticleSystem>> confettisParticles;
     engine::Ref<engine::ui::Button> goButton;
 
 protected:
