@@ -7,6 +7,10 @@
 namespace game::training {
 class TrainingPackData;
 }
+namespace game::events {
+class IGameEvent;
+class IGameEventLevel;
+}  // namespace game::events
 
 namespace game {
 
@@ -19,6 +23,10 @@ struct EndGameOpenParam {
     int32_t leaderboardTrophiesToDisplay = 0;
     int32_t crownsToAdd = 0;
     bool receivedTrainingCard = false;
+    /// The event raced and the level played; none for the trophy road, and none when the
+    /// fortune wheel reopens itself outside a race's result.
+    std::shared_ptr<events::IGameEvent> currentGameEvent;
+    std::shared_ptr<events::IGameEventLevel> currentGameEventLevel;
     /// The training bag in force after the race, for the race counter; none without one.
     std::shared_ptr<const training::TrainingPackData> trainingPackData;
     int32_t previousEventGaugeValue = 0;

@@ -610,6 +610,8 @@ void RandomWheelPopupHost::OnOpen(const uiflow::Payload& payload) {
     RandomWheelUI* screen = randomWheelUI.Get();
     if (!screen) return;
     const EndGameOpenParam* param = payload.TryAs<EndGameOpenParam>();
+    // The result of an event race lays the wheel out itself.
+    if (param && param->currentGameEvent) return;
     const int32_t spinCount = param ? param->wheelSpinCount : 0;
     if (param)
         screen->ResetWheel(*param);

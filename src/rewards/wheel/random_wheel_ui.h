@@ -278,8 +278,9 @@ private:
     REFLECT(WheelArrow);
 };
 
-/// The wheel opened as a popup of its own, until the end-of-race event popup holds it: opened
-/// with an end-of-race payload it offers what the payload's spin count allows.
+/// The fortune wheel of the event result popup when that popup opens without the result of an
+/// event race: opened with an end-of-race payload it offers what the payload's spin count
+/// allows. With an event race's result the popup lays the wheel out itself.
 class RandomWheelPopupHost : public uiflow::UIFlowComponent {
 public:
     void OnOpen(const uiflow::Payload& payload) override;

@@ -13,12 +13,18 @@
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
+#include "events/core/event_center_manager.h"
+#include "events/core/game_event.h"
+#include "events/core/game_event_kinds.h"
+#include "events/levels/game_event_level.h"
+#include "gadgets/screens/lobby_open_type.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "inventory/rewards/gauge_reward_road.h"
 #include "inventory/rewards/leaderboard_reward.h"
 #include "platform/low_memory.h"
 #include "progression/road/champion_league_cups_page.h"
@@ -106,6 +112,9 @@ void EndGameManager::Awake() {
     };
     add(State::Open, UIIds::InGameLeaderboard, &EndGameManager::OnOpenInGameLeaderboard);
     add(State::Open, UIIds::ProgressionPopUp, &EndGameManager::OnOpenProgressionPopUp);
+    add(State::Open, UIIds::EventProgressionPopup, &EndGameManager::OnOpenEventProgressionPopUp);
+    add(State::Close, UIIds::EventProgressionPopup,
+        &EndGameManager::OnCloseEventProgressionPopUp);
     add(State::Open, UIIds::RewardPage, &EndGameManager::OnOpenRewardPage);
     add(State::Close, UIIds::InGameLeaderboard, &EndGameManager::OnCloseInGameLeaderboard);
     add(State::Close, UIIds::InGamePowerGrindEndPopup, &EndGameManager::OnCloseInGameLeaderboard);
@@ -127,6 +136,10 @@ void EndGameManager::OnDestroy() {
         };
         remove(State::Open, UIIds::InGameLeaderboard, &EndGameManager::OnOpenInGameLeaderboard);
         remove(State::Open, UIIds::ProgressionPopUp, &EndGameManager::OnOpenProgressionPopUp);
+        remove(State::Open, UIIds::EventProgressionPopup,
+               &EndGameManager::OnOpenEventProgressionPopUp);
+        remove(State::Close, UIIds::EventProgressionPopup,
+               &EndGameManager::OnCloseEventProgressionPopUp);
         remove(State::Open, UIIds::RewardPage, &EndGameManager::OnOpenRewardPage);
         remove(State::Open, UIIds::MainPage, &EndGameManager::CleanResources);
         remove(State::Close, UIIds::InGameLeaderboard, &EndGameManager::OnCloseInGameLeaderboard);
@@ -197,7 +210,7 @@ void EndGameManager::SetEndGame(const std::vector<engine::Ref<Character>>& chara
     } else {
         _isMainLeague = false;
         _hasWon = false;
-        _previousEventGaugeValue = _nextEventGaugeValue = 0;
+        SettleEventRace();
     }
 
     _isGettingBronzeLeague = false;
@@ -278,6 +291,51 @@ bool EndGameManager::SettleTrophyRoadRace() {
         WinStreakManager::GetMultipliedValueFromGame(_leaderboardReward->Quantity(), inWinStreak));
     _trophiesToAdd = _leaderboardTrophiesToDisplay = _leaderboardReward->Quantity();
     return inWinStreak;
+}
+
+void EndGameManager::SettleEventRace() {
+    auto* center = events::EventCenterManager::Instance();
+    _currentGameEvent = center ? center->CurrentGameEvent() : nullptr;
+    _currentGameEventLevel = _currentGameEvent ? _currentGameEvent->CurrentEventLevel() : nullptr;
+    _previousEventGaugeValue = _nextEventGaugeValue = 0;
+    const auto gauge = std::dynamic_pointer_cast<events::GaugeGameEvent>(_currentGameEvent);
+    const auto road = gauge ? gauge->Road() : nullptr;
+    Currency* currency = road ? road->LinkedCurrency() : nullptr;
+    if (!currency) return;
+    _previousEventGaugeValue = _nextEventGaugeValue = currency->CurrentValue();
+    if (!_currentGameEventLevel) return;
+    const std::string& tableId = _currentGameEventLevel->RawRewardId();
+    // A wheel at the head of the ranking decides the gain once it has turned.
+    std::string wheelId;
+    if (LeaderboardRewardManager::TryGetLeaderboardWheel(tableId, wheelId, -1)) return;
+    const LeaderboardReward* table = nullptr;
+    if (!LeaderboardRewardManager::TryGetLeaderboardById(tableId, table) || !table) return;
+    if (const LeaderboardRewardElement* element = table->GetRewardFromPosition(_playerPosition, true))
+        _nextEventGaugeValue += element->resourceQuantity;
+}
+
+bool EndGameManager::IsOnGaugeWheelEvent() const {
+    if (IsMainLeagueLobby() || !_currentGameEventLevel) return false;
+    if (!std::dynamic_pointer_cast<events::GaugeGameEvent>(_currentGameEvent)) return false;
+    std::string wheelId;
+    return LeaderboardRewardManager::TryGetLeaderboardWheel(_currentGameEventLevel->RawRewardId(),
+                                                            wheelId, _playerPosition);
+}
+
+bool EndGameManager::SkipsEventResult() {
+    if (_isMainLeague || _hasWon || !_currentGameEvent || !_currentGameEventLevel) return false;
+    const LeaderboardReward* table = nullptr;
+    if (LeaderboardRewardManager::TryGetLeaderboardById(_currentGameEventLevel->RawRewardId(),
+                                                        table) &&
+        table && table->GetRewardFromPosition(_playerPosition, false))
+        return false;
+    const auto type = _currentGameEvent->ProgressType();
+    if (type != events::GameEventProgressType::Random &&
+        type != events::GameEventProgressType::Gauge)
+        return false;
+    _currentGameEventLevel->ResetRandomRaceFromPool();
+    _currentGameEventLevel->ResetRandomModifierFromPool();
+    return true;
 }
 
 // The crowns a settling step added are counted at once; the rewards pay them with the race.
@@ -432,7 +490,10 @@ void EndGameManager::SetPlayerActive(bool active) {
 }
 
 void EndGameManager::UpdatePlayer() {
-    if (EndOfRaceSteps::TryRoute(EndOfRaceSteps::Point::HidesChamp, _endOfRace)) {
+    // A wheel event's result is the wheel, which the champ would hide.
+    const bool wheelEvent = !_isMainLeague && _currentGameEvent &&
+                            _currentGameEvent->ProgressType() == events::GameEventProgressType::Random;
+    if (wheelEvent || EndOfRaceSteps::TryRoute(EndOfRaceSteps::Point::HidesChamp, _endOfRace)) {
         SetPlayerActive(false);
         return;
     }
@@ -467,6 +528,9 @@ void EndGameManager::OpenLeaderboardPopup() {
         // The rows show what the places of this race pay: the ranking the settlement read.
         param.leaderboardId = _trophyRoadLeaderboardId;
         param.overridePlayerTrophies = _leaderboardTrophiesToDisplay;
+    } else {
+        param.gameEvent = _currentGameEvent;
+        param.gameEventLevel = _currentGameEventLevel;
     }
     if (EndOfRaceSteps::TryRoute(EndOfRaceSteps::Point::Leaderboard, _endOfRace)) return;
     UIFlowManager::OpenElement(UIIds::InGameLeaderboard, Payload::Of(std::move(param)));
@@ -490,11 +554,20 @@ void EndGameManager::SetEndGameUI() {
     _openParam.trainingPackData = _trainingPackData;
     _openParam.previousEventGaugeValue = _previousEventGaugeValue;
     _openParam.nextEventGaugeValue = _nextEventGaugeValue;
+    if (!_isMainLeague) {
+        _openParam.currentGameEvent = _currentGameEvent;
+        _openParam.currentGameEventLevel = _currentGameEventLevel;
+        if (_currentGameEvent) _openParam.uiTheme = _currentGameEvent->DisplayInfo().ThemeId;
+    }
     if (races) races->CloseAllRaces();
     if (GameManager* gameManager = GameManager::Instance()) {
         if (auto* cameras = gameManager->GetManager<CameraManager>()) cameras->ResetCamera();
     }
     if (EndOfRaceSteps::TryRoute(EndOfRaceSteps::Point::ResultScreen, _endOfRace)) return;
+    if (SkipsEventResult()) {
+        GoBackToMenus();
+        return;
+    }
     UIFlowManager::OpenElement(UIIds::EndGameView, Payload::Of(_openParam));
 }
 
@@ -508,6 +581,26 @@ void EndGameManager::OnOpenProgressionPopUp(const Payload&) {
     OnPopupOpen();
     if (uiflow::SoundManager* sounds = Sounds()) sounds->PlayUIAppearSound();
     UpdatePlayer();
+}
+
+void EndGameManager::OnOpenEventProgressionPopUp(const Payload& payload) {
+    // Opened without a race's result, the popup is the fortune wheel alone.
+    const auto* param = payload.TryAs<EndGameOpenParam>();
+    if (!param || !param->currentGameEvent) return;
+    if (!UIFlowManager::IsOpened(UIIds::EndGameView)) UIFlowManager::OpenElement(UIIds::EndGameView);
+    OnPopupOpen();
+    UpdatePlayer();
+}
+
+void EndGameManager::OnCloseEventProgressionPopUp(const Payload& payload) {
+    if (_isMainLeague || !_currentGameEvent) return;
+    if (const auto* redirect = payload.TryAs<EndGameRedirectParam>();
+        redirect && redirect->setPlayerActive) {
+        SetPlayerActive(false);
+        return;
+    }
+    if (_isOpeningWheel) return;
+    UIFlowManager::CloseElement(UIIds::EndGameView, payload);
 }
 
 void EndGameManager::OnCloseProgressionPopUp(const Payload&) {
@@ -680,6 +773,12 @@ void EndGameManager::CountRaceInAdRules(bool won) {
 
 void EndGameManager::OnCloseEndGameViewScreen(const Payload& payload) {
     SetPlayerActive(false);
+    if (IsOnGaugeWheelEvent()) {
+        // The wheel's own flow leads on from here.
+        if (_eventBusScriptable)
+            _eventBusScriptable->GetEventBus().DispatchEvent(OnCloseEndGameView{_hasWon});
+        return;
+    }
     const bool noTrophies = _trophiesToAdd == 0;
     if (_trophiesToAdd != 0 && miniTrophyRoadCondition && miniTrophyRoadCondition->IsUnlocked()) {
         if (trophies) trophies->OnAddCurrency(_trophiesToAdd);
@@ -726,9 +825,21 @@ void EndGameManager::OpenRewardMenu() {
         return;
     }
     // The reward page reopens the menus when it closes.
-    RewardManager::AddUIConfigToReopen(reopen);
+    if (_isMainLeague)
+        RewardManager::AddUIConfigToReopen(reopen);
+    else
+        AddEventScreenToReopen();
     UIFlowManager::RemoveElement(UIIds::EndGameView);
     UIFlowManager::OpenElement(UIIds::RewardPage);
+}
+
+void EndGameManager::AddEventScreenToReopen() {
+    if (_currentGameEvent && !_currentGameEvent->IsCompleted() &&
+        _currentGameEvent->CanAccessEventLobby()) {
+        RewardManager::AddUIConfigToReopen(UIIds::LobbyPageEvents, Payload::Of(LobbyOpenType::EVENT));
+        return;
+    }
+    RewardManager::AddUIConfigToReopen(UIIds::EventsPage);
 }
 
 void EndGameManager::GoBackToMenus() {

@@ -37,8 +37,10 @@ class UnlockCondition;
 using gamedata::UnlockCondition;
 
 namespace events {
+class AGameEvent;
 class EventBusScriptable;
-}
+class GameEventLevel;
+}  // namespace events
 namespace training {
 class TrainingPackData;
 }
@@ -58,7 +60,9 @@ struct LeaderboardOpenParam {
     std::shared_ptr<TrophyRoadLevel> trophyRoadLevel;
     /// The ranking that pays this race's places (the coming level's); empty when none is known.
     std::string leaderboardId;
-    // TODO(events): the event and its level (`gameEvent`, `gameEventLevel`) of an event race.
+    /// The event raced and the level played; none in a trophy-road race.
+    std::shared_ptr<events::AGameEvent> gameEvent;
+    std::shared_ptr<events::GameEventLevel> gameEventLevel;
     engine::Ref<Currency> trophies;
     int32_t overridePlayerTrophies = 0;
     int32_t overrideUIPlayerPower = 0;
@@ -102,6 +106,10 @@ public:
     /// Puts the player's champ on the result screens, posed for a win or a loss.
     void UpdatePlayer();
     void SetIsOpeningWheel(bool value) { _isOpeningWheel = value; }
+    bool IsOpeningWheel() const { return _isOpeningWheel; }
+    /// An event race of a gauge event whose level's ranking gives a reward wheel for the
+    /// player's place: the wheel decides the gauge's gain, and its flow the way back.
+    bool IsOnGaugeWheelEvent() const;
     void OnBuyEventButton();
     void OnLowMemory() { _lowMemoryWarningReceived = true; }
     bool LowMemoryWarningReceived() const { return _lowMemoryWarningReceived; }
@@ -122,6 +130,11 @@ public:
     const std::vector<ResourcePtr>& GrantedRewards() const { return _grantedRewards; }
     const InventoryAnalyticsParams& GrantParams() const { return _grantParams; }
     const EndGameOpenParam& LastOpenParam() const { return _openParam; }
+    const std::shared_ptr<events::AGameEvent>& CurrentGameEvent() const {
+        return _currentGameEvent;
+    }
+    int32_t PreviousEventGaugeValue() const { return _previousEventGaugeValue; }
+    int32_t NextEventGaugeValue() const { return _nextEventGaugeValue; }
 
     // Scene data.
     engine::Ref<Currency> trophies;
@@ -146,6 +159,14 @@ private:
     engine::Routine AnimateCharacter();
     /// Pays the trophy-road race by its ranking and the win streak; answers the streak flag.
     bool SettleTrophyRoadRace();
+    /// Takes the event and level raced from the event center and, for a gauge event, the
+    /// gauge's value before the race and after it (unless a wheel decides the gain).
+    void SettleEventRace();
+    /// A lost race of a wheel or gauge event that its level's ranking pays nothing for goes
+    /// straight back, its level's random race and modifier drawn again.
+    bool SkipsEventResult();
+    /// Where the reward page leads back to after an event race.
+    void AddEventScreenToReopen();
     /// The passed skin and league rewards the player lacks, granted silently.
     /// Past the road's end: whether the race finishes the current island and its cycle.
     void SettleIsland(int32_t reached);
@@ -166,6 +187,8 @@ private:
     void OnOpenInGameLeaderboard(const uiflow::Payload& payload);
     void OnCloseInGameLeaderboard(const uiflow::Payload& payload);
     void OnOpenProgressionPopUp(const uiflow::Payload& payload);
+    void OnOpenEventProgressionPopUp(const uiflow::Payload& payload);
+    void OnCloseEventProgressionPopUp(const uiflow::Payload& payload);
     void OnCloseProgressionPopUp(const uiflow::Payload& payload);
     void OnCloseNewLeaguePopup(const uiflow::Payload& payload);
     void OnOpenRewardPage(const uiflow::Payload& payload);
@@ -209,6 +232,8 @@ private:
     int32_t _delayedCrownsToAdd = 0;
     std::string _trophyRoadLeaderboardId;
     std::shared_ptr<TrophyRoadLevel> _currentTrophyRoadLevel;
+    std::shared_ptr<events::AGameEvent> _currentGameEvent;
+    std::shared_ptr<events::GameEventLevel> _currentGameEventLevel;
     ResourcePtr _leaderboardReward;
     bool _lowMemoryWarningReceived = false;
     /// The registration of `OnLowMemory` with the platform's notice, from `Awake` to `OnDestroy`.

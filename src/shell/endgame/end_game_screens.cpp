@@ -15,8 +15,12 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "gadgets/equipment.h"
+#include "events/core/game_event.h"
+#include "events/core/game_event_kinds.h"
+#include "events/levels/game_event_level.h"
 #include "gamedata/tables/misc_tables.h"
 #include "inventory/currencies/currency.h"
+#include "inventory/rewards/gauge_reward_road.h"
 #include "inventory/rewards/leaderboard_reward.h"
 #include "progression/road/trophy_road_widget.h"
 #include "progression/training/power_training_container.h"
@@ -63,9 +67,17 @@ void EndGameUI::OnOpen(const Payload& payload) {
         UIFlowManager::OpenElement(UIIds::ProgressionPopUp, payload);
         return;
     }
-    // TODO(events): `EventProgressionPopup` with the same payload. Until events exist an event
-    // result shows as a trophy-road one does.
-    UIFlowManager::OpenElement(UIIds::ProgressionPopUp, payload);
+    UIFlowManager::OpenElement(UIIds::EventProgressionPopup, payload);
+}
+
+void EndGameUI::ApplyThemeFromEventType(events::GameEventProgressType type) {
+    if (!themeApplier) return;
+    for (const EventTypeTheme& entry : eventTypeToUIThemes) {
+        if (entry.gameEventType != type || !entry.theme) continue;
+        themeApplier->ApplyTheme(entry.theme.Get());
+        return;
+    }
+    if (defaultTheme) themeApplier->ApplyTheme(defaultTheme.Get());
 }
 
 // ---- EndGameChampView ----
@@ -264,6 +276,8 @@ void LeaderBoardUI::OnOpen(const Payload& payload) {
     const LeaderboardOpenParam* param = payload.TryAs<LeaderboardOpenParam>();
     if (!param || param->charactersInOrder.empty()) return;
     _trophies = param->trophies;
+    _currentGameEvent = param->gameEvent;
+    _currentGameEventLevel = param->gameEventLevel;
     OverridePlayerPowerValue = param->overrideUIPlayerPower;
     MakeOrderedList(param->charactersInOrder);
     ResetRows();
@@ -280,12 +294,29 @@ void LeaderBoardUI::OnOpen(const Payload& payload) {
         _canUpdate = true;
         return;
     }
-    // TODO(events): an event race fills from its level's table (no icon when it starts with a
-    // wheel, the gauge currency's icon for a gauge event) or with check marks by the level's win
-    // condition; until events exist no race reaches here with its event.
     _currentLevel = nullptr;
     _leaderboardId.clear();
+    if (_currentGameEvent && _currentGameEventLevel) FillEventRows(_orderedCharacters);
     _canUpdate = true;
+}
+
+void LeaderBoardUI::FillEventRows(const std::vector<engine::Ref<Character>>& characters) {
+    const std::string& tableId = _currentGameEventLevel->RawRewardId();
+    std::string wheelId;
+    if (LeaderboardRewardManager::TryGetLeaderboardWheel(tableId, wheelId, -1)) {
+        _leaderboardId = tableId;
+        UpdateEndGameLeaderboard(characters, "");
+        return;
+    }
+    if (const auto gauge = std::dynamic_pointer_cast<events::GaugeGameEvent>(_currentGameEvent)) {
+        const auto road = gauge->Road();
+        const Currency* currency = road ? road->LinkedCurrency() : nullptr;
+        _leaderboardId = tableId;
+        UpdateEndGameLeaderboard(characters, currency ? currency->currencyIcon : "");
+        return;
+    }
+    _leaderboardId.clear();
+    UpdateEndGameCheckmark(characters, _currentGameEventLevel->WinCondition());
 }
 
 void LeaderBoardUI::OnLeaderboardReset() { _canUpdate = false; }
@@ -296,7 +327,9 @@ void LeaderBoardUI::OnLeaderboardUpdated() {
     if (!races) return;
     GameManager* game = GameManager::Instance();
     if (game && game->CurrentLobbyType() != LobbyType::League) {
-        // TODO(events): the same fills for an event race as at the opening.
+        if (!_currentGameEvent || !_currentGameEventLevel) return;
+        MakeOrderedList(races->charactersInOrder);
+        FillEventRows(_orderedCharacters);
         return;
     }
     MakeOrderedList(races->charactersInOrder);
@@ -531,6 +564,13 @@ REGISTER_TYPE(EndGameUI, uiflow::AUIFlowBehaviour) {
     type.FullName("Game.EndGameUI");
     type.Field("themeApplier", &EndGameUI::themeApplier, engine::Optional);
     type.Field("defaultTheme", &EndGameUI::defaultTheme, engine::Optional);
+    type.Field("eventTypeToUIThemes", &EndGameUI::eventTypeToUIThemes, engine::Optional);
+}
+
+REGISTER_TYPE(EndGameUI::EventTypeTheme) {
+    type.FullName("Game.EndGameUI.EventTypeTheme");
+    type.Field("gameEventType", &EndGameUI::EventTypeTheme::gameEventType);
+    type.Field("theme", &EndGameUI::EventTypeTheme::theme);
 }
 
 REGISTER_TYPE(LeaderBoardCharacter, engine::Behaviour) {

@@ -10,6 +10,7 @@
 #include "engine/reflect/reflect.h"
 #include "engine/render/color.h"
 #include "engine/scene/behaviour.h"
+#include "core/gameevents/current_game_event.h"
 #include "shell/endgame/end_game_manager.h"
 #include "shell/home/home_champ_view.h"
 #include "ui/flow/ui_flow_behaviours.h"
@@ -60,10 +61,18 @@ public:
     void OnOpen(const uiflow::Payload& payload) override;
     void OnClose(const uiflow::Payload&) override {}
 
+    /// The backdrop's theme for the events of one progress type.
+    struct EventTypeTheme {
+        events::GameEventProgressType gameEventType = events::GameEventProgressType::Levels;
+        engine::Ref<uiflow::GraphicUITheme> theme;
+    };
+
+    /// The theme `eventTypeToUIThemes` gives the progress type, else `defaultTheme`.
+    void ApplyThemeFromEventType(events::GameEventProgressType type);
+
     engine::Ref<uiflow::GraphicUIThemeApplier> themeApplier;
     engine::Ref<uiflow::GraphicUITheme> defaultTheme;
-    // TODO(events): `eventTypeToUIThemes` and `ApplyThemeFromEventType`, the backdrop's theme per
-    // event progress type.
+    std::vector<EventTypeTheme> eventTypeToUIThemes;
 
 private:
     REFLECT(EndGameUI);
@@ -215,8 +224,15 @@ private:
     void OnLeaderboardUpdated();
     RaceManager* Races();
 
+    /// An event race's rows: the rewards of the level's ranking (with the gauge currency's icon
+    /// for a gauge event, none when the ranking starts with a wheel), or check marks for the
+    /// places the level's win condition accepts.
+    void FillEventRows(const std::vector<engine::Ref<Character>>& characters);
+
     engine::Ref<Currency> _trophies;
     std::shared_ptr<TrophyRoadLevel> _currentLevel;
+    std::shared_ptr<events::AGameEvent> _currentGameEvent;
+    std::shared_ptr<events::GameEventLevel> _currentGameEventLevel;
     std::string _leaderboardId;
     std::vector<engine::Ref<Character>> _orderedCharacters;
     engine::Ref<RaceManager> _raceManager;
