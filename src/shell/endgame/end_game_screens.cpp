@@ -29,10 +29,13 @@
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_animator.h"
+#include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/dynamic_character_manager.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race_manager.h"
+#include "race/simulation/modifiers/display_modifiers.h"
 #include "rewards/displayer/resource_displayer.h"
+#include "shell/lobby/lobby_modifiers.h"
 #include "rewards/wheel/random_wheel.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
@@ -226,9 +229,22 @@ void LeaderBoardCharacter::SetTrophiesValue(int32_t value, ZeroTrophyOption opti
 }
 
 void LeaderBoardCharacter::SetModifierUI() {
-    // TODO(events): in a race of a perk-choice event, the first modifier of the racer's
-    // character modifier as the badge's main sprite; no other race shows it.
-    if (modifierUI) modifierUI->SetActive(false);
+    if (!modifierUI) return;
+    // Only a perk-choice race shows the racer's perk: the first modifier it races with.
+    std::shared_ptr<events::Modifier> perk;
+    const auto gameEvent = events::CurrentGameEvent::Get();
+    const GameManager* game = GameManager::Instance();
+    const Character* character = _character.Get();
+    if (character && gameEvent && game && game->CurrentLobbyType() == LobbyType::Event &&
+        gameEvent->ProgressType() == events::GameEventProgressType::PerkChoice) {
+        if (const CharacterModifier* modifiers = character->characterModifier.Get()) {
+            const auto all = modifiers->AllModifiers();
+            if (!all.empty()) perk = all.front();
+        }
+    }
+    modifierUI->SetActive(perk != nullptr);
+    if (!perk) return;
+    if (auto* card = modifierUI->GetComponent<LobbyModifierUI>()) card->SetMainSprite(perk->IconId());
 }
 
 // ---- LeaderBoardUI ----

@@ -107,6 +107,7 @@ void EventProgressionPopup::OnOpen(const Payload& payload) {
 
 void EventProgressionPopup::SetProgressionScreenEvent(const EndGameOpenParam& param) {
     HideButtons();
+    ShowWheelGroup(false);
     AGameEvent& gameEvent = *_currentGameEvent;
     const auto level = LevelOf(param);
     const GameEventProgressType type = gameEvent.ProgressType();
