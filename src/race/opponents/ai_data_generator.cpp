@@ -13,13 +13,14 @@
 #include "engine/storage/files.h"
 #include "engine/text/number_format.h"
 #include "gadgets/equipment_manager.h"
+#include "gadgets/gadget_data_generator.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/inventory_manager.h"
 #include "race/opponents/ai_manager.h"
 #include "race/opponents/ai_profiles.h"
-#include "gadgets/gadget_data_generator.h"
+#include "race/opponents/opponent_skins.h"
 
 namespace game {
 namespace {
@@ -72,10 +73,11 @@ void AiDataGenerator::Initialize(const gamedata::GameData& data) {
                 "AI_PROFILES that is not hand-made",
                 row.PROFILE_ID, row.PLAYER_ID));
         }
-        // TODO(collection): dress the opponent in its SKIN_ID once skins exist.
+        // An empty skin id leaves the skin to be drawn when the opponent races.
+        auto skin = row.SKIN_ID.empty() ? nullptr : OpponentSkins::Find(row.SKIN_ID);
         handMade->HandMadeAis.emplace_back(
             row.TROPHIES, row.RUN_LEVEL, row.SWIM_LEVEL, row.CLIMB_LEVEL, row.FLY_LEVEL,
-            GadgetOfNumericId(row.GADGET_ID), row.GADGET_LEVEL, nullptr, row.CHARACTER_NAME,
+            GadgetOfNumericId(row.GADGET_ID), row.GADGET_LEVEL, std::move(skin), row.CHARACTER_NAME,
             row.PERMA_BOOST_POOL_ID, row.COACHICON_ID);
     }
     _aiListElements = std::move(rows);

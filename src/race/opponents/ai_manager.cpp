@@ -11,9 +11,11 @@
 #include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
 #include "extensions/collections/list_extension.h"
+#include "extensions/random/weighted_randomizer.h"
 #include "gadgets/equipment_manager.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
+#include "gamedata/requirements/requirements_factory.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/perma_boost_inventory.h"
 #include "inventory/resources/resource_kinds.h"
@@ -23,6 +25,7 @@
 #include "race/opponents/ai_event_rules.h"
 #include "race/opponents/online_matchmaking.h"
 #include "race/opponents/opponent_racers.h"
+#include "race/opponents/opponent_skins.h"
 #include "race/opponents/race_id_utilities.h"
 #include "race/opponents/random_pickers.h"
 #include "race/opponents/speed_calculator.h"
@@ -108,7 +111,6 @@ void AiManager::OnStart() {
         RandomNameGenerator->AddNamesFromCSVContent();
     DefaultProfileName = defaultProfileName;
     ResetLastTrophies();
-    // TODO(collection): look the skin service up through the services manager.
     _onlineMatchmaking =
         engine::MakeOwned<OnlineMatchmaking>(RandomNameGenerator, _snapshotBaseUrl);
     BannedSkins.clear();
@@ -339,8 +341,8 @@ void AiManager::FillCharacterDataWithOnlineData(CharacterData& record,
                                                                              recorded))
         return;
     const auto converted = CreateCharacterDataFromOnlineCharacterData(recorded);
-    // TODO(collection): the recorded skin (converted->pickedSkin) unless BannedSkins names it.
-    if (converted->pickedSkin && !Contains(BannedSkins, recorded.skinName))
+    if (converted->pickedSkin &&
+        !Contains(BannedSkins, OpponentSkins::IdOf(converted->pickedSkin.get())))
         record.pickedSkin = converted->pickedSkin;
     record.isVip = converted->isVip;
     if (!converted->pickedCoachIcon.empty()) record.pickedCoachIcon = converted->pickedCoachIcon;
@@ -385,7 +387,9 @@ std::shared_ptr<CharacterData> AiManager::CreateCharacterDataFromOnlineCharacter
             record->pickedGadget = gadget;
     }
     if (!record->pickedGadget && !all.empty()) record->pickedGadget = all.front();
-    // TODO(collection): the skin of the recorded name (GetSkin of the skin service).
+    // A row without a skin leaves the opponent the one its profile drew.
+    if (!onlineRecord.skinName.empty())
+        record->pickedSkin = OpponentSkins::Find(onlineRecord.skinName);
     record->permaBoostItems = onlineRecord.permaBoostItems;
     record->pickedCoachIcon = onlineRecord.coachIconId;
     using deterministic::ModifierDataGenerator;
@@ -406,18 +410,27 @@ GadgetList AiManager::AllGadgets() {
 // ---- Skins ----------------------------------------------------------------------------------
 
 std::shared_ptr<const SkinDto> AiManager::GetSkinWithCurrentParameters(int32_t trophies) {
-    // TODO(collection): the skin service's skin of ForcedSkin when it is set.
+    if (!ForcedSkin.empty()) return OpponentSkins::Find(ForcedSkin);
     return GetRandomSkin(trophies, BannedSkins);
 }
 
 std::shared_ptr<const SkinDto> AiManager::GetRandomSkin(
     int32_t trophies, const std::vector<std::string>& exceptions) {
-    // TODO(collection): a weighted draw (WEIGHT) among the skin service's skins that no exception
-    // names and whose requirement the trophies satisfy (IsValidOverrideTrophies); an opponent for
-    // whom no skin qualifies wears none.
-    (void)trophies;
-    (void)exceptions;
-    return nullptr;
+    const auto requirements = gamedata::RequirementsFactory::Current();
+    pellwick::extensions::WeightedRandomizer<std::shared_ptr<const SkinDto>> pool;
+    bool anyWeight = false;
+    for (const OpponentSkins::Candidate& candidate : OpponentSkins::Candidates()) {
+        if (Contains(exceptions, candidate.id)) continue;
+        const bool allowed = candidate.requirementId.empty() ||
+                             (requirements && requirements->IsValidOverrideTrophies(
+                                                  candidate.requirementId, trophies));
+        if (!allowed) continue;
+        pool.Add(candidate.weight, candidate.skin);
+        anyWeight = anyWeight || candidate.weight > 0;
+    }
+    // An opponent for whom no skin qualifies keeps the champ's own model.
+    if (!anyWeight) return nullptr;
+    return pool.RandomElement();
 }
 
 // ---- Speeds ---------------------------------------------------------------------------------

@@ -6,12 +6,12 @@
 #include "gadgets/equipment.h"
 #include "race/opponents/ai_manager.h"
 #include "race/opponents/ai_profiles.h"
+#include "race/opponents/opponent_skins.h"
 
 namespace game {
 
 std::string ToString(const CharacterData& racer) {
     const std::string gadget = racer.pickedGadget ? racer.pickedGadget->ToString() : std::string();
-    // TODO(collection): the skin's own description once skins are models of the collection.
     return "-------- Generated Character ---------- \ncharacter name : " + racer.characterName +
            "\ntrophies : " + std::to_string(racer.trophies) +
            "\npower level : " + std::to_string(racer.powerLevel) +
@@ -20,7 +20,8 @@ std::string ToString(const CharacterData& racer) {
            " CLIMB : " + engine::ShortestText(racer.climbPowerLevel) +
            " FLY : " + engine::ShortestText(racer.flyPowerLevel) + "\nPicked Gadget : " + gadget +
            "level : " + std::to_string(racer.gadgetLevel) +
-           "\nPicked Skin : " + "Picked Coach Icon : " + racer.pickedCoachIcon;
+           "\nPicked Skin : " + OpponentSkins::IdOf(racer.pickedSkin.get()) +
+           "Picked Coach Icon : " + racer.pickedCoachIcon;
 }
 
 AiCharacterData::AiCharacterData(int32_t trophies, float powerLevel, float run, float swim,

@@ -8,11 +8,13 @@
 #include <fmt/format.h>
 
 #include "core/managers/game_manager.h"
+#include "core/terrain/terrain_type.h"
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/base/numeric.h"
+#include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -24,15 +26,15 @@
 #include "engine/ui/widgets/slider.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
+#include "inventory/rarity/rarity.h"
 #include "race/gadgets/behaviour/gadget_behaviour.h"
 #include "race/gadgets/behaviour/gadget_behaviours_manager.h"
 #include "race/gadgets/graphics/gadget_state_activators.h"
 #include "race/gadgets/graphics/graphic_gadget_behaviour.h"
-#include "core/terrain/terrain_type.h"
-#include "race/tools/camera_rotation.h"
-#include "race/tools/infinite_race_generator.h"
 #include "race/generation/waygates/way_gate.h"
 #include "race/opponents/character_data.h"
+#include "race/opponents/opponent_skins.h"
+#include "race/runtime/characters/champ_skins.h"
 #include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/character_events.h"
 #include "race/runtime/characters/character_movement.h"
@@ -41,6 +43,8 @@
 #include "race/runtime/track/camera_manager.h"
 #include "race/runtime/track/deterministic_character_movement.h"
 #include "race/runtime/track/race_behavior.h"
+#include "race/tools/camera_rotation.h"
+#include "race/tools/infinite_race_generator.h"
 #include "services/core/services_initializer.h"
 
 namespace game {
@@ -107,6 +111,7 @@ namespace {
 
 constexpr const char* NO_GADGET_TITLE = "No Gadget Equipped";
 constexpr float CHAMP_SPEED = 8;
+constexpr const char* DEFAULT_SKIN_ID = "skin_base_white";
 constexpr float NEAR_END = 5;
 const char* const kTerrainNames[] = {"run", "swim", "climb", "fly"};
 
@@ -285,7 +290,6 @@ engine::Routine CharacterAnimationsTester::StartRoutine() {
         game->OnStart();
         while (!GameManager::IS_STARTED) co_await engine::NextFrame{};
     }
-    // TODO(collection): put the skin "skin_base_white" on the champ and wait for it.
     Character* champ = character.Get();
     InfiniteRaceGenerator* generator = infiniteRaceGenerator.Get();
     RaceManager* races = GetRaceManager();
@@ -296,7 +300,11 @@ engine::Routine CharacterAnimationsTester::StartRoutine() {
     }
     RaceBehavior* race = generator->StartRaceGeneration("R");
     if (TerrainType* terrain = champ->currentTerrain.Get()) UpdateTerrain(*terrain);
-    auto data = std::make_shared<CharacterData>(10000, 1, 1, 1, 1, 1, nullptr, 1, nullptr, "", "");
+    // The champ runs in the default skin until a skin card picks another.
+    std::shared_ptr<const SkinDto> skin = OpponentSkins::Find(DEFAULT_SKIN_ID);
+    ChampSkins::DressRacer(*champ, skin);
+    while (ChampSkins::IsDressing(*champ)) co_await engine::NextFrame{};
+    auto data = std::make_shared<CharacterData>(10000, 1, 1, 1, 1, 1, nullptr, 1, skin, "", "");
     data->SetSpeed(CHAMP_SPEED, CHAMP_SPEED, CHAMP_SPEED, CHAMP_SPEED);
     champ->SetLinkedCharacterData(data);
     champ->GetSceneObject().SetActive(true);
@@ -341,7 +349,17 @@ engine::Routine CharacterAnimationsTester::InitUI() {
                               [this, gadget] { EquipGadget(gadget); });
         }
     }
-    // TODO(collection): a card per skin of the skin service, by rarity, once it exists.
+    std::vector<OpponentSkins::Candidate> skins = OpponentSkins::Candidates();
+    engine::StableSort(skins,
+                       [](const OpponentSkins::Candidate& a, const OpponentSkins::Candidate& b) {
+                           return (a.rarity ? a.rarity->RaritySortOrder() : 0) <
+                                  (b.rarity ? b.rarity->RaritySortOrder() : 0);
+                       });
+    for (const OpponentSkins::Candidate& skin : skins) {
+        const Rarity* rarity = skin.rarity ? skin.rarity->RarityLink() : nullptr;
+        ui->AddSkinCard(skin.id, rarity ? rarity->MiniSprite() : std::string(), skin.icon,
+                        [this, worn = skin.skin] { EquipSkin(worn); });
+    }
     ui->onGadgetLvlSliderUpdated.Add(this, &CharacterAnimationsTester::UpdateGadgetLevel);
     ui->UpdateGadgetLevelSliderUI(static_cast<float>(_currentGadgetLevel));
     ui->UpdateSpeedSliderUI(_characterBaseSpeed);
@@ -622,6 +640,26 @@ void CharacterAnimationsTester::EquipGadget(std::shared_ptr<Equipment> gadget) {
 }
 
 void CharacterAnimationsTester::ReEquipGadget() { EquipGadget(_currentSelectedGadget); }
+
+void CharacterAnimationsTester::EquipSkin(std::shared_ptr<const SkinDto> skin) {
+    _skinRoutine.Stop();
+    _skinRoutine = EquipSkinRoutine(std::move(skin));
+}
+
+engine::Routine CharacterAnimationsTester::EquipSkinRoutine(std::shared_ptr<const SkinDto> skin) {
+    Character* champ = character.Get();
+    if (!champ || !skin) co_return;
+    CharacterAnimationsTesterUI* ui = characterAnimationsTesterUI.Get();
+    _isLoading = true;
+    if (ui) ui->ShowLoadingUI(true);
+    UnEquipCurrentGadget();
+    ChampSkins::DressRacer(*champ, skin);
+    while (ChampSkins::IsDressing(*champ)) co_await engine::NextFrame{};
+    if (const auto& data = champ->LinkedCharacterData()) data->pickedSkin = skin;
+    RestoreChamp();
+    _isLoading = false;
+    if (ui) ui->ShowLoadingUI(false);
+}
 
 void CharacterAnimationsTester::RestoreChamp() {
     Character* champ = character.Get();

@@ -38,6 +38,7 @@ class GraphicGadgetBehaviour;
 class GraphicGadgetStateActivator;
 class InfiniteRaceGenerator;
 class RaceManager;
+class SkinDto;
 class RaceTerrainEvent;
 class TerrainType;
 class WayGate;
@@ -132,8 +133,8 @@ public:
     /// The terrain the next chunks are made of; by name for the screen's terrain buttons.
     void UpdateTerrain(TerrainType& terrain);
     void UpdateTerrainByName(const std::string& name);
-    // TODO(collection): EquipSkin and the skin cards once a skin service exists; until then the
-    // champ keeps its own colours.
+    /// Puts the skin on the champ, without its gadget, behind the loading panel until it is worn.
+    void EquipSkin(std::shared_ptr<const SkinDto> skin);
 
     /// The start of the chunk the champ stands in, walking `sequence` back from `end`; the index
     /// of the letter whose chunk it is, or -1 when the walk never passes behind the champ.
@@ -170,6 +171,7 @@ private:
 
     engine::Routine StartRoutine();
     engine::Routine InitUI();
+    engine::Routine EquipSkinRoutine(std::shared_ptr<const SkinDto> skin);
     RaceManager* GetRaceManager();
     void ListenToScreen();
     void OnTerrainEnter(RaceTerrainEvent& event);
@@ -201,6 +203,7 @@ private:
     bool _isGadgetEquiped = false;
     char16_t _nextSequence = u'R';
     engine::Routine _startRoutine;
+    engine::Routine _skinRoutine;
 };
 
 }  // namespace game
