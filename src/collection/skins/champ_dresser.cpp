@@ -6,11 +6,13 @@
 #include "collection/skins/character_skin.h"
 #include "collection/skins/character_skin_holder.h"
 #include "engine/animation/animator.h"
+#include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "race/runtime/characters/champ_skins.h"
 #include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/race_character.h"
+#include "race/runtime/end_of_race_steps.h"
 
 namespace game {
 namespace {
@@ -62,6 +64,8 @@ void DressRacer(Character& racer, std::shared_ptr<const SkinDto> skin) {
     SkinService* skins = SkinService::Instance();
     // A record without a skin keeps the prefab's model.
     if (!animator || !skins || !skin) return;
+    engine::Log::Info("[DressRacer] " + racer.GetSceneObject().Name() + " wears " + skin->SkinId(),
+                      "CharacterSkin");
     SkinOf(*animator, &racer).SetSkin(std::move(skin), IdleType::IDLE);
 }
 
@@ -73,6 +77,13 @@ bool IsDressing(const Character& racer) {
 std::shared_ptr<const SkinDto> CurrentSkin() {
     SkinService* skins = SkinService::Instance();
     return skins ? skins->CurrentSkin() : nullptr;
+}
+
+void UndressRacer(Character& racer) {
+    const CharacterAnimator* animator = racer.characterAnimator.Get();
+    if (CharacterSkin* skin =
+            animator ? animator->GetSceneObject().GetComponent<CharacterSkin>() : nullptr)
+        skin->ResetSkin();
 }
 
 }  // namespace
@@ -91,7 +102,8 @@ void DressChampIn(CharacterAnimator& champ, SkinPtr skin, bool followEquipped, C
     const engine::Ref<CharacterSkin> skinRef(&dressed);
     if (followEquipped) {
         skins->onSkinEquipped.Add(&dressed, "follow", [skinRef](const SkinPtr& equipped) {
-            if (CharacterSkin* follower = skinRef.Get()) follower->SetSkin(equipped, IdleType::IDLE);
+            if (CharacterSkin* follower = skinRef.Get())
+                follower->SetSkin(equipped, IdleType::IDLE);
         });
     } else {
         skins->onSkinEquipped.Remove(&dressed, engine::CallbackKey("follow"));
@@ -99,7 +111,23 @@ void DressChampIn(CharacterAnimator& champ, SkinPtr skin, bool followEquipped, C
     dressed.SetSkin(std::move(skin), IdleType::IDLE);
 }
 
-[[maybe_unused]] const bool champSkinsDresser = ChampSkins::Register(
-    {&DressMenuChamp, &DressRacer, &IsDressing, &CurrentSkin});
+[[maybe_unused]] const bool champSkinsDresser =
+    ChampSkins::Register({&DressMenuChamp, &DressRacer, &IsDressing, &CurrentSkin, &UndressRacer});
+
+namespace {
+
+// The result pose waits for the player's racer to wear its skin.
+bool PlayerChampIsDressing(const EndOfRace& race) {
+    if (!race.charactersInOrder) return false;
+    for (const engine::Ref<Character>& racer : *race.charactersInOrder) {
+        if (const Character* champ = racer.Get(); champ && champ->isPlayer)
+            return IsDressing(*champ);
+    }
+    return false;
+}
+
+}  // namespace
+
+QUORVANE_END_OF_RACE_ROUTE(ChampNotReady, 100, "the player's skin", &PlayerChampIsDressing);
 
 }  // namespace game

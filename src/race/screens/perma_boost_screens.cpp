@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "collection/skins/skin_service.h"
 #include "content/assets/addressables_helper.h"
 #include "core/managers/game_manager.h"
 #include "core/pooling/component_object_pool.h"
@@ -93,7 +94,7 @@ void Send(CharacterUIDisplayEnum state, std::shared_ptr<PermaBoostItemData> boos
     if (!bus) return;
     auto event = std::make_shared<CharacterUIDisplayEvent>();
     event->displayState = state;
-    // TODO(collection): the skin in use, once the skin service exists.
+    if (const SkinService* skins = SkinService::Instance()) event->skin = skins->CurrentSkin();
     event->permaBoostItem = std::move(boost);
     bus->DispatchEvent(event);
 }
@@ -252,7 +253,7 @@ void AbilityInfoPopup::OnOpen(const uiflow::Payload& payload) {
     if (auto* champs = game ? game->GetManager<DynamicCharacterManager>() : nullptr) {
         ReturnChampRenderer();
         DynamicCharacterRendererParam param;
-        // TODO(collection): the champ in the skin in use.
+        if (const SkinService* skins = SkinService::Instance()) param.skin = skins->CurrentSkin();
         DynamicCharacterRenderer& view = champs->Get(param);
         _champRenderer = &view;
         if (engine::ui::RawImage* image = champRawImage.Get())

@@ -49,13 +49,13 @@ using uiflow::Localize;
 constexpr const char* LOG_EMITTER = "RewardCards";
 
 void SendCharacterDisplay(CharacterUIDisplayEnum state,
-                          std::shared_ptr<deterministic::PermaBoostItemData> boost = {}) {
+                          std::shared_ptr<deterministic::PermaBoostItemData> boost = {},
+                          std::shared_ptr<const SkinDto> skin = {}) {
     events::EventBus* bus = GameEventBus();
     if (!bus) return;
     auto event = std::make_shared<CharacterUIDisplayEvent>();
     event->displayState = state;
-    // TODO(collection): the skin shown (the card's skin, or CurrentSkin of the skin service for
-    // a perma boost), once the skin service and its records exist.
+    event->skin = std::move(skin);
     event->permaBoostItem = std::move(boost);
     bus->DispatchEvent(event);
 }
@@ -147,18 +147,16 @@ void HighlightedRewardDisplayer::SetupSkinData(const SkinInfo& info) {
 }
 
 void HighlightedRewardDisplayer::DisplaySkin(const SkinInfo& info, bool isDuplicated) {
-    SendCharacterDisplay(CharacterUIDisplayEnum::DISPLAY);
+    SkinService* skins = SkinService::Instance();
+    SendCharacterDisplay(CharacterUIDisplayEnum::DISPLAY, {},
+                         skins ? skins->GetSkin(info.SkinId()) : nullptr);
     // A new skin can be put on from its card; one worn already needs no button.
-    const SkinService* skins = SkinService::Instance();
     const bool worn =
         skins && skins->CurrentSkin() && skins->CurrentSkin()->SkinId() == info.SkinId();
     SetShown(equipSkinButton, skins && !isDuplicated && !worn);
     SetShown(equippedLabel, worn && !isDuplicated);
     // A new skin is marked new in the skin collection until the player looks at it.
-    if (skins && !isDuplicated) {
-        SkinService* announcer = SkinService::Instance();
-        announcer->onSkinUnlocked.Invoke(announcer->GetSkin(info.SkinId()));
-    }
+    if (skins && !isDuplicated) skins->onSkinUnlocked.Invoke(skins->GetSkin(info.SkinId()));
 }
 
 void HighlightedRewardDisplayer::HideSkin() {
@@ -176,7 +174,9 @@ void HighlightedRewardDisplayer::EquipSkinAction() {
 }
 
 void HighlightedRewardDisplayer::SetupPermaBoostData(const PermaBoostInfo& info) {
-    SendCharacterDisplay(CharacterUIDisplayEnum::DISPLAY, info.PermaBoostItem());
+    const SkinService* skins = SkinService::Instance();
+    SendCharacterDisplay(CharacterUIDisplayEnum::DISPLAY, info.PermaBoostItem(),
+                         skins ? skins->CurrentSkin() : nullptr);
     const bool upgrade = info.IsUpgrade();
     SetBand(-1);
     SetState(upgrade ? PERMA_BOOST_UI_UPGRADE_STATE_NAME : PERMA_BOOST_UNLOCK_UI_STATE_NAME);
@@ -281,7 +281,6 @@ void HighlightedChoosableRewardDisplayer::SetupSkinData(const SkinInfo& info) {
 }
 
 void HighlightedChoosableRewardDisplayer::DisplaySkin(const SkinInfo& info, bool isDuplicated) {
-    (void)info;
     (void)isDuplicated;
     HideSkin();
     GameManager* game = GameManager::Instance();
@@ -289,10 +288,13 @@ void HighlightedChoosableRewardDisplayer::DisplaySkin(const SkinInfo& info, bool
     if (!characters) return;
     try {
         DynamicCharacterRendererParam param;
-        // TODO(collection): the card's skin record, once the skin service holds them.
+        // The view is lent in the card's skin: a second skin asked for while the first loads
+        // would be dropped.
+        if (SkinService* skins = SkinService::Instance())
+            param.skin = skins->GetSkin(info.SkinId());
         param.width = width;
         param.height = height;
-        param.idleType = IdleType::NONE;
+        param.idleType = IdleType::IDLE;
         DynamicCharacterRenderer& renderer = characters->Get(param);
         dynamicCharacterRenderer = &renderer;
         if (rawImage) rawImage->SetTexture(renderer.RenderTexture());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "collection/skins/champ_dresser.h"
 #include "core/managers/game_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/async/scheduler.h"
@@ -23,9 +24,9 @@
 #include "inventory/rewards/gauge_reward_road.h"
 #include "inventory/rewards/leaderboard_reward.h"
 #include "progression/road/trophy_road_widget.h"
+#include "progression/screens/training_widgets.h"
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_manager.h"
-#include "progression/screens/training_widgets.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_animator.h"
@@ -95,8 +96,10 @@ DynamicCharacterRenderer* EndGameChampView::FindChamp() {
 // ---- EndgameCharacter ----
 
 void EndgameCharacter::OnEnable() {
-    // TODO(collection): dress the champ in the skin service's current skin, in the idle pose.
-    if (characterAnimator) characterAnimator->SetIdleState(IdleType::IDLE);
+    CharacterAnimator* champ = characterAnimator.Get();
+    if (!champ) return;
+    DressChampIn(*champ, nullptr, true);
+    champ->SetIdleState(IdleType::IDLE);
 }
 
 // ---- LeaderBoardCharacter ----

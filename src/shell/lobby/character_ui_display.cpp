@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "collection/skins/champ_dresser.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -40,8 +41,10 @@ void CharacterUIDisplay::OnDisplayEvent(CharacterUIDisplayEvent& event) {
         return;
     }
     if (displayRoot) displayRoot->SetActive(true);
-    // TODO(collection): dress the champ in the event's skin once skins can be applied.
-    if (event.permaBoostItem) ShowPermaBoost(event.permaBoostItem);
+    if (!event.permaBoostItem) return;
+    // The showcase plays on the champ in the player's own skin.
+    if (CharacterAnimator* champ = characterAnimator.Get()) DressChampIn(*champ, nullptr, true);
+    ShowPermaBoost(event.permaBoostItem);
 }
 
 void CharacterUIDisplay::ShowPermaBoost(std::shared_ptr<deterministic::PermaBoostItemData> boost) {
@@ -62,6 +65,8 @@ engine::Routine CharacterUIDisplay::PermaBoostRoutine(
     std::shared_ptr<deterministic::PermaBoostItemData> boost) {
     permaboost::PermaBoostController* controller = permaBoostController.Get();
     if (!controller || !boost) co_return;
+    // The effects follow the bones of the skin's model, once it is worn.
+    while (characterAnimator && IsDressingChamp(*characterAnimator)) co_await engine::NextFrame{};
     const TrackTerrain terrain = boost->Terrain();
     if (CharacterAnimator* animator = characterAnimator.Get()) animator->SetMoveState(terrain);
     controller->AddCustomPermaBoost(boost);

@@ -1,6 +1,7 @@
 #include "shell/lobby/character_ui_displayer.h"
 
 #include "collection/skins/champ_dresser.h"
+#include "collection/skins/character_skin.h"
 #include "core/managers/game_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
@@ -134,6 +135,13 @@ void CharacterUIDisplayer::DisplayCharacter(std::shared_ptr<const SkinDto> skin,
     SetIdleCamera(idleType);
 }
 
+void CharacterUIDisplayer::ResetSkin() {
+    CharacterAnimator* champ = characterAnimator.Get();
+    if (CharacterSkin* skin =
+            champ ? champ->GetSceneObject().GetComponent<CharacterSkin>() : nullptr)
+        skin->ResetSkin();
+}
+
 void CharacterUIDisplayer::UnEquip() {
     _equipRoutine.Stop();
     _pickedGadget = nullptr;
@@ -222,7 +230,7 @@ REGISTER_TYPE(PermaBoostUITerrainParameters) {
                engine::Optional);
 }
 
-REGISTER_TYPE(CharacterUIDisplayer, engine::Behaviour) {
+REGISTER_TYPE(CharacterUIDisplayer, AChampDisplay) {
     using D = CharacterUIDisplayer;
     type.FullName("Game.CharacterUIDisplayer");
     type.Field("character", &D::character, engine::Optional);

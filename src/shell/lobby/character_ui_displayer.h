@@ -6,12 +6,13 @@
 
 #include <glm/vec3.hpp>
 
+#include "core/terrain/terrain.h"
 #include "engine/async/routine.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
+#include "race/runtime/characters/champ_display.h"
 #include "race/runtime/characters/character_animator.h"
-#include "core/terrain/terrain.h"
 
 namespace engine {
 class SceneObject;
@@ -52,7 +53,7 @@ struct PermaBoostUITerrainParameters {
 /// (a gadget, or a skin without a perma-boost); hiding and the perma-boost showcase belong to the
 /// view's `CharacterUIDisplay`. It listens while it is enabled, that is while its view is lent to
 /// a screen. Main thread only.
-class CharacterUIDisplayer : public engine::Behaviour {
+class CharacterUIDisplayer : public AChampDisplay {
 public:
     static constexpr const char* LOG_EMITTER = "CharacterUIDisplayer";
 
@@ -62,7 +63,8 @@ public:
     /// The current skin, the gadget and the plain idle.
     void DisplayCharacter(std::shared_ptr<Equipment> equipment);
     void DisplayCharacter(std::shared_ptr<const SkinDto> skin, std::shared_ptr<Equipment> equipment,
-                          IdleType idleType, const std::string& trigger);
+                          IdleType idleType, const std::string& trigger) override;
+    void ResetSkin() override;
     void ShowCharacter();
     void SetDefaultCamSettings();
     void PlayWinAnimation();

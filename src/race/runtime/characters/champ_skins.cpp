@@ -40,4 +40,8 @@ std::shared_ptr<const SkinDto> ChampSkins::CurrentSkin() {
     return current ? current() : nullptr;
 }
 
+void ChampSkins::UndressRacer(Character& racer) {
+    if (auto undress = Installed().undress) undress(racer);
+}
+
 }  // namespace game

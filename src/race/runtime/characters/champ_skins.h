@@ -24,6 +24,8 @@ public:
         bool (*isDressing)(const Character& racer) = nullptr;
         /// The player's current skin.
         std::shared_ptr<const SkinDto> (*currentSkin)() = nullptr;
+        /// Takes the racer's skin off: a load under way is cancelled and the model given back.
+        void (*undress)(Character& racer) = nullptr;
     };
 
     static bool Register(Dressers dressers);
@@ -32,6 +34,7 @@ public:
     static void DressRacer(Character& racer, std::shared_ptr<const SkinDto> skin);
     static bool IsDressing(const Character& racer);
     static std::shared_ptr<const SkinDto> CurrentSkin();
+    static void UndressRacer(Character& racer);
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/assets/addressables.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "race/runtime/characters/champ_skins.h"
 #include "race/runtime/characters/race_character.h"
 
 namespace game {
@@ -45,13 +46,14 @@ void CharacterManager::ReleaseSkinsAndDisposeCharacters() {
 
 void CharacterManager::DestroyCopies() {
     const Character* player = playerCharacter.Get();
-    std::erase_if(_temporaryCharacterList,
-                  [player](const engine::Ref<Character>& character) {
-                      return !character || character.Get() == player;
-                  });
+    std::erase_if(_temporaryCharacterList, [player](const engine::Ref<Character>& character) {
+        return !character || character.Get() == player;
+    });
     for (auto it = _temporaryCharacterList.rbegin(); it != _temporaryCharacterList.rend(); ++it) {
-        // TODO(collection): reset the copy's skin (cancel a pending load, release the model).
-        if (Character* copy = it->Get()) engine::Object::DestroyImmediate(&copy->GetSceneObject());
+        Character* copy = it->Get();
+        if (!copy) continue;
+        ChampSkins::UndressRacer(*copy);
+        engine::Object::DestroyImmediate(&copy->GetSceneObject());
     }
     _temporaryCharacterList.clear();
 }

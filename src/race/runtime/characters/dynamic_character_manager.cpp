@@ -11,6 +11,7 @@
 #include "engine/scene/layers.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "race/runtime/characters/champ_display.h"
 
 namespace game {
 
@@ -70,8 +71,13 @@ void DynamicCharacterRenderer::SetResolution(int32_t newWidth, int32_t newHeight
     if (engine::render::Camera* camera = _camera.Get()) camera->SetTargetTexture(_renderTexture);
 }
 
+AChampDisplay* DynamicCharacterRenderer::Display() const {
+    return GetSceneObject().GetComponent<AChampDisplay>();
+}
+
 void DynamicCharacterRenderer::Initialize() {
-    // TODO(collection): reset the skin of the champ display.
+    // A view comes back from another screen in the skin that screen showed, or still loading it.
+    if (AChampDisplay* display = Display()) display->ResetSkin();
 }
 
 void DynamicCharacterRenderer::ReleaseRenderTexture() {
@@ -141,7 +147,9 @@ DynamicCharacterRenderer& DynamicCharacterManager::Get() {
 
 DynamicCharacterRenderer& DynamicCharacterManager::Get(const DynamicCharacterRendererParam& param) {
     DynamicCharacterRenderer& view = Get();
-    // TODO(collection): show the record's skin on the champ display.
+    // A record without a skin shows the player's own champ, which follows each skin equipped.
+    if (AChampDisplay* display = view.Display())
+        display->DisplayCharacter(param.skin, param.equipment, param.idleType, {});
     if (CharacterAnimator* animator = view.DisplayAnimator())
         animator->SetIdleState(param.idleType);
     if (param.width > 0 && param.height > 0) {

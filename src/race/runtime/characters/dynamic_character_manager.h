@@ -22,6 +22,7 @@ class Texture;
 
 namespace game {
 
+class AChampDisplay;
 class Equipment;
 class SkinDto;
 
@@ -51,6 +52,8 @@ public:
     const std::shared_ptr<engine::render::Texture>& RenderTexture() const { return _renderTexture; }
     engine::SceneObject* UIDisplayer() const { return _uiDisplayer.Get(); }
     CharacterAnimator* DisplayAnimator() const;
+    /// What puts the view's champ on screen; null for a view without one.
+    AChampDisplay* Display() const;
     int32_t CurrentWidth() const { return _currentWidth; }
     int32_t CurrentHeight() const { return _currentHeight; }
     engine::render::Camera* ViewCamera() const { return _camera.Get(); }

@@ -318,8 +318,8 @@ void ChristmasEventLobbyCharacter::OnDestroy() {
 
 void ChristmasEventLobbyCharacter::OnOpen(const uiflow::Payload&) {
     _open = true;
-    // TODO(collection): apply the player's current skin, or "skin_base_white" without one, to the
-    // page's champ with the idle pose.
+    if (Character* champ = character.Get(); champ && champ->characterAnimator)
+        ChampSkins::DressChamp(*champ->characterAnimator);
     _routine.Stop();
     _routine = RandomAnimations();
 }

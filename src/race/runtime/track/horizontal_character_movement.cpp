@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/animation/animator.h"
 #include "engine/base/numeric.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
+#include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/joystick/joystick_game_mode.h"
 #include "race/runtime/track/race_behavior.h"
@@ -130,8 +132,11 @@ void HorizontalCharacterMovement::Move(glm::vec3 direction, glm::vec3 destinatio
 }
 
 void HorizontalCharacterMovement::SetTurn(float value) {
-    // TODO(collection): the racer's skin's animation float "Turn" takes the value.
-    (void)value;
+    // The racer's animator is its skin's model's once the skin is worn.
+    const Character* racer = _linkedCharacter.Get();
+    const CharacterAnimator* champ = racer ? racer->characterAnimator.Get() : nullptr;
+    if (engine::animation::Animator* animator = champ ? champ->Animator() : nullptr)
+        animator->SetFloat(TURN, value);
 }
 
 void HorizontalCharacterMovement::OnCharacterRaceFinished() {
