@@ -8,6 +8,7 @@
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_events.h"
+#include "inventory/rarity/rarity.h"
 
 namespace game {
 namespace {
@@ -53,6 +54,12 @@ VisualGadgetSO* ScriptableManager::GetEquipmentById(int32_t id) const {
         if (visual->UniqueId() == id) return visual.Get();
     }
     return nullptr;
+}
+
+bool ScriptableManager::TryGetEmojiRarity(std::string_view id, const Rarity*& rarity) {
+    const RarityManager* rarities = RarityManager::Instance();
+    rarity = rarities ? rarities->GetRarity(id) : nullptr;
+    return rarity != nullptr;
 }
 
 EquipmentRaritySpecs* ScriptableManager::GetEquipmentRarityById(std::string_view id) const {

@@ -12,6 +12,7 @@ namespace game {
 
 class Currency;
 class EquipmentRaritySpecs;
+class Rarity;
 class VisualGadgetSO;
 struct InventoryItemAddedEvent;
 
@@ -29,7 +30,10 @@ public:
     /// Every currency asset of the game, as authored.
     const std::vector<engine::Ref<Currency>>& Currencies() const { return _currencies; }
 
-    // TODO(collection): the emoji rarities with `TryGetEmojiRarity`, once emoji data exists.
+    /// The emoji rarity of that id, case ignored: the game's rarities serve the emojis too, so
+    /// that one table holds every rarity's look (an emoji's bubble among them). False and null
+    /// for an id that names none.
+    static bool TryGetEmojiRarity(std::string_view id, const Rarity*& rarity);
     /// The authored visual asset of a gadget by string id, or by numeric id; null for none.
     VisualGadgetSO* IdToVisualGadgetSO(std::string_view stringId) const;
     VisualGadgetSO* GetEquipmentById(int32_t id) const;

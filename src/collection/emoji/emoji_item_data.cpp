@@ -8,6 +8,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/text/utf.h"
 #include "engine/time/random.h"
+#include "gadgets/scriptable_manager.h"
 #include "gamedata/data_class_generator.h"
 #include "gamedata/loot/availability_data_generator.h"
 #include "inventory/currencies/currency.h"
@@ -45,8 +46,7 @@ EmojiItemData::EmojiItemData(gamedata::SerializedEmojiItem row,
       _requirements(std::move(requirements)),
       _showRequirements(std::move(showRequirements)) {
     _emotion = ParseEmotion(_row.EMOTION);
-    if (const RarityManager* rarities = RarityManager::Instance())
-        _rarity = rarities->GetRarity(_row.RARITY);
+    ScriptableManager::TryGetEmojiRarity(_row.RARITY, _rarity);
     _prefabAssetRef = engine::AssetReference{ADDRESS_FOLDER + _row.PrefabAddressableName()};
     _rewardSpriteAssetRef = engine::AssetReference{ADDRESS_FOLDER + _row.SpriteAddressableName()};
 }

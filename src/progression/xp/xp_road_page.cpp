@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include <fmt/format.h>
 
+#include "collection/emoji/emoji_inventory_manager.h"
+#include "collection/emoji/emoji_item_data.h"
+#include "collection/emoji_animation/emoji_animator.h"
 #include "core/managers/game_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/animation/animator.h"
+#include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
+#include "engine/base/log.h"
 #include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/transform.h"
@@ -87,6 +93,7 @@ void XpItemDisplayer::Start() {
 void XpItemDisplayer::OnDestroy() {
     if (_listening && animation) animation->onEnd.Remove(this, &XpItemDisplayer::OnClipEnded);
     _listening = false;
+    ReleaseEmojiModel();
 }
 
 const std::string& XpItemDisplayer::Title() const {
@@ -184,11 +191,15 @@ void XpItemDisplayer::SetResource(const IInventoryResource& resource) {
 }
 
 void XpItemDisplayer::ShowReward(const IInventoryResource& resource) {
+    ReleaseEmojiModel();
     if (rewardDisplayer) rewardDisplayer->SetActive(true);
     if (rewardIcon) {
         const std::string sprite = RewardSprite(resource.ResourceId());
         if (!sprite.empty()) rewardIcon->SetSprite(sprite);
+        rewardIcon->SetColor({1, 1, 1, 1});
     }
+    if (dynamic_cast<const EmojiInventoryResource*>(&resource))
+        LoadEmojiModel(resource.ResourceId());
     if (rewardQuantity) {
         rewardQuantity->SetText(resource.Quantity() > 1 ? fmt::format("x{}", resource.Quantity())
                                                         : std::string());
@@ -196,7 +207,46 @@ void XpItemDisplayer::ShowReward(const IInventoryResource& resource) {
 }
 
 void XpItemDisplayer::HideReward() {
+    ReleaseEmojiModel();
     if (rewardDisplayer) rewardDisplayer->SetActive(false);
+}
+
+engine::Task<void> XpItemDisplayer::LoadEmojiModel(std::string emojiId) {
+    const emoji::EmojiInventoryManager* emojis = emoji::EmojiInventoryManager::Instance();
+    emoji::EmojiPtr found;
+    engine::Transform* holder = emojiHolder.Get();
+    if (!emojis || !holder || !emojis->TryGetEmojiById(emojiId, found) || !found ||
+        found->PrefabAssetRef().address.empty())
+        co_return;
+    const int32_t load = ++_emojiLoad;
+    engine::Ref<engine::SceneObject> instance;
+    try {
+        instance = co_await engine::Addressables::InstantiateAsync(
+            found->PrefabAssetRef().address, engine::Ref<engine::Transform>(holder));
+    } catch (const std::exception& error) {
+        // The emoji's picture stays in its place.
+        engine::Log::Warning("[SetResource] no model for " + emojiId + ": " + error.what(),
+                             "XpItemDisplayer");
+        co_return;
+    }
+    if (!instance) co_return;
+    if (load != _emojiLoad) {
+        engine::Addressables::ReleaseInstance(*instance);
+        co_return;
+    }
+    _emojiInstance = instance;
+    _emojiAnimator = instance->GetComponent<EmojiAnimator>();
+    // The model draws the emoji now.
+    if (rewardIcon) rewardIcon->SetColor({1, 1, 1, 0});
+}
+
+void XpItemDisplayer::ReleaseEmojiModel() {
+    ++_emojiLoad;
+    _emojiAnimator = {};
+    if (engine::SceneObject* model = _emojiInstance.Get()) {
+        if (!engine::Addressables::ReleaseInstance(*model)) engine::Object::Destroy(model);
+    }
+    _emojiInstance = {};
 }
 
 void XpItemDisplayer::ApplyRarityTheme(const Rarity* rarity) {
@@ -255,8 +305,7 @@ void XpItemDisplayer::AfterUnlockEnd() {
 }
 
 void XpItemDisplayer::OnSnap() {
-    // TODO(collection): play the emoji animation of the highlighted reward view, once emoji
-    // reward views exist.
+    if (EmojiAnimator* model = _emojiAnimator.Get()) model->Play();
 }
 
 void XpItemDisplayer::OnClose() { HideReward(); }
@@ -270,6 +319,7 @@ REGISTER_TYPE(XpItemDisplayer, engine::Behaviour) {
     type.Field("bumpBehaviour", &T::bumpBehaviour, engine::Optional);
     type.Field("rewardDisplayer", &T::rewardDisplayer, engine::Optional);
     type.Field("rewardIcon", &T::rewardIcon, engine::Optional);
+    type.Field("emojiHolder", &T::emojiHolder, engine::Optional);
     type.Field("rewardQuantity", &T::rewardQuantity, engine::Optional);
     type.Field("rarityGraphicUIThemeApplier", &T::rarityGraphicUIThemeApplier, engine::Optional);
     type.Field("defaultRarityTheme", &T::defaultRarityTheme);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/async/routine.h"
+#include "engine/async/task.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/color.h"
@@ -40,6 +41,7 @@ class UIConfig;
 
 namespace game {
 
+class EmojiAnimator;
 class IInventoryResource;
 class InventoryManager;
 class MagneticGauge;
@@ -99,6 +101,9 @@ private:
     void SetTexts(const std::string& title, const std::string& type, const Rarity* rarity);
     void ShowReward(const IInventoryResource& resource);
     void HideReward();
+    /// Puts the emoji's animated model in the reward's place; the picture shows until it has come.
+    engine::Task<void> LoadEmojiModel(std::string emojiId);
+    void ReleaseEmojiModel();
 
     engine::Ref<engine::animation::ClipPlayer> animation;
     engine::Ref<engine::ui::Text> title;
@@ -107,6 +112,8 @@ private:
     engine::Ref<ui::BumpBehaviour> bumpBehaviour;
     engine::Ref<engine::SceneObject> rewardDisplayer;
     engine::Ref<engine::ui::Image> rewardIcon;
+    /// The parent of an emoji reward's animated model, which a snap of the road plays.
+    engine::Ref<engine::Transform> emojiHolder;
     engine::Ref<engine::ui::Text> rewardQuantity;
     engine::Ref<engine::ui::Image> rarityGraphicUIThemeApplier;
     engine::render::Color defaultRarityTheme{0.561f, 0.722f, 0.847f, 1};
@@ -119,6 +126,10 @@ private:
     engine::Ref<XpRoadPage> _xpRoadPage;
     Mode _mode = Mode::Locked;
     bool _listening = false;
+    engine::Ref<engine::SceneObject> _emojiInstance;
+    engine::Ref<EmojiAnimator> _emojiAnimator;
+    /// Counts the models asked for, so that a late one of an earlier reward is given back.
+    int32_t _emojiLoad = 0;
 };
 
 /// The bubble over the current level's road item that points back to it once the player has

@@ -1,11 +1,21 @@
 #include "rewards/displayer/resource_views.h"
 
+#include <chrono>
+#include <exception>
+
 #include "engine/animation/animator.h"
+#include "engine/assets/addressables.h"
+#include "engine/async/scheduler.h"
+#include "engine/base/log.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
 #include "gadgets/widgets/token_counter_ui.h"
 #include "ui/flow/widgets/greyscale_ui_effect.h"
 
+#include "collection/emoji/emoji_inventory_manager.h"
+#include "collection/emoji/emoji_item_data.h"
+#include "collection/emoji_animation/emoji_animator.h"
+#include "collection/skins/skin_service.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/render/color.h"
 #include "engine/render/sprite.h"
@@ -152,10 +162,15 @@ void SkinResourceDisplayed::SetResource() {
 
 void SkinResourceDisplayed::ApplyResourcePreset(const AResourcePreset& preset) {
     const auto& own = static_cast<const ResourcePreset&>(preset);
-    // TODO(collection): the picture of the skin service (GetSprite), which loads its atlas;
-    // until then the picture filed for the id.
-    const std::string sprite = AssetSprite(_context.rewardId);
-    if (own.showRarityBackground && rarityFrame) {
+    // The picture filed for the id shows until the skin's icon has come from its atlas.
+    ShowSkinImage(AssetSprite(_context.rewardId), own.showRarityBackground);
+    if (own.showRarityShadow) SetAlpha(rarityShadow, 1);
+    SetupQuantity(&preset);
+    LoadSkinImage(_context.resourceId, own.showRarityBackground);
+}
+
+void SkinResourceDisplayed::ShowSkinImage(const std::string& sprite, bool rarityBackground) {
+    if (rarityBackground && rarityFrame) {
         const auto rarity =
             InventoryCollectibles::RarityId(InventoryCollectibles::SkinItem(_context.rewardId));
         rarityFrame->SetSkin(rarity.value_or(std::string()), sprite);
@@ -163,8 +178,14 @@ void SkinResourceDisplayed::ApplyResourcePreset(const AResourcePreset& preset) {
         resourceImage->GetSceneObject().SetActive(true);
         SetImage(resourceImage.Get(), sprite);
     }
-    if (own.showRarityShadow) SetAlpha(rarityShadow, 1);
-    SetupQuantity(&preset);
+}
+
+engine::Task<void> SkinResourceDisplayed::LoadSkinImage(std::string skinId, bool rarityBackground) {
+    SkinService* skins = SkinService::Instance();
+    // A rarity-wide reward ("skin_rare") names no skin of the catalogue: its filed picture stays.
+    if (!skins || !skins->SkinDictionary().contains(skinId)) co_return;
+    const std::optional<std::string> sprite = co_await skins->GetSprite(skinId);
+    if (sprite) ShowSkinImage(*sprite, rarityBackground);
 }
 
 void SkinResourceDisplayed::Clear() {
@@ -482,18 +503,81 @@ bool EmojiResourceDisplayed::TryParseResourceDisplayerType(const std::string& pr
 
 void EmojiResourceDisplayed::SetResource() {
     Clear();
-    // TODO(collection): the emoji's record (TryGetEmojiById) and its animated model under
-    // emojiHolder, once emojis are collected; until then its still picture.
+    // Outside a game (no emoji inventory) the view shows the emoji's still picture.
+    if (const emoji::EmojiInventoryManager* emojis = emoji::EmojiInventoryManager::Instance()) {
+        // An emoji the catalogue lacks shows an empty frame.
+        if (!emojis->TryGetEmojiById(_context.resourceId, _currentMoji)) return;
+        LoadModel(_currentMoji);
+    }
     SetImage(resourceImage.Get(), AssetSprite(_context.rewardId));
     SetupName();
     const bool showHof = _context.globalParameters && _context.globalParameters->showHof;
     if (hofDisplayer) hofDisplayer->Setup(showHof, _context.rewardId);
 }
 
+engine::Task<void> EmojiResourceDisplayed::LoadModel(emoji::EmojiPtr emoji) {
+    engine::ui::RectTransform* holder = emojiHolder.Get();
+    if (!emoji || !holder || emoji->PrefabAssetRef().address.empty()) co_return;
+    const int32_t load = _modelLoad;
+    engine::Ref<engine::SceneObject> instance;
+    try {
+        instance = co_await engine::Addressables::InstantiateAsync(
+            emoji->PrefabAssetRef().address,
+            engine::Ref<engine::Transform>(&holder->GetTransform()));
+    } catch (const std::exception& error) {
+        // The still picture stays.
+        engine::Log::Warning("[SetResource] no model for " + emoji->ItemID() + ": " + error.what(),
+                             "EmojiResourceDisplayed");
+        co_return;
+    }
+    if (!instance) co_return;
+    // The view was cleared or given another emoji while the model loaded.
+    if (load != _modelLoad || emoji != _currentMoji) {
+        engine::Addressables::ReleaseInstance(*instance);
+        co_return;
+    }
+    OnInstantiateComplete(*instance);
+}
+
+void EmojiResourceDisplayed::OnInstantiateComplete(engine::SceneObject& model) {
+    _emojiInstance = engine::Ref<engine::SceneObject>(&model);
+    _emojiAnimator = model.GetComponent<EmojiAnimator>();
+    // The model draws the emoji from now on: the still picture under it goes.
+    ClearImage(resourceImage.Get());
+    ShowModelGrey(IsGrey());
+    if (_playEmojiAutomatically) TryPlayEmojiAnim();
+    _repeatRoutine.Stop();
+    if (_emojiAnimationRepeatDelay > 0)
+        _repeatRoutine = RepeatEmojiAnim(_emojiAnimationRepeatDelay);
+}
+
+engine::Routine EmojiResourceDisplayed::RepeatEmojiAnim(float delay) {
+    while (true) {
+        co_await engine::WaitSeconds(std::chrono::duration<double>(delay));
+        TryPlayEmojiAnim();
+    }
+}
+
+bool EmojiResourceDisplayed::TryPlayEmojiAnim() {
+    EmojiAnimator* model = _emojiAnimator.Get();
+    if (!model) return false;
+    model->Play();
+    return true;
+}
+
 void EmojiResourceDisplayed::ApplyResourcePreset(const AResourcePreset& preset) {
     const auto& own = static_cast<const ResourcePreset&>(preset);
+    const bool inGame = emoji::EmojiInventoryManager::Instance() != nullptr;
+    if (inGame && !_currentMoji) return;
+    if (own.showRarityBackground && emojiBubble && _currentMoji && _currentMoji->Rarity()) {
+        // A rarity without a bubble of its own leaves the bubble as it is.
+        const std::string& bubble = _currentMoji->Rarity()->EmojiBubble();
+        if (!bubble.empty()) SetImage(emojiBubble.Get(), bubble);
+    }
     if (emojiHolder) emojiHolder->SetLocalScale(glm::vec3(own.emojiSize));
     _playEmojiOnClick = own.playEmojiOnClick;
+    _playEmojiAutomatically = own.playEmojiAutomatically;
+    _emojiAnimationRepeatDelay = own.emojiAnimationRepeatDelay;
     if (buttonDisplayer) {
         const bool blocked =
             _context.globalParameters && _context.globalParameters->blockRedirection;
@@ -505,18 +589,39 @@ void EmojiResourceDisplayed::ApplyResourcePreset(const AResourcePreset& preset) 
 }
 
 void EmojiResourceDisplayed::OnResourceClicked() {
-    // TODO(collection): play the emoji's model when `_playEmojiOnClick` and the model has come.
+    // Before its model has come a tap tells what the emoji is, as for the other kinds.
+    if (_playEmojiOnClick && TryPlayEmojiAnim()) return;
     if (buttonDisplayer) buttonDisplayer->OnResourceClicked();
 }
 
 void EmojiResourceDisplayed::SetGreyState(bool grey) {
     ASelectableResourceDisplayed::SetGreyState(grey);
     if (emojiBubble) emojiBubble->SetColor(grey ? GREYED : OPAQUE);
+    ShowModelGrey(grey);
+}
+
+void EmojiResourceDisplayed::ShowModelGrey(bool grey) {
+    const EmojiAnimator* model = _emojiAnimator.Get();
+    if (engine::ui::Image* face = model ? model->EmojiImage() : nullptr)
+        face->SetColor(grey ? GREYED : OPAQUE);
 }
 
 void EmojiResourceDisplayed::Clear() {
     ClearSelection();
     ClearImage(resourceImage.Get());
+    ++_modelLoad;
+    _repeatRoutine.Stop();
+    _emojiAnimator = {};
+    _currentMoji = nullptr;
+    if (engine::SceneObject* model = _emojiInstance.Get()) {
+        if (!engine::Addressables::ReleaseInstance(*model)) engine::Object::Destroy(model);
+    }
+    _emojiInstance = {};
+}
+
+void EmojiResourceDisplayed::OnDestroy() {
+    Clear();
+    ASelectableResourceDisplayed::OnDestroy();
 }
 
 // ---- Gadget ----
@@ -754,6 +859,11 @@ REGISTER_TYPE(EmojiResourceDisplayed::ResourcePreset, AResourcePreset) {
                &EmojiResourceDisplayed::ResourcePreset::showRarityBackground, engine::Optional);
     type.Field("emojiSize", &EmojiResourceDisplayed::ResourcePreset::emojiSize, engine::Optional);
     type.Field("playEmojiOnClick", &EmojiResourceDisplayed::ResourcePreset::playEmojiOnClick,
+               engine::Optional);
+    type.Field("playEmojiAutomatically",
+               &EmojiResourceDisplayed::ResourcePreset::playEmojiAutomatically, engine::Optional);
+    type.Field("emojiAnimationRepeatDelay",
+               &EmojiResourceDisplayed::ResourcePreset::emojiAnimationRepeatDelay,
                engine::Optional);
     type.Field("showSelectedOnClick", &EmojiResourceDisplayed::ResourcePreset::showSelectedOnClick,
                engine::Optional);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/async/routine.h"
 #include "engine/async/task.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
@@ -25,8 +26,12 @@ namespace engine::animation {
 class ClipPlayer;
 }
 namespace game {
+class EmojiAnimator;
 class TokenCounterUi;
+namespace emoji {
+class EmojiItemData;
 }
+}  // namespace game
 namespace game::uiflow {
 class GreyscaleUIEffect;
 }
@@ -143,6 +148,10 @@ class SkinResourceDisplayed : public AResourceDisplayed {
 
 private:
     REFLECT(SkinResourceDisplayed);
+
+    void ShowSkinImage(const std::string& sprite, bool rarityBackground);
+    /// Puts the skin's icon from the skin service's atlas in place once it has come.
+    engine::Task<void> LoadSkinImage(std::string skinId, bool rarityBackground);
 };
 
 class ChestResourceDisplayed : public AResourceDisplayed {
@@ -329,6 +338,9 @@ class EmojiResourceDisplayed : public ASelectableResourceDisplayed {
         bool showRarityBackground = false;
         float emojiSize = 1;
         bool playEmojiOnClick = false;
+        bool playEmojiAutomatically = false;
+        /// Seconds between plays once the model has come; 0 or less plays it no more.
+        float emojiAnimationRepeatDelay = 0;
         bool showSelectedOnClick = false;
         bool showLockedEmoji = false;
 
@@ -337,15 +349,40 @@ class EmojiResourceDisplayed : public ASelectableResourceDisplayed {
     };
     bool IsResourceUnquantifiable() const override { return true; }
     void SetGreyState(bool grey) override;
+    /// Plays the emoji's model when the preset plays on a tap and the model has come; otherwise
+    /// tells what the emoji is.
     void OnResourceClicked();
+    /// Plays the model once; false while it has not come.
+    bool TryPlayEmojiAnim();
+    EmojiAnimator* CurrentEmojiAnimator() const { return _emojiAnimator.Get(); }
 
     engine::Ref<engine::ui::Image> emojiBubble;
+    /// The parent of the emoji's animated model, scaled by the preset's `emojiSize`.
     engine::Ref<engine::ui::RectTransform> emojiHolder;
     engine::Ref<HofDisplayer> hofDisplayer;
 
+protected:
+    void OnDestroy() override;
+
 private:
     REFLECT(EmojiResourceDisplayed);
+
+    /// Instantiates the emoji's model under `emojiHolder`; a model that comes after the view has
+    /// moved on is given back.
+    engine::Task<void> LoadModel(std::shared_ptr<emoji::EmojiItemData> emoji);
+    void OnInstantiateComplete(engine::SceneObject& model);
+    engine::Routine RepeatEmojiAnim(float delay);
+    void ShowModelGrey(bool grey);
+
     bool _playEmojiOnClick = false;
+    bool _playEmojiAutomatically = false;
+    float _emojiAnimationRepeatDelay = 0;
+    std::shared_ptr<emoji::EmojiItemData> _currentMoji;
+    engine::Ref<engine::SceneObject> _emojiInstance;
+    engine::Ref<EmojiAnimator> _emojiAnimator;
+    engine::Routine _repeatRoutine;
+    /// Counts the loads started, so that a late model of an earlier one is given back.
+    int32_t _modelLoad = 0;
 };
 
 class GadgetResourceDisplayed : public ASelectableResourceDisplayed {
