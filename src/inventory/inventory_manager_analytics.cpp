@@ -151,7 +151,7 @@ void InventoryManagerAnalytics::FillInventoryAnalytics(const RewardModel& model,
         uiflow::UIConfig* page = nullptr;
         if (!uiflow::UIFlowManager::LayersSet() ||
             !uiflow::UIFlowManager::TryGetCurrentlyDisplayedConfig(uiflow::UILayerIds::PageLayer,
-                                                                  page) ||
+                                                                   page) ||
             !page)
             return;
         location = page->Name();
@@ -185,8 +185,8 @@ void InventoryManagerAnalytics::FillInventoryAnalytics(const RewardModel& model,
     target.Set("cost_type",
                params.costType.empty() ? std::string(FREE_COST_TYPE) : params.costType);
     target.Set("cost_value", CostValueText(params.costValue));
-    // TODO(collection): the hall-of-fame counts "total_diorama_count" and
-    // "diorama_completed_count" of the analytics catalogue.
+    if (CustomAnalyticsManager* catalogue = Catalogue())
+        catalogue->AddHofParameters(target.EditParams());
 }
 
 void InventoryManagerAnalytics::FillAddItemAnalytics(const IInventoryResource& resource,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cmath>
 
 #include "collection/halloffame/hof_analytics.h"
 #include "collection/halloffame/hof_manager.h"
@@ -13,6 +14,8 @@
 #include "core/managers/game_manager.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/animation/animator.h"
+#include "engine/animation/tween.h"
+#include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -44,7 +47,8 @@ pellwick::data::inventory::PlayerInventoryService* Inventory() {
 }
 
 template <class Owner>
-void Bind(const engine::Ref<engine::ui::Button>& button, Owner* owner, void (Owner::*method)(), bool on) {
+void Bind(const engine::Ref<engine::ui::Button>& button, Owner* owner, void (Owner::*method)(),
+          bool on) {
     engine::ui::Button* target = button.Get();
     if (!target) return;
     if (on)
@@ -54,7 +58,8 @@ void Bind(const engine::Ref<engine::ui::Button>& button, Owner* owner, void (Own
 }
 
 /// Moves a rectangle's anchored position to `to` over `duration`.
-engine::animation::Tweener AnchorMove(engine::ui::RectTransform& target, glm::vec2 to, float duration) {
+engine::animation::Tweener AnchorMove(engine::ui::RectTransform& target, glm::vec2 to,
+                                      float duration) {
     engine::Ref<engine::ui::RectTransform> held(&target);
     auto from = std::make_shared<glm::vec2>(target.AnchoredPosition());
     engine::animation::Tweener tween;
@@ -64,7 +69,8 @@ engine::animation::Tweener AnchorMove(engine::ui::RectTransform& target, glm::ve
         if (engine::ui::RectTransform* live = held.Get()) *from = live->AnchoredPosition();
     };
     tween.apply = [held, from, to](float eased) {
-        if (engine::ui::RectTransform* live = held.Get()) live->SetAnchoredPosition(*from + (to - *from) * eased);
+        if (engine::ui::RectTransform* live = held.Get())
+            live->SetAnchoredPosition(*from + (to - *from) * eased);
     };
     return tween;
 }
@@ -97,7 +103,8 @@ bool DioramaFocus::Blocking() const {
 
 REGISTER_TYPE(DioramaFocus, engine::Behaviour) {
     type.FullName("Game.HallOfFame.DioramaFocus");
-    type.Field("dioramaBgInputBlocker", &DioramaFocus::dioramaBgInputBlocker, engine::FieldFlags::Optional);
+    type.Field("dioramaBgInputBlocker", &DioramaFocus::dioramaBgInputBlocker,
+               engine::FieldFlags::Optional);
     type.Method("DioramaFocusObserveEnd", &DioramaFocus::DioramaFocusObserveEnd);
     type.Method("DioramaFocusQuitObserveEnd", &DioramaFocus::DioramaFocusQuitObserveEnd);
 }
@@ -179,6 +186,8 @@ void DioramaPage::Awake() {
     }
     if (engine::ui::ScrollView* list = scrollView.Get())
         list->onValueChanged.Add(this, &DioramaPage::OnListScrolled);
+    if (uiflow::RedDotShortcutsNavigator* navigator = redDotShortcutsNavigator.Get())
+        navigator->onMoveToElement.Add(this, &DioramaPage::MoveToFrame);
     UIFlowManager::AddListener(UIFlowManager::State::Close, UIIds::AbilityInfoPopup,
                                uiflow::CallbackDelegate(this, &DioramaPage::OnAbilityInfoClosed));
 }
@@ -198,9 +207,11 @@ void DioramaPage::OnDestroy() {
     SubscribeObserve(false);
     if (engine::ui::ScrollView* list = scrollView.Get())
         list->onValueChanged.Remove(this, &DioramaPage::OnListScrolled);
-    UIFlowManager::RemoveListener(UIFlowManager::State::Close, UIIds::AbilityInfoPopup,
-                                  uiflow::CallbackDelegate(this, &DioramaPage::OnAbilityInfoClosed));
+    UIFlowManager::RemoveListener(
+        UIFlowManager::State::Close, UIIds::AbilityInfoPopup,
+        uiflow::CallbackDelegate(this, &DioramaPage::OnAbilityInfoClosed));
     _currentMoveTween.Kill();
+    _scrollTween.Kill();
     uiflow::AUIFlowBehaviour::OnDestroy();
 }
 
@@ -210,7 +221,8 @@ bool DioramaPage::InfoAlreadyOpened() const {
 }
 
 void DioramaPage::SetInfoAlreadyOpened(bool opened) {
-    if (auto* inventory = Inventory()) inventory->SetQuantity(INFO_ALREADY_OPENED_KEY, opened ? 1 : 0, true);
+    if (auto* inventory = Inventory())
+        inventory->SetQuantity(INFO_ALREADY_OPENED_KEY, opened ? 1 : 0, true);
 }
 
 void DioramaPage::EnableScrollView(bool value) {
@@ -245,16 +257,20 @@ void DioramaPage::OnOpen(const uiflow::Payload& payload) {
     uiflow::UIConfig* last = nullptr;
     if (UIFlowManager::TryGetLastClosedConfig(uiflow::UILayerIds::PageLayer, last) && last &&
         last->Id() != UIIds::DioramaPage) {
-        if (engine::animation::ClipPlayer* player = openAnimation.Get(); player && !openClip.empty())
+        if (engine::animation::ClipPlayer* player = openAnimation.Get();
+            player && !openClip.empty())
             player->Play(openClip);
     }
-    if (engine::animation::Animator* focus = dioramaFocusAnimator.Get()) focus->SetBool(IS_OBSERVING, false);
+    if (engine::animation::Animator* focus = dioramaFocusAnimator.Get())
+        focus->SetBool(IS_OBSERVING, false);
     FrameLoader* loader = frameLoader.Get();
     if (auto gallery = payload.TryShare<GalleryInventory>()) {
         _currentLoadedGallery = gallery;
         if (loader)
-            loader->SpawnGalleryFrames(gallery, galleryBannerTransform.Get(), framesHolderTransform.Get());
-        if (uiflow::RedDotShortcutsNavigator* navigator = redDotShortcutsNavigator.Get()) navigator->Init(gallery);
+            loader->SpawnGalleryFrames(gallery, galleryBannerTransform.Get(),
+                                       framesHolderTransform.Get());
+        if (uiflow::RedDotShortcutsNavigator* navigator = redDotShortcutsNavigator.Get())
+            navigator->Init(gallery);
     } else if (auto frame = payload.TryShare<FrameInventory>()) {
         const HofManager* hof = HofManager::Instance();
         HofManager::GalleryPtr gallery;
@@ -266,7 +282,8 @@ void DioramaPage::OnOpen(const uiflow::Payload& payload) {
             _reopenListened = true;
         }
         if (loader)
-            loader->SpawnGalleryFrames(gallery, galleryBannerTransform.Get(), framesHolderTransform.Get());
+            loader->SpawnGalleryFrames(gallery, galleryBannerTransform.Get(),
+                                       framesHolderTransform.Get());
         // The gallery found for the frame; looking it up by the gallery id among frame ids
         // would find nothing and leave the shortcuts unset.
         if (uiflow::RedDotShortcutsNavigator* navigator = redDotShortcutsNavigator.Get())
@@ -291,7 +308,8 @@ void DioramaPage::OnClose(const uiflow::Payload&) {
 }
 
 void DioramaPage::ClosePage() {
-    const uiflow::AnalyticsParams analytics = HofAnalytics::OpenParameters(GalleryId(_currentLoadedGallery));
+    const uiflow::AnalyticsParams analytics =
+        HofAnalytics::OpenParameters(GalleryId(_currentLoadedGallery));
     UIFlowManager::CloseElement(UIIds::DioramaPage, uiflow::Payload::Of(true));
     UIFlowManager::OpenElement(UIIds::GalleryPage, {}, uiflow::OpenType::DEFAULT, analytics);
 }
@@ -320,6 +338,13 @@ void DioramaPage::OnFrameInstantiated(OnFrameInstantiatedEvent event) {
 
 void DioramaPage::OnAllFramesInstantiated(OnAllFramesInstantiatedEvent) {
     if (engine::SceneObject* panel = loadingPanel.Get()) panel->SetActive(false);
+    _shortcutsCheck.Stop();
+    _shortcutsCheck = CheckShortcutsAfterLayout();
+}
+
+engine::Routine DioramaPage::CheckShortcutsAfterLayout() {
+    co_await engine::NextFrame{};
+    OnScroll();
 }
 
 void DioramaPage::OnGalleryBannerInstantiated(OnGalleryBannerInstantiatedEvent event) {
@@ -343,7 +368,8 @@ void DioramaPage::OnObserveFrame(OnObserveFrameEvent event) {
     if (!frame) return;
     _currentObservedFrame = frame;
     EnableInputs(false);
-    if (engine::animation::Animator* focus = dioramaFocusAnimator.Get()) focus->SetBool(IS_OBSERVING, true);
+    if (engine::animation::Animator* focus = dioramaFocusAnimator.Get())
+        focus->SetBool(IS_OBSERVING, true);
     MoveObserveDiorama(FocusTarget(*frame), frame);
     if (frame->FrameData() && frame->FrameData()->ShouldShowFrameNotif())
         frame->ShowRedDot(true);
@@ -360,10 +386,11 @@ void DioramaPage::MoveObserveDiorama(glm::vec2 target, DioramaUI* frame) {
         return;
     }
     engine::Ref<DioramaUI> held(frame);
-    _currentMoveTween = engine::animation::Sequence::Create(*frame->Holder())
-                            .Append(AnchorMove(*frame->Holder(), target, anim->QuitObserveLength()))
-                            .OnComplete(engine::Callback<void()>(
-                                this, "observe move", [this, held] { OnObserveDioramaComplete(held.Get()); }));
+    _currentMoveTween =
+        engine::animation::Sequence::Create(*frame->Holder())
+            .Append(AnchorMove(*frame->Holder(), target, anim->QuitObserveLength()))
+            .OnComplete(engine::Callback<void()>(
+                this, "observe move", [this, held] { OnObserveDioramaComplete(held.Get()); }));
 }
 
 void DioramaPage::OnObserveDioramaComplete(DioramaUI* frame) {
@@ -380,8 +407,10 @@ void DioramaPage::OnObserveDioramaComplete(DioramaUI* frame) {
 void DioramaPage::OnQuitObserveFrame() {
     EnableInputs(false);
     if (DioramaUI* observed = _currentObservedFrame.Get()) observed->EnableRotation(false);
-    if (events::EventBus* bus = Bus()) bus->DispatchEvent(OnQuitObserveFrameEvent{{}, _currentObservedFrame});
-    if (engine::animation::Animator* focus = dioramaFocusAnimator.Get()) focus->SetBool(IS_OBSERVING, false);
+    if (events::EventBus* bus = Bus())
+        bus->DispatchEvent(OnQuitObserveFrameEvent{{}, _currentObservedFrame});
+    if (engine::animation::Animator* focus = dioramaFocusAnimator.Get())
+        focus->SetBool(IS_OBSERVING, false);
     MoveQuitObserveDiorama(_currentObservedFrame.Get());
     _currentObservedFrame.Reset();
 }
@@ -395,10 +424,13 @@ void DioramaPage::MoveQuitObserveDiorama(DioramaUI* frame) {
         return;
     }
     engine::Ref<DioramaUI> held(frame);
-    _currentMoveTween = engine::animation::Sequence::Create(*frame->Holder())
-                            .Append(AnchorMove(*frame->Holder(), frame->InitialFramePos(), anim->QuitObserveLength()))
-                            .OnComplete(engine::Callback<void()>(
-                                this, "quit observe move", [this, held] { OnQuitObserveDioramaComplete(held.Get()); }));
+    _currentMoveTween =
+        engine::animation::Sequence::Create(*frame->Holder())
+            .Append(
+                AnchorMove(*frame->Holder(), frame->InitialFramePos(), anim->QuitObserveLength()))
+            .OnComplete(engine::Callback<void()>(this, "quit observe move", [this, held] {
+                OnQuitObserveDioramaComplete(held.Get());
+            }));
 }
 
 void DioramaPage::OnQuitObserveDioramaComplete(DioramaUI* frame) {
@@ -431,7 +463,8 @@ void DioramaPage::OnAfterReOpenFrame(OnFrameInstantiatedEvent event) {
         announced->FrameData()->ParsedData.Id != _frameToReopen->ParsedData.Id)
         return;
     _currentObservedFrame = announced;
-    if (engine::animation::Animator* focus = dioramaFocusAnimator.Get()) focus->SetBool(IS_OBSERVING, true);
+    if (engine::animation::Animator* focus = dioramaFocusAnimator.Get())
+        focus->SetBool(IS_OBSERVING, true);
     MoveDioramaInstant(FocusTarget(*announced), announced, true);
     announced->OnObserveFrame(false, true);
     if (events::EventBus* bus = Bus()) bus->RemoveListener(this, &DioramaPage::OnAfterReOpenFrame);
@@ -443,7 +476,8 @@ void DioramaPage::OnSilhouetteRevealed(OnAfterSilhouetteRevealed event) {
     DioramaUI* observed = _currentObservedFrame.Get();
     if (event.totalSilhouetteCount != event.silhouetteRevealedCount || !observed) return;
     if (observed->FrameData() != event.frameInventory) return;
-    if (events::EventBus* bus = Bus()) bus->DispatchEvent(SetDioramaFocusInputBlockerEvent{{}, true});
+    if (events::EventBus* bus = Bus())
+        bus->DispatchEvent(SetDioramaFocusInputBlockerEvent{{}, true});
 }
 
 bool DioramaPage::TryGetToNotifyFrameIndex(bool toTheBottom, int32_t& toNotifyFrameIndex) const {
@@ -461,11 +495,83 @@ bool DioramaPage::TryGetToNotifyFrameIndex(bool toTheBottom, int32_t& toNotifyFr
 
 void DioramaPage::OnListScrolled(glm::vec2) { OnScroll(); }
 
+engine::ui::RectTransform* DioramaPage::ListView() const {
+    engine::ui::ScrollView* list = scrollView.Get();
+    if (!list) return nullptr;
+    if (engine::ui::RectTransform* view = list->viewport.Get()) return view;
+    return dynamic_cast<engine::ui::RectTransform*>(&list->GetTransform());
+}
+
+int32_t DioramaPage::LastFrameInView() const {
+    const engine::ui::RectTransform* view = ListView();
+    if (!view) return 0;
+    const float bottom = view->WorldCorners()[0].y;
+    int32_t last = 0;
+    for (size_t i = 0; i < _instantiatedDioramas.size(); ++i) {
+        const DioramaUI* frame = _instantiatedDioramas[i].Get();
+        const auto* rect =
+            frame ? dynamic_cast<const engine::ui::RectTransform*>(&frame->GetTransform())
+                  : nullptr;
+        if (!rect) continue;
+        const auto corners = rect->WorldCorners();
+        if ((corners[0].y + corners[1].y) / 2 > bottom) last = static_cast<int32_t>(i);
+    }
+    return last;
+}
+
+void DioramaPage::MoveToFrame(int32_t frameIndex, bool animated) {
+    engine::ui::ScrollView* list = scrollView.Get();
+    engine::ui::RectTransform* view = ListView();
+    engine::ui::RectTransform* content = list ? list->content.Get() : nullptr;
+    if (!view || !content || frameIndex < 0 ||
+        static_cast<size_t>(frameIndex) >= _instantiatedDioramas.size())
+        return;
+    const DioramaUI* frame = _instantiatedDioramas[static_cast<size_t>(frameIndex)].Get();
+    const auto* rect =
+        frame ? dynamic_cast<const engine::ui::RectTransform*>(&frame->GetTransform()) : nullptr;
+    if (!rect) return;
+    // In world units: the content's top lies between the view's top (position 1) and the view's
+    // top plus what does not fit (position 0).
+    const auto viewCorners = view->WorldCorners();
+    const auto contentCorners = content->WorldCorners();
+    const float viewTop = viewCorners[1].y;
+    const float contentTop = contentCorners[1].y;
+    const float overflow =
+        (contentCorners[1].y - contentCorners[0].y) - (viewCorners[1].y - viewCorners[0].y);
+    if (overflow <= 0) return;
+    const float frameTop = rect->WorldCorners()[1].y;
+    const float newContentTop = contentTop + (viewTop - frameTop);
+    const float target = std::clamp(1 - (newContentTop - viewTop) / overflow, 0.0f, 1.0f);
+    list->StopMovement();
+    _scrollTween.Kill();
+    if (!animated) {
+        list->SetVerticalNormalizedPosition(target);
+        return;
+    }
+    // The distance in the content's own units sets the time at the shortcuts' reference speed.
+    const float worldHeight = contentCorners[1].y - contentCorners[0].y;
+    const float unitsPerWorld = worldHeight > 0 ? content->GetRect().height / worldHeight : 1;
+    const float distance =
+        std::abs(list->VerticalNormalizedPosition() - target) * overflow * unitsPerWorld;
+    const engine::Ref<engine::ui::ScrollView> scrolled(list);
+    _scrollTween =
+        engine::animation::Sequence::Create(*this).Append(engine::animation::Tweens::Float(
+            [scrolled] { return scrolled ? scrolled->VerticalNormalizedPosition() : 0.0f; },
+            [scrolled](float value) {
+                if (engine::ui::ScrollView* moved = scrolled.Get())
+                    moved->SetVerticalNormalizedPosition(value);
+            },
+            target, uiflow::RedDotButtonShortcut::MoveSeconds(distance)));
+}
+
 void DioramaPage::OnScroll() {
     uiflow::RedDotShortcutsNavigator* navigator = redDotShortcutsNavigator.Get();
     if (!navigator) return;
+    const int32_t inView = LastFrameInView();
+    navigator->SetCurrentElementIndex(inView);
     int32_t index = -1;
-    if (TryGetToNotifyFrameIndex(true, index))
+    // A frame with news that has come into view needs the shortcut no more.
+    if (TryGetToNotifyFrameIndex(true, index) && index > inView)
         navigator->AddNotifAt(index);
     else
         navigator->RemoveNotifBottom();
@@ -486,10 +592,12 @@ REGISTER_TYPE(DioramaPage, uiflow::AUIFlowBehaviour) {
     type.Field("abilityButton", &DioramaPage::abilityButton, FieldFlags::Optional);
     type.Field("quitObserveFrame", &DioramaPage::quitObserveFrame, FieldFlags::Optional);
     type.Field("scrollView", &DioramaPage::scrollView, FieldFlags::Optional);
-    type.Field("framePriorityClickableZone", &DioramaPage::framePriorityClickableZone, FieldFlags::Optional);
+    type.Field("framePriorityClickableZone", &DioramaPage::framePriorityClickableZone,
+               FieldFlags::Optional);
     type.Field("dioramaFocus", &DioramaPage::dioramaFocus, FieldFlags::Optional);
     type.Field("frameLoader", &DioramaPage::frameLoader, FieldFlags::Optional);
-    type.Field("redDotShortcutsNavigator", &DioramaPage::redDotShortcutsNavigator, FieldFlags::Optional);
+    type.Field("redDotShortcutsNavigator", &DioramaPage::redDotShortcutsNavigator,
+               FieldFlags::Optional);
     type.Method("OnScroll", &DioramaPage::OnScroll);
 }
 

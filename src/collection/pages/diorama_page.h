@@ -9,6 +9,7 @@
 #include "collection/halloffame/hof_events.h"
 #include "collection/halloffame/hof_inventories.h"
 #include "engine/animation/tween.h"
+#include "engine/async/routine.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
@@ -112,6 +113,11 @@ public:
     void SubscribeObserve(bool on);
     void OnScroll();
     bool TryGetToNotifyFrameIndex(bool toTheBottom, int32_t& toNotifyFrameIndex) const;
+    /// The last frame whose middle is above the bottom edge of the list's view; 0 without one.
+    int32_t LastFrameInView() const;
+    /// Scrolls the list so that the frame's top meets the top of the view, as far as the list
+    /// goes; animated at the shortcuts' reference speed.
+    void MoveToFrame(int32_t frameIndex, bool animated);
 
     void OnBackButtonClick();
     void OnAbilityButtonClick();
@@ -127,8 +133,12 @@ public:
     void OnAbilityInfoClosed(const uiflow::Payload& payload);
 
     DioramaUI* CurrentObservedFrame() const { return _currentObservedFrame.Get(); }
-    const std::vector<engine::Ref<DioramaUI>>& InstantiatedDioramas() const { return _instantiatedDioramas; }
-    const std::shared_ptr<GalleryInventory>& CurrentLoadedGallery() const { return _currentLoadedGallery; }
+    const std::vector<engine::Ref<DioramaUI>>& InstantiatedDioramas() const {
+        return _instantiatedDioramas;
+    }
+    const std::shared_ptr<GalleryInventory>& CurrentLoadedGallery() const {
+        return _currentLoadedGallery;
+    }
     GalleryBannerUI* InstantiatedBanner() const { return _instantiatedGalleryBannerUI.Get(); }
     bool InputsEnabled() const { return _inputsEnabled; }
     bool ObserveListened() const { return _observeListened; }
@@ -158,9 +168,14 @@ private:
 
     glm::vec2 FocusTarget(DioramaUI& frame) const;
     void OnListScrolled(glm::vec2);
+    /// Checks the shortcuts once the frames just made have been laid out.
+    engine::Routine CheckShortcutsAfterLayout();
+    engine::ui::RectTransform* ListView() const;
 
     engine::Ref<DioramaUI> _currentObservedFrame;
     engine::animation::Sequence _currentMoveTween;
+    engine::animation::Sequence _scrollTween;
+    engine::Routine _shortcutsCheck;
     std::vector<engine::Ref<DioramaUI>> _instantiatedDioramas;
     engine::Ref<GalleryBannerUI> _instantiatedGalleryBannerUI;
     std::shared_ptr<GalleryInventory> _currentLoadedGallery;

@@ -493,8 +493,7 @@ void EquipmentCollectionMenu::OnOpen(const uiflow::Payload& payload) {
     _sortRoutine.Stop();
     isSorting = false;
     _collectionPageAnalytics.OnOpen();
-    // TODO(collection): the hall-of-fame button (`hofButton`) is set up here once the hall of
-    // fame exists.
+    // The hall-of-fame button sits on the collection bar, which `InitNavbar` sets up with it.
     // From a lobby the bar cannot lead to the other collections.
     _navigation = !IsLobbyOpenType(payload);
     _allNotifiedSlots.clear();

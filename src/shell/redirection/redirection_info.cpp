@@ -3,7 +3,11 @@
 
 #include <fmt/format.h>
 
+#include "backend/connectivity/online_checker_service.h"
+#include "collection/halloffame/hof_analytics.h"
+#include "collection/halloffame/hof_inventories.h"
 #include "collection/halloffame/hof_manager.h"
+#include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/async/scheduler.h"
@@ -13,18 +17,24 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/widgets/button.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_event.h"
 #include "gadgets/screens/equipment_slot_ui.h"
 #include "gadgets/screens/equipment_upgrade_button_ui.h"
 #include "gadgets/screens/stats_layout_ui.h"
+#include "inventory/currencies/currency.h"
 #include "inventory/rarity/rarity.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/item_model_localization_center.h"
 #include "inventory/resources/resource_kinds.h"
+#include "progression/trophyroad/trophy_road_manager.h"
 #include "rewards/chests/chest_info.h"
+#include "services/core/services_manager.h"
+#include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_ids.h"
+#include "ui/widgets/ui_state_machine.h"
 
 namespace game::shell {
 
@@ -58,10 +68,69 @@ bool ARedirectionInfo::IsInHof() const {
     return hof && !id.empty() && hof->IsInHof(id);
 }
 
+bool ARedirectionInfo::IsHofUnlocked() {
+    GameManager* game = GameManager::Instance();
+    auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    const Currency* trophies = road ? road->Trophies() : nullptr;
+    return road && trophies &&
+           trophies->MaxCurrencyReached() >= road->GetTrophiesForFeatureUnlock(HOF);
+}
+
 void ARedirectionInfo::UpdatedHofButton() {
-    // TODO(collection): the button's enabled or disabled state and its press, which leads to the
-    // hall-of-fame page of the item; until the hall of fame exists nothing is in it.
-    SetActive(hofRedirectionButton, ShouldShowHofButton());
+    engine::SceneObject* holder = hofRedirectionButton.Get();
+    if (!holder) return;
+    const bool shown = ShouldShowHofButton();
+    holder->SetActive(shown);
+    if (!shown) return;
+    if (ui::UIStateMachine* states = hofRedirectionButtonStateMachine.Get())
+        states->SetState(IsHofUnlocked() ? HOF_ENABLED_STATE : HOF_DISABLED_STATE);
+    if (auto* button = holder->GetComponent<engine::ui::Button>()) {
+        button->onClick.Remove(this, &ARedirectionInfo::OnHofClick);
+        button->onClick.Add(this, &ARedirectionInfo::OnHofClick);
+    }
+}
+
+void ARedirectionInfo::OnHofClick() {
+    GameManager* game = GameManager::Instance();
+    auto* bus = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    if (!IsHofUnlocked()) {
+        SendClickAnalyticsEvent(false);
+        auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+        if (_localizedHofFlyingText.empty()) {
+            const int32_t at = road ? road->GetTrophiesForFeatureUnlock(HOF) : 0;
+            _localizedHofFlyingText = uiflow::Localize::TranslateSingleXParam(
+                UNLOCK_HALL_OF_FAME_AT_X_KEY, std::to_string(at));
+        }
+        if (bus) bus->GetEventBus().DispatchEvent(FlyingTextEvent(_localizedHofFlyingText, ""));
+        return;
+    }
+    auto* online = pellwick::services::ServicesManager::Instance()
+                       .GetService<pellwick::backend::connectivity::OnlineCheckerService>(true);
+    if (!online || !online->TryIsOnline()) {
+        if (bus)
+            bus->GetEventBus().DispatchEvent(FlyingTextEvent(
+                uiflow::Localize::Translate(HofManager::CHECK_CONNECTION_LOCA_KEY), ""));
+        return;
+    }
+    UIFlowManager::CloseElement(UIIds::RedirectionPopup, {}, true);
+    const HofManager* hof = HofManager::Instance();
+    HofManager::FramePtr frame;
+    if (hof && hof->TryGetFrameInventoryFromResourceId(resourceId(), frame) && frame) {
+        if (_defaultAnalyticsParams)
+            (*_defaultAnalyticsParams)["diorama_id"] = frame->ParsedData.Id;
+        HofManager::GalleryPtr gallery;
+        const bool inGallery = hof->TryGetGalleryForFrame(frame.get(), gallery) && gallery;
+        const uiflow::AnalyticsParams open =
+            HofAnalytics::OpenParameters(inGallery ? gallery->ParsedData.Id : std::string());
+        UIFlowManager::OpenElement(
+            UIIds::DioramaPage,
+            inGallery ? uiflow::Payload::Share(gallery) : uiflow::Payload::Share(frame),
+            uiflow::OpenType::DEFAULT, open);
+    } else {
+        UIFlowManager::OpenElement(UIIds::GalleryPage, {}, uiflow::OpenType::DEFAULT,
+                                   HofAnalytics::OpenParameters(std::string()));
+    }
+    SendClickAnalyticsEvent(true);
 }
 
 void ARedirectionInfo::SendClickAnalyticsEvent(bool available) {
@@ -224,6 +293,8 @@ REGISTER_TYPE(ARedirectionInfo, engine::Behaviour) {
     type.Field("descriptionText", &ARedirectionInfo::descriptionText, FieldFlags::Optional);
     type.Field("hofRedirectionButton", &ARedirectionInfo::hofRedirectionButton,
                FieldFlags::Optional);
+    type.Field("hofRedirectionButtonStateMachine",
+               &ARedirectionInfo::hofRedirectionButtonStateMachine, FieldFlags::Optional);
 }
 
 REGISTER_TYPE(EquipmentRedirectionInfo, ARedirectionInfo) {

@@ -36,6 +36,9 @@ class ItemModelLocalizationCenter;
 namespace rewards {
 class ChestInfoUI;
 }
+namespace ui {
+class UIStateMachine;
+}
 
 namespace shell {
 
@@ -52,6 +55,11 @@ enum class RedirectionPayloadKind : int32_t {
 /// at close.
 class ARedirectionInfo : public engine::Behaviour {
 public:
+    static constexpr const char* HOF_ENABLED_STATE = "enabled";
+    static constexpr const char* HOF_DISABLED_STATE = "disabled";
+    static constexpr const char* UNLOCK_HALL_OF_FAME_AT_X_KEY = "UNLOCK_HALL_OF_FAME_AT_X";
+    static constexpr const char* HOF = "hof";
+
     virtual RedirectionPayloadKind RedirectionType() const = 0;
     /// The height the popup gives the panel.
     virtual float RedirectionInfoHeight() const;
@@ -72,9 +80,20 @@ public:
     engine::Ref<engine::ui::Text> itemNameText;
     engine::Ref<engine::ui::Text> rarityUIDisplayer;
     engine::Ref<engine::ui::Text> descriptionText;
+    /// Leads to the hall-of-fame page where the item is collected.
     engine::Ref<engine::SceneObject> hofRedirectionButton;
+    /// Shows the button "enabled" once the hall of fame is unlocked, "disabled" before.
+    engine::Ref<ui::UIStateMachine> hofRedirectionButtonStateMachine;
+
+    /// Whether the best trophies reached open the hall of fame.
+    static bool IsHofUnlocked();
+    /// The hall-of-fame button's press: the unlock message while the hall of fame is locked,
+    /// the connection message offline, else the item's frame on the diorama page (the gallery
+    /// page when no frame holds it).
+    void OnHofClick();
 
 protected:
+    /// Shows the hall-of-fame button when `ShouldShowHofButton`, in its unlocked or locked look.
     void UpdatedHofButton();
     /// "redirection_clicked" with the panel's kind and the popup's parameters.
     void SendClickAnalyticsEvent(bool available);
@@ -84,6 +103,9 @@ protected:
 
 private:
     REFLECT(ARedirectionInfo);
+
+    /// The unlock message, translated on the first press.
+    std::string _localizedHofFlyingText;
 };
 
 /// Reads a payload's record by value; a shared model is read as the shared pointer itself.

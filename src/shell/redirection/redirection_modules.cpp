@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "collection/halloffame/hof_manager.h"
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
@@ -19,13 +20,18 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
+#include "events/core/event_center_manager.h"
+#include "events/core/game_event_state.h"
+#include "events/offers/rolling_offers.h"
+#include "events/rolling/event_slot.h"
+#include "events/rolling/rolling_timer.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/resources/inventory_resource_factory.h"
-#include "missions/mission_manager.h"
-#include "missions/season_manager.h"
 #include "inventory/resources/item_model_localization_center.h"
 #include "inventory/resources/resource_kinds.h"
+#include "missions/mission_manager.h"
+#include "missions/season_manager.h"
 #include "progression/road/trophy_road_menu.h"
 #include "progression/trophyroad/league.h"
 #include "progression/trophyroad/trophy_road_manager.h"
@@ -39,11 +45,6 @@
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_ids.h"
-#include "events/core/event_center_manager.h"
-#include "events/core/game_event_state.h"
-#include "events/rolling/event_slot.h"
-#include "events/rolling/rolling_timer.h"
-#include "events/offers/rolling_offers.h"
 
 namespace game::shell {
 
@@ -176,8 +177,9 @@ void SendRedirectionClickAnalytics(bool available, bool inHallOfFame, const std:
 }
 
 void ARedirectionModuleUI::SendClickAnalytics(bool available) {
-    // TODO(collection): whether the hall of fame holds the row's resource; nothing is in it yet.
-    const bool inHallOfFame = false;
+    const HofManager* hof = HofManager::Instance();
+    const std::string& id = _redirection.ResourceId();
+    const bool inHallOfFame = hof && !id.empty() && hof->IsInHof(id);
     SendRedirectionClickAnalytics(available, inHallOfFame, AnalyticsRedirectionTypeString(),
                                   defaultAnalyticsParams);
 }
@@ -445,7 +447,7 @@ std::shared_ptr<events::AGameEvent> EventRedirectionModuleUI::FindEvent() const 
             if (!shown.empty()) return shown.front();
         }
         return center->EventIdExist(DEFAULT_WHEEL_ID) ? center->GetEventById(DEFAULT_WHEEL_ID)
-                                                        : nullptr;
+                                                      : nullptr;
     }
     const std::string& target = _redirection.TargetId();
     if (!target.empty()) {
@@ -649,7 +651,9 @@ bool ChampPassRedirectionModuleUI::IsLive() {
     if (!missions::MissionClock::IsOnline() || !seasons || !seasons->IsSeasonLoaded() || !season)
         return false;
     const std::string& id = _redirection.ResourceId();
-    const auto is = [&id](const ResourcePtr& resource) { return resource && resource->ResourceId() == id; };
+    const auto is = [&id](const ResourcePtr& resource) {
+        return resource && resource->ResourceId() == id;
+    };
     for (const missions::MissionGaugeItem& step : season->GaugeItems)
         if (is(step.Reward())) return true;
     for (const ResourcePtr& premium : season->GetAllVipObtainableRewardSorted(true))

@@ -24,10 +24,10 @@
 #include "inventory/currencies/currency.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
-#include "progression/xp/xp_manager.h"
-#include "progression/xp/xp_widgets.h"
 #include "progression/trophyroad/league.h"
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "progression/xp/xp_manager.h"
+#include "progression/xp/xp_widgets.h"
 #include "services/logging/zem_log.h"
 #include "shell/redirection/redirection_info.h"
 #include "shell/redirection/redirection_modules.h"
@@ -139,13 +139,12 @@ std::vector<gamedata::SerializedRedirectionItem> RedirectionPopupUI::GetRedirect
 }
 
 bool RedirectionPopupUI::MayShowRedirections() {
-    // The gadget and skin collections count as collection screens until the collections' shared
-    // frame exists. TODO(collection): drop them once they open inside CollectionNavbar.
-    for (UIIds id : {UIIds::CollectionNavbar, UIIds::EquipmentPage, UIIds::SkinCollection,
-                     UIIds::EmojiCollection,
-                     UIIds::CollectionSetPage,
-                     UIIds::DioramaPage, UIIds::LobbyPage, UIIds::LobbyPageEvents,
-                     UIIds::LobbyPageChristmasEvent2023, UIIds::LobbyEquipmentPage})
+    // Each collection page carries a collection bar of its own instead of opening the bar's
+    // screen, so the gadget, skin and emoji pages stand for it.
+    for (UIIds id :
+         {UIIds::CollectionNavbar, UIIds::EquipmentPage, UIIds::SkinCollection,
+          UIIds::EmojiCollection, UIIds::CollectionSetPage, UIIds::DioramaPage, UIIds::LobbyPage,
+          UIIds::LobbyPageEvents, UIIds::LobbyPageChristmasEvent2023, UIIds::LobbyEquipmentPage})
         if (UIFlowManager::IsOpened(id)) return true;
     return false;
 }

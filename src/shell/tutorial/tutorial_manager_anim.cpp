@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "collection/halloffame/hof_events.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "engine/async/scheduler.h"
@@ -99,9 +100,11 @@ void TutorialManagerAnim::ListenEvents() {
         bus.AddListener(this, &TutorialManagerAnim::SetEndHofTutorial);
         bus.AddListener(this, &TutorialManagerAnim::StartAutomaticRace);
     }
-    // TODO(collection): listen to the hall of fame's `OnObserveFrameEvent` (done with
-    // "HOFFrameClick" while it is current, then stop listening) and `OnAfterSilhouetteRevealed`
-    // (check, raise the diorama's input blocker when a step started, then stop listening).
+    if (_eventBusScriptable) {
+        auto& bus = _eventBusScriptable->GetEventBus();
+        bus.AddListener(this, &TutorialManagerAnim::OnObserveFrame);
+        bus.AddListener(this, &TutorialManagerAnim::OnAfterSilhouetteRevealed);
+    }
     _eventsListened = true;
 }
 
@@ -117,6 +120,8 @@ void TutorialManagerAnim::UnlistenEvents() {
         bus.RemoveListener(this, &TutorialManagerAnim::SetTutorialMiniTrailer);
         bus.RemoveListener(this, &TutorialManagerAnim::SetEndHofTutorial);
         bus.RemoveListener(this, &TutorialManagerAnim::StartAutomaticRace);
+        bus.RemoveListener(this, &TutorialManagerAnim::OnObserveFrame);
+        bus.RemoveListener(this, &TutorialManagerAnim::OnAfterSilhouetteRevealed);
     }
     _eventsListened = false;
 }
@@ -260,8 +265,33 @@ void TutorialManagerAnim::SetEndHofTutorial(TutorialStepDoneEvent event) {
     if (!event.tutorialStep || event.tutorialStep->TutorialStepId() != TUTO_HOF_COMPLETE_FRAME)
         return;
     if (!IsStepDone(TUTO_HOF_UNLOCK_SECTION, TUTO_HOF_COMPLETE_FRAME)) return;
-    // TODO(collection): dispatch `SetDioramaFocusInputBlockerEvent` with `value` false.
+    DispatchDioramaInputBlocker(false);
     UIFlowManager::OpenElement(UIIds::PopupHofFtueRules, {}, uiflow::OpenType::DEFAULT);
+}
+
+void TutorialManagerAnim::OnObserveFrame(OnObserveFrameEvent) {
+    const TutorialAnimatedStep* step = _currentTutorialStep;
+    if (!step || step->TutorialStepId() != TUTO_HOF_FRAME_CLICK) return;
+    SetCurrentStepDone();
+    if (_eventBusScriptable)
+        _eventBusScriptable->GetEventBus().RemoveListener(this,
+                                                          &TutorialManagerAnim::OnObserveFrame);
+}
+
+void TutorialManagerAnim::OnAfterSilhouetteRevealed(game::OnAfterSilhouetteRevealed) {
+    CheckTutorialStep();
+    // The step that follows a reveal plays over the diorama, which must not take a tap then.
+    if (_currentTutorialStep) DispatchDioramaInputBlocker(true);
+    if (_eventBusScriptable)
+        _eventBusScriptable->GetEventBus().RemoveListener(
+            this, &TutorialManagerAnim::OnAfterSilhouetteRevealed);
+}
+
+void TutorialManagerAnim::DispatchDioramaInputBlocker(bool blocked) {
+    if (!_eventBusScriptable) return;
+    SetDioramaFocusInputBlockerEvent event;
+    event.value = blocked;
+    _eventBusScriptable->GetEventBus().DispatchEvent(event);
 }
 
 }  // namespace game::tutorial

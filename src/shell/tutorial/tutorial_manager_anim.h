@@ -16,6 +16,8 @@
 namespace game {
 class Currency;
 struct CharacterUpdateEvent;
+struct OnAfterSilhouetteRevealed;
+struct OnObserveFrameEvent;
 namespace events {
 class EventBusScriptable;
 }  // namespace events
@@ -106,6 +108,11 @@ private:
     void OnCharacterUpdate(CharacterUpdateEvent event);
     void SetTutorialMiniTrailer(TutorialStepStartEvent event);
     void SetEndHofTutorial(TutorialStepDoneEvent event);
+    /// The hall of fame's frame is looked at: done with "HOFFrameClick" while it is current.
+    void OnObserveFrame(OnObserveFrameEvent event);
+    /// A silhouette is revealed: the next step, which keeps the diorama's input blocked.
+    void OnAfterSilhouetteRevealed(game::OnAfterSilhouetteRevealed event);
+    void DispatchDioramaInputBlocker(bool blocked);
     /// Starts a new player's first race, which waits for the "AutomaticRace" step to be done.
     void StartAutomaticRace(TutorialStepDoneEvent event);
     template <class E>

@@ -1,5 +1,8 @@
 #include "ui/flow/widgets/red_dot_shortcuts.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/visual/canvas_group_utility.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/canvas.h"
@@ -34,8 +37,12 @@ bool RedDotButtonShortcut::IsShown() const {
 
 void RedDotButtonShortcut::OnClickShortcut() { MoveToElement(_targetIndex, true); }
 
-void RedDotButtonShortcut::MoveToElement(int32_t, bool) {
-    // TODO(collection): scroll the diorama page to the frame, at a speed derived from SPEED_REF.
+float RedDotButtonShortcut::MoveSeconds(float distance) {
+    return std::max(MIN_MOVE_SECONDS, std::abs(distance) / SPEED_REF);
+}
+
+void RedDotButtonShortcut::MoveToElement(int32_t frameIndex, bool animated) {
+    onMoveToElement.Invoke(frameIndex, animated);
 }
 
 void RedDotShortcutsNavigator::Awake() {
@@ -43,14 +50,31 @@ void RedDotShortcutsNavigator::Awake() {
     RemoveNotifBottom();
 }
 
+void RedDotShortcutsNavigator::OnDestroy() {
+    for (RedDotButtonShortcut* shortcut : {topButtonShortcut.Get(), bottomButtonShortcut.Get()})
+        if (shortcut)
+            shortcut->onMoveToElement.Remove(this, &RedDotShortcutsNavigator::OnShortcutMove);
+    engine::Behaviour::OnDestroy();
+}
+
 void RedDotShortcutsNavigator::Init(std::shared_ptr<GalleryInventory> gallery) {
     _galleryInventory = gallery;
-    if (RedDotButtonShortcut* top = topButtonShortcut.Get()) top->Init(gallery);
-    if (RedDotButtonShortcut* bottom = bottomButtonShortcut.Get()) bottom->Init(gallery);
+    _currentElementIndex = 0;
+    for (RedDotButtonShortcut* shortcut : {topButtonShortcut.Get(), bottomButtonShortcut.Get()}) {
+        if (!shortcut) continue;
+        shortcut->Init(gallery);
+        shortcut->onMoveToElement.Remove(this, &RedDotShortcutsNavigator::OnShortcutMove);
+        shortcut->onMoveToElement.Add(this, &RedDotShortcutsNavigator::OnShortcutMove);
+    }
+}
+
+void RedDotShortcutsNavigator::OnShortcutMove(int32_t frameIndex, bool animated) {
+    onMoveToElement.Invoke(frameIndex, animated);
 }
 
 void RedDotShortcutsNavigator::AddNotifAt(int32_t frameIndex) {
-    if (frameIndex >= _currentElementIndex) return;
+    // A frame within the view or above it needs no shortcut downward.
+    if (frameIndex <= _currentElementIndex) return;
     RedDotButtonShortcut* bottom = bottomButtonShortcut.Get();
     if (!bottom) return;
     bottom->SetShortcut(frameIndex);

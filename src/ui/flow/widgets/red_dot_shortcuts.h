@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/object/ref.h"
+#include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
 
@@ -20,11 +21,17 @@ class GalleryInventory;
 namespace uiflow {
 
 /// A button at an edge of a scrolled list of frames that tells that a frame with news lies
-/// beyond that edge, and keeps the index of that frame. A tap does nothing yet.
+/// beyond that edge, and keeps the index of that frame; a tap asks for the list to be scrolled
+/// to it.
 class RedDotButtonShortcut : public engine::Behaviour {
 public:
     /// Reference scroll speed toward the target, in canvas units a second.
     static constexpr float SPEED_REF = 6000;
+    /// The shortest scroll to a target, in seconds, so that a near one still reads as a move.
+    static constexpr float MIN_MOVE_SECONDS = 0.25f;
+
+    /// How long a scroll over `distance` canvas units takes.
+    static float MoveSeconds(float distance);
 
     void Init(std::shared_ptr<GalleryInventory> gallery) { _galleryInventory = std::move(gallery); }
     /// Points at `frameIndex` and hooks the click handler, once however often it is called.
@@ -33,6 +40,7 @@ public:
     void Display();
     void Hide();
     void OnClickShortcut();
+    /// Asks, through `onMoveToElement`, for the list to be scrolled to the frame.
     void MoveToElement(int32_t frameIndex, bool animated);
 
     int32_t TargetIndex() const { return _targetIndex; }
@@ -42,6 +50,9 @@ public:
     engine::Ref<engine::ui::Button> button;
     engine::Ref<engine::ui::CanvasGroup> canvasGroup;
 
+    /// Raised with the frame's index and whether the scroll is animated.
+    engine::Signal<int32_t, bool> onMoveToElement;
+
 private:
     REFLECT(RedDotButtonShortcut);
 
@@ -49,14 +60,18 @@ private:
     int32_t _targetIndex = 0;
 };
 
-/// The two shortcut buttons of the diorama page, above and below its list of frames. The page
-/// gives the gallery when it opens, and on each scroll the index of a frame still to be seen or
-/// nothing. Both start hidden.
+/// The two shortcut buttons of the diorama page, above and below its list of frames, which runs
+/// from index 0 at the top down. The page gives the gallery when it opens, and on each scroll
+/// the frame at the bottom edge of the view and the index of a frame still to be seen, or
+/// nothing. Both start hidden. A tap on a shortcut is handed to the page through
+/// `onMoveToElement`.
 class RedDotShortcutsNavigator : public engine::Behaviour {
 public:
     void Init(std::shared_ptr<GalleryInventory> gallery);
-    /// Shows the bottom shortcut, pointed at `frameIndex`, when that frame lies before the
-    /// current one.
+    /// The frame at the bottom edge of the view, which the page tells on each scroll.
+    void SetCurrentElementIndex(int32_t frameIndex) { _currentElementIndex = frameIndex; }
+    /// Shows the bottom shortcut, pointed at `frameIndex`, when that frame lies past the bottom
+    /// edge of the view (after the current one).
     void AddNotifAt(int32_t frameIndex);
     void RemoveNotifBottom();
     void RemoveNotifTop();
@@ -66,13 +81,18 @@ public:
     engine::Ref<RedDotButtonShortcut> topButtonShortcut;
     engine::Ref<RedDotButtonShortcut> bottomButtonShortcut;
 
+    /// A tap on either shortcut: the frame's index and whether the scroll is animated.
+    engine::Signal<int32_t, bool> onMoveToElement;
+
 protected:
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     REFLECT(RedDotShortcutsNavigator);
 
-    // TODO(collection): kept in step with the page's scroll position by the diorama page.
+    void OnShortcutMove(int32_t frameIndex, bool animated);
+
     int32_t _currentElementIndex = 0;
     std::shared_ptr<GalleryInventory> _galleryInventory;
 };
