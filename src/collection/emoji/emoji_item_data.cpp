@@ -46,9 +46,14 @@ EmojiItemData::EmojiItemData(gamedata::SerializedEmojiItem row,
       _requirements(std::move(requirements)),
       _showRequirements(std::move(showRequirements)) {
     _emotion = ParseEmotion(_row.EMOTION);
-    ScriptableManager::TryGetEmojiRarity(_row.RARITY, _rarity);
+    Rarity();
     _prefabAssetRef = engine::AssetReference{ADDRESS_FOLDER + _row.PrefabAddressableName()};
     _rewardSpriteAssetRef = engine::AssetReference{ADDRESS_FOLDER + _row.SpriteAddressableName()};
+}
+
+const game::Rarity* EmojiItemData::Rarity() const {
+    if (!_rarity) ScriptableManager::TryGetEmojiRarity(_row.RARITY, _rarity);
+    return _rarity;
 }
 
 EmojiItemData::EmotionEnum EmojiItemData::ParseEmotion(const std::string& text) {

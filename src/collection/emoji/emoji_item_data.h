@@ -59,9 +59,10 @@ public:
     const gamedata::RequirementList& ShowRequirements() const { return _showRequirements; }
     const std::string& CollectionCategory() const { return _row.COLLECTION_CATEGORY; }
 
-    /// The rarity named by RARITY (case ignored), found at creation; null when none has it.
-    const game::Rarity* Rarity() const { return _rarity; }
-    const game::Rarity* RarityLink() const override { return _rarity; }
+    /// The rarity named by RARITY (case ignored), kept once found; null while none is (the
+    /// rarities may start after the emojis are made).
+    const game::Rarity* Rarity() const;
+    const game::Rarity* RarityLink() const override { return Rarity(); }
     /// A stable hash of the id: it orders emojis of one rarity.
     int32_t RaritySortOrder() const override;
     int CompareTo(const IRarityItem* other) const override;
@@ -93,7 +94,7 @@ private:
     gamedata::RequirementList _requirements;
     gamedata::RequirementList _showRequirements;
     EmotionEnum _emotion = EmotionEnum::Happy;
-    const game::Rarity* _rarity = nullptr;
+    mutable const game::Rarity* _rarity = nullptr;
     engine::AssetReference _prefabAssetRef;
     engine::AssetReference _rewardSpriteAssetRef;
     engine::Ref<engine::SpriteAsset> _sprite;
