@@ -49,7 +49,7 @@ public:
     /// Throws `std::invalid_argument` for an event whose popup is the live-event one.
     virtual void SetEventPopUpUi(const std::shared_ptr<AGameEvent>& gameEvent);
     void SetEventTimerText();
-    void OnClickGoButton();
+    virtual void OnClickGoButton();
     void TestRefresh() { OpenEventPopup(CurrentGameEvent); }
     engine::ui::Text* EventNameText() const;
     engine::ui::Text* EventDescriptionText() const;

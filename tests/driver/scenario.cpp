@@ -92,6 +92,10 @@ void Scenario::StartServer(uint16_t port, uint16_t gamePort) {
     // boot goes on as for a player who accepted; a scenario about consent sets the flow back
     // to 0 before its game starts.
     _server->SetRemoteValue("gdpr.consentTestFlow", "1");
+    // No dated live-operations event runs, so that a run plays the same whatever the day it
+    // runs on: a special event's greeting, whose close is held at its first showing, would meet
+    // every journey through the home page in its week. A scenario about one writes its rows.
+    _server->SetRemoteValue("live_ops.LIVE_OPS_EVENTS", "[]");
     _options.serverUrl = _server->Address();
 }
 
