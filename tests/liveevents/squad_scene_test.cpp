@@ -2,11 +2,16 @@
 // visit to the next, flames fly into the gauge and its milestones are granted once, the first
 // visit's rules are shown until closed, the champs' poses and thanks, and the end of the event.
 
+#include <map>
+
 #include "engine/ui/text.h"
-#include "engine/ui/widgets/gauge.h"
+#include "engine/assets/asset_database.h"
+#include "events_screens/ui/event_reward_ui.h"
+#include "events_screens/ui/gauge_reward_container_ui.h"
 #include "inventory/rewards/gauge_reward_road.h"
 #include "live_events_fixture.h"
 #include "liveevents/live_event_manager.h"
+#include "events_screens/ui/squad_reward_gauge.h"
 #include "liveevents/squad/squad_scene_states.h"
 #include "liveevents/squad/squad_states.h"
 #include "liveevents/squad/squad_training_event.h"
@@ -15,6 +20,7 @@
 #include "liveevents/squad/ui/squad_event_end_popup.h"
 #include "liveevents/squad/ui/squad_event_page.h"
 #include "rewards/magnet/magnet_icons.h"
+#include "ui/widgets/ui_state_machine.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/ui_flow_pool.h"
 
@@ -98,9 +104,11 @@ protected:
         engine::SceneObject& root = engine::SceneObject::Create("SquadPage");
         animator = &root.AddComponent<SquadCurrencyAnimator>();
         engine::SceneObject& gaugeObject =
-            engine::SceneObject::Create("Gauge", &root.GetTransform());
-        animator->squadGauge =
-            engine::Ref<engine::ui::Gauge>(&gaugeObject.AddComponent<engine::ui::Gauge>());
+            engine::AssetDatabase::Instantiate("events/ui/gauge_reward_road", &root.GetTransform());
+        auto& gauge = gaugeObject.AddComponent<events::SquadRewardGauge>();
+        road = gaugeObject.GetComponent<events::GaugeRewardContainerUI>();
+        gauge.road = engine::Ref<events::GaugeRewardContainerUI>(road);
+        animator->squadGauge = engine::Ref<ASquadGauge>(&gauge);
         engine::SceneObject& magnetObject =
             engine::SceneObject::Create("Magnet", &root.GetTransform());
         auto& magnet = magnetObject.AddComponent<rewards::MagnetIconManager>();
@@ -172,6 +180,17 @@ protected:
     LiveEventManager* manager = nullptr;
     SquadEventPage* page = nullptr;
     SquadCurrencyAnimator* animator = nullptr;
+    events::GaugeRewardContainerUI* road = nullptr;
+    /// The state of each milestone's row on the gauge, by the milestone's value.
+    std::map<int64_t, std::string> RowStates() const {
+        std::map<int64_t, std::string> states;
+        for (const auto& [element, row] : road->Rewards()) {
+            ui::UIStateMachine* machine = row ? row->UIStateMachine() : nullptr;
+            states[element->value] =
+                machine && machine->CurrentState() ? *machine->CurrentState() : "";
+        }
+        return states;
+    }
     engine::SceneObject* ui = nullptr;
     TextListener texts;
 };
@@ -236,6 +255,8 @@ TEST_F(SquadSceneTest, FlamesFlyFromEachMemberWhoGainedThenTheGaugeFillsAndTheEn
     const SquadStatus last = Status({Member("A", 4), Member("B", 3)});
     animator->Initialize(last, event);
     animator->UpdateInstant(7);
+    ASSERT_FALSE(RowStates().empty());
+    for (const auto& [value, state] : RowStates()) EXPECT_EQ(state, "Default") << value;
 
     // Nobody gained: the end comes at once and the gauge stays.
     animator->LaunchCurrencyAnimation(last, last, 7, 7);
@@ -247,6 +268,10 @@ TEST_F(SquadSceneTest, FlamesFlyFromEachMemberWhoGainedThenTheGaugeFillsAndTheEn
     EXPECT_EQ(finished.count, 1);
     ASSERT_TRUE(RunUntil([&] { return finished.count == 2; }));
     EXPECT_EQ(animator->GaugeValue(), 67);
+    // The fill won the milestones it passed, and only those.
+    for (const auto& [value, state] : RowStates())
+        EXPECT_EQ(state, value < 67 ? "Win" : "Default") << value;
+    EXPECT_EQ(RowStates().begin()->second, "Win") << "the first milestone, at 50, is passed";
     RunFrames(30);
     EXPECT_EQ(finished.count, 2);
 }

@@ -14,10 +14,10 @@
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
 #include "engine/ui/text.h"
-#include "engine/ui/widgets/gauge.h"
 #include "inventory/currencies/currency.h"
 #include "liveevents/squad/squad_network_handler.h"
 #include "liveevents/squad/squad_training_event.h"
+#include "liveevents/squad/ui/squad_gauge.h"
 #include "rewards/magnet/magnet_icons.h"
 #include "social/game/quorvane_social_service.h"
 #include "tournaments/ui/tournament_cam_renderer.h"
@@ -39,7 +39,7 @@ constexpr const char* kStagePlaces[] = {"Set/Place0", "Set/Place1", "Set/Place2"
 void SquadCurrencyAnimator::OnDestroy() {
     _launchRoutine.Stop();
     _flights.clear();
-    if (engine::ui::Gauge* gauge = squadGauge.Get()) engine::animation::Sequence::KillAll(*gauge);
+    engine::animation::Sequence::KillAll(*this);
 }
 
 void SquadCurrencyAnimator::BindStage() {
@@ -79,7 +79,11 @@ void SquadCurrencyAnimator::Initialize(const SquadStatus& lastStatus,
     _squadEvent = std::move(event);
     if (!_isGaugeInitialized && _squadEvent) {
         _isGaugeInitialized = true;
-        UpdateInstant(_squadEvent->LastSeenGroupContribution());
+        const int32_t seen = _squadEvent->LastSeenGroupContribution();
+        const std::shared_ptr<GaugeRewardRoad> road = _squadEvent->GaugeRewardRoad();
+        if (ASquadGauge* gauge = squadGauge.Get(); gauge && road)
+            gauge->Initialize(*road, seen, CurrencyIcon());
+        UpdateInstant(seen);
     }
     const std::vector<std::string> cleaned = CleanSavedOrder(_savedUserIds, lastStatus);
     if (cleaned != _savedUserIds) {
@@ -204,13 +208,14 @@ std::string SquadCurrencyAnimator::CurrencyIcon() const {
 }
 
 void SquadCurrencyAnimator::UpdateInstant(int32_t contribution) {
+    if (ASquadGauge* gauge = squadGauge.Get()) gauge->UpdateGaugeRewardsInstant(contribution);
+    ShowValue(contribution);
+}
+
+void SquadCurrencyAnimator::ShowValue(int32_t contribution) {
     _gaugeValue = contribution;
-    const int64_t maximum = GaugeMax();
-    if (engine::ui::Gauge* gauge = squadGauge.Get())
-        gauge->SetValue(
-            maximum > 0 ? float(std::min<int64_t>(contribution, maximum)) / float(maximum) : 0);
     if (engine::ui::Text* text = gaugeText.Get())
-        text->SetText(std::to_string(contribution) + " / " + std::to_string(maximum));
+        text->SetText(std::to_string(contribution) + " / " + std::to_string(GaugeMax()));
 }
 
 // ---- The flames -----------------------------------------------------------------------------
@@ -296,23 +301,29 @@ void SquadCurrencyAnimator::FillGauge() {
         OnGaugeFilled();
         return;
     }
-    engine::ui::Gauge* gauge = squadGauge.Get();
+    ASquadGauge* gauge = squadGauge.Get();
     if (!gauge) {
         OnGaugeFilled();
         return;
     }
+    // The count runs beside the road's own fill, whose end closes the update.
     const float from = float(_lastSeenContribution);
     const float to = float(_currentTotalContribution);
-    engine::animation::Sequence::KillAll(*gauge);
-    engine::animation::Sequence::Create(*gauge)
-        .Append(engine::animation::Tweens::Float(
-            [from] { return from; }, [this](float value) { UpdateInstant(int32_t(value)); }, to,
-            GAUGE_FILL_SECONDS))
-        .OnComplete(engine::Callback<void()>(this, &SquadCurrencyAnimator::OnGaugeFilled));
+    engine::animation::Sequence::KillAll(*this);
+    engine::animation::Sequence::Create(*this).Append(engine::animation::Tweens::Float(
+        [from] { return from; }, [this](float value) { ShowValue(int32_t(value)); }, to,
+        GAUGE_FILL_SECONDS));
+    gauge->AnimateCurrency(_lastSeenContribution,
+                           int64_t(_currentTotalContribution) - _lastSeenContribution,
+                           GAUGE_FILL_SECONDS,
+                           engine::Callback<void()>(this, &SquadCurrencyAnimator::OnGaugeFilled));
 }
 
 void SquadCurrencyAnimator::OnGaugeFilled() {
-    UpdateInstant(_currentTotalContribution);
+    engine::animation::Sequence::KillAll(*this);
+    if (ASquadGauge* gauge = squadGauge.Get())
+        gauge->AnimateRewardsInstant(_lastSeenContribution, _currentTotalContribution);
+    ShowValue(_currentTotalContribution);
     Finish();
 }
 

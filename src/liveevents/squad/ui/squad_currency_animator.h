@@ -21,7 +21,6 @@ namespace engine::animation {
 class ClipPlayer;
 }
 namespace engine::ui {
-class Gauge;
 class Text;
 }  // namespace engine::ui
 
@@ -37,6 +36,7 @@ class TournamentChampView;
 
 namespace game::liveevents {
 
+class ASquadGauge;
 class SquadNetworkHandler;
 class SquadStatus;
 class SquadTrainingEvent;
@@ -50,7 +50,7 @@ struct CurrencyLaunchParam {
 /// Seats the squad's members on the camp scene and drives its gauge. A member's seat does not
 /// move between visits: the seating order is saved on the device as "squad_scene_users" and
 /// dropped when the squad is reset. For each member whose power rose, a flame travels from their
-/// seat to the gauge, and the gauge fills after it. Use it from the main thread; flames play one
+/// seat to the gauge, and the gauge fills after it, its milestones won as it passes them. Use it from the main thread; flames play one
 /// after another, and each raises `onAnimationFinished` when it lands.
 class SquadCurrencyAnimator : public engine::Behaviour {
 public:
@@ -101,7 +101,9 @@ public:
     int32_t GaugeValue() const { return _gaugeValue; }
 
     std::vector<SquadChampDisplayer> squadChampDisplayers;
-    engine::Ref<engine::ui::Gauge> squadGauge;
+    /// The squad's road of milestone rewards.
+    engine::Ref<ASquadGauge> squadGauge;
+    /// The squad's flames and the road's end, as "60 / 500".
     engine::Ref<engine::ui::Text> gaugeText;
     /// The stage of the champs, drawn into the page; its places are bound at the first start.
     engine::Ref<tournaments::TournamentChampView> stageView;
@@ -120,6 +122,7 @@ private:
     void SaveOrder();
     void OnLaunchEnded(int32_t);
     void FillGauge();
+    void ShowValue(int32_t contribution);
     void OnGaugeFilled();
     void Finish();
     int64_t GaugeMax() const;
