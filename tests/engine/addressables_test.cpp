@@ -176,6 +176,40 @@ TEST_F(PrefabTest, AFaultyPrefabMakesNothingAndKeepsNothing) {
     }
 }
 
+TEST_F(PrefabTest, InstancesLeaveOutSharedTemplatesAndCloneFromThePrefabsOwn) {
+    Write("ui/picker",
+          "name: Picker\nTest.Badge: {label: Gold, icon: Views/Star}\nchildren:\n  Holder: {}\n"
+          "  Views:\n    active: false\n    shared: true\n    children:\n"
+          "      Star:\n        Test.Badge: {label: Star, icon: Glow}\n"
+          "        children:\n          Glow: {}\n");
+    PrefabHandle prefab = Addressables::LoadPrefab("ui/picker");
+    SceneObject* star = prefab->Template().Find("Views/Star");
+    ASSERT_NE(star, nullptr) << "the template keeps its views";
+    SceneObject& first = prefab->Instantiate();
+    SceneObject& copyOfCopy = SceneObject::Instantiate(first);
+    for (SceneObject* picker : {&first, &copyOfCopy}) {
+        EXPECT_EQ(picker->Find("Views"), nullptr) << picker->Name();
+        EXPECT_NE(picker->Find("Holder"), nullptr) << picker->Name();
+        EXPECT_EQ(picker->GetComponent<Badge>()->icon.Get(), star) << picker->Name();
+    }
+    // A view cloned from the shared one is whole, its references inside it pointing into it.
+    SceneObject& view = SceneObject::Instantiate(*star, &first.Find("Holder")->GetTransform());
+    ASSERT_NE(view.Find("Glow"), nullptr);
+    EXPECT_EQ(view.GetComponent<Badge>()->icon.Get(), view.Find("Glow"));
+    EXPECT_EQ(view.GetComponent<Badge>()->label, "Star");
+
+    Write("ui/bad", "children:\n  Views: {shared: maybe}\n");
+    try {
+        Addressables::Instantiate("ui/bad");
+        ADD_FAILURE() << "no error for shared: maybe";
+    } catch (const AssetError& error) {
+        EXPECT_NE(
+            std::string(error.what()).find("bad.yaml:2: 'shared' is true or false, not 'maybe'"),
+            std::string::npos)
+            << error.what();
+    }
+}
+
 /// Every component field of a tree, named by path, as the registry writes them.
 JsonValue Describe(const SceneObject& object) {
     JsonValue out = JsonValue::MakeObject();

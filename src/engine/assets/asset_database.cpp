@@ -20,6 +20,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/shared_with_clones.h"
 #include "engine/scene/transform.h"
 #include "engine/text/terms.h"
 
@@ -28,8 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string_view> kReservedKeys = {"name",    "active", "layer",    "tag",
-                                                     "extends", "set",    "children", "components"};
+const std::vector<std::string_view> kReservedKeys = {
+    "name", "active", "layer", "tag", "extends", "set", "children", "components", "shared"};
 
 fs::path& RootPath() {
     static fs::path root = [] {
@@ -138,14 +139,18 @@ const TypeInfo& ComponentTypeOrThrow(std::string_view name, const std::string& w
 }
 
 /// An object's `active`: true or false, nothing else.
-bool ActiveValue(const JsonValue& active, const fs::path& file) {
-    if (active.IsBool()) return active.AsBool();
-    if (active.IsString() && active.IsPlainScalar()) {
-        if (active.Text() == "true" || active.Text() == "True") return true;
-        if (active.Text() == "false" || active.Text() == "False") return false;
+bool BoolValue(const JsonValue& value, const fs::path& file, std::string_view key) {
+    if (value.IsBool()) return value.AsBool();
+    if (value.IsString() && value.IsPlainScalar()) {
+        if (value.Text() == "true" || value.Text() == "True") return true;
+        if (value.Text() == "false" || value.Text() == "False") return false;
     }
-    throw AssetError(Where(file, active) + ": 'active' is true or false, not '" + active.Text() +
-                     "'");
+    throw AssetError(Where(file, value) + ": '" + std::string(key) + "' is true or false, not '" +
+                     value.Text() + "'");
+}
+
+bool ActiveValue(const JsonValue& active, const fs::path& file) {
+    return BoolValue(active, file, "active");
 }
 
 bool SpriteExists(std::string_view address) { return AssetChecks::SpriteExists(address); }
@@ -215,6 +220,8 @@ SceneObject& Build::Node(const JsonValue& node, const fs::path& file, Transform*
         object->SetLayer(number ? int(*number) : std::stoi(layer->Text()));
     }
     if (const JsonValue* tag = node.Find("tag")) object->SetTag(tag->Text());
+    if (const JsonValue* shared = node.Find("shared"))
+        SharedWithClones::Set(*object, BoolValue(*shared, file, "shared"));
     ApplyComponents(*object, node, file);
     if (const JsonValue* children = node.Find("children")) Children(*object, *children, file);
     if (const JsonValue* set = node.Find("set")) {

@@ -1,13 +1,15 @@
 #include "engine/scene/scene_object.h"
 
 #include <stdexcept>
-#include <vector>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/shared_with_clones.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
@@ -151,7 +153,31 @@ void SceneObject::RemoveComponent(Component* component) {
     if (_transform && component != _transform) _transform->OnComponentsChanged();
 }
 
+namespace {
+
+// Never freed: objects may still be destroyed while the process ends.
+std::unordered_set<const SceneObject*>& SharedObjects() {
+    static auto* shared = new std::unordered_set<const SceneObject*>();
+    return *shared;
+}
+
+}  // namespace
+
+void SharedWithClones::Set(SceneObject& object, bool shared) {
+    if (shared) {
+        SharedObjects().insert(&object);
+    } else {
+        SharedObjects().erase(&object);
+    }
+}
+
+bool SharedWithClones::Is(const SceneObject& object) {
+    const auto& shared = SharedObjects();
+    return !shared.empty() && shared.contains(&object);
+}
+
 void SceneObject::OnDestroyed() {
+    SharedObjects().erase(this);
     if (_activeInHierarchy) {
         _activeInHierarchy = false;
         std::vector<Ref<Component>> components(_components.begin(), _components.end());
@@ -207,6 +233,7 @@ SceneObject& CloneNode(const SceneObject& from, Transform* parent,
         pairs.push_back({component, &copy});
     }
     for (Transform* child : from.GetTransform().Children()) {
+        if (SharedWithClones::Is(child->GetSceneObject())) continue;
         CloneNode(child->GetSceneObject(), &to.GetTransform(), remap, pairs, false);
     }
     return to;
