@@ -147,6 +147,28 @@ TEST_F(SceneTest, ReparentingKeepsTheWorldPositionOnlyWhenAsked) {
     EXPECT_EQ(child.Path(), "parent/child");
 }
 
+TEST_F(SceneTest, ASubtreeMovedWhileInactiveStandsAtItsNewPlaceOnceShown) {
+    SceneObject& list = SceneObject::Create("list");
+    SceneObject& row = SceneObject::Create("row", &list.GetTransform());
+    SceneObject& icon = SceneObject::Create("icon", &row.GetTransform());
+    row.GetTransform().SetLocalPosition({0, -10, 0});
+    icon.GetTransform().SetLocalPosition({1, 0, 0});
+    row.SetActive(false);
+    // Moves of the list, with the icon's place read in between or not, while the row is hidden.
+    const struct {
+        float listY;
+        bool readWhileHidden;
+    } moves[] = {{5, false}, {7, false}, {9, true}, {11, false}, {13, true}, {15, true}};
+    for (const auto& move : moves) {
+        list.GetTransform().SetLocalPosition({0, move.listY, 0});
+        if (move.readWhileHidden) EXPECT_EQ(icon.GetTransform().Position().y, move.listY - 10);
+    }
+    row.SetActive(true);
+    EXPECT_EQ(icon.GetTransform().Position(), glm::vec3(1, 5, 0));
+    list.GetTransform().SetLocalPosition({0, 20, 0});
+    EXPECT_EQ(icon.GetTransform().Position(), glm::vec3(1, 10, 0));
+}
+
 TEST_F(SceneTest, EulerAnglesApplyZThenXThenY) {
     const glm::vec3 cases[] = {{30, 45, 60}, {0, 270, 0}, {80, 10, 350}};
     for (const glm::vec3& degrees : cases) {

@@ -236,6 +236,10 @@ uint64_t Transform::ChangeCount() { return changes; }
 
 void Transform::MarkDirty() {
     ++changes;
+    // A matrix is computed after its parent's, so below a dirty transform every one is dirty too.
+    // An inactive subtree is not drawn either, so marking it again would change nothing: the rows
+    // parked in a list and the templates under a moving panel cost nothing while it scrolls.
+    if (_dirty && !GetSceneObject().ActiveInHierarchy()) return;
     _dirty = true;
     OnTransformChanged();
     // A transform still dirty has had no matrix of its subtree worked out since it was marked
