@@ -2,8 +2,8 @@
 // through SDL's offscreen driver), for a player past the tournaments' trophies in a division of
 // 100 players: the popup asked for as the home button asks, to its first drawn frame and to the
 // frame that first draws its 100 rows (wall time and the game thread's own time), the first time,
-// which makes it, and later ones; and its frames while the list scrolls, beside an empty frame of
-// the same window.
+// which makes it, and later ones; and its frames while the list scrolls, with what the renderer is
+// asked to draw in one, beside an empty frame of the same window.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,8 @@
 
 #include "../support/home_game.h"
 #include "core/managers/game_manager.h"
+#include "engine/render/frame_presenter.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene_object.h"
 #include "tournaments/tournament_manager.h"
 #include "tournaments/ui/leaderboard_ui_popup.h"
@@ -52,7 +54,8 @@ void BM_TournamentLeaderboardOf100Rows(benchmark::State& state) {
             R"([{"STEP_NAME":"first_race","ENABLED":false},{"STEP_NAME":"lobby_gadget","ENABLED":false},)"
             R"({"STEP_NAME":"first_chest","ENABLED":false},{"STEP_NAME":"training","ENABLED":false},)"
             R"({"STEP_NAME":"events","ENABLED":false}])");
-        server.SetRemoteValue("game_data.TOURNAMENT_DIVISIONS.0.TOTAL_PLAYERS", std::to_string(kPlayers));
+        server.SetRemoteValue("game_data.TOURNAMENT_DIVISIONS.0.TOTAL_PLAYERS",
+                              std::to_string(kPlayers));
     });
     if (!HomeGame::AtHome()) {
         state.SkipWithError("the game did not reach its home page");
@@ -77,6 +80,7 @@ void BM_TournamentLeaderboardOf100Rows(benchmark::State& state) {
     std::vector<double> toRows;
     std::vector<double> toRowsThread;
     benchsupport::FrameSamples scrolling;
+    engine::render::FrameStats scrolled;
     size_t rows = 0;
     for (auto _ : state) {
         const auto start = HomeGame::Clock::now();
@@ -99,11 +103,14 @@ void BM_TournamentLeaderboardOf100Rows(benchmark::State& state) {
         if (popup && popup->scroller && popup->scroller->ScrollRect()) {
             const auto frames = home.ScrollFrames(*popup->scroller->ScrollRect(), 300);
             scrolling.wall.insert(scrolling.wall.end(), frames.wall.begin(), frames.wall.end());
-            scrolling.thread.insert(scrolling.thread.end(), frames.thread.begin(), frames.thread.end());
+            scrolling.thread.insert(scrolling.thread.end(), frames.thread.begin(),
+                                    frames.thread.end());
+            scrolled = engine::render::FramePresenter::LastPresentedStats();
         }
         state.PauseTiming();
         UIFlowManager::CloseElement(UIIds::PopupTournamentInProgress_New);
-        home.RunUntil([] { return !UIFlowManager::IsOpened(UIIds::PopupTournamentInProgress_New); }, 10);
+        home.RunUntil([] { return !UIFlowManager::IsOpened(UIIds::PopupTournamentInProgress_New); },
+                      10);
         home.RunFor(2);
         state.ResumeTiming();
     }
@@ -121,6 +128,9 @@ void BM_TournamentLeaderboardOf100Rows(benchmark::State& state) {
     state.counters["scroll_frame_p99_ms"] = P99(scrolling.wall);
     state.counters["scroll_frame_thread_p99_ms"] = P99(scrolling.thread);
     state.counters["empty_frame_p99_ms"] = emptyFrameP99;
+    // What the renderer is asked for in a scrolled frame: the whole screen, page and popup.
+    state.counters["scroll_frame_draw_calls"] = scrolled.drawCalls;
+    state.counters["scroll_frame_triangles"] = scrolled.triangles;
 }
 BENCHMARK(BM_TournamentLeaderboardOf100Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
