@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -42,7 +43,18 @@ void main() {
 }
 )";
 
-constexpr const char* kUiFragment = R"(#version 300 es
+// The UI's fragment shader for a batch of `textures` atlas pages. A software renderer runs
+// every branch of the page choice for each pixel, sampling each page, so a batch of one page
+// (the usual frame) gets a program that samples that page alone.
+std::string UiFragmentSource(int textures) {
+    std::string samplers, choice;
+    for (int i = 0; i < textures; ++i) {
+        samplers += fmt::format("uniform sampler2D atlas{};\n", i);
+        choice += i + 1 < textures
+                      ? fmt::format("    if (vSlot == {0}) return texture(atlas{0}, vUv);\n", i)
+                      : fmt::format("    return texture(atlas{}, vUv);\n", i);
+    }
+    return R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
@@ -50,17 +62,11 @@ in float vGrey;
 in highp vec2 vPixel;
 flat in highp vec4 vClip;
 flat in int vSlot;
-uniform sampler2D atlas0;
-uniform sampler2D atlas1;
-uniform sampler2D atlas2;
-uniform sampler2D atlas3;
-out vec4 outColor;
+)" + samplers +
+           R"(out vec4 outColor;
 vec4 Sample() {
-    if (vSlot == 0) return texture(atlas0, vUv);
-    if (vSlot == 1) return texture(atlas1, vUv);
-    if (vSlot == 2) return texture(atlas2, vUv);
-    return texture(atlas3, vUv);
-}
+)" + choice +
+           R"(}
 void main() {
     if (vPixel.x < vClip.x || vPixel.y < vClip.y || vPixel.x >= vClip.z || vPixel.y >= vClip.w) discard;
     vec4 picture = Sample() * vColor;
@@ -71,6 +77,7 @@ void main() {
     outColor = vec4(mix(shown, vec3(picture.a), max(-vGrey, 0.0)), picture.a);
 }
 )";
+}
 
 constexpr const char* kWorldVertex = R"(#version 300 es
 layout(location = 0) in vec3 position;
@@ -248,11 +255,17 @@ constexpr size_t kKeptBandBytes = 64 * 1024;
 class GlRenderer final : public Renderer {
 public:
     explicit GlRenderer(bool holdTexturePixels) : _holdTexturePixels(holdTexturePixels) {
-        _ui = Link(kUiVertex, kUiFragment);
-        for (int i = 0; i < DrawBatch::kMaxTextures; ++i) {
-            const std::string name = "atlas" + std::to_string(i);
-            _uiAtlases[i] = glGetUniformLocation(_ui, name.c_str());
+        for (int count = 1; count <= DrawBatch::kMaxTextures; ++count) {
+            UiProgram& program = _ui[count - 1];
+            program.name = Link(kUiVertex, UiFragmentSource(count).c_str());
+            program.target = glGetUniformLocation(program.name, "target");
+            glUseProgram(program.name);
+            for (int i = 0; i < count; ++i) {
+                const std::string atlas = "atlas" + std::to_string(i);
+                glUniform1i(glGetUniformLocation(program.name, atlas.c_str()), i);
+            }
         }
+        glUseProgram(0);
         _world = Link(kWorldVertex, kWorldFragment);
         _sky = Link(kSkyVertex, kSkyFragment);
         _mesh = Link(kMeshVertex, kMeshFragment);
@@ -337,7 +350,7 @@ public:
         glDeleteBuffers(5, buffers);
         const GLuint arrays[] = {_uiArray, _worldArray, _skyArray};
         glDeleteVertexArrays(3, arrays);
-        glDeleteProgram(_ui);
+        for (const UiProgram& program : _ui) glDeleteProgram(program.name);
         glDeleteProgram(_world);
         glDeleteProgram(_sky);
     }
@@ -444,10 +457,6 @@ public:
 
     void DrawUi(const DrawList& list) override {
         if (list.Indices().empty()) return;
-        glUseProgram(_ui);
-        glUniform2f(glGetUniformLocation(_ui, "target"), static_cast<float>(_width),
-                    static_cast<float>(_height));
-        for (int i = 0; i < DrawBatch::kMaxTextures; ++i) glUniform1i(_uiAtlases[i], i);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
@@ -460,9 +469,17 @@ public:
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _uiIndices);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices().size() * 4),
                      list.Indices().data(), GL_STREAM_DRAW);
+        const UiProgram* used = nullptr;
         for (const DrawBatch& batch : list.Batches()) {
-            // Every unit is bound: the slots a batch does not use repeat its first texture.
-            for (int i = DrawBatch::kMaxTextures - 1; i >= 0; --i) {
+            const int count = std::clamp(batch.textureCount, 1, DrawBatch::kMaxTextures);
+            const UiProgram& program = _ui[count - 1];
+            if (used != &program) {
+                glUseProgram(program.name);
+                glUniform2f(program.target, static_cast<float>(_width),
+                            static_cast<float>(_height));
+                used = &program;
+            }
+            for (int i = count - 1; i >= 0; --i) {
                 glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
                 Bind(i < batch.textureCount ? batch.textures[i] : batch.FirstTexture());
             }
@@ -967,8 +984,13 @@ private:
         target.framebuffer = target.depth = 0;
     }
 
-    GLuint _ui = 0, _world = 0, _sky = 0, _mesh = 0;
-    GLint _uiAtlases[DrawBatch::kMaxTextures] = {};
+    // The UI's programs by the number of pages a batch samples, from one.
+    struct UiProgram {
+        GLuint name = 0;
+        GLint target = -1;
+    };
+    UiProgram _ui[DrawBatch::kMaxTextures];
+    GLuint _world = 0, _sky = 0, _mesh = 0;
     GLuint _instances = 0;
     std::unordered_map<uint64_t, GpuMesh> _meshes;
     std::vector<uint64_t> _releasedMeshes;
