@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/stable_sort.h"
+#include "engine/render/quad_crop.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
@@ -320,6 +321,7 @@ void CanvasSystem::Rebuild(Canvas& canvas, bool quads) {
             graphic.Populate(context);
             canvas._drawList.SetGreyscale(0);
             covers = covers || CoversWholeScreen(graphic, canvas._drawList, firstQuad);
+            render::CropToClips(canvas._drawList, firstQuad);
             return;
         }
         // The graphic's own quads first, so that its effects change those alone.
@@ -334,6 +336,7 @@ void CanvasSystem::Rebuild(Canvas& canvas, bool quads) {
             auto* effect = dynamic_cast<MeshEffect*>(component);
             if (effect && effect->IsActiveAndEnabled()) effect->ModifyMesh(own, scale);
         }
+        render::CropToClips(own, 0);
         canvas._drawList.Append(own);
     };
     Walk(canvas.GetRectTransform(), canvas, StateAbove(canvas, scale), scale, /*cull=*/true, visit);
