@@ -5,6 +5,7 @@
 // counters (the game thread's own time, which the machine's load touches less).
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <string>
 #include <vector>
@@ -30,6 +31,14 @@ using game::uiflow::UIFlowManager;
 using game::uiflow::UIIds;
 
 double Median(const std::vector<double>& values) { return benchsupport::Percentile(values, 0.5); }
+
+/// The processor time of every thread of the process, the software renderer's among them: what
+/// the frames cost the machine, whatever else runs on it.
+double ProcessCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 /// 40 rows of the shop table: the shipped kinds of items, five of each, in the page's sections.
 std::string FortyItems() {
@@ -99,6 +108,7 @@ void BM_ShopPageOf40Cards(benchmark::State& state) {
     double openCpuMs = 0;
     size_t cards = 0;
     std::vector<double> scrollFrames;
+    double scrollProcessMs = 0;
     std::vector<double> purchaseCpu;
     for (auto _ : state) {
         // The page is made at its first opening and kept: the first one is the one measured.
@@ -110,7 +120,11 @@ void BM_ShopPageOf40Cards(benchmark::State& state) {
         auto* scroll = page
                            ? page->GetSceneObject().GetComponentInChildren<engine::ui::ScrollView>()
                            : nullptr;
-        if (scroll) scrollFrames = home.ScrollFrames(*scroll, 240, 1.0f / 40.0f).wall;
+        if (scroll) {
+            const double processStart = ProcessCpuMs();
+            scrollFrames = home.ScrollFrames(*scroll, 240, 1.0f / 40.0f).wall;
+            scrollProcessMs = (ProcessCpuMs() - processStart) / double(scrollFrames.size());
+        }
         // Gold for gems, to the frame that shows the new counters.
         for (int i = 0; i < 20; ++i) {
             const double cpu = ThreadCpuMs();
@@ -128,6 +142,7 @@ void BM_ShopPageOf40Cards(benchmark::State& state) {
     state.counters["open_to_first_frame_cpu_ms"] = openCpuMs;
     state.counters["scroll_frame_p99_ms"] = P99(scrollFrames);
     state.counters["empty_frame_p99_ms"] = emptyFrameP99;
+    state.counters["scroll_frame_process_cpu_ms_mean"] = scrollProcessMs;
     state.counters["gold_for_gems_cpu_ms_median"] = Median(purchaseCpu);
     state.counters["gold_for_gems_cpu_ms_p99"] = P99(purchaseCpu);
 }
