@@ -80,7 +80,7 @@ public:
     engine::Ref<engine::ui::Text> itemNameText;
     engine::Ref<engine::ui::Text> rarityUIDisplayer;
     engine::Ref<engine::ui::Text> descriptionText;
-    /// Leads to the hall-of-fame page where the item is collected.
+    /// Opens the item's frame on the hall-of-fame page.
     engine::Ref<engine::SceneObject> hofRedirectionButton;
     /// Shows the button "enabled" once the hall of fame is unlocked, "disabled" before.
     engine::Ref<ui::UIStateMachine> hofRedirectionButtonStateMachine;
