@@ -43,6 +43,12 @@ std::filesystem::path MakeRunDir() {
     return pattern;
 }
 
+/// Every run starts at this moment, whatever the day it runs on, on the devices' clocks and the
+/// server's alike: the shipped data's dated windows (seasons, squad runs, community events)
+/// then meet a run the same way every day, and a scenario's `clock` lines move on from it.
+/// 2026-12-30 18:00 UTC, a Wednesday evening.
+constexpr int64_t kRunStartUnixSeconds = 1798653600;
+
 std::string NotYet(const ScriptLine& line) {
     return fmt::format("\"{}\" lines cannot run yet: the game lacks what they need", LineKindName(line.kind));
 }
@@ -67,7 +73,15 @@ void Scenario::Prepare() {
     _runDir = MakeRunDir();
     _savesDir = _options.dataDir.empty() ? _runDir / "saves" : std::filesystem::path(_options.dataDir);
     std::filesystem::create_directories(_savesDir);
-    if (_options.serverUrl.empty()) StartServer();
+    if (_options.serverUrl.empty()) {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        _startShift = double(kRunStartUnixSeconds) - std::chrono::duration<double>(now).count();
+        StartServer();
+    }
+}
+
+double& Scenario::DeviceClockShift() {
+    return _deviceClockShift.try_emplace(_current, _startShift).first->second;
 }
 
 void Scenario::StartServer(uint16_t port, uint16_t gamePort) {
@@ -88,6 +102,9 @@ void Scenario::StartServer(uint16_t port, uint16_t gamePort) {
     engine::SharedSecrets::LoadOrCreate(server.secretsFile, 4);
     _server = std::make_unique<localserver::Server>(server);
     _server->Start();
+    // The server's clock starts at the run's start too; after a `server reset` the clock moves
+    // of earlier lines are gone with the old server.
+    _server->MoveClock(std::chrono::milliseconds(std::llround(_startShift * 1000)));
     // A run answers the consent popup through the test flow that grants every consent, so the
     // boot goes on as for a player who accepted; a scenario about consent sets the flow back
     // to 0 before its game starts.
@@ -131,7 +148,7 @@ void Scenario::SetDeviceHour(int hour) {
     // UTC as the device's clock reads it now, and the whole-hour zone (UTC-9 to UTC+14, all
     // of them zones that exist) in which it reads `hour`.
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const double deviceNow = std::chrono::duration<double>(now).count() + _deviceClockShift[_current];
+    const double deviceNow = std::chrono::duration<double>(now).count() + DeviceClockShift();
     const int utcHour = int(std::fmod(std::floor(deviceNow / 3600), 24.0));
     int offset = ((hour - utcHour) % 24 + 24) % 24;
     if (offset > 14) offset -= 24;
@@ -514,7 +531,7 @@ void Scenario::Execute(const ScriptLine& line) {
             }
             if (line.clock != ClockSide::Server) {
                 Call({{"op", "clock"}, {"seconds", line.seconds}});
-                _deviceClockShift[_current] += line.seconds;
+                DeviceClockShift() += line.seconds;
             }
             return;
         case LineKind::ExpectNoRequest:
@@ -805,7 +822,7 @@ void Scenario::StartGame() {
                     {"diskFull", _diskFull},
                     {"devtools", _devtools},
                     {"framesPerSecond", _framesPerSecond},
-                    {"clockShift", _deviceClockShift[_current]}};
+                    {"clockShift", DeviceClockShift()}};
     if (const auto zone = _deviceZoneMinutes.find(_current); zone != _deviceZoneMinutes.end())
         options["zoneMinutes"] = zone->second;
     // Every game of a run starts from a seed of its own that is the same in every run, so that

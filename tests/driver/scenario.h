@@ -139,9 +139,15 @@ private:
     std::unique_ptr<SilentBus> _bus;
     /// How fast the played machine draws (`machine fps`); it stays so across restarts.
     int _framesPerSecond = 60;
-    /// Seconds by which `clock ... device` moved each game's device clock: a device keeps its
-    /// clock when the game quits, so a game started later on it boots with the same shift.
+    /// Seconds by which each game's device clock is moved from the system's: the run's start
+    /// moved to `kRunStart`, then what `clock ... device` lines added. A device keeps its clock
+    /// when the game quits, so a game started later on it boots with the same shift.
     std::map<std::string, double> _deviceClockShift;
+    /// The device clock's shift of the current game (the run's start for a new device).
+    double& DeviceClockShift();
+    /// Seconds from the system's clock to the run's start; 0 with another server than ours,
+    /// whose clock the driver cannot move.
+    double _startShift = 0;
     /// The zone, in minutes from UTC, that `clock hour` gave each device; a device without one
     /// keeps the system's zone.
     std::map<std::string, int> _deviceZoneMinutes;
