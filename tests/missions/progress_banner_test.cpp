@@ -9,6 +9,7 @@
 #include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/scene/scene_object.h"
+#include "engine/time/random.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "missions_fixture.h"
@@ -19,6 +20,12 @@ namespace {
 
 class MissionBannerTest : public MissionsTest {
 protected:
+    void SetUp() override {
+        MissionsTest::SetUp();
+        // The day's missions are drawn at random, and some draws hold no daily mission long
+        // enough to fill through several counts: this seed draws one.
+        engine::Random::Seed(20261230);
+    }
     FillMission* Banner() {
         for (engine::Transform* child : gameManager->GetSceneObject().GetTransform().Children())
             if (auto* banner = child->GetSceneObject().GetComponent<FillMission>()) return banner;
