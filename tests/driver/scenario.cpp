@@ -46,8 +46,9 @@ std::filesystem::path MakeRunDir() {
 /// Every run starts at this moment, whatever the day it runs on, on the devices' clocks and the
 /// server's alike: the shipped data's dated windows (seasons, squad runs, community events)
 /// then meet a run the same way every day, and a scenario's `clock` lines move on from it.
-/// 2026-12-30 18:00 UTC, a Wednesday evening.
-constexpr int64_t kRunStartUnixSeconds = 1798653600;
+/// 2026-12-31 20:30 UTC, the last evening of the year, before the squad runs of the new year
+/// and with the year's community window still open.
+constexpr int64_t kRunStartUnixSeconds = 1798749000;
 
 std::string NotYet(const ScriptLine& line) {
     return fmt::format("\"{}\" lines cannot run yet: the game lacks what they need", LineKindName(line.kind));
