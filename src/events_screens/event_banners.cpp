@@ -8,6 +8,8 @@
 #include "core/managers/game_manager.h"
 #include "core/time/time_manager.h"
 #include "engine/animation/animator.h"
+#include "engine/assets/resources.h"
+#include "engine/render/sprite.h"
 #include "engine/async/scheduler.h"
 #include "ui/flow/themes/graphic_ui_theme.h"
 #include "engine/reflect/type_registry.h"
@@ -23,6 +25,9 @@
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
 #include "gamedata/requirements/requirement_kinds.h"
+#include "core/resources/resource_asset_center.h"
+#include "engine/ui/graphic.h"
+#include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "rewards/displayer/resource_displayer.h"
@@ -68,10 +73,8 @@ void SetShown(const engine::Ref<engine::SceneObject>& object, bool shown) {
     if (object) object->SetActive(shown);
 }
 
-/// The translation with `placeholder` replaced by `value`.
-std::string TranslateWith(std::string_view term, std::string_view placeholder,
-                          const std::string& value) {
-    std::string text = uiflow::Localize::Translate(term);
+/// The text with its first `placeholder` replaced by `value`.
+std::string ReplacedIn(std::string text, std::string_view placeholder, const std::string& value) {
     if (const size_t at = text.find(placeholder); at != std::string::npos)
         text.replace(at, placeholder.size(), value);
     return text;
@@ -129,6 +132,11 @@ void EventBannerBestReward::SetBestReward(ResourcePtr resource) {
     _bestReward = std::move(resource);
     if (_uiStateMachine) _uiStateMachine->SetState(StateFor(_bestReward.get()));
     DisplayBestReward(_bestReward);
+}
+
+void EventBannerBestReward::DEBUG_DisplayBestReward() {
+    DisplayBestReward(InventoryResourceFactory::ResourceFromResourceId(DEBUG_itemModelId,
+                                                                       DEBUG_itemModelQuantity));
 }
 
 void EventBannerBestReward::DisplayBestReward(const ResourcePtr& resource) {
@@ -348,6 +356,17 @@ const std::string& EventBannerPreview::LocalizedStartsIn() {
     return _localizedStartsIn;
 }
 
+const std::string& EventBannerPreview::LocalizedUnlockAt() {
+    if (_localizedUnlockAt.empty()) _localizedUnlockAt = uiflow::Localize::Translate(UNLOCK_AT_KEY);
+    return _localizedUnlockAt;
+}
+
+const std::string& EventBannerPreview::LocalizedUnlockAfter() {
+    if (_localizedUnlockAfter.empty())
+        _localizedUnlockAfter = uiflow::Localize::Translate(UNLOCK_AFTER_KEY);
+    return _localizedUnlockAfter;
+}
+
 void EventBannerPreview::Initialize(const std::shared_ptr<AGameEvent>& gameEvent) {
     GetSceneObject().GetTransform().SetAsLastSibling();
     _currentGameEvent = gameEvent;
@@ -356,7 +375,7 @@ void EventBannerPreview::Initialize(const std::shared_ptr<AGameEvent>& gameEvent
     _timerUpdateRoutine.Stop();
     _lockType = LockType::Unknown;
     _gameEventToComplete.reset();
-    _activeTimedEvent.reset();
+    _activeTimer.reset();
     _trophiesRequired = -1;
     if (!gameEvent) return;
     GameEventDisplayInfo& display = gameEvent->DisplayInfo();
@@ -406,8 +425,7 @@ void EventBannerPreview::ShowLock(engine::SceneObject* shown, bool timerIcon) {
     SetShown(_lockIcon, !timerIcon);
 }
 
-std::optional<int64_t> EventBannerPreview::LockSeconds(AGameEvent& timedEvent) const {
-    RollingTimer* timer = timedEvent.Timer();
+std::optional<int64_t> EventBannerPreview::LockSeconds(RollingTimer* timer) {
     if (auto* loop = dynamic_cast<LoopTimer*>(timer)) return loop->GetRemainingSeconds();
     if (auto* cyclic = dynamic_cast<CyclicTimer*>(timer)) return cyclic->GetSecondsBeforeStart();
     return std::nullopt;
@@ -416,10 +434,10 @@ std::optional<int64_t> EventBannerPreview::LockSeconds(AGameEvent& timedEvent) c
 bool EventBannerPreview::ApplyTimerLock(const std::shared_ptr<AGameEvent>& timed) {
     ShowLock(_lockedTimer.Get(), true);
     _lockType = LockType::Timer;
-    _activeTimedEvent = timed;
     RollingTimer* timer = timed ? timed->Timer() : nullptr;
     if (!timer) return false;
-    const std::optional<int64_t> seconds = LockSeconds(*timed);
+    _activeTimer = std::shared_ptr<RollingTimer>(timed, timer);
+    const std::optional<int64_t> seconds = LockSeconds(timer);
     if (!seconds) return false;
     if (_timerText)
         _timerText->SetText("<color=#FFF><uppercase>" + LocalizedStartsIn() + "</uppercase></color> " +
@@ -456,8 +474,8 @@ void EventBannerPreview::ApplyOtherEventLock(const gamedata::EventCompletedRequi
     const std::string name =
         _gameEventToComplete ? _gameEventToComplete->DisplayInfo().LocalizedEventName() : std::string();
     if (_lockedEventText)
-        _lockedEventText->SetText("<color=#FFF>" +
-                                  TranslateWith(UNLOCK_AFTER_KEY, "{[EVENT_NAME]}", "</color>" + name));
+        _lockedEventText->SetText("<color=#FFF>" + ReplacedIn(LocalizedUnlockAfter(),
+                                                              "{[EVENT_NAME]}", "</color>" + name));
 }
 
 void EventBannerPreview::ApplyTrophiesLock(const gamedata::TrophyReachedRequirement* requirement) {
@@ -469,24 +487,23 @@ void EventBannerPreview::ApplyTrophiesLock(const gamedata::TrophyReachedRequirem
             _trophiesRequired = road->GetTrophiesFromEventId(_currentGameEvent->ID());
     }
     if (_trophiesRequired > 0 && _eventDescription)
-        _eventDescription->SetText(
-            "<color=#FFF>" +
-            TranslateWith(UNLOCK_AT_KEY, "{[UNLOCK]}", "</color>" + std::to_string(_trophiesRequired)));
+        _eventDescription->SetText("<color=#FFF>" +
+                                   ReplacedIn(LocalizedUnlockAt(), "{[UNLOCK]}",
+                                              "</color>" + std::to_string(_trophiesRequired)));
     _lockType = LockType::Trophies;
 }
 
 std::string EventBannerPreview::PreviewText() {
     switch (_lockType) {
         case LockType::Trophies:
-            return TranslateWith(UNLOCK_AT_KEY, "{[UNLOCK]}", std::to_string(_trophiesRequired));
+            return ReplacedIn(LocalizedUnlockAt(), "{[UNLOCK]}", std::to_string(_trophiesRequired));
         case LockType::CompleteOtherEvent:
-            return TranslateWith(UNLOCK_AFTER_KEY, "{[EVENT_NAME]}",
-                                 _gameEventToComplete
-                                     ? _gameEventToComplete->DisplayInfo().LocalizedEventName()
-                                     : std::string());
+            return ReplacedIn(LocalizedUnlockAfter(), "{[EVENT_NAME]}",
+                              _gameEventToComplete
+                                  ? _gameEventToComplete->DisplayInfo().LocalizedEventName()
+                                  : std::string());
         case LockType::Timer: {
-            const std::optional<int64_t> seconds =
-                _activeTimedEvent ? LockSeconds(*_activeTimedEvent) : std::nullopt;
+            const std::optional<int64_t> seconds = LockSeconds(_activeTimer.get());
             if (!seconds) return {};
             return "<color=#FFF><uppercase>" + LocalizedStartsIn() + "</uppercase></color> " +
                    TimeManager::FormatTimeShort(std::max<int64_t>(0, *seconds));
@@ -504,6 +521,20 @@ void EventBannerPreview::OnEventBannerClicked() {
         uiflow::UIIds::EventInfoPopup,
         uiflow::Payload::Of(SpecialOfferPreviewOpenParam{
             PreviewText(), uiflow::Payload::Of(_linkedGameEvent)}));
+}
+
+void GadgetAscentEventBannerPreview::Initialize(const std::shared_ptr<AGameEvent>& gameEvent) {
+    EventBannerPreview::Initialize(gameEvent);
+    if (!gameEvent || !logoImage) return;
+    const GameManager* game = GameManager::Instance();
+    ResourceAssetCenter* sprites = game ? game->resourceAssetCenter() : nullptr;
+    if (!sprites)
+        sprites = engine::Resources::Load<ResourceAssetCenter>("Game/ResourceAssetCenter");
+    const std::string& logo = gameEvent->DisplayInfo().AddressableLogo;
+    // An event without a logo of its own keeps the template's.
+    if (const auto* sprite =
+            sprites && !logo.empty() ? sprites->GetSpriteByResourceId(logo) : nullptr)
+        logoImage->SetSprite(sprite->name);
 }
 
 // ---- Registrations ------------------------------------------------------------------------------
@@ -533,6 +564,10 @@ REGISTER_TYPE(EventBannerPicker, engine::Object) {
 REGISTER_TYPE(EventBannerBestReward, engine::Behaviour) {
     type.Field("resourceDisplayer", &EventBannerBestReward::resourceDisplayer);
     type.Field("_uiStateMachine", &EventBannerBestReward::_uiStateMachine, engine::Optional);
+    type.Field("DEBUG_itemModelId", &EventBannerBestReward::DEBUG_itemModelId, engine::Optional);
+    type.Field("DEBUG_itemModelQuantity", &EventBannerBestReward::DEBUG_itemModelQuantity,
+               engine::Optional);
+    type.Method("DEBUG_DisplayBestReward", &EventBannerBestReward::DEBUG_DisplayBestReward);
 }
 
 REGISTER_TYPE(EventBannerUI, engine::Behaviour) {
@@ -580,6 +615,10 @@ REGISTER_TYPE(EventBannerPreview, EventBannerUI) {
     type.Field("_lockedTrophies", &EventBannerPreview::_lockedTrophies, engine::Optional);
     type.Field("_lockedEvent", &EventBannerPreview::_lockedEvent, engine::Optional);
     type.Field("_lockedEventText", &EventBannerPreview::_lockedEventText, engine::Optional);
+}
+
+REGISTER_TYPE(GadgetAscentEventBannerPreview, EventBannerPreview) {
+    type.Field("logoImage", &GadgetAscentEventBannerPreview::logoImage);
 }
 
 }  // namespace game::events

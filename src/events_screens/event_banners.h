@@ -98,11 +98,16 @@ public:
     void SetBestReward(AGameEvent& gameEvent);
     void SetBestReward(ResourcePtr resource);
     void DisplayBestReward(const ResourcePtr& resource);
+    /// Shows the reward that `DEBUG_itemModelId` and `DEBUG_itemModelQuantity` make: a look
+    /// check from the developer overlay.
+    void DEBUG_DisplayBestReward();
     /// The state that a resource's exact kind takes.
     static std::string StateFor(const IInventoryResource* resource);
 
     engine::Ref<rewards::ResourceDisplayer> resourceDisplayer;
     engine::Ref<ui::UIStateMachine> _uiStateMachine;
+    std::string DEBUG_itemModelId;
+    int32_t DEBUG_itemModelQuantity = 0;
 
 private:
     REFLECT(EventBannerBestReward);
@@ -265,15 +270,32 @@ private:
     void ShowLock(engine::SceneObject* shown, bool timerIcon);
     /// Seconds for the lock's countdown: what a loop timer has left, or how long a cyclic one
     /// waits to begin; other timers give nothing.
-    std::optional<int64_t> LockSeconds(AGameEvent& timedEvent) const;
+    static std::optional<int64_t> LockSeconds(RollingTimer* timer);
     const std::string& LocalizedStartsIn();
+    const std::string& LocalizedUnlockAt();
+    const std::string& LocalizedUnlockAfter();
 
     std::shared_ptr<AGameEvent> _currentGameEvent;
     std::shared_ptr<AGameEvent> _gameEventToComplete;
-    std::shared_ptr<AGameEvent> _activeTimedEvent;
+    /// The timer of the event whose start the lock counts down to; it keeps that event alive.
+    std::shared_ptr<RollingTimer> _activeTimer;
     LockType _lockType = LockType::Unknown;
     int32_t _trophiesRequired = -1;
+    // Translated on first use and kept for the banner's life.
     std::string _localizedStartsIn;
+    std::string _localizedUnlockAt;
+    std::string _localizedUnlockAfter;
+};
+
+/// The preview of the mountain quest: a preview that also shows the event's own logo.
+class GadgetAscentEventBannerPreview : public EventBannerPreview {
+public:
+    void Initialize(const std::shared_ptr<AGameEvent>& gameEvent) override;
+
+    engine::Ref<engine::ui::Image> logoImage;
+
+private:
+    REFLECT(GadgetAscentEventBannerPreview);
 };
 
 }  // namespace game::events

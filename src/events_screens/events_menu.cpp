@@ -34,7 +34,8 @@ constexpr int32_t LIVE_BANNERS_MIN_TROPHIES = 800;
 constexpr float SCROLL_DURATION = 0.5f;
 constexpr double HIGHLIGHT_DELAY = 0.7;
 
-int32_t CurrentTrophies() {
+int32_t CurrentTrophies(const Currency* held) {
+    if (held) return held->CurrentValue();
     CurrencyManager* currencies = CurrencyManager::Instance();
     Currency* trophies = nullptr;
     if (!currencies || !currencies->TryGetCurrencyFromResourceId("currency_trophies", trophies) ||
@@ -90,6 +91,7 @@ void AEventsMenu::OnDestroy() {
     uiflow::UIFlowManager::RemoveListener(uiflow::UIFlowManager::State::Close, linkedConfig,
                                           uiflow::CallbackDelegate(this, &AEventsMenu::HearClose));
     _highlightWait.Stop();
+    _highlight.Stop();
 }
 
 void AEventsMenu::OnOpen(const uiflow::Payload&) {
@@ -126,7 +128,28 @@ void AEventsMenu::DisposeAllBanners() {
                              _gaugeBannersPool.get(), _powerGrindBannersPool.get(), _randomBannersPool.get(),
                              _previewBannersPool.get(), _subEventPreviewBannersPool.get()})
         if (pool) pool->ReleaseAll();
+    if (_livePreviewBannersPool) _livePreviewBannersPool->ReleaseAll();
     _displayedBanners.clear();
+}
+
+bool AEventsMenu::TryGetCorrespondingBanner(const std::string& id,
+                                            std::string& bannerPrefab) const {
+    for (const LiveOpsBanner& banner : liveOpsBanners) {
+        if (banner.eventId != id) continue;
+        bannerPrefab = banner.bannerPrefab;
+        return true;
+    }
+    return false;
+}
+
+bool AEventsMenu::TryGetCorrespondingPreviewBanner(const std::string& id,
+                                                   std::string& bannerPrefab) const {
+    for (const LiveOpsBanner& banner : liveOpsPreviewBanners) {
+        if (banner.eventId != id) continue;
+        bannerPrefab = banner.bannerPrefab;
+        return true;
+    }
+    return false;
 }
 
 AEventsMenu::BannerPool& AEventsMenu::GetBannerPoolingSystemFromType(AGameEvent& gameEvent) {
@@ -173,6 +196,45 @@ EventBannerUI* AEventsMenu::InstantiatePreviewBanner(const std::shared_ptr<AGame
     return &banner;
 }
 
+void AEventsMenu::InstantiateLiveBanners(EventSlot& slot, engine::Transform& container,
+                                         int32_t& count) {
+    if (CurrentTrophies(trophiesCurrency.Get()) < LIVE_BANNERS_MIN_TROPHIES) return;
+    EventCenterManager* center = EventCenterManager::Instance();
+    if (!center) return;
+    const auto found = center->AllEventsBySlot().find(&slot);
+    if (found == center->AllEventsBySlot().end()) return;
+    // TODO(events_screens): the live banner of each valid special banner row with running
+    // sub-events, and of a main event that names such a row, once live banners exist; until
+    // then a main event shows as an ordinary banner.
+    for (const auto& gameEvent : found->second) {
+        if (!gameEvent || gameEvent->IsSubEvent() || !gameEvent->IsInProgress()) continue;
+        InstantiateBanner(gameEvent, container, count);
+    }
+}
+
+EventBannerPreview* AEventsMenu::InstantiateLivePreviewBanner(
+    const std::shared_ptr<AGameEvent>& gameEvent, engine::Transform& container, int32_t& count,
+    bool) {
+    if (_livePreviewBannersPool) {
+        _livePreviewBannersPool->ReleaseAll();
+    } else {
+        std::string address;
+        if (!TryGetCorrespondingPreviewBanner(gameEvent->ID(), address)) {
+            if (liveOpsPreviewBanners.empty()) return nullptr;
+            address = liveOpsPreviewBanners.front().bannerPrefab;
+        }
+        engine::PrefabHandle handle = engine::Addressables::LoadPrefab(address);
+        _livePreviewBannersPool = std::make_unique<PreviewPool>(
+            handle->Template(), &GetSceneObject().GetTransform(), true, 10, 100);
+        _templates.push_back(std::move(handle));
+    }
+    EventBannerPreview& banner = _livePreviewBannersPool->Get(&container);
+    banner.GetSceneObject().SetName("Preview_" + gameEvent->ID());
+    banner.Initialize(gameEvent);
+    ++count;
+    return &banner;
+}
+
 EventBannerUI* AEventsMenu::GetEventUiBehaviorFromName(const std::string& eventId) const {
     for (const auto& banner : _displayedBanners)
         if (banner && banner->LinkedGameEvent() && banner->LinkedGameEvent()->ID() == eventId)
@@ -196,8 +258,19 @@ void AEventsMenu::OnSnapToComplete(engine::Ref<engine::Transform> target) {
     _highlightWait = HighlightAfter(this, std::move(target));
 }
 
+void AEventsMenu::TestHighlight() { HighlightRectTransform(_debugHighlightTransform); }
+
+void AEventsMenu::HighlightRectTransform(engine::Ref<engine::Transform> target) {
+    _highlight.Stop();
+    _highlight = Highlight(this, std::move(target));
+}
+
 engine::Routine AEventsMenu::HighlightAfter(AEventsMenu*, engine::Ref<engine::Transform> target) {
     co_await engine::WaitRealtime(std::chrono::duration<double>(HIGHLIGHT_DELAY));
+    co_await Highlight(nullptr, std::move(target));
+}
+
+engine::Routine AEventsMenu::Highlight(AEventsMenu*, engine::Ref<engine::Transform> target) {
     if (!target) co_return;
     auto* clip = target->GetSceneObject().GetComponent<engine::animation::ClipPlayer>();
     if (!clip) co_return;
@@ -274,20 +347,21 @@ void EventsMenu::DisplayEventsInSlot(EventSlot& slot, std::map<std::string, int3
     const EventCenterManager::EventList current = center->GetCurrentEventsInSlot(slot);
     const EventCenterManager::EventList next = center->GetNextEventsInSlot(slot);
     int32_t count = 0;
-    const bool liveOps = slot.Id() == EventCenterManager::LiveOpsEventsSlotId;
-    for (const auto& gameEvent : current) {
-        if (!gameEvent) continue;
-        gameEvent->OnEventSeen();
-        // The live-operations slot shows its events only from its trophy threshold on.
-        if (liveOps && CurrentTrophies() < LIVE_BANNERS_MIN_TROPHIES) continue;
-        // TODO(events): the live banners of the special banner rows (and their sub-events) in
-        // the live-operations slot, once the live banners exist; its main events show as
-        // ordinary banners meanwhile.
-        if (liveOps && gameEvent->IsSubEvent()) continue;
-        InstantiateBanner(gameEvent, content, count);
+    if (slot.Id() == EventCenterManager::LiveOpsEventsSlotId) {
+        for (const auto& gameEvent : current)
+            if (gameEvent) gameEvent->OnEventSeen();
+        InstantiateLiveBanners(slot, content, count);
+        for (const auto& gameEvent : next)
+            if (gameEvent) InstantiateLivePreviewBanner(gameEvent, content, count, false);
+    } else {
+        for (const auto& gameEvent : current) {
+            if (!gameEvent) continue;
+            gameEvent->OnEventSeen();
+            InstantiateBanner(gameEvent, content, count);
+        }
+        for (const auto& gameEvent : next)
+            if (gameEvent) InstantiatePreviewBanner(gameEvent, content, count, false);
     }
-    for (const auto& gameEvent : next)
-        if (gameEvent) InstantiatePreviewBanner(gameEvent, content, count, false);
     counts[category] += count;
 }
 
@@ -296,12 +370,23 @@ REGISTER_TYPE(SlotContainerUI, engine::Behaviour) {
     type.Field("content", &SlotContainerUI::content, engine::Optional);
 }
 
+REGISTER_TYPE(AEventsMenu::LiveOpsBanner) {
+    type.Field("eventId", &AEventsMenu::LiveOpsBanner::eventId);
+    type.Field("bannerPrefab", &AEventsMenu::LiveOpsBanner::bannerPrefab);
+}
+
 REGISTER_TYPE(AEventsMenu, engine::Behaviour) {
     type.Field("linkedConfig", &AEventsMenu::linkedConfig);
     type.Field("gameEventRevealHandler", &AEventsMenu::gameEventRevealHandler, engine::Optional);
+    type.Field("liveOpsBanners", &AEventsMenu::liveOpsBanners, engine::Optional);
+    type.Field("liveOpsPreviewBanners", &AEventsMenu::liveOpsPreviewBanners, engine::Optional);
     type.Field("_eventPageScrollRect", &AEventsMenu::_eventPageScrollRect);
+    type.Field("trophiesCurrency", &AEventsMenu::trophiesCurrency, engine::Optional);
     type.Field("_eventBannerPicker", &AEventsMenu::_eventBannerPicker);
     type.Field("_eventBusScriptable", &AEventsMenu::_eventBusScriptable);
+    type.Field("_debugHighlightTransform", &AEventsMenu::_debugHighlightTransform,
+               engine::Optional);
+    type.Method("TestHighlight", &AEventsMenu::TestHighlight);
 }
 
 REGISTER_TYPE(EventsMenu, AEventsMenu) {

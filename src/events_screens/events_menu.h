@@ -19,6 +19,12 @@ class ScrollView;
 class Text;
 }  // namespace engine::ui
 
+namespace game {
+class Currency;
+}
+namespace game::gamedata {
+struct SerializedEventSpecialBannerItem;
+}
 
 namespace game::events {
 
@@ -46,6 +52,13 @@ private:
 class AEventsMenu : public engine::Behaviour {
 public:
     using BannerPool = pool::ComponentObjectPool<EventBannerUI>;
+    using PreviewPool = pool::ComponentObjectPool<EventBannerPreview>;
+
+    /// The template, by address, of the live-operations banner of one special banner or event.
+    struct LiveOpsBanner {
+        std::string eventId;
+        std::string bannerPrefab;
+    };
 
     /// The shown banner of the running event of that id, or none.
     EventBannerUI* GetEventUiBehaviorFromName(const std::string& eventId) const;
@@ -56,11 +69,22 @@ public:
         return _displayedBanners;
     }
 
+    /// The template listed for that id, compared exactly; false when none is.
+    bool TryGetCorrespondingBanner(const std::string& id, std::string& bannerPrefab) const;
+    bool TryGetCorrespondingPreviewBanner(const std::string& id, std::string& bannerPrefab) const;
+    /// Plays the highlight on `_debugHighlightTransform`: a look check from the overlay.
+    void TestHighlight();
+
     uiflow::UIIds linkedConfig = uiflow::UIIds::EventsPage;
     engine::Ref<GameEventRevealHandler> gameEventRevealHandler;
+    std::vector<LiveOpsBanner> liveOpsBanners;
+    std::vector<LiveOpsBanner> liveOpsPreviewBanners;
     engine::Ref<engine::ui::ScrollView> _eventPageScrollRect;
+    /// The trophies, which the live-operations banners wait for.
+    engine::Ref<Currency> trophiesCurrency;
     engine::Ref<EventBannerPicker> _eventBannerPicker;
     engine::Ref<EventBusScriptable> _eventBusScriptable;
+    engine::Ref<engine::Transform> _debugHighlightTransform;
 
 protected:
     void Awake() override;
@@ -76,10 +100,20 @@ protected:
     EventBannerUI* InstantiatePreviewBanner(const std::shared_ptr<AGameEvent>& gameEvent,
                                             engine::Transform& container, int32_t& count,
                                             bool isSubEvent);
+    /// The live-operations slot's running events, from the trophies on which it opens.
+    void InstantiateLiveBanners(EventSlot& slot, engine::Transform& container, int32_t& count);
+    /// The page keeps at most one live preview: making one returns the one made before. The
+    /// pool takes its template from the first event it is made for.
+    EventBannerPreview* InstantiateLivePreviewBanner(const std::shared_ptr<AGameEvent>& gameEvent,
+                                                     engine::Transform& container, int32_t& count,
+                                                     bool isSubEvent);
+    void HighlightRectTransform(engine::Ref<engine::Transform> target);
     void OnSnapToComplete(engine::Ref<engine::Transform> target);
-    /// After a short wait, plays the banner's own clip, with its animator held off meanwhile;
-    /// nothing for a banner without a clip.
+    /// After a short wait, the highlight.
     static engine::Routine HighlightAfter(AEventsMenu* host, engine::Ref<engine::Transform> target);
+    /// Plays the rectangle's own clip, with its animator held off meanwhile; nothing for one
+    /// without a clip.
+    static engine::Routine Highlight(AEventsMenu* host, engine::Ref<engine::Transform> target);
 
     std::vector<engine::Ref<EventBannerUI>> _displayedBanners;
 
@@ -99,7 +133,9 @@ private:
     std::unique_ptr<BannerPool> _randomBannersPool;
     std::unique_ptr<BannerPool> _previewBannersPool;
     std::unique_ptr<BannerPool> _subEventPreviewBannersPool;
+    std::unique_ptr<PreviewPool> _livePreviewBannersPool;
     engine::Routine _highlightWait;
+    engine::Routine _highlight;
 };
 
 /// The events page (`EventsPage`): per UI category, a banner for every event running in each

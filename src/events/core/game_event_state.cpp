@@ -13,6 +13,7 @@
 #include "inventory/inventory_manager.h"
 #include "services/core/services_manager.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/widgets/small_components.h"
 
 namespace game::events {
 namespace {
@@ -100,6 +101,8 @@ GameEventDisplayInfo::GameEventDisplayInfo(const GameEventDisplayInfoParameters&
       _eventNameTerm(parameters.eventNameKey),
       _eventDescTerm(parameters.eventDescKey) {
     SetKeys(parameters.eventId);
+    // Filed with the resource asset centre, which then finds the logo's sprite by its address.
+    ui::AddressableLogo::Create(parameters.addressableLogo);
 }
 
 GameEventDisplayInfo::GameEventDisplayInfo(const LiveEventDisplayInfoParameters& parameters)
