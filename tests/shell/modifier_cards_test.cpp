@@ -7,6 +7,8 @@
 #include "engine/assets/resources.h"
 #include "engine/reflect/json.h"
 #include "engine/ui/text.h"
+#include "events/modifiers/restrictions.h"
+#include "gadgets/equipment_rarity_specs.h"
 #include "gamedata/table_sprites_check.h"
 #include "race/simulation/modifiers/display_modifiers.h"
 #include "shell/lobby/lobby_modifiers.h"
@@ -119,6 +121,50 @@ TEST_F(ModifierCardsTest, TheMainIconIsTheSpriteTheResourceCentreListsForTheModi
         EXPECT_EQ(card._mainIcon->Enabled(), *sprite != 0) << icon;
     }
     center->spriteByResourceId.erase("modifier_golden");
+}
+
+// The restrictions card: one line per kind, in the order tag, rarity, level, the last of a kind
+// winning; a strict rarity bound names the rarities beyond it and leaves the named one out.
+TEST_F(ModifierCardsTest, TheRestrictionsCardNamesEachKindOnceInTagRarityLevelOrder) {
+    using Op = gamedata::ComparisonOperation;
+    const EquipmentRaritySpecs* epic = EquipmentRaritySpecs::FindById("epic");
+    const EquipmentRaritySpecs* rare = EquipmentRaritySpecs::FindById("rare");
+    ASSERT_TRUE(epic && rare);
+    const auto rarity = [](Op operation, const EquipmentRaritySpecs* named, const char* value) {
+        return std::make_shared<events::RarityRestriction>("res", events::EquipmentList{}, value,
+                                                           operation, named);
+    };
+    const std::vector<std::shared_ptr<events::Restriction>> restrictions = {
+        std::make_shared<events::GadgetLevelRestriction>("res", "2", Op::SuperiorOrEqual, nullptr),
+        rarity(Op::Equal, rare, "rare"),
+        std::make_shared<events::TagRestriction>("res", events::EquipmentList{}, Op::Equal,
+                                                 "water"),
+        rarity(Op::Inferior, epic, "epic"),
+    };
+    LobbyModifierUI& card = Card();
+    card.UpdateRestriction(restrictions);
+    EXPECT_EQ(card.GetMainSprite(), "restriction");
+    EXPECT_TRUE(card._mainIcon->Enabled()) << "the restrictions card has its own picture";
+    const std::string text = card.TooltipContent({0, 0, 1, 1});
+    const size_t tag = text.find("<color=#0000FF>Water</color>");
+    const size_t common = text.find(">Common</color>, <color=");
+    const size_t level = text.find("Level 2 or more");
+    ASSERT_NE(tag, std::string::npos) << text;
+    ASSERT_NE(common, std::string::npos) << "below epic: common and rare\n" << text;
+    ASSERT_NE(level, std::string::npos) << text;
+    EXPECT_LT(tag, common);
+    EXPECT_LT(common, level);
+    EXPECT_EQ(text.find(">Epic</color>"), std::string::npos) << "a strict bound leaves it out";
+    EXPECT_NE(text.find("\n\nOnly <sprite="), std::string::npos) << text;
+    EXPECT_NE(text.find("</color> and <color="), std::string::npos) << text;
+    EXPECT_FALSE(card.ContainModifier(*Speed(1.5f, AffectedEquipmentType::Any, "")));
+
+    // The same card filled again starts afresh.
+    card.HideAllItemDescription();
+    card.UpdateRestriction({rarity(Op::SuperiorOrEqual, epic, "epic")});
+    const std::string upward = card.TooltipContent();
+    EXPECT_NE(upward.find(">Epic</color>, <color="), std::string::npos) << upward;
+    EXPECT_EQ(upward.find("Water"), std::string::npos) << upward;
 }
 
 // The asset check reads the modifiers' table as the cards show it: an icon the resource centre

@@ -415,7 +415,9 @@ void CustomAnalyticsManager::FillModifiers(const ARace& race, Params& set) {
             for (const auto& modifier : level->Modifiers) {
                 if (modifier) text += modifier->Id() + SEPARATOR;
             }
-            // TODO(events): the level's pooled modifiers (`pooledModifiers`) after its own.
+            for (const auto& modifier : level->pooledModifiers) {
+                if (modifier) text += modifier->Id() + SEPARATOR;
+            }
         }
     } else {
         if (!race.ForcedModifier1().empty()) text += race.ForcedModifier1() + SEPARATOR;

@@ -130,6 +130,8 @@ public:
     const std::string& FeeCurrency() const { return _params.feeCurrency; }
 
     std::vector<std::shared_ptr<Modifier>> Modifiers;
+    /// The modifiers last drawn from the pool for the lobby, which the race's analytics name.
+    std::vector<std::shared_ptr<Modifier>> pooledModifiers;
     bool HasModifiersPool = false;
     std::vector<gamedata::SerializedModifiersPoolItem> ModifiersPool;
     events::RewardType RewardType = events::RewardType::Resource;

@@ -360,8 +360,12 @@ void LobbyMenu::OnOpenEventLobby() {
     if (!ShowCurrentRace(race)) return;
     _savedRacePower = static_cast<float>(GetRacePowerLevel(level->AiProfile()));
     if (modifiersDisplayer) {
-        modifiersDisplayer->HideAll();
-        modifiersDisplayer->SetPanelShown(false);
+        if (auto* gameEvent = dynamic_cast<events::AGameEvent*>(event.get())) {
+            modifiersDisplayer->UpdateModifiersUI(*gameEvent);
+        } else {
+            modifiersDisplayer->HideAll();
+            modifiersDisplayer->SetPanelShown(false);
+        }
     }
     FillLobbyInfoGeneral(race, RaceManager::BiomeIdOf(*level), true);
     FillChampInfo(_savedRacePower);

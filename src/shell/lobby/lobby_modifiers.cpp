@@ -15,6 +15,10 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "events/core/game_event.h"
+#include "events/core/game_event_kinds.h"
+#include "events/levels/game_event_level.h"
+#include "events/modifiers/restrictions.h"
 #include "gadgets/equipment_manager.h"
 #include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/gadget_catalogue.h"
@@ -27,6 +31,7 @@ namespace game {
 
 using events::AffectedEquipmentType;
 using events::Modifier;
+using events::Restriction;
 
 namespace {
 
@@ -86,6 +91,15 @@ void HighlightedLobbyModifierUI::UpdateModifiers(const std::shared_ptr<const Mod
     if (_tmpDescription) _tmpDescription->SetText(_lobbyModifierUI->ModifierContent());
 }
 
+void HighlightedLobbyModifierUI::UpdateRestriction(
+    const std::vector<std::shared_ptr<Restriction>>& restrictions) {
+    if (!_lobbyModifierUI) return;
+    _lobbyModifierUI->UpdateRestriction(restrictions);
+    if (_tmpDescription)
+        _tmpDescription->SetText(
+            _lobbyModifierUI->TooltipContent(_lobbyModifierUI->textHighlightColor));
+}
+
 void HighlightedLobbyModifierUI::HideAllItemDescription() {
     if (_lobbyModifierUI) _lobbyModifierUI->HideAllItemDescription();
 }
@@ -115,16 +129,43 @@ std::string LobbyModifierUI::TooltipText() const {
 }
 
 std::string LobbyModifierUI::TooltipContent(engine::render::Color color) const {
-    static const std::string localizedAnd = [] {
-        std::string word = uiflow::Localize::Translate(AND_KEY);
-        std::erase(word, ' ');
-        return " " + word + " ";
-    }();
     std::string text = TooltipText();
     for (size_t i = 0; i < _tooltipRestrictions.size(); ++i) {
-        text += (i == 0 ? "" : localizedAnd) + _tooltipRestrictions[i];
+        text += (i == 0 ? "" : LocalizedAnd()) + _tooltipRestrictions[i];
     }
     return PutHighlightColor(std::move(text), color);
+}
+
+namespace {
+const std::string& TranslatedOnce(std::string& kept, const char* term,
+                                  const std::string& suffix = {}) {
+    if (kept.empty()) kept = uiflow::Localize::Translate(term) + suffix;
+    return kept;
+}
+}  // namespace
+
+const std::string& LobbyModifierUI::LocalizedAnyModifier() {
+    return TranslatedOnce(_localizedAnyModifier, ANY_MODIFIER_LOCALIZED_KEY);
+}
+const std::string& LobbyModifierUI::LocalizedRestriction() {
+    return TranslatedOnce(_localizedRestriction, "RESTRICTION");
+}
+const std::string& LobbyModifierUI::LocalizedAffectedGadgets() {
+    return TranslatedOnce(_localizedAffectedGadgets, AFFECTED_GADGETS_KEY, " ");
+}
+const std::string& LobbyModifierUI::LocalizedOnly() {
+    return TranslatedOnce(_localizedOnly, MODIFIER_ONLY_KEY, " ");
+}
+const std::string& LobbyModifierUI::LocalizedAtLeastLevel() {
+    return TranslatedOnce(_localizedAtLeastLevel, MODIFIER_AT_LEAST_LEVEL);
+}
+const std::string& LobbyModifierUI::LocalizedAnd() const {
+    if (_localizedAnd.empty()) {
+        std::string word = uiflow::Localize::Translate(AND_KEY);
+        std::erase(word, ' ');
+        _localizedAnd = " " + word + " ";
+    }
+    return _localizedAnd;
 }
 
 void LobbyModifierUI::SetMainSprite(const std::string& resourceId) {
@@ -166,7 +207,7 @@ void LobbyModifierUI::UpdateModifiers(const std::shared_ptr<const Modifier>& mod
         Refresh();
         return;
     }
-    const std::string affected = uiflow::Localize::Translate(AFFECTED_GADGETS_KEY) + " ";
+    const std::string& affected = LocalizedAffectedGadgets();
     if (const auto* speed = dynamic_cast<const events::SpeedModifier*>(modifier.get())) {
         _tooltipBottom = fmt::format("x{} {}", speed->SpeedValue(), affected);
     } else {
@@ -216,15 +257,83 @@ void LobbyModifierUI::UpdateModifiers(const std::shared_ptr<const Modifier>& mod
         }
         case AffectedEquipmentType::Any:
             TakeItem().SetIconSprite("");
-            _tooltipRestrictions.push_back(uiflow::Localize::Translate(ANY_MODIFIER_LOCALIZED_KEY));
+            _tooltipRestrictions.push_back(LocalizedAnyModifier());
             break;
         case AffectedEquipmentType::GadgetLevel:
             TakeItem().SetIconSprite(std::string("shell/") + GADGET_LEVEL_RESTRICTION_RESOURCE_ID);
-            _tooltipRestrictions.push_back(FillBracedPlaceholders(
-                uiflow::Localize::Translate(MODIFIER_AT_LEAST_LEVEL), value));
+            _tooltipRestrictions.push_back(FillBracedPlaceholders(LocalizedAtLeastLevel(), value));
             break;
     }
     Refresh();
+}
+
+void LobbyModifierUI::UpdateRestriction(
+    const std::vector<std::shared_ptr<Restriction>>& restrictions) {
+    _modifiers.clear();
+    SetMainSprite(RESTRICTION_SPRITE_RESOURCE_ID);
+    _tooltipTop = TitleStyle(LocalizedRestriction());
+    _tooltipBottom = LocalizedOnly();
+    // Tag, rarity, gadget level: one line each, in that order.
+    std::optional<std::string> kinds[3];
+    for (const auto& restriction : restrictions) {
+        if (!restriction) continue;
+        ModifierItem& item = TakeItem();
+        if (const auto* tag = dynamic_cast<const events::TagRestriction*>(restriction.get())) {
+            kinds[0] = TagText(tag->Tag(), tag->LocalizedRestrictionValue());
+            item.SetIconSprite(ResourceSpriteName(tag->RestrictionID()));
+        } else if (const auto* rarity =
+                       dynamic_cast<const events::RarityRestriction*>(restriction.get())) {
+            kinds[1] = RarityNames(*rarity);
+            item.SetIconSprite(std::string("shell/") + CARD_RARITY_SPRITE_KEY +
+                               Lower(rarity->RestrictionID()));
+        } else if (dynamic_cast<const events::GadgetLevelRestriction*>(restriction.get())) {
+            kinds[2] = restriction->LocalizedRestrictionValue();
+            item.SetIconSprite(std::string("shell/") + GADGET_LEVEL_RESTRICTION_RESOURCE_ID);
+        } else {
+            item.SetIconSprite("");
+        }
+    }
+    for (auto& text : kinds)
+        if (text) _tooltipRestrictions.push_back(std::move(*text));
+    Refresh();
+}
+
+std::string LobbyModifierUI::RarityNames(const events::RarityRestriction& restriction) {
+    const EquipmentRaritySpecs* named = restriction.Rarity();
+    if (!named) return {};
+    std::vector<const EquipmentRaritySpecs*> rarities;
+    switch (restriction.Operation()) {
+        case gamedata::ComparisonOperation::SuperiorOrEqual:
+            rarities = EquipmentRaritySpecs::GetAllRarityHigherOrEqual(*named);
+            break;
+        case gamedata::ComparisonOperation::InferiorOrEqual:
+            rarities = EquipmentRaritySpecs::GetAllRarityLowerOrEqual(*named);
+            break;
+        // A strict bound names the rarities beyond it, the named one left out; listing none
+        // would leave the card saying nothing of which gadgets may race.
+        case gamedata::ComparisonOperation::Superior:
+            rarities = EquipmentRaritySpecs::GetAllRarityHigherOrEqual(*named);
+            std::erase(rarities, named);
+            break;
+        case gamedata::ComparisonOperation::Inferior:
+            rarities = EquipmentRaritySpecs::GetAllRarityLowerOrEqual(*named);
+            std::erase(rarities, named);
+            break;
+        case gamedata::ComparisonOperation::Equal:
+            rarities = {named};
+            break;
+        case gamedata::ComparisonOperation::NotEqual:
+            break;
+    }
+    std::string text;
+    for (const EquipmentRaritySpecs* rarity : rarities) {
+        const Rarity* link = rarity ? rarity->LinkedRarity() : nullptr;
+        if (!link) continue;
+        if (!text.empty()) text += ", ";
+        text += "<color=#" + link->RarityColor().ToHexRgb() + ">" +
+                uiflow::Localize::Translate(link->LocalizedKey()) + "</color>";
+    }
+    return text;
 }
 
 void LobbyModifierUI::Refresh() {
@@ -267,6 +376,45 @@ void LobbyModifiersDisplayer::UpdateModifiersUI(const TrophyRoadLevel& level) {
     const auto modifiers = level.Modifiers();
     UpdateModifiers({modifiers.begin(), modifiers.end()});
     SetPanelShown(!modifiers.empty());
+}
+
+void LobbyModifiersDisplayer::UpdateModifiersUI(events::AGameEvent& gameEvent) {
+    HideAll();
+    SetPanelShown(false);
+    const std::shared_ptr<events::GameEventLevel> level = gameEvent.CurrentEventLevel();
+    if (!level) return;
+    const bool hasFixed = !level->Modifiers.empty();
+    const auto restrictions = level->Restrictions();
+    if (!hasFixed && !level->HasModifiersPool && level->RestrictionId().empty()) return;
+    if (dynamic_cast<events::PerkChoiceGameEvent*>(&gameEvent)) return;
+    if (hasFixed) {
+        UpdateModifiers({level->Modifiers.begin(), level->Modifiers.end()});
+        SetPanelShown(true);
+    } else if (level->HasModifiersPool) {
+        const auto drawn = level->GetRandomModifierFromPool();
+        level->pooledModifiers = drawn.value_or(std::vector<std::shared_ptr<Modifier>>{});
+        UpdateModifiers({level->pooledModifiers.begin(), level->pooledModifiers.end()});
+        if (!level->pooledModifiers.empty()) SetPanelShown(true);
+    }
+    if (!restrictions.empty()) {
+        UpdateRestrictions(restrictions);
+        SetPanelShown(true);
+    }
+}
+
+void LobbyModifiersDisplayer::UpdateRestrictions(
+    const std::vector<std::shared_ptr<Restriction>>& restrictions) {
+    const auto slot = static_cast<size_t>(_currentModifiersCount);
+    if (slot >= _lobbyModifierUis.size() || !_lobbyModifierUis[slot]) return;
+    LobbyModifierUI& card = *_lobbyModifierUis[slot];
+    card.GetSceneObject().SetActive(true);
+    card.UpdateRestriction(restrictions);
+    if (slot < _highlightedLobbyModifierUis.size() && _highlightedLobbyModifierUis[slot]) {
+        HighlightedLobbyModifierUI& highlighted = *_highlightedLobbyModifierUis[slot];
+        highlighted.GetSceneObject().SetActive(true);
+        highlighted.UpdateRestriction(restrictions);
+    }
+    ++_currentModifiersCount;
 }
 
 void LobbyModifiersDisplayer::HideAll() {

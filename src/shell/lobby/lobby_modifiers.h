@@ -29,7 +29,10 @@ namespace game {
 class GadgetCatalogue;
 class TrophyRoadLevel;
 namespace events {
+class AGameEvent;
 class Modifier;
+class RarityRestriction;
+class Restriction;
 }
 
 /// ":H:" in a modifier text becomes "#" and the colour's six upper-case hex digits.
@@ -68,6 +71,9 @@ public:
     /// Fills the card for one modifier; an override replaces the bottom line and the entries.
     void UpdateModifiers(const std::shared_ptr<const events::Modifier>& modifier,
                          const std::string* overrideBottom = nullptr);
+    /// Fills the card as the race's restrictions card: one entry per restriction, and a line
+    /// for each kind (tag, rarity, gadget level), the last restriction of a kind winning.
+    void UpdateRestriction(const std::vector<std::shared_ptr<events::Restriction>>& restrictions);
     /// Returns every entry to the pool and forgets their texts.
     void HideAllItemDescription();
     std::string TooltipText() const;
@@ -94,6 +100,15 @@ private:
     REFLECT(LobbyModifierUI);
     ModifierItem& TakeItem();
     void Refresh();
+    /// The coloured names of the rarities a rarity restriction lets race, joined by commas.
+    static std::string RarityNames(const events::RarityRestriction& restriction);
+    /// Each the translation of its term, made on first use.
+    const std::string& LocalizedAnyModifier();
+    const std::string& LocalizedRestriction();
+    const std::string& LocalizedAffectedGadgets();
+    const std::string& LocalizedAnd() const;
+    const std::string& LocalizedOnly();
+    const std::string& LocalizedAtLeastLevel();
 
     std::vector<std::shared_ptr<const events::Modifier>> _modifiers;
     std::string _tooltipTop;
@@ -101,12 +116,19 @@ private:
     std::vector<std::string> _tooltipRestrictions;
     std::string _mainSprite;
     std::unique_ptr<pool::ComponentObjectPool<ModifierItem>> _itemDescriptionPool;
+    std::string _localizedAnyModifier;
+    std::string _localizedRestriction;
+    std::string _localizedAffectedGadgets;
+    mutable std::string _localizedAnd;
+    std::string _localizedOnly;
+    std::string _localizedAtLeastLevel;
 };
 
 /// A large lobby card that shows its whole tooltip text at all times.
 class HighlightedLobbyModifierUI : public engine::Behaviour {
 public:
     void UpdateModifiers(const std::shared_ptr<const events::Modifier>& modifier);
+    void UpdateRestriction(const std::vector<std::shared_ptr<events::Restriction>>& restrictions);
     void HideAllItemDescription();
     engine::ui::CanvasGroup* CanvasGroup() const { return canvasGroup.Get(); }
 
@@ -128,6 +150,12 @@ public:
     void UpdateModifiers(const std::vector<std::shared_ptr<const events::Modifier>>& modifiers);
     /// Shows the modifier cards of a trophy-road level; the panel stays hidden without any.
     void UpdateModifiersUI(const TrophyRoadLevel& level);
+    /// Shows the cards of the event's current level: its fixed modifiers, else those drawn from
+    /// its pool (kept on the level), then its restrictions. A perk-choice event shows none: its
+    /// perks are chosen on a page of their own.
+    void UpdateModifiersUI(events::AGameEvent& gameEvent);
+    /// The restrictions card in the next free slot; none when every slot is taken.
+    void UpdateRestrictions(const std::vector<std::shared_ptr<events::Restriction>>& restrictions);
     void HideAll();
     bool ContainModifier() const { return _currentModifiersCount > 0; }
     /// The first card shown that holds the modifier; null when none does.
