@@ -5,24 +5,28 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/assets/resources.h"
+#include "content/remote/race_download_events.h"
 #include "engine/assets/asset_database.h"
+#include "engine/assets/resources.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "events/core/event_center_manager.h"
 #include "events/core/game_event_kinds.h"
 #include "events/game/game_event_data_generators.h"
 #include "events/game/game_event_notif_data_generator.h"
 #include "events/rolling/rolling_timer.h"
+#include "events_fixture.h"
 #include "events_screens/event_banners.h"
 #include "events_screens/event_popup_displayer.h"
 #include "events_screens/events_widget_controller.h"
-#include "events_fixture.h"
 #include "gadgets/simulation_data_generators.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/leaderboard_reward.h"
+#include "progression/trophyroad/trophy_road_data_generator.h"
+#include "progression/trophyroad/trophy_road_level.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
@@ -62,8 +66,10 @@ struct EventData {
         std::make_shared<gamedata::GameEventDataGenerator>();
     std::unique_ptr<gamedata::BalancingLoader> loader;
 
+    /// With `requirementRows` in place of the shipped requirements when given.
     explicit EventData(const std::string& slotRows = kSlots, const std::string& eventRows = kEvents,
-                       const std::string& levelRows = kLevels) {
+                       const std::string& levelRows = kLevels,
+                       const std::string& requirementRows = "") {
         auto list = gadgets.List();
         list.insert(list.begin(), std::make_shared<gamedata::RequirementsFactory>());
         list.push_back(std::make_shared<gamedata::GameEventNotifDataGenerator>());
@@ -72,15 +78,15 @@ struct EventData {
         list.push_back(slots);
         list.push_back(events);
         loader = std::make_unique<gamedata::BalancingLoader>(list);
-        loader->Start(gamedata::testing::ShippedDocument({{"game_data.EVENTS_SLOTS", slotRows},
-                                                          {"game_data.EVENTS", eventRows},
-                                                          {"game_data.EVENTS_LEVELS", levelRows},
-                                                          {"game_data.DAILY_LEVELS", DailyLevels()},
-                                                          {"game_data.DAILY_GIFT", "[]"},
-                                                          {"game_data.EVENTS_POPUP", "[]"},
-                                                          {"game_data.EVENTS_SPECIALCOST", "[]"},
-                                                          {"live_ops.LIVE_OPS_EVENTS", "[]"},
-                                                          {"live_ops.EVENTS_LEVELS", "[]"}}));
+        std::vector<std::pair<std::string, std::string>> tables = {
+            {"game_data.EVENTS_SLOTS", slotRows},   {"game_data.EVENTS", eventRows},
+            {"game_data.EVENTS_LEVELS", levelRows}, {"game_data.DAILY_LEVELS", DailyLevels()},
+            {"game_data.DAILY_GIFT", "[]"},         {"game_data.EVENTS_POPUP", "[]"},
+            {"game_data.EVENTS_SPECIALCOST", "[]"}, {"live_ops.LIVE_OPS_EVENTS", "[]"},
+            {"live_ops.EVENTS_LEVELS", "[]"}};
+        if (!requirementRows.empty())
+            tables.emplace_back("game_data.REQUIREMENTS", requirementRows);
+        loader->Start(gamedata::testing::ShippedDocument(tables));
     }
 };
 
@@ -327,7 +333,8 @@ TEST_F(EventEntryTest, GoingToAnEventWhoseRunEndedSaysSoAndOpensThePageUnscrolle
     popup.OnClickGoButton();
     RunFrames(2);
     ASSERT_EQ(flown.size(), 1u);
-    EXPECT_EQ(flown[0], uiflow::Localize::Translate(EventPopUpDisplayer::EVENT_NO_LONGER_AVAILABLE));
+    EXPECT_EQ(flown[0],
+              uiflow::Localize::Translate(EventPopUpDisplayer::EVENT_NO_LONGER_AVAILABLE));
     EXPECT_TRUE(uiflow::UIFlowManager::IsOpened(uiflow::UIIds::EventsPage));
 }
 
@@ -342,9 +349,9 @@ TEST_F(EventEntryTest, APreviewLockedBehindAnUnknownEventNamesNoEvent) {
         row.REQUIREMENT_VALUE = id;
         return gamedata::RequirementsFactory::GetRequirement(row);
     };
-    auto* preview = engine::AssetDatabase::Instantiate("events/event_banner_preview",
-                                                       &_ui->GetTransform())
-                        .GetComponent<EventBannerPreview>();
+    auto* preview =
+        engine::AssetDatabase::Instantiate("events/event_banner_preview", &_ui->GetTransform())
+            .GetComponent<EventBannerPreview>();
     ASSERT_TRUE(preview);
     // The permanent event, announced next behind an event that no table holds.
     const auto locked = center.GetEventById("forever");
@@ -355,6 +362,164 @@ TEST_F(EventEntryTest, APreviewLockedBehindAnUnknownEventNamesNoEvent) {
     EXPECT_TRUE(text.ends_with("</color>")) << "an empty name after the lock's words: " << text;
 }
 
+// A revealed banner enters its event once: more taps wait until the event's entry popup closes.
+TEST_F(EventEntryTest, ABannerEntersItsEventOnceUntilThatEventsEntryPopupCloses) {
+    EventCenterManager& center = Launch();
+    center._eventBusScriptable = engine::Ref<EventBusScriptable>(bus);
+    int asked = 0;
+    Bus().AddListener<DownloadEventRaceEvent>(EventListener<DownloadEventRaceEvent>(
+        &center, "count", [&asked](DownloadEventRaceEvent) { ++asked; }));
+    auto* banner = engine::AssetDatabase::Instantiate("events/event_banner_battle_royale",
+                                                      &_ui->GetTransform())
+                       .GetComponent<EventBannerUI>();
+    ASSERT_TRUE(banner && banner->_eventBusScriptable);
+    const auto royale = center.GetEventById("royale");
+    royale->DisplayInfo().SetHasBeenRevealed(true);
+    banner->Initialize(royale);
+    const auto closed = [&](const char* id) {
+        PopupEntryEvent::PopupEntryCloseParameter parameter;
+        parameter.gameEvent = center.GetEventById(id);
+        banner->_eventBusScriptable->GetEventBus().DispatchEvent(parameter, false);
+    };
+    const auto tap = [&] {
+        banner->OnEventBannerClicked();
+        RunFrames(2);
+    };
+    tap();
+    tap();
+    EXPECT_EQ(asked, 1) << "the second tap waits";
+    closed("dash");
+    tap();
+    EXPECT_EQ(asked, 1) << "another event's popup frees nothing";
+    closed("royale");
+    tap();
+    EXPECT_EQ(asked, 2);
+    banner->Initialize(royale);  // the page is filled again
+    tap();
+    EXPECT_EQ(asked, 3);
+}
+
+// What holds a coming event back decides its card: another event to finish comes before
+// trophies; trophies write their count, which a preview without a lock shows no count for.
+TEST_F(EventEntryTest, APreviewShowsTheLockThatHoldsItsEventBack) {
+    EventCenterManager& center = Launch();  // two events on permanent timers
+    const auto Requirement = [](const std::string& id, const char* type, const char* value) {
+        gamedata::SerializedRequirementItem row;
+        row.REQUIREMENT_ID = id;
+        row.REQUIREMENT_TYPE = type;
+        row.OPERATION = ">=";
+        row.REQUIREMENT_VALUE = value;
+        return gamedata::RequirementsFactory::GetRequirement(row);
+    };
+    auto* preview =
+        engine::AssetDatabase::Instantiate("events/event_banner_preview", &_ui->GetTransform())
+            .GetComponent<EventBannerPreview>();
+    ASSERT_TRUE(preview);
+    using Lock = EventBannerPreview::LockType;
+    struct Case {
+        const char* eventId;
+        std::vector<std::shared_ptr<gamedata::IRequirement>> requirements;
+        Lock lock;
+        int32_t trophies;
+    };
+    const Case cases[] = {
+        {"royale",
+         {Requirement("t", "Trophies Reached", "400"), Requirement("e", "Event Completed", "dash")},
+         Lock::CompleteOtherEvent,
+         -1},
+        {"dash", {Requirement("t", "Trophies Reached", "400")}, Lock::Trophies, 400},
+    };
+    for (const Case& c : cases) {
+        const auto locked = center.GetEventById(c.eventId);
+        for (const auto& requirement : c.requirements) locked->AddRequirement(requirement);
+        preview->Initialize(locked);
+        EXPECT_EQ(preview->CurrentLockType(), c.lock) << c.eventId;
+        EXPECT_EQ(preview->TrophiesRequired(), c.trophies) << c.eventId;
+    }
+    EXPECT_NE(preview->_eventDescription->GetText().find("400"), std::string::npos)
+        << preview->_eventDescription->GetText();
+    EXPECT_NE(preview->PreviewText().find("400"), std::string::npos) << preview->PreviewText();
+    EXPECT_EQ(preview->PreviewText().find("<color"), std::string::npos)
+        << "the popup's text carries no colour";
+
+    // The other-event lock names the event to finish, in the popup without colour tags.
+    preview->Initialize(center.GetEventById("royale"));
+    const std::string told = preview->PreviewText();
+    EXPECT_NE(told.find(center.GetEventById("dash")->DisplayInfo().LocalizedEventName()),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("<color"), std::string::npos) << told;
+}
+
+// The mountain quest's card wears the quest's logo, found by its address; without one it keeps
+// the template's picture.
+TEST_F(EventEntryTest, TheMountainQuestPreviewWearsItsEventsLogo) {
+    constexpr const char* events =
+        R"([{"EVENT_ID":"quest","SLOT":"slot_main","EVENT_TYPE":"Levels","TIMER":0,)"
+        R"("ADDRESSABLE_LOGO":"events/mountain","PRIORITY":1},)"
+        R"({"EVENT_ID":"plain","SLOT":"slot_main","EVENT_TYPE":"Levels","TIMER":0,"PRIORITY":2}])";
+    constexpr const char* levels =
+        R"([{"EVENT_ID":"quest","LEVEL":1,"PLAYERS":6},{"EVENT_ID":"plain","LEVEL":1,"PLAYERS":6}])";
+    EventCenterManager& center = Launch(std::make_unique<EventData>(kSlots, events, levels));
+    auto* preview = engine::AssetDatabase::Instantiate("events/event_banner_preview_gadget_ascent",
+                                                       &_ui->GetTransform())
+                        .GetComponent<GadgetAscentEventBannerPreview>();
+    ASSERT_TRUE(preview && preview->logoImage);
+    const std::string shipped = preview->logoImage->SpriteName();
+    preview->Initialize(center.GetEventById("plain"));
+    EXPECT_EQ(preview->logoImage->SpriteName(), shipped);
+    preview->Initialize(center.GetEventById("quest"));
+    EXPECT_EQ(preview->logoImage->SpriteName(), "events/mountain");
+    EXPECT_EQ(preview->_eventBannerTitle->GetText(),
+              center.GetEventById("quest")->DisplayInfo().LocalizedEventName());
+}
+
+// Two cups that open once the best trophy count reaches a number, and one open to all.
+constexpr const char* kUnlockRequirements =
+    R"([{"REQUIREMENT_ID":"req_reached_100","REQUIREMENT_TYPE":"Trophies Reached",)"
+    R"("OPERATION":">=","REQUIREMENT_VALUE":"100"},)"
+    R"({"REQUIREMENT_ID":"req_reached_300","REQUIREMENT_TYPE":"Trophies Reached",)"
+    R"("OPERATION":">=","REQUIREMENT_VALUE":"300"},)"
+    R"({"REQUIREMENT_ID":"req_now_150","REQUIREMENT_TYPE":"Trophies",)"
+    R"("OPERATION":">=","REQUIREMENT_VALUE":"150"}])";
+constexpr const char* kUnlockEvents =
+    R"([{"EVENT_ID":"cup_100","SLOT":"slot_main","EVENT_TYPE":"Levels","TIMER":0,)"
+    R"("REQUIREMENT_START":"req_reached_100","PRIORITY":1},)"
+    R"({"EVENT_ID":"cup_300","SLOT":"slot_main","EVENT_TYPE":"Levels","TIMER":0,)"
+    R"("REQUIREMENT_START":"req_reached_300","PRIORITY":2},)"
+    R"({"EVENT_ID":"cup_now","SLOT":"slot_main","EVENT_TYPE":"Levels","TIMER":0,)"
+    R"("REQUIREMENT_START":"req_now_150","PRIORITY":3}])";
+constexpr const char* kUnlockLevels =
+    R"([{"EVENT_ID":"cup_100","LEVEL":1,"PLAYERS":6},{"EVENT_ID":"cup_300","LEVEL":1,"PLAYERS":6},)"
+    R"({"EVENT_ID":"cup_now","LEVEL":1,"PLAYERS":6}])";
+
+TEST_F(EventEntryTest, ARoadLevelNamesTheEventThatItsUpperBoundAloneUnlocks) {
+    auto rows =
+        std::make_unique<EventData>(kSlots, kUnlockEvents, kUnlockLevels, kUnlockRequirements);
+    const auto levelTo = [](const TrophyRoadDataGenerator& road, int32_t trophies) {
+        for (const auto& level : road.TrophyRoadLevelsList())
+            if (level->ToTrophies() == trophies) return level;
+        throw std::runtime_error("the shipped road has no level up to " + std::to_string(trophies));
+    };
+    // The road is built with the balancing, before the events have started: it names none.
+    TrophyRoadDataGenerator early;
+    early.Initialize();
+    EXPECT_FALSE(levelTo(early, 100)->HasEventUnlock());
+
+    Launch(std::move(rows));
+    early.ResolveEventUnlocks();  // as the event center does once every manager has started
+    EXPECT_EQ(levelTo(early, 100)->EventUnlockId(), "cup_100");
+    EXPECT_EQ(levelTo(early, 300)->EventUnlockId(), "cup_300");
+    EXPECT_FALSE(levelTo(early, 150)->HasEventUnlock()) << "the trophies held now name none";
+    EXPECT_EQ(early.MaxTrophiesValueForEventUnlock(), 300);
+
+    // A road built again once the events run names them at once.
+    TrophyRoadDataGenerator late;
+    late.Initialize();
+    EXPECT_EQ(levelTo(late, 100)->EventUnlockId(), "cup_100");
+    EXPECT_EQ(late.MaxTrophiesValueForEventUnlock(), 300);
+}
+
 TEST(EventBannerBestReward, TakesTheStateOfTheRewardsExactKind) {
     const SkinInventoryResource skin("skin_royal", 1);
     const ChestInventoryResource chest("chest_gold", 1);
@@ -362,7 +527,7 @@ TEST(EventBannerBestReward, TakesTheStateOfTheRewardsExactKind) {
     const DefaultInventoryResource something("default_some", 2);
     const GoldInventoryResource gold(100);
     const std::pair<const IInventoryResource*, std::string_view> cases[] = {
-        {nullptr, "Currency"}, {&skin, "Skin"},        {&chest, "Chest"},
+        {nullptr, "Currency"}, {&skin, "Skin"},          {&chest, "Chest"},
         {&nothing, "Empty"},   {&something, "Currency"}, {&gold, "Currency"}};
     for (const auto& [resource, state] : cases)
         EXPECT_EQ(EventBannerBestReward::StateFor(resource), state)

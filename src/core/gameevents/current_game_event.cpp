@@ -20,6 +20,11 @@ OneAnswer<CurrentGameEvent::Lister>& TheLister() {
     return answer;
 }
 
+OneAnswer<CurrentGameEvent::UnlockFinder>& TheUnlockFinder() {
+    static OneAnswer<CurrentGameEvent::UnlockFinder> answer("the game events' unlocks by trophies");
+    return answer;
+}
+
 }  // namespace
 
 void CurrentGameEvent::Register(std::string_view name, Source source) {
@@ -56,6 +61,15 @@ void CurrentGameEvent::RegisterLister(std::string_view name, Lister lister) {
 std::vector<std::shared_ptr<IGameEvent>> CurrentGameEvent::Running() {
     const Lister lister = TheLister().Get();
     return lister ? lister() : std::vector<std::shared_ptr<IGameEvent>>{};
+}
+
+void CurrentGameEvent::RegisterUnlockFinder(std::string_view name, UnlockFinder finder) {
+    TheUnlockFinder().Install(name, finder);
+}
+
+std::string CurrentGameEvent::UnlockedAtTrophies(int32_t trophies) {
+    const UnlockFinder finder = TheUnlockFinder().Get();
+    return finder ? finder(trophies) : std::string();
 }
 
 }  // namespace game::events

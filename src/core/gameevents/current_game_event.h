@@ -135,6 +135,12 @@ public:
     using Lister = std::vector<std::shared_ptr<IGameEvent>> (*)();
     static void RegisterLister(std::string_view name, Lister lister);
     static std::vector<std::shared_ptr<IGameEvent>> Running();
+
+    /// The id of the game event that a trophy count unlocks on its own (its one requirement is
+    /// to reach that count); empty for none, and while the events are not yet known.
+    using UnlockFinder = std::string (*)(int32_t trophies);
+    static void RegisterUnlockFinder(std::string_view name, UnlockFinder finder);
+    static std::string UnlockedAtTrophies(int32_t trophies);
 };
 
 #define QUORVANE_CURRENT_GAME_EVENT_JOIN2(a, b) a##b

@@ -23,6 +23,7 @@
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/gauge_reward_road.h"
 #include "events/core/game_event_services.h"
+#include "progression/trophyroad/trophy_road_data_generator.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
@@ -97,6 +98,16 @@ std::vector<std::shared_ptr<IGameEvent>> RunningOfEventCenter() {
 
 [[maybe_unused]] const bool registeredGameEventFinder =
     (CurrentGameEvent::RegisterFinder("event center", &GameEventOfId), true);
+// The event a trophy count unlocks on its own, for the trophy road's levels.
+std::string UnlockedAtTrophiesOfEventCenter(int32_t trophies) {
+    const auto* center = EventCenterManager::Instance();
+    const auto found = center ? center->TryGetEventFromTrophies(trophies) : nullptr;
+    return found ? found->ID() : std::string();
+}
+
+[[maybe_unused]] const bool registeredUnlockFinder =
+    (CurrentGameEvent::RegisterUnlockFinder("event center", &UnlockedAtTrophiesOfEventCenter),
+     true);
 [[maybe_unused]] const bool registeredGameEventLister =
     (CurrentGameEvent::RegisterLister("event center", &RunningOfEventCenter), true);
 
@@ -134,7 +145,17 @@ void EventCenterManager::OnStart() {
         bus.AddListener(this, &EventCenterManager::OnConfirmPurchase);
     }
     Started() = engine::Ref<EventCenterManager>(this);
+    // The road's levels were built with the balancing, before the events could name theirs.
+    if (GameManager* game = GameManager::Instance()) {
+        game->onStartFinishedEvents.Remove(this, &EventCenterManager::ResolveTrophyRoadUnlocks);
+        game->onStartFinishedEvents.Add(this, &EventCenterManager::ResolveTrophyRoadUnlocks);
+    }
     SetIsStarted(true);
+}
+
+void EventCenterManager::ResolveTrophyRoadUnlocks() {
+    auto road = gamedata::DataClassGenerator::GetDataGenerator<TrophyRoadDataGenerator>();
+    if (road) road->ResolveEventUnlocks();
 }
 
 void EventCenterManager::OnDestroyed() {
@@ -150,6 +171,8 @@ void EventCenterManager::OnDestroyed() {
         _eventBusScriptable->GetEventBus().RemoveListener(this, &EventCenterManager::OnRacesDownloaded);
         _eventBusScriptable->GetEventBus().RemoveListener(this, &EventCenterManager::OnConfirmPurchase);
     }
+    if (GameManager* game = GameManager::Instance())
+        game->onStartFinishedEvents.Remove(this, &EventCenterManager::ResolveTrophyRoadUnlocks);
     if (Started().Get() == this) Started() = {};
     AMonoManager::OnDestroyed();
 }

@@ -188,6 +188,8 @@ protected:
     void OnEnable() override;
     void OnStart() override;
     void OnDestroyed() override;
+    /// Has each trophy road level name the event it unlocks.
+    void ResolveTrophyRoadUnlocks();
 
 private:
     REFLECT(EventCenterManager);

@@ -5,6 +5,8 @@
 #include "core/managers/game_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/ui/rect_transform.h"
+#include "events/core/event_center_manager.h"
+#include "events/core/game_event.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/general_config.h"
@@ -55,6 +57,16 @@ int32_t TrophyRoadUiElementDataGenerator::ShownMaxTrophies() const {
     return Manager()->GetMaxTrophiesValueReached();
 }
 
+TrophyRoadElementEventData TrophyRoadUiElementDataGenerator::GetTrophyRoadElementEventData(
+    events::AGameEvent& gameEvent) {
+    TrophyRoadElementEventData data;
+    data.name = gameEvent.DisplayInfo().LocalizedEventName();
+    data.graphicUITheme = gameEvent.DisplayInfo().ThemeId;
+    data.bestRewardResource = gameEvent.GetBestReward();
+    data.isCompleted = gameEvent.IsCompleted();
+    return data;
+}
+
 TrophyRoadUiElementData TrophyRoadUiElementDataGenerator::GetDataFromElementIndex(
     int32_t trophyRoadElementIndex) {
     TrophyRoadManager& manager = *Manager();
@@ -68,9 +80,11 @@ TrophyRoadUiElementData TrophyRoadUiElementDataGenerator::GetDataFromElementInde
     TrophyRoadUiElementData data;
     data.raceName = GetRaceName(level);
     data.hasEvent = level->HasEventUnlock();
-    // TODO(events): `linkedEvent` from `GetTrophyRoadElementEventData` of the event that
-    // `GetEventById` of the event centre finds for the level's event id; until game events
-    // exist the record stays empty.
+    if (data.hasEvent) {
+        auto* center = events::EventCenterManager::Instance();
+        if (const auto linked = center ? center->GetEventById(level->EventUnlockId()) : nullptr)
+            data.linkedEvent = GetTrophyRoadElementEventData(*linked);
+    }
     data.hasNewFeature = level->HasFeatureUnlock();
     if (next) {
         data.nextLevelIsSubLeague = manager.IsSubLeagueLevel(*next);

@@ -12,6 +12,10 @@
 #include "inventory/resources/inventory_resource.h"
 #include "progression/road/road_types.h"
 
+namespace game::events {
+class AGameEvent;
+}
+
 namespace game {
 
 class NewFeatureUiElement;
@@ -106,6 +110,8 @@ public:
     static std::optional<std::string> NamedRace(const TrophyRoadLevel& level);
     /// The level's rewards without the gadget availabilities a league reward brings.
     std::vector<ResourcePtr> GetRewardItems(const TrophyRoadLevelPtr& level);
+    /// What a road card shows of the event a level unlocks.
+    static TrophyRoadElementEventData GetTrophyRoadElementEventData(events::AGameEvent& gameEvent);
     bool ShouldTriggerBumpDisplayAnim(const TrophyRoadUiElement& element) const;
     /// The league of the last trophy of the entry's level.
     LeaguePtr GetLeagueData(const TrophyRoadUiElementData& data);

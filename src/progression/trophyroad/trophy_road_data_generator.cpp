@@ -51,6 +51,14 @@ void TrophyRoadDataGenerator::Initialize() {
     Initialize(data->TrophyRoadConfig(), data->GeneralConfig().SubLeagueIcons());
 }
 
+void TrophyRoadDataGenerator::ResolveEventUnlocks() {
+    for (const auto& level : _trophyRoadLevelsList) {
+        if (level && level->ResolveEventUnlock())
+            _maxTrophiesValueForEventUnlock =
+                std::max(_maxTrophiesValueForEventUnlock, level->ToTrophies());
+    }
+}
+
 void TrophyRoadDataGenerator::Initialize(const gamedata::TrophyRoadConfig& config,
                                          bool subLeagueIcons) {
     _trophyRoadLevelsList.clear();

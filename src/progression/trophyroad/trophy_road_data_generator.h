@@ -52,6 +52,9 @@ public:
     bool IsInitialized() const { return _initialized; }
     /// A skin reward, or a league of the table: what the player holds under the reward's id.
     bool IsRetroactiveReward(const TrophyRoadLevel& level) const;
+    /// Asks again which game event each level unlocks, once the events are known: the levels
+    /// are built with the balancing, which may come before the events have started.
+    void ResolveEventUnlocks();
 
 private:
     std::vector<TrophyRoadLevelPtr> _retroactiveTrophyRoadLevels;

@@ -1,5 +1,6 @@
 #include "progression/trophyroad/trophy_road_level.h"
 
+#include "core/gameevents/current_game_event.h"
 #include "engine/reflect/type_registry.h"
 #include "gamedata/data_class_generator.h"
 #include "race/simulation/modifiers/modifier_data.h"
@@ -40,9 +41,9 @@ TrophyRoadLevel::TrophyRoadLevel(std::string leagueId, int32_t fromTrophies, int
 }
 
 bool TrophyRoadLevel::ResolveEventUnlock() {
-    // TODO(events): `TryGetEventFromTrophies` of the event center manager with the upper bound,
-    // at construction when the manager exists and else once all managers have started, taking
-    // the found event's id as `_eventUnlockId`.
+    if (std::string found = events::CurrentGameEvent::UnlockedAtTrophies(_toTrophies);
+        !found.empty())
+        _eventUnlockId = std::move(found);
     return HasEventUnlock();
 }
 

@@ -68,7 +68,8 @@ public:
     void OverrideFromTrophies(int32_t trophies) { _fromTrophies = trophies; }
     /// The game event unlocked at the upper bound, once the events are known.
     void SetEventUnlockId(std::string eventId) { _eventUnlockId = std::move(eventId); }
-    /// Looks up the game event that unlocks exactly at the upper bound; true when found.
+    /// Looks up the game event that unlocks exactly at the upper bound, keeping the one found
+    /// before when the events are not known yet; true when the level unlocks one.
     bool ResolveEventUnlock();
 
     /// 0 for the same level, 1 for none, otherwise the order of the upper bounds.
