@@ -95,6 +95,40 @@ TEST(GameLocalNotificationRules, AnEventWithoutARunningGiftLeavesTheNextOnesThei
         << "one entry each, not repeated";
 }
 
+// A slot's days ahead: the events never played first, each loop moving the next by its days,
+// then the others in turn from the day of the year; an event's texts come its hours after ten
+// o'clock past its day.
+TEST(GameLocalNotificationRules, ASlotsComingEventsAreAnnouncedDayAfterDay) {
+    const auto notice = [](int32_t loopHours, const char* text, float hours) {
+        return RotatingEventNotice{loopHours, {gamedata::TextPriority{text, 1, hours}}};
+    };
+    const std::vector<RotatingEventNotice> neverPlayed = {notice(48, "new cup", 2),
+                                                          notice(24, "new dash", 0)};
+    const std::vector<RotatingEventNotice> others = {notice(24, "royale", 1),
+                                                     notice(72, "glide", 0)};
+    std::vector<LocalNotification> entries;
+    // Day of the year 10: after the new events the offset is 1 + 2 + 1 = 4 days; (10 + 4) % 2
+    // picks the royale, which moves the offset to 5, and (10 + 5) % 2 the glide.
+    GameLocalNotificationManager::AddRotatingEventsAhead(entries, neverPlayed, others, 10, 1);
+    constexpr int32_t day = 86'400;
+    constexpr int32_t hour = 3'600;
+    const std::vector<std::pair<int32_t, std::string>> expected = {
+        {1 * day + 12 * hour, "new cup"},
+        {3 * day + 10 * hour, "new dash"},
+        {4 * day + 11 * hour, "royale"},
+        {5 * day + 10 * hour, "glide"},
+    };
+    ASSERT_EQ(entries.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(entries[i].StartSeconds, expected[i].first) << i;
+        EXPECT_EQ(entries[i].Msg, expected[i].second) << i;
+        EXPECT_EQ(entries[i].Id, LocalNotificationIds::EVENTS) << i;
+    }
+    entries.clear();
+    GameLocalNotificationManager::AddRotatingEventsAhead(entries, {}, {}, 10, 3);
+    EXPECT_TRUE(entries.empty()) << "a slot with nothing waiting announces nothing";
+}
+
 TEST(GameLocalNotificationRules, TournamentRowsFromTheCurrentStepReachPlayersWithinTheirShare) {
     const int64_t start = 2'000'000;
     const int64_t step = 86'400;

@@ -12,12 +12,16 @@
 #include "engine/base/numeric.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/time/random.h"
+#include "events/core/daily_gift_manager.h"
+#include "events/core/event_center_manager.h"
+#include "events/core/game_event.h"
+#include "events/game/game_event_notif_data_generator.h"
+#include "events/rolling/event_slot.h"
+#include "events/rolling/rolling_timer.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
-#include "events/game/game_event_notif_data_generator.h"
 #include "gamedata/tables/tournament_tables.h"
-#include "tournaments/tournament_leaderboard.h"
-#include "tournaments/tournament_manager.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "inventory/currencies/refreshable_currency.h"
 #include "platform/localization.h"
@@ -27,6 +31,8 @@
 #include "progression/training/training_slot.h"
 #include "services/core/services_manager.h"
 #include "shop/shop_manager.h"
+#include "tournaments/tournament_leaderboard.h"
+#include "tournaments/tournament_manager.h"
 
 namespace game {
 
@@ -51,6 +57,17 @@ T* Service() {
 }
 
 int32_t WholeSeconds(double seconds) { return engine::TruncateToInt32(seconds); }
+
+const std::vector<gamedata::TextPriority>* TextsOf(const events::AGameEvent& gameEvent) {
+    const auto& notification = gameEvent.EventNotification;
+    return notification ? &notification->TextPriorities() : nullptr;
+}
+
+/// Never played: not yet seen, on a loop timer.
+bool NeverPlayed(events::AGameEvent& gameEvent) {
+    return !gameEvent.StateHandler().Seen() &&
+           dynamic_cast<events::LoopTimer*>(gameEvent.Timer()) != nullptr;
+}
 
 /// Runs one feature's step: a failure there ends that step alone, silently, as a missing
 /// manager or timer does.
@@ -106,13 +123,11 @@ void GameLocalNotificationManager::OnTrainingStart(training::TrainingSlot& slot)
 void GameLocalNotificationManager::OnAppClose(std::vector<Notif>& notifs) {
     if (!shopUnlock || !shopUnlock->IsUnlocked()) return;
     Guarded([this] { AddLiveEvents(); });
-    // TODO(events): AddDailyGiftTimers with the daily-gift manager's next gift timer of each of
-    // the event centre's current events and its `notificationText`; then the cyclic events'
-    // timers of the event centre's whole list.
+    Guarded([this] { AddDailyGifts(); });
+    Guarded([this] { AddCyclicEvents(); });
     AddTraining(notifs);
     Guarded([this] { AddFreeRewards(); });
-    // TODO(events): the rotating events in progress and those still to be played, from the
-    // event centre's slots and the event notification table.
+    Guarded([this] { AddRotatingEvents(); });
     Guarded([this] { AddWeeklyTheme(); });
     Guarded([this] { AddTournament(); });
     Guarded([this] { AddTickets(); });
@@ -240,6 +255,110 @@ void GameLocalNotificationManager::AddTickets() {
                            Translate(LOCA_TICKETS), daysCountToReTriggerNotifications);
 }
 
+void GameLocalNotificationManager::AddDailyGifts() {
+    auto* center = events::EventCenterManager::Instance();
+    auto* gifts = events::DailyGiftManager::Instance();
+    if (!center || !gifts) return;
+    std::vector<std::optional<int64_t>> left;
+    for (const auto& gameEvent : center->CurrentEvents()) {
+        if (!gameEvent) continue;
+        const auto timer = gifts->GetNextDailyGiftTimer(gameEvent->ID());
+        if (timer && timer->IsInProgress())
+            left.emplace_back(timer->GetRemainingSeconds());
+        else
+            left.emplace_back(std::nullopt);
+    }
+    AddDailyGiftTimers(_lowPrioNotifications, left, gifts->NotificationText());
+}
+
+void GameLocalNotificationManager::AddCyclicEvents() {
+    auto* center = events::EventCenterManager::Instance();
+    auto* online = Service<pellwick::data::date::OnlineDateService>();
+    if (!center || !online) return;
+    const int64_t now = online->TimestampSecondsUtc();
+    for (const auto& gameEvent : center->AllEvents()) {
+        auto* cyclic = gameEvent ? dynamic_cast<events::CyclicTimer*>(gameEvent->Timer()) : nullptr;
+        const auto* texts = cyclic ? TextsOf(*gameEvent) : nullptr;
+        if (!texts) continue;
+        for (const gamedata::TextPriority& text : *texts) {
+            const auto at = int64_t(double(cyclic->StartDate()) + double(text.DurationH) * 3'600);
+            if (now < at)
+                _lowPrioNotifications.push_back({engine::SaturatingToInt32(double(at - now)),
+                                                 LocalNotificationIds::EVENTS_TIMERS, text.Text});
+        }
+    }
+}
+
+void GameLocalNotificationManager::AddRotatingEvents() {
+    auto* center = events::EventCenterManager::Instance();
+    auto* localDate = Service<pellwick::data::date::LocalDateService>();
+    if (!center || !localDate) return;
+    for (const auto& gameEvent : center->CurrentEvents()) {
+        auto* loop = gameEvent ? dynamic_cast<events::LoopTimer*>(gameEvent->Timer()) : nullptr;
+        const auto* texts = loop ? TextsOf(*gameEvent) : nullptr;
+        if (!texts) continue;
+        const double elapsed = loop->GetElapsedTime();
+        for (const gamedata::TextPriority& text : *texts) {
+            const double due = double(text.DurationH) * 3'600;
+            if (due > elapsed)
+                AddLowPrioNotification(_lowPrioNotifications, WholeSeconds(due - elapsed),
+                                       LocalNotificationIds::EVENTS_TIMERS, text.Text,
+                                       daysCountToReTriggerNotifications);
+        }
+    }
+    // Slot by slot in the center's order, which the players see.
+    const int32_t dayOfYear = localDate->Now().DayOfYear();
+    for (const auto& slot : center->Slots()) {
+        const auto found = slot ? center->AvailableEventsBySlot().find(slot.get())
+                                : center->AvailableEventsBySlot().end();
+        if (found == center->AvailableEventsBySlot().end()) continue;
+        std::vector<RotatingEventNotice> neverPlayed;
+        std::vector<RotatingEventNotice> others;
+        for (const auto& gameEvent : found->second) {
+            if (!gameEvent) continue;
+            const auto* texts = TextsOf(*gameEvent);
+            auto* loop = dynamic_cast<events::LoopTimer*>(gameEvent->Timer());
+            RotatingEventNotice notice{loop ? loop->DurationHours() : 0,
+                                       texts ? *texts : std::vector<gamedata::TextPriority>{}};
+            (NeverPlayed(*gameEvent) ? neverPlayed : others).push_back(std::move(notice));
+        }
+        AddRotatingEventsAhead(_lowPrioNotifications, neverPlayed, others, dayOfYear,
+                               daysCountToReTriggerNotifications);
+    }
+}
+
+void GameLocalNotificationManager::AddRotatingEventsAhead(
+    std::vector<LocalNotification>& into, const std::vector<RotatingEventNotice>& neverPlayed,
+    const std::vector<RotatingEventNotice>& others, int32_t dayOfYear, int32_t days) {
+    int32_t offsetDays = 1;
+    const auto add = [&](const RotatingEventNotice& notice) {
+        for (const gamedata::TextPriority& text : notice.texts) {
+            const double delay =
+                double(offsetDays) * kSecondsPerDay + (10 + double(text.DurationH)) * 3'600;
+            AddLowPrioNotification(into, WholeSeconds(delay), LocalNotificationIds::EVENTS,
+                                   text.Text, days);
+        }
+        offsetDays += notice.loopHours / 24;
+    };
+    for (const RotatingEventNotice& notice : neverPlayed) add(notice);
+    for (size_t turn = 0; turn < others.size(); ++turn)
+        add(others[size_t(dayOfYear + offsetDays) % others.size()]);
+}
+
+std::string GameLocalNotificationManager::RandomEventText(bool neverPlayed) {
+    auto* center = events::EventCenterManager::Instance();
+    if (!center) return {};
+    std::vector<const std::vector<gamedata::TextPriority>*> candidates;
+    for (const auto& gameEvent : center->CurrentEvents()) {
+        const auto* texts = gameEvent ? TextsOf(*gameEvent) : nullptr;
+        if (texts && !texts->empty() && NeverPlayed(*gameEvent) == neverPlayed)
+            candidates.push_back(texts);
+    }
+    if (candidates.empty()) return {};
+    const auto& texts = *candidates[size_t(engine::Random::Range(0, int(candidates.size())))];
+    return texts[size_t(engine::Random::Range(0, int(texts.size())))].Text;
+}
+
 void GameLocalNotificationManager::AddCommunityEventTimers(
     std::vector<LocalNotification>& into, const std::vector<LiveEventNotice>& events, int64_t now,
     int32_t days) {
@@ -347,7 +466,14 @@ void GameLocalNotificationManager::ScheduleTestNotification() {
             message = rows && !rows->empty() ? Translate(rows->front().DESC_KEY) : std::string();
             break;
         }
-        // TODO(events): a random event notification's text for the three event kinds.
+        case LocalNotificationId::EventNotPlayed:
+        case LocalNotificationId::EventAlreadyPlayed:
+        case LocalNotificationId::EventTimer:
+            id = localNotificationId == LocalNotificationId::EventTimer
+                     ? LocalNotificationIds::EVENTS_TIMERS
+                     : LocalNotificationIds::EVENTS;
+            message = RandomEventText(localNotificationId == LocalNotificationId::EventNotPlayed);
+            break;
         case LocalNotificationId::CommunityEventTimer: {
             id = LocalNotificationIds::COMMUNITY_EVENTS_TIMERS;
             message = LiveEventCalls::FirstCommunityEventText();

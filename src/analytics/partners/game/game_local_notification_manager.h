@@ -63,6 +63,13 @@ struct LocalNotification {
     std::string Msg;
 };
 
+/// What the rotating-events step reads of one game event waiting in its slot.
+struct RotatingEventNotice {
+    /// Its loop timer's length; 0 for an event on another timer.
+    int32_t loopHours = 0;
+    std::vector<gamedata::TextPriority> texts;
+};
+
 /// What the community-events step reads of one live event.
 struct LiveEventNotice {
     bool available = false;
@@ -132,6 +139,14 @@ public:
         std::vector<LocalNotification>& into, const TournamentNotice& tournament,
         const std::vector<gamedata::SerializedTournamentNotification>& rows, int64_t now,
         int32_t days);
+    /// The texts of the events a slot will show on the days ahead: first those never played,
+    /// one after the other, then the others in turn from the day of the year on. An event's
+    /// texts are due their hours after its day (from tomorrow on, each loop event moving the
+    /// next one by its whole days) plus ten hours, counted from now.
+    static void AddRotatingEventsAhead(std::vector<LocalNotification>& into,
+                                       const std::vector<RotatingEventNotice>& neverPlayed,
+                                       const std::vector<RotatingEventNotice>& others,
+                                       int32_t dayOfYear, int32_t days);
     /// The entry for `delay`, repeated on each of the next `days` days.
     static void AddLowPrioNotification(std::vector<LocalNotification>& into, int32_t delay,
                                        const std::string& id, const std::string& message,
@@ -159,6 +174,15 @@ private:
     /// The first tournament's notification rows for the player's rank in it.
     void AddTournament();
     void AddTickets();
+    /// Each current event's next daily gift.
+    void AddDailyGifts();
+    /// The notification texts of the events on cyclic timers, still ahead.
+    void AddCyclicEvents();
+    /// The texts of the running rotating events, then of those their slots show next.
+    void AddRotatingEvents();
+    /// A text of a random current event with notifications, among those never played or the
+    /// others; empty when there is none.
+    static std::string RandomEventText(bool neverPlayed);
     void AppendLowPrio(std::vector<pellwick::notifications::Notif>& notifs);
     pellwick::notifications::Notif MakeNotif(int32_t delay, const std::string& id,
                                              const std::string& message) const;
