@@ -265,6 +265,8 @@ std::optional<std::string> DataCacheLocal::GetStringFromFile(std::string_view ke
 bool DataCacheLocal::SetStringInFile(std::string_view key, std::string_view value) {
     if (GetStringFromFile(key, std::string()).value_or("") == value) return false;
     if (!_fileStorage->SetString(key, value)) return false;
+    // An object decoded from the old text would be read in place of the new one.
+    _cache.erase(std::string(key));
     AddCacheKey(key);
     return true;
 }

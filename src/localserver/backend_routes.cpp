@@ -709,6 +709,39 @@ static void PlacePatchFor(Connection& connection, const std::string& entity,
         .Run();
 }
 
+void WritePlayerData(Context& context, const std::string& entity, const std::string& player,
+                     const std::string& key, const std::string& data) {
+    if (key.empty()) throw std::invalid_argument("A player data key must not be empty");
+    if (data.size() > 64 * 1024)
+        throw std::invalid_argument("A player data value is at most 64 KiB");
+    const int64_t now = context.clock.NowMilliseconds();
+    context.db.WriteAndWait([&](Connection& connection) {
+        std::vector<std::string> players;
+        {
+            Statement find = connection.Prepare(
+                "SELECT id FROM players WHERE entity = ? AND (? = '' OR id = ?) ORDER BY rowid");
+            find.Bind(1, entity).Bind(2, player).Bind(3, player);
+            while (find.Step()) players.push_back(find.Text(0));
+        }
+        if (players.empty()) {
+            throw std::invalid_argument(fmt::format("No player {} in {}", player, entity));
+        }
+        for (const std::string& id : players) {
+            connection
+                .Prepare(
+                    "INSERT INTO player_data VALUES (?, ?, ?, ?, ?) "
+                    "ON CONFLICT (entity, player, data_key) DO UPDATE SET data = excluded.data, "
+                    "updated_ms = excluded.updated_ms")
+                .Bind(1, entity)
+                .Bind(2, id)
+                .Bind(3, key)
+                .Bind(4, data)
+                .Bind(5, now)
+                .Run();
+        }
+    });
+}
+
 std::vector<std::pair<std::string, std::string>> StoredPlayerData(Context& context,
                                                                   const std::string& entity,
                                                                   const std::string& player) {

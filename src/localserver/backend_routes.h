@@ -25,6 +25,12 @@ std::optional<std::string> RefusedSession(Context& context, const Request& reque
 void PlaceServerPatch(Context& context, const std::string& entity, const std::string& player,
                       const std::string& patchJson);
 
+/// Stores a value under a key of the player's data, or of every player's of the entity when
+/// `player` is empty, as the back end's own tools write it: the game reads it at its next fetch.
+/// Throws std::invalid_argument for an unknown player, an empty key or more than 64 KiB.
+void WritePlayerData(Context& context, const std::string& entity, const std::string& player,
+                     const std::string& key, const std::string& data);
+
 /// The player's stored keys and values, in the order they were first stored.
 std::vector<std::pair<std::string, std::string>> StoredPlayerData(Context& context,
                                                                   const std::string& entity,

@@ -89,6 +89,11 @@ constexpr std::string_view kSchema[] = {
         digest TEXT PRIMARY KEY, account_id TEXT NOT NULL, permissions TEXT NOT NULL,
         expires_s INTEGER NOT NULL);
     )sql",
+    // When the support desk ended each of its sessions.
+    R"sql(
+    CREATE TABLE IF NOT EXISTS support_session_ends (
+        session_id INTEGER PRIMARY KEY, ended_ms INTEGER NOT NULL);
+    )sql",
 };
 constexpr int64_t kMessageIdStep = 6;
 

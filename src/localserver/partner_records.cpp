@@ -139,22 +139,71 @@ void OpenSession(Context& context, const json& body, Respond& respond) {
         201, json{{"id", id}, {"page", fmt::format("/support/v1/sessions/{}", id)}}.dump()));
 }
 
-Response SessionPage(Context& context, const std::string& idText) {
-    int64_t id = 0;
+/// A session's id as its path writes it; none for anything but a short decimal number.
+std::optional<int64_t> SessionId(const std::string& idText) {
     if (idText.empty() || idText.size() > 18 ||
         idText.find_first_not_of("0123456789") != std::string::npos)
-        return Error(404, "No such session");
-    id = std::stoll(idText);
+        return std::nullopt;
+    return std::stoll(idText);
+}
+
+/// Whether the session exists, and whether it has ended.
+struct SessionState {
+    bool exists = false;
+    bool ended = false;
+};
+
+SessionState StateOf(Connection& connection, int64_t id) {
+    Statement select = connection.Prepare(
+        "SELECT s.id, e.session_id FROM support_sessions s LEFT JOIN support_session_ends e ON "
+        "e.session_id = s.id WHERE s.id = ?");
+    select.Bind(1, id);
+    if (!select.Step()) return {};
+    return {true, !select.IsNull(1)};
+}
+
+Response SessionStateAnswer(Context& context, const std::string& idText) {
+    const std::optional<int64_t> id = SessionId(idText);
+    if (!id) return Error(404, "No such session");
+    const SessionState state =
+        context.db.Read([&](Connection& connection) { return StateOf(connection, *id); });
+    if (!state.exists) return Error(404, "No such session");
+    return Response::Json(200, json{{"ended", state.ended}}.dump());
+}
+
+void EndSession(Context& context, const std::string& idText, Respond& respond) {
+    const std::optional<int64_t> id = SessionId(idText);
+    if (!id) return respond(Error(404, "No such session"));
+    bool exists = false;
+    context.db.WriteAndWait([&](Connection& connection) {
+        exists = StateOf(connection, *id).exists;
+        if (!exists) return;
+        connection
+            .Prepare(
+                "INSERT OR IGNORE INTO support_session_ends (session_id, ended_ms) VALUES (?, ?)")
+            .Bind(1, *id)
+            .Bind(2, context.clock.NowMilliseconds())
+            .Run();
+    });
+    if (!exists) return respond(Error(404, "No such session"));
+    respond(Response::Json(200, json{{"ended", true}}.dump()));
+}
+
+Response SessionPage(Context& context, const std::string& idText) {
+    const std::optional<int64_t> id = SessionId(idText);
+    if (!id) return Error(404, "No such session");
     struct Row {
         std::string action, user, name, fields;
+        bool ended = false;
     };
     const std::optional<Row> row =
         context.db.Read([&](Connection& connection) -> std::optional<Row> {
             Statement select = connection.Prepare(
                 "SELECT action, user_id, user_name, fields FROM support_sessions WHERE id = ?");
-            select.Bind(1, id);
+            select.Bind(1, *id);
             if (!select.Step()) return std::nullopt;
-            return Row{select.Text(0), select.Text(1), select.Text(2), select.Text(3)};
+            return Row{select.Text(0), select.Text(1), select.Text(2), select.Text(3),
+                       StateOf(connection, *id).ended};
         });
     if (!row) return Error(404, "No such session");
     std::string page =
@@ -169,7 +218,13 @@ Response SessionPage(Context& context, const std::string& idText) {
                 EscapedHtml(value.is_string() ? value.get<std::string>() : value.dump()) +
                 "</td></tr>";
     }
-    page += "</table></body></html>";
+    page += "</table>";
+    page += row->ended ? "<p>This session has ended.</p>"
+                       : fmt::format(
+                             "<form method=\"post\" action=\"/support/v1/sessions/{}/end\">"
+                             "<button type=\"submit\">End the session</button></form>",
+                             *id);
+    page += "</body></html>";
     Response response = Response::Text(200, std::move(page));
     response.contentType = "text/html; charset=utf-8";
     return response;
@@ -203,10 +258,31 @@ void HandleSupport(Context& context, Request request, Respond respond) {
             return respond(Error(404, "Not found"));
         if (request.segments.size() == 4 && request.method == "GET")
             return respond(SessionPage(context, request.segments[3]));
+        if (request.segments.size() == 5 && request.segments[4] == "state") {
+            if (request.method != "GET") return respond(Error(405, "Method not allowed"));
+            return respond(SessionStateAnswer(context, request.segments[3]));
+        }
+        if (request.segments.size() == 5 && request.segments[4] == "end") {
+            if (request.method != "POST") return respond(Error(405, "Method not allowed"));
+            return EndSession(context, request.segments[3], respond);
+        }
         if (request.segments.size() != 3) return respond(Error(404, "Not found"));
         if (request.method != "POST") return respond(Error(405, "Method not allowed"));
         OpenSession(context, Body(request), respond);
     });
+}
+
+int EndSupportSessions(Context& context) {
+    int ended = 0;
+    context.db.WriteAndWait([&](Connection& connection) {
+        Statement insert = connection.Prepare(
+            "INSERT INTO support_session_ends (session_id, ended_ms) SELECT id, ? FROM "
+            "support_sessions WHERE id NOT IN (SELECT session_id FROM support_session_ends)");
+        insert.Bind(1, context.clock.NowMilliseconds()).Run();
+        Statement changes = connection.Prepare("SELECT changes()");
+        if (changes.Step()) ended = int(changes.Integer(0));
+    });
+    return ended;
 }
 
 }  // namespace localserver

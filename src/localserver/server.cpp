@@ -1,5 +1,6 @@
 #include "localserver/server.h"
 #include "localserver/network_routes.h"
+#include "localserver/partner_records.h"
 #include "localserver/push_partner.h"
 #include "localserver/signature_checks.h"
 #include "localserver/store_routes.h"
@@ -571,6 +572,17 @@ void Server::PlaceServerPatch(const std::string& entity, const std::string& play
                               const std::string& patchJson) {
     if (!_impl->context) throw std::logic_error("The server is not started");
     localserver::PlaceServerPatch(*_impl->context, entity, player, patchJson);
+}
+
+void Server::WritePlayerData(const std::string& entity, const std::string& player,
+                             const std::string& key, const std::string& data) {
+    if (!_impl->context) throw std::logic_error("The server is not started");
+    localserver::WritePlayerData(*_impl->context, entity, player, key, data);
+}
+
+int Server::EndSupportSessions() {
+    if (!_impl->context) throw std::logic_error("The server is not started");
+    return localserver::EndSupportSessions(*_impl->context);
 }
 
 std::string Server::PatchStates(const std::string& entity, const std::string& player) const {

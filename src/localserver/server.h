@@ -208,6 +208,12 @@ public:
     /// std::invalid_argument for a malformed patch or an unknown player.
     void PlaceServerPatch(const std::string& entity, const std::string& player,
                           const std::string& patchJson);
+    /// Stores a value under a key of the player's data, or of every player's of the entity for
+    /// an empty player (see `WritePlayerData` of the back-end routes).
+    void WritePlayerData(const std::string& entity, const std::string& player,
+                         const std::string& key, const std::string& data);
+    /// Ends every session of the support desk still open; answers how many it ended.
+    int EndSupportSessions();
     /// The player's patches with whether the game applied and acknowledged each, as a JSON array
     /// (see `PatchStates` of the back-end routes).
     std::string PatchStates(const std::string& entity, const std::string& player) const;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/url_opener.h"
+#include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/web/web_request.h"
 
@@ -11,6 +12,9 @@ namespace {
 
 constexpr const char* kEmitter = "SupportDesk";
 constexpr const char* kDesk = "http://quorvane.localhost";
+// How often, and for how long at most, an open session is watched for its end.
+constexpr auto kWatchInterval = std::chrono::seconds(3);
+constexpr int kMostWatches = 24 * 3600 / 3;
 
 }  // namespace
 
@@ -57,8 +61,36 @@ engine::Task<bool> SupportDesk::Open(std::string action, std::string user,
         engine::Log::Warning("the support desk did not open a session: " + response.body, kEmitter);
         co_return false;
     }
-    engine::UrlOpener::Open(std::string(kDesk) + answer["page"].get<std::string>());
+    const std::string page = answer["page"].get<std::string>();
+    engine::UrlOpener::Open(std::string(kDesk) + page);
+    // Runs on by itself while the game does.
+    WatchSession(page + "/state");
     co_return true;
+}
+
+engine::Task<void> SupportDesk::WatchSession(std::string statePath) {
+    for (int watch = 0; watch < kMostWatches; ++watch) {
+        co_await engine::WaitRealtime(kWatchInterval);
+        engine::WebRequest request = engine::WebRequest::Get(std::string(kDesk) + statePath);
+        request.SetTimeout(10);
+        const engine::WebResponse response = co_await request.Send();
+        // A desk out of reach is asked again later; one that forgot the session, never.
+        if (response.status == 404) co_return;
+        if (!response.IsSuccess()) continue;
+        const nlohmann::json state = nlohmann::json::parse(response.body, nullptr, false);
+        if (!state.is_object() || !state.value("ended", false)) continue;
+        engine::Log::Info("the support session " + statePath + " has ended", kEmitter);
+        Instance().Tell(SESSION_ENDED_EVENT);
+        co_return;
+    }
+}
+
+void SupportDesk::Tell(const std::string& name) {
+    if (!_listener) {
+        engine::Log::Warning("no listener hears the support desk's " + name, kEmitter);
+        return;
+    }
+    _listener->OnEventOccurred(name, {});
 }
 
 }  // namespace platform

@@ -376,6 +376,18 @@ void Scenario::Execute(const ScriptLine& line) {
                 throw LineFailure{error.what()};
             }
             return;
+        case LineKind::PlayerData:
+            try {
+                OwnServer(line).WritePlayerData(pellwick::app_id::ApplicationIdStatic::EntityId(),
+                                                "", line.name, line.value);
+            } catch (const std::invalid_argument& error) {
+                throw LineFailure{error.what()};
+            }
+            return;
+        case LineKind::SupportEnd:
+            if (OwnServer(line).EndSupportSessions() == 0)
+                throw LineFailure{"the support desk has no open session to end"};
+            return;
         case LineKind::ExpectSaved:
             AfterSettling([&] { ExpectSaved(line); });
             return;

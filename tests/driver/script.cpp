@@ -57,6 +57,8 @@ constexpr KindWords kKinds[] = {
     {LineKind::Remote, "remote"},
     {LineKind::Store, "store"},
     {LineKind::Patch, "patch"},
+    {LineKind::PlayerData, "player data"},
+    {LineKind::SupportEnd, "support end"},
     {LineKind::DiskFull, "disk full"},
     {LineKind::DiskOk, "disk ok"},
     {LineKind::Restart, "restart"},
@@ -478,6 +480,10 @@ void LineParser::Parse() {
                 throw std::invalid_argument(fmt::format("{} is not a JSON object", line.value));
             }
             break;
+        case LineKind::PlayerData:
+            line.name = Word("the data key");
+            line.value = Rest("the stored text");
+            break;
         case LineKind::Give:
         case LineKind::ExpectQuantity:
             line.name = Word("the resource");
@@ -531,6 +537,7 @@ void LineParser::Parse() {
         case LineKind::ServerDown:
         case LineKind::ServerUp:
         case LineKind::ServerReset:
+        case LineKind::SupportEnd:
         case LineKind::DiskFull:
         case LineKind::DiskOk:
         case LineKind::Restart:

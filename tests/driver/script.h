@@ -41,6 +41,8 @@ enum class LineKind {
     NetworkAccount,
     Remote,
     Patch,
+    PlayerData,
+    SupportEnd,
     DiskFull,
     DiskOk,
     Restart,

@@ -1,10 +1,23 @@
 // Compensation gifts: the list the back end writes into the player's data, which of them are
 // still to claim, the order they are shown in, the claim that grants each once with its marker,
-// and the faulty entries that must neither repeat nor block the others.
+// the faulty entries that must neither repeat nor block the others, and the gifts written while
+// the game runs, read again once a support session has ended.
+
+#include <functional>
+#include <thread>
 
 #include "data/cloud/data_cache.h"
+#include "engine/assets/asset_database.h"
+#include "engine/text/terms.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
 #include "live_events_fixture.h"
 #include "liveevents/compensation/compensation_manager.h"
+#include "liveevents/compensation/compensation_popup.h"
+#include "liveevents/compensation/compensation_refresher.h"
+#include "services/app_id/application_id.h"
+#include "services/threading/main_thread_executor.h"
+#include "ui/flow/localization/localize.h"
 
 namespace game::liveevents::testing {
 namespace {
@@ -34,8 +47,8 @@ protected:
     void Store(const std::string& text) {
         if (auto list = engine::TryFromJson<CompensationList>(text)) {
             dataCache->SetObject<CompensationList>(CompensationService::CompensationKey,
-                                                   std::make_shared<CompensationList>(*list),
-                                                   true, false);
+                                                   std::make_shared<CompensationList>(*list), true,
+                                                   false);
         } else {
             dataCache->SetStringInFile(CompensationService::CompensationKey, text, true);
         }
@@ -44,8 +57,8 @@ protected:
     static std::string Entry(const std::string& id, const std::string& resource, int quantity) {
         return R"({"compensationId":")" + id + R"(","messageKey":"","fallbackMessage":"Sorry!",)" +
                R"("titleKey":"","customTitle":"A gift","compensationDate":"2026-12-30",)" +
-               R"("compensation":[{"resourceId":")" + resource +
-               R"(","quantity":)" + std::to_string(quantity) + "}]}";
+               R"("compensation":[{"resourceId":")" + resource + R"(","quantity":)" +
+               std::to_string(quantity) + "}]}";
     }
     static std::string List(const std::vector<std::string>& entries) {
         std::string text = R"({"compensations":[)";
@@ -92,12 +105,11 @@ TEST_F(CompensationTest, StoredGiftsAreShownNewestFirstAndEachIsGrantedOnceWithI
 TEST_F(CompensationTest, GiftsOfTheGameComeFirstAndAreGrantedTogetherEachOnce) {
     Store(List({Entry("stored", "currency_hardcurrency", 5)}));
     const int32_t gold = Held("currency_softcurrency");
-    compensations->AddCustomCompensation(
-        Compensation("COMPENSATION_MISSING_ITEMS_GENERAL_2",
-                     "COMPENSATION_TITLE_MISSING_ITEMS_GENERAL",
-                     {CompensationResource("currency_softcurrency", 10)}));
     compensations->AddCustomCompensation(Compensation(
-        "", "", {CompensationResource("currency_softcurrency", 1, true)}));
+        "COMPENSATION_MISSING_ITEMS_GENERAL_2", "COMPENSATION_TITLE_MISSING_ITEMS_GENERAL",
+        {CompensationResource("currency_softcurrency", 10)}));
+    compensations->AddCustomCompensation(
+        Compensation("", "", {CompensationResource("currency_softcurrency", 1, true)}));
     Compensation latest;
     ASSERT_TRUE(compensations->TryGetLatestCompensation(latest));
     EXPECT_TRUE(latest.compensation[0].HideReward());
@@ -118,7 +130,8 @@ TEST_F(CompensationTest, FaultyEntriesNeitherRepeatNorHideTheOthers) {
     EXPECT_FALSE(compensations->HasCompensation());
 
     // An entry without an id could be claimed for ever: it is never offered.
-    Store(List({Entry("older", "currency_hardcurrency", 2), Entry("", "currency_hardcurrency", 50)}));
+    Store(
+        List({Entry("older", "currency_hardcurrency", 2), Entry("", "currency_hardcurrency", 50)}));
     EXPECT_EQ(LatestId(), "older");
 
     // An unknown offer is left out; the rest is granted and the marker written, once.
@@ -135,12 +148,117 @@ TEST_F(CompensationTest, FaultyEntriesNeitherRepeatNorHideTheOthers) {
     EXPECT_FALSE(compensations->HasCompensation());
 }
 
+TEST_F(CompensationTest, ThePopupsTextsFallBackOnTheGiftsOwnWordsWhenLongEnough) {
+    engine::Terms::SetLanguage("en");
+    const std::string title = uiflow::Localize::Translate("COMPENSATION_TITLE");
+    const std::string description = uiflow::Localize::Translate("COMPENSATION_DESCRIPTION");
+    ASSERT_NE(title, "COMPENSATION_TITLE");
+    const struct {
+        int32_t minimum;
+        std::string term, fallback, shown;
+    } cases[] = {
+        {5, "NO_SUCH_TERM", "Sorry", "Sorry"},
+        {5, "NO_SUCH_TERM", "Oops", title},
+        {5, "", " Oops ", title},
+        {10, "", std::string(12, ' '), description},
+        {10, "", "  Sorry about Sunday  ", "  Sorry about Sunday  "},
+        {5, "COMPENSATION_DESCRIPTION", "Sorry", description},
+    };
+    for (const auto& [minimum, term, fallback, shown] : cases) {
+        const char* defaultTerm = minimum == 5 ? "COMPENSATION_TITLE" : "COMPENSATION_DESCRIPTION";
+        EXPECT_EQ(CompensationPopUp::CompensationText(minimum, term, defaultTerm, fallback), shown)
+            << "term \"" << term << "\", fallback \"" << fallback << "\"";
+    }
+
+    // Opened, the popup shows the gift claimed next with what it gives, an unknown offer left
+    // out.
+    const std::string gift =
+        R"({"compensationId":"shown","messageKey":"",)"
+        R"("fallbackMessage":"The race servers were down.",)"
+        R"("titleKey":"","customTitle":"Oops","compensationDate":"","compensation":[)"
+        R"({"resourceId":"offer.no_such_offer","quantity":3},)"
+        R"({"resourceId":"currency_hardcurrency","quantity":25}]})";
+    Store(List({gift}));
+    gameManager->RegisterManager(*compensations);
+    auto& root = engine::SceneObject::Create("Root");
+    root.AddComponent<engine::ui::Canvas>();
+    auto& made =
+        engine::AssetDatabase::Instantiate("liveevents/compensation_popup", &root.GetTransform());
+    auto& popup = *made.GetComponent<CompensationPopUp>();
+    popup.OnOpen({});
+    EXPECT_EQ(popup._compensationTitle->GetText(), title);
+    EXPECT_EQ(popup._compensationDescription->GetText(), "The race servers were down.");
+    std::vector<std::string> shown;
+    for (auto* item :
+         popup.rewardHolder->GetSceneObject().GetComponentsInChildren<CompensationReward>())
+        shown.push_back(item->GetSceneObject().Name());
+    EXPECT_EQ(shown, std::vector<std::string>{"currency_hardcurrency"});
+    engine::Object::DestroyImmediate(&root);
+}
+
 TEST_F(CompensationTest, OfferReferencesAreToldApart) {
     EXPECT_TRUE(CompensationManager::IsOffer("offer.starter"));
     EXPECT_FALSE(CompensationManager::IsOffer("currency_offer.x"));
     std::vector<ResourcePtr> resources;
     EXPECT_FALSE(CompensationManager::AddItemsFromOfferId("offer.unknown", resources, 0));
     EXPECT_TRUE(resources.empty());
+}
+
+TEST_F(CompensationTest, AnEndedSupportSessionReadsAgainTheGiftsWrittenMeanwhile) {
+    auto& executor =
+        engine::SceneObject::Create("Executor").AddComponent<pellwick::MainThreadExecutor>();
+    InventoryTest::Start(executor);
+    const auto fetches = [&] {
+        int count = 0;
+        for (const auto& request : server->Requests())
+            count +=
+                request.method == "GET" && request.path.find("/players-data") != std::string::npos;
+        return count;
+    };
+    const auto runUntil = [&](const std::function<bool()>& condition) {
+        for (int i = 0; i < 1000 && !condition(); ++i) {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return condition();
+    };
+    const std::string entity = pellwick::app_id::ApplicationIdStatic::EntityId();
+    server->WritePlayerData(entity, "", CompensationService::CompensationKey,
+                            List({Entry("desk-1", "currency_hardcurrency", 5)}));
+
+    // Other events of the partner, the session's end in another letter case among them.
+    const int before = fetches();
+    for (const char* name :
+         {"helpshiftSessionStarted", "HelpshiftSessionEnded", "helpshiftsessionended"})
+        CompensationRefresher::OnSupportEvent(name);
+    RunFrames(20);
+    EXPECT_EQ(fetches(), before);
+    EXPECT_FALSE(service->HasEligibleCompensation());
+
+    CompensationRefresher::OnSupportEvent("helpshiftSessionEnded");
+    ASSERT_TRUE(runUntil([&] { return service->HasEligibleCompensation(); }));
+    EXPECT_EQ(LatestId(), "desk-1");
+    EXPECT_EQ(fetches(), before + 1);
+
+    // Two ends in a row fetch twice; the second finds the gift the desk added after the first.
+    server->WritePlayerData(entity, "", CompensationService::CompensationKey,
+                            List({Entry("desk-1", "currency_hardcurrency", 5),
+                                  Entry("desk-2", "currency_softcurrency", 50)}));
+    CompensationRefresher::OnSupportEvent("helpshiftSessionEnded");
+    CompensationRefresher::OnSupportEvent("helpshiftSessionEnded");
+    ASSERT_TRUE(runUntil([&] { return fetches() == before + 3; }));
+    ASSERT_TRUE(runUntil([&] { return LatestId() == "desk-2"; }));
+
+    // Offline, the fetch answers false and the list stays as it was.
+    server->WritePlayerData(entity, "", CompensationService::CompensationKey, List({}));
+    server->SetDown(true);
+    Await(checker->AsyncOnlineCheck());
+    CompensationRefresher::OnSupportEvent("helpshiftSessionEnded");
+    RunFrames(30);
+    EXPECT_EQ(LatestId(), "desk-2");
+    server->SetDown(false);
+    Await(checker->AsyncOnlineCheck());
+    engine::Object::DestroyImmediate(&executor.GetSceneObject());
 }
 
 }  // namespace

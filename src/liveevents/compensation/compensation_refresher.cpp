@@ -2,6 +2,7 @@
 
 #include "core/data/game_services.h"
 #include "data/cloud/data_cache.h"
+#include "engine/base/log.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "liveevents/compensation/compensation_service.h"
 #include "services/core/services_manager.h"
@@ -33,7 +34,10 @@ void CompensationRefresher::OnSupportEvent(const std::string& name) {
 
 engine::Task<void> CompensationRefresher::Refresh() {
     pellwick::data::DataCache* cache = GameServices::DataCache();
-    if (!cache) co_return;
+    if (!cache) {
+        pellwick::logging::ZemLog::Warning(LOG_EMITTER, "[Refresh] no data cache to fetch");
+        co_return;
+    }
     bool fetched = false;
     try {
         fetched = co_await cache->FetchData();
@@ -41,10 +45,18 @@ engine::Task<void> CompensationRefresher::Refresh() {
         pellwick::logging::ZemLog::Exception(LOG_EMITTER, error);
         co_return;
     }
-    if (!fetched) co_return;
+    if (!fetched) {
+        engine::Log::Info(
+            "[Refresh] the player's data could not be fetched; the compensations stay as they were",
+            LOG_EMITTER);
+        co_return;
+    }
     using pellwick::compensation::CompensationService;
-    if (CompensationService* service = CompensationService::Instance())
-        service->RefreshCompensation();
+    CompensationService* service = CompensationService::Instance();
+    if (!service) co_return;
+    service->RefreshCompensation();
+    engine::Log::Info("[Refresh] the compensations were read again after a support session",
+                      LOG_EMITTER);
 }
 
 }  // namespace game::liveevents

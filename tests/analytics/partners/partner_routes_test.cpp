@@ -68,5 +68,39 @@ TEST_F(PartnerRoutes, ASupportSessionShowsThePlayersFieldsEscapedOnItsPage) {
     }
 }
 
+TEST_F(PartnerRoutes, ASupportSessionEndsOnceByItsPageOrByTheDeskAndTellsItsState) {
+    const auto open = [&] {
+        const Reply opened = client->Json("POST", "/support/v1/sessions",
+                                          {{"action", "conversation"}, {"userId", "player-2"}});
+        EXPECT_EQ(opened.status, 201) << opened.body;
+        return opened.Json()["page"].get<std::string>();
+    };
+    const std::string first = open();
+    const std::string second = open();
+    EXPECT_EQ(client->Send("GET", first + "/state").Json()["ended"], false);
+    const Reply page = client->Send("GET", first);
+    EXPECT_NE(page.body.find("action=\"" + first + "/end\""), std::string::npos) << page.body;
+
+    // The page's button ends its session, and ending it again changes nothing.
+    for (int time = 0; time < 2; ++time) {
+        const Reply ended = client->Send("POST", first + "/end", "");
+        EXPECT_EQ(ended.status, 200) << ended.body;
+    }
+    EXPECT_EQ(client->Send("GET", first + "/state").Json()["ended"], true);
+    EXPECT_NE(client->Send("GET", first).body.find("This session has ended."), std::string::npos);
+    EXPECT_EQ(client->Send("GET", second + "/state").Json()["ended"], false);
+
+    // The desk's agents end whatever is still open: here, the second session alone.
+    EXPECT_EQ(server->EndSupportSessions(), 1);
+    EXPECT_EQ(server->EndSupportSessions(), 0);
+    EXPECT_EQ(client->Send("GET", second + "/state").Json()["ended"], true);
+
+    EXPECT_EQ(client->Send("GET", "/support/v1/sessions/999/state").status, 404);
+    EXPECT_EQ(client->Send("POST", "/support/v1/sessions/999/end", "").status, 404);
+    EXPECT_EQ(client->Send("POST", "/support/v1/sessions/x1/end", "").status, 404);
+    EXPECT_EQ(client->Send("POST", first + "/state", "").status, 405);
+    EXPECT_EQ(client->Send("GET", first + "/end").status, 405);
+}
+
 }  // namespace
 }  // namespace localserver::testing

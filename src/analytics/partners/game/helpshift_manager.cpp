@@ -9,6 +9,7 @@
 #include "collection/player_name_manager.h"
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/liveevents/live_event_calls.h"
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
@@ -140,6 +141,27 @@ std::string HelpshiftManager::GetUserDetails() {
     return userDetails;
 }
 
+namespace {
+
+/// Hands the support partner's events to the live events, whose compensation refresher reads
+/// the player's gifts again once a session has ended; sign-in failures change nothing.
+class SupportEventsToLiveEvents : public platform::SupportDeskListener {
+public:
+    void OnEventOccurred(const std::string& name,
+                         const std::map<std::string, std::string>&) override {
+        game::LiveEventCalls::SupportDeskEvent(name);
+    }
+    void OnAuthenticationFailed(int) override {}
+};
+
+/// One for the process, as the partner is.
+SupportEventsToLiveEvents& SupportEventsListener() {
+    static SupportEventsToLiveEvents listener;
+    return listener;
+}
+
+}  // namespace
+
 platform::SupportDesk& HelpshiftManager::Sdk() {
     if (!_helpshiftSdk) _helpshiftSdk = &platform::SupportDesk::Instance();
     return *_helpshiftSdk;
@@ -149,7 +171,7 @@ void HelpshiftManager::OnStart() {
     _helpshiftSdk = &platform::SupportDesk::Instance();
     platform::SupportDesk& desk = *_helpshiftSdk;
     desk.Install(androidAppId, domainName, BuildConfig());
-    // TODO(liveevents): hand the partner's events to the compensation refresher.
+    desk.SetEventsListener(&SupportEventsListener());
     desk.Login(GetUserDetails());
     desk.SetLanguage(platform::Localization::CurrentLanguageCode());
     SetIsStarted(true);
