@@ -625,6 +625,35 @@ void HandleBackend(Context& context, Request request, Respond respond) {
     }
 }
 
+/// The players of `entity` that a control write addresses: `player`, or every one when empty.
+static std::vector<std::string> AddressedPlayers(Connection& connection, const std::string& entity,
+                                                 const std::string& player) {
+    std::vector<std::string> players;
+    Statement find = connection.Prepare(
+        "SELECT id FROM players WHERE entity = ? AND (? = '' OR id = ?) ORDER BY rowid");
+    find.Bind(1, entity).Bind(2, player).Bind(3, player);
+    while (find.Step()) players.push_back(find.Text(0));
+    if (players.empty()) throw std::invalid_argument(fmt::format("No player {} in {}", player, entity));
+    return players;
+}
+
+/// Writes one of a player's data keys, replacing what it held.
+static void UpsertPlayerData(Connection& connection, const std::string& entity,
+                             const std::string& player, const std::string& key,
+                             const std::string& data, int64_t now) {
+    connection
+        .Prepare(
+            "INSERT INTO player_data VALUES (?, ?, ?, ?, ?) "
+            "ON CONFLICT (entity, player, data_key) DO UPDATE SET data = excluded.data, "
+            "updated_ms = excluded.updated_ms")
+        .Bind(1, entity)
+        .Bind(2, player)
+        .Bind(3, key)
+        .Bind(4, data)
+        .Bind(5, now)
+        .Run();
+}
+
 /// Adds the patch to one player's stored list, or replaces the one with its id.
 static void PlacePatchFor(Connection& connection, const std::string& entity,
                           const std::string& player, const json& ordered, int64_t now);
@@ -659,17 +688,8 @@ void PlaceServerPatch(Context& context, const std::string& entity, const std::st
     }
     const int64_t now = context.clock.NowMilliseconds();
     context.db.WriteAndWait([&](Connection& connection) {
-        std::vector<std::string> players;
-        {
-            Statement find = connection.Prepare(
-                "SELECT id FROM players WHERE entity = ? AND (? = '' OR id = ?) ORDER BY rowid");
-            find.Bind(1, entity).Bind(2, player).Bind(3, player);
-            while (find.Step()) players.push_back(find.Text(0));
-        }
-        if (players.empty()) {
-            throw std::invalid_argument(fmt::format("No player {} in {}", player, entity));
-        }
-        for (const std::string& id : players) PlacePatchFor(connection, entity, id, ordered, now);
+        for (const std::string& id : AddressedPlayers(connection, entity, player))
+            PlacePatchFor(connection, entity, id, ordered, now);
     });
 }
 
@@ -696,17 +716,7 @@ static void PlacePatchFor(Connection& connection, const std::string& entity,
     } else {
         patches.push_back(ordered);
     }
-    connection
-        .Prepare(
-            "INSERT INTO player_data VALUES (?, ?, ?, ?, ?) "
-            "ON CONFLICT (entity, player, data_key) DO UPDATE SET data = excluded.data, "
-            "updated_ms = excluded.updated_ms")
-        .Bind(1, entity)
-        .Bind(2, player)
-        .Bind(3, kServerPatchesKey)
-        .Bind(4, list.dump())
-        .Bind(5, now)
-        .Run();
+    UpsertPlayerData(connection, entity, player, kServerPatchesKey, list.dump(), now);
 }
 
 void WritePlayerData(Context& context, const std::string& entity, const std::string& player,
@@ -716,29 +726,8 @@ void WritePlayerData(Context& context, const std::string& entity, const std::str
         throw std::invalid_argument("A player data value is at most 64 KiB");
     const int64_t now = context.clock.NowMilliseconds();
     context.db.WriteAndWait([&](Connection& connection) {
-        std::vector<std::string> players;
-        {
-            Statement find = connection.Prepare(
-                "SELECT id FROM players WHERE entity = ? AND (? = '' OR id = ?) ORDER BY rowid");
-            find.Bind(1, entity).Bind(2, player).Bind(3, player);
-            while (find.Step()) players.push_back(find.Text(0));
-        }
-        if (players.empty()) {
-            throw std::invalid_argument(fmt::format("No player {} in {}", player, entity));
-        }
-        for (const std::string& id : players) {
-            connection
-                .Prepare(
-                    "INSERT INTO player_data VALUES (?, ?, ?, ?, ?) "
-                    "ON CONFLICT (entity, player, data_key) DO UPDATE SET data = excluded.data, "
-                    "updated_ms = excluded.updated_ms")
-                .Bind(1, entity)
-                .Bind(2, id)
-                .Bind(3, key)
-                .Bind(4, data)
-                .Bind(5, now)
-                .Run();
-        }
+        for (const std::string& id : AddressedPlayers(connection, entity, player))
+            UpsertPlayerData(connection, entity, id, key, data, now);
     });
 }
 
