@@ -193,6 +193,14 @@ TEST_F(CompensationTest, ThePopupsTextsFallBackOnTheGiftsOwnWordsWhenLongEnough)
          popup.rewardHolder->GetSceneObject().GetComponentsInChildren<CompensationReward>())
         shown.push_back(item->GetSceneObject().Name());
     EXPECT_EQ(shown, std::vector<std::string>{"currency_hardcurrency"});
+
+    // A gift's picture is found by its design: the gadget's own id for a gadget's tokens.
+    using pellwick::compensation::CompensationResource;
+    EXPECT_EQ(CompensationPopUp::GetResourceDesignId({"equipmenttokens_wings", 3}), "gadget_wings");
+    EXPECT_EQ(CompensationPopUp::GetResourceDesignId({"currency_hardcurrency", 3}),
+              "currency_hardcurrency");
+    EXPECT_EQ(CompensationPopUp::GetResourceDesignId({"gadget_9999", 1}), "gadget_9999");
+    EXPECT_NE(popup.GetResourceSprite({"currency_hardcurrency", 1}), nullptr);
     engine::Object::DestroyImmediate(&root);
 }
 

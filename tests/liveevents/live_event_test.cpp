@@ -1,17 +1,24 @@
 // Live events and community events: the rewards of the shared gauge left to claim, the
-// compensation of an ended event, the page look-ups by name, and the countdown label.
+// compensation of an ended event and its popup, the page look-ups by name, and the countdown
+// label.
 
+#include "liveevents/core/live_event.h"
+#include "engine/assets/asset_database.h"
 #include "engine/scene/scene_object.h"
-#include "gamedata/tables/requirement_tables.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "gamedata/game_curves.h"
+#include "gamedata/tables/requirement_tables.h"
 #include "inventory/rewards/gauge_reward_road.h"
 #include "live_events_fixture.h"
-#include "liveevents/core/live_event.h"
+#include "liveevents/compensation/compensation_popup.h"
+#include "liveevents/compensation/live_event_compensation_popup.h"
 #include "liveevents/core/timer_displayer.h"
 #include "liveevents/footprint_inventory_resource.h"
-#include "liveevents/squad/squad_training_event.h"
 #include "liveevents/live_event_manager.h"
+#include "liveevents/squad/squad_training_event.h"
+#include "rewards/displayer/resource_displayer.h"
+#include "ui/flow/localization/localize.h"
 
 namespace game::liveevents::testing {
 namespace {
@@ -105,6 +112,55 @@ TEST_F(CommunityEventTest, ACompensationNeedsAShownValueAndRewardsLeftAndIsGiven
     community.ResetCommunityRewards();
     EXPECT_EQ(community.LastClaimedRewardIndex(), -1);
     EXPECT_EQ(community.LastRecordedProgressionValue(), 0);
+}
+
+TEST_F(CommunityEventTest, TheEndedEventsPopupGrantsTheMilestonesLeftOnceWhenItCloses) {
+    gauges->SetRows({{"gauge_snow", "currency_softcurrency"}},
+                    {{"gauge_snow", 100, "currency_softcurrency", 5, std::nullopt},
+                     {"gauge_snow", 200, "currency_softcurrency", 7, std::nullopt},
+                     {"gauge_snow", 250, "multiplier_softcurrency", 1, std::nullopt},
+                     {"gauge_snow", 300, "currency_hardcurrency", 1, std::nullopt}});
+    gauges->Initialize();
+    TraveledDistanceCommunityEvent& community = MakeEvent();
+    SetCommunityValue(300);
+    community.SetLastRecordedProgressionValue(150);
+    community.SetPlayerContribution(1500);
+    auto& root = engine::SceneObject::Create("Root");
+    root.AddComponent<engine::ui::Canvas>();
+    auto& made = engine::AssetDatabase::Instantiate("liveevents/community_compensation_popup",
+                                                    &root.GetTransform());
+    auto& popup = *made.GetComponent<LiveEventCompensationPopUp>();
+    const int32_t soft = Held("currency_softcurrency");
+    const int32_t hard = Held("currency_hardcurrency");
+    // Another payload lists and grants nothing.
+    popup.OnOpen(uiflow::Payload::Of(std::string("not an event")));
+    popup.OnClose({});
+    EXPECT_EQ(Held("currency_softcurrency"), soft);
+
+    popup.OnOpen(uiflow::Payload::Share(std::static_pointer_cast<ALiveEvent>(event)));
+    std::vector<std::string> listed;
+    for (const ResourcePtr& reward : popup.Rewards()) listed.push_back(reward->ResourceId());
+    EXPECT_EQ(listed, (std::vector<std::string>{"currency_softcurrency", "currency_hardcurrency"}))
+        << "the milestone at 100 was seen, the multiplier at 250 is left out";
+    std::vector<std::string> shown;
+    for (auto* item :
+         popup.resourcesParent->GetSceneObject().GetComponentsInChildren<CompensationReward>())
+        shown.push_back(item->GetSceneObject().Name());
+    EXPECT_EQ(shown, listed);
+    EXPECT_EQ(popup.participationText->GetText(), "1.5K");
+    EXPECT_EQ(popup.compensationTitle->GetText(),
+              uiflow::Localize::Translate("community_snow_COMPENSATION_NAME"));
+    RunFrames(3);
+
+    popup.OnClose({});
+    EXPECT_EQ(Held("currency_softcurrency"), soft + 7);
+    EXPECT_EQ(Held("currency_hardcurrency"), hard + 1);
+    EXPECT_TRUE(popup.Rewards().empty());
+    // A second closing without a refill grants nothing more.
+    popup.OnClose({});
+    EXPECT_EQ(Held("currency_softcurrency"), soft + 7);
+    EXPECT_EQ(Held("currency_hardcurrency"), hard + 1);
+    engine::Object::DestroyImmediate(&root);
 }
 
 TEST_F(CommunityEventTest, PagesAreFoundByNameWithoutRegardToCaseAndKeysFollowTheEventId) {

@@ -2,20 +2,31 @@
 
 #include <exception>
 
+#include "core/managers/game_manager.h"
+#include "core/resources/resource_asset_center.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/scroll_view.h"
+#include "inventory/resources/inventory_resource_factory.h"
 #include "liveevents/compensation/compensation_manager.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "services/logging/zem_log.h"
 #include "shop/shop_manager.h"
-#include "core/managers/game_manager.h"
 #include "ui/flow/localization/localize.h"
 
 namespace game::liveevents {
+
+engine::Lazy<ShopManager> CompensationPopUp::_lazyShopManager([] {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<ShopManager>() : nullptr;
+});
+engine::Lazy<CompensationManager> CompensationPopUp::_lazyCompensationManager([] {
+    return CompensationManager::Instance();
+});
+
 namespace {
 
 std::string Trim(const std::string& text) {
@@ -42,6 +53,25 @@ std::string CompensationPopUp::CompensationText(int32_t minimumLength, const std
     return uiflow::Localize::Translate(defaultTerm);
 }
 
+void CompensationPopUp::SetCompensationText(engine::ui::Text* text, int32_t minimumLength,
+                                            const std::string& term, const std::string& defaultTerm,
+                                            const std::string& fallback) {
+    if (text) text->SetText(CompensationText(minimumLength, term, defaultTerm, fallback));
+}
+
+void CompensationPopUp::SetCompensationTitle() {
+    if (!_latestCompensation) return;
+    SetCompensationText(_compensationTitle.Get(), MinimumTitleLength, _latestCompensation->titleKey,
+                        _defaultLocalizationCompensationTitleKey, _latestCompensation->customTitle);
+}
+
+void CompensationPopUp::SetCompensationDescription() {
+    if (!_latestCompensation) return;
+    SetCompensationText(
+        _compensationDescription.Get(), MinimumDescriptionLength, _latestCompensation->messageKey,
+        _defaultLocalizationCompensationDescriptionKey, _latestCompensation->fallbackMessage);
+}
+
 void CompensationPopUp::Awake() {
     uiflow::AUIFlowBehaviour::Awake();
     if (engine::ui::Button* claim = claimButton.Get())
@@ -55,7 +85,7 @@ void CompensationPopUp::OnDestroy() {
 }
 
 void CompensationPopUp::OnOpen(const uiflow::Payload&) {
-    CompensationManager* manager = CompensationManager::Instance();
+    CompensationManager* manager = _lazyCompensationManager.Get();
     try {
         Fill();
         // Opened with nothing to claim (its last gift was taken meanwhile): nothing to show.
@@ -63,9 +93,8 @@ void CompensationPopUp::OnOpen(const uiflow::Payload&) {
     } catch (const std::exception& error) {
         // A compensation that cannot be shown is claimed as it stands rather than block the
         // popups that follow it.
-        pellwick::logging::ZemLog::Error("CompensationPopUp",
-                                         std::string("could not show the compensation: ") +
-                                             error.what());
+        pellwick::logging::ZemLog::Error(
+            "CompensationPopUp", std::string("could not show the compensation: ") + error.what());
         if (manager && manager->HasCompensation()) {
             manager->OnClickGetCompensation();
         } else {
@@ -75,25 +104,19 @@ void CompensationPopUp::OnOpen(const uiflow::Payload&) {
 }
 
 void CompensationPopUp::Fill() {
-    CompensationManager* manager = CompensationManager::Instance();
+    CompensationManager* manager = _lazyCompensationManager.Get();
     pellwick::compensation::Compensation latest;
     _latestCompensation.reset();
     if (!manager || !manager->TryGetLatestCompensation(latest)) return;
     _latestCompensation = latest;
-    if (_compensationTitle)
-        _compensationTitle->SetText(CompensationText(MinimumTitleLength, latest.titleKey,
-                                                     DefaultTitleKey, latest.customTitle));
-    if (_compensationDescription)
-        _compensationDescription->SetText(CompensationText(MinimumDescriptionLength,
-                                                           latest.messageKey,
-                                                           DefaultDescriptionKey,
-                                                           latest.fallbackMessage));
+    SetCompensationTitle();
+    SetCompensationDescription();
     SetCompensationRewards();
 }
 
 engine::SceneObject* CompensationPopUp::NextItem() {
-    if (_itemsInUse < _items.size() && _items[_itemsInUse]) {
-        engine::SceneObject* item = _items[_itemsInUse++].Get();
+    if (_itemsInUse < poolRewards.size() && poolRewards[_itemsInUse]) {
+        engine::SceneObject* item = poolRewards[_itemsInUse++].Get();
         item->SetActive(true);
         return item;
     }
@@ -101,10 +124,10 @@ engine::SceneObject* CompensationPopUp::NextItem() {
     auto& item = engine::SceneObject::Instantiate(compensationReward->GetSceneObject(),
                                                   &rewardHolder->GetTransform());
     item.SetActive(true);
-    if (_itemsInUse < _items.size()) {
-        _items[_itemsInUse++] = engine::Ref<engine::SceneObject>(&item);
+    if (_itemsInUse < poolRewards.size()) {
+        poolRewards[_itemsInUse++] = engine::Ref<engine::SceneObject>(&item);
     } else {
-        _items.emplace_back(&item);
+        poolRewards.emplace_back(&item);
         ++_itemsInUse;
     }
     return &item;
@@ -115,7 +138,8 @@ void CompensationPopUp::AddReward(const ResourcePtr& resource) {
     engine::SceneObject* item = NextItem();
     if (!item) return;
     item->SetName(resource->ResourceId());
-    if (auto* reward = item->GetComponent<CompensationReward>(); reward && reward->ResourceDisplayer())
+    if (auto* reward = item->GetComponent<CompensationReward>();
+        reward && reward->ResourceDisplayer())
         reward->ResourceDisplayer()->Set(resource);
 }
 
@@ -123,41 +147,66 @@ void CompensationPopUp::AddReward(const std::string& resourceId, int32_t quantit
     engine::SceneObject* item = NextItem();
     if (!item) return;
     item->SetName(resourceId);
-    if (auto* reward = item->GetComponent<CompensationReward>(); reward && reward->ResourceDisplayer())
+    if (auto* reward = item->GetComponent<CompensationReward>();
+        reward && reward->ResourceDisplayer())
         reward->ResourceDisplayer()->Set(resourceId, quantity);
 }
 
 void CompensationPopUp::SetCompensationRewards() {
-    for (const auto& item : _items) {
+    for (const auto& item : poolRewards) {
         if (item) item->SetActive(false);
     }
     _itemsInUse = 0;
     if (scrollRect) scrollRect->SetNormalizedPosition({scrollRect->NormalizedPosition().x, 0});
     if (!_latestCompensation) return;
-    GameManager* game = GameManager::Instance();
-    ShopManager* shop = game ? game->GetManager<ShopManager>() : nullptr;
     for (const auto& resource : _latestCompensation->compensation) {
         if (resource.HideReward()) continue;
-        if (!CompensationManager::IsOffer(resource.resourceId)) {
-            AddReward(resource.resourceId, resource.quantity);
+        if (CompensationManager::IsOffer(resource.resourceId)) {
+            SetCompensationRewardUIFromOffer(resource.resourceId);
             continue;
         }
-        const std::string offerId =
-            resource.resourceId.substr(std::string_view(CompensationManager::OFFER_PREFIX).size());
-        try {
-            if (!shop) continue;
-            for (const auto& line : shop->GetOfferContentFromOfferId(offerId)) AddReward(line.Reward());
-        } catch (const std::out_of_range&) {
-            // The claim leaves an unknown offer out; the popup shows the rest.
-            pellwick::logging::ZemLog::Warning("CompensationPopUp",
-                                               "no special offer " + offerId + " to show");
-        }
+        AddReward(resource.resourceId, resource.quantity);
+    }
+}
+
+void CompensationPopUp::SetCompensationRewardUIFromOffer(const std::string& offerReference) {
+    ShopManager* shop = _lazyShopManager.Get();
+    if (!shop) return;
+    const std::string offerId =
+        offerReference.substr(std::string_view(CompensationManager::OFFER_PREFIX).size());
+    try {
+        for (const auto& line : shop->GetOfferContentFromOfferId(offerId)) AddReward(line.Reward());
+    } catch (const std::out_of_range&) {
+        // The claim leaves an unknown offer out; the popup shows the rest.
+        pellwick::logging::ZemLog::Warning("CompensationPopUp",
+                                           "no special offer " + offerId + " to show");
     }
 }
 
 void CompensationPopUp::OnClickGetCompensation() {
-    CompensationManager* manager = CompensationManager::Instance();
+    CompensationManager* manager = _lazyCompensationManager.Get();
     if (manager && manager->HasCompensation()) manager->OnClickGetCompensation();
+}
+
+const engine::render::Sprite* CompensationPopUp::GetResourceSprite(
+    const pellwick::compensation::CompensationResource& resource) const {
+    ResourceAssetCenter* center = _resourceAssetCenter.Get();
+    return center ? center->GetSpriteByResourceId(GetResourceDesignId(resource)) : nullptr;
+}
+
+std::string CompensationPopUp::GetResourceDesignId(
+    const pellwick::compensation::CompensationResource& resource) {
+    ResourcePtr made;
+    try {
+        made = InventoryResourceFactory::ResourceFromResourceId(resource.resourceId,
+                                                                resource.quantity);
+    } catch (const std::exception&) {
+        // A gadget number without a gadget has no design of its own.
+        return resource.resourceId;
+    }
+    if (const auto* gadget = dynamic_cast<const IEquipmentResource*>(made.get()))
+        return gadget->GadgetUniqueId();
+    return resource.resourceId;
 }
 
 REGISTER_TYPE(CompensationReward, engine::Behaviour) {
@@ -173,6 +222,7 @@ REGISTER_TYPE(CompensationPopUp, uiflow::AUIFlowBehaviour) {
     type.Field("rewardHolder", &CompensationPopUp::rewardHolder);
     type.Field("compensationReward", &CompensationPopUp::compensationReward);
     type.Field("claimButton", &CompensationPopUp::claimButton);
+    type.Field("_resourceAssetCenter", &CompensationPopUp::_resourceAssetCenter, engine::Optional);
     type.Method("OnClickGetCompensation", &CompensationPopUp::OnClickGetCompensation);
 }
 

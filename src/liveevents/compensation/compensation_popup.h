@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/lazy.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
@@ -14,17 +15,26 @@
 namespace engine {
 class SceneObject;
 }
+namespace engine::render {
+struct Sprite;
+}
 namespace engine::ui {
 class Button;
 class RectTransform;
 class ScrollView;
 class Text;
 }  // namespace engine::ui
+namespace game {
+class ResourceAssetCenter;
+class ShopManager;
+}  // namespace game
 namespace game::rewards {
 class ResourceDisplayer;
 }
 
 namespace game::liveevents {
+
+class CompensationManager;
 
 /// One reward of a compensation popup's list.
 class CompensationReward : public engine::Behaviour {
@@ -44,8 +54,9 @@ class CompensationPopUp : public uiflow::AUIFlowBehaviour {
 public:
     static constexpr int32_t MinimumDescriptionLength = 10;
     static constexpr int32_t MinimumTitleLength = 5;
-    static constexpr const char* DefaultTitleKey = "COMPENSATION_TITLE";
-    static constexpr const char* DefaultDescriptionKey = "COMPENSATION_DESCRIPTION";
+    static constexpr const char* _defaultLocalizationCompensationTitleKey = "COMPENSATION_TITLE";
+    static constexpr const char* _defaultLocalizationCompensationDescriptionKey =
+        "COMPENSATION_DESCRIPTION";
 
     bool ListenOpen() const override { return true; }
     bool ListenClose() const override { return false; }
@@ -58,7 +69,25 @@ public:
     static std::string CompensationText(int32_t minimumLength, const std::string& term,
                                         const std::string& defaultTerm,
                                         const std::string& fallback);
+    /// Writes `CompensationText` into the widget, if there is one.
+    static void SetCompensationText(engine::ui::Text* text, int32_t minimumLength,
+                                    const std::string& term, const std::string& defaultTerm,
+                                    const std::string& fallback);
+    /// These fill the popup from the compensation shown; nothing while there is none.
+    void SetCompensationTitle();
+    void SetCompensationDescription();
+    void SetCompensationRewards();
+    /// One reward per content line of the referenced special offer ("offer." and its id),
+    /// whatever the quantity; an unknown offer shows nothing and is logged.
+    void SetCompensationRewardUIFromOffer(const std::string& offerReference);
     void OnClickGetCompensation();
+    /// The resource's picture in the resource asset centre, found by its design id; null
+    /// without a centre or a picture.
+    const engine::render::Sprite* GetResourceSprite(
+        const pellwick::compensation::CompensationResource& resource) const;
+    /// The gadget's unique id for a gadget resource, otherwise the resource id.
+    static std::string GetResourceDesignId(
+        const pellwick::compensation::CompensationResource& resource);
 
     engine::Ref<engine::ui::Text> _compensationTitle;
     engine::Ref<engine::ui::Text> _compensationDescription;
@@ -66,6 +95,7 @@ public:
     engine::Ref<engine::ui::RectTransform> rewardHolder;
     engine::Ref<CompensationReward> compensationReward;
     engine::Ref<engine::ui::Button> claimButton;
+    engine::Ref<ResourceAssetCenter> _resourceAssetCenter;
 
 protected:
     void Awake() override;
@@ -74,14 +104,17 @@ protected:
 private:
     REFLECT(CompensationPopUp);
 
+    static engine::Lazy<ShopManager> _lazyShopManager;
+    static engine::Lazy<CompensationManager> _lazyCompensationManager;
+
     void Fill();
-    void SetCompensationRewards();
     void AddReward(const ResourcePtr& resource);
     void AddReward(const std::string& resourceId, int32_t quantity);
     engine::SceneObject* NextItem();
 
     std::optional<pellwick::compensation::Compensation> _latestCompensation;
-    std::vector<engine::Ref<engine::SceneObject>> _items;
+    /// The list's items, reused from one opening to the next.
+    std::vector<engine::Ref<engine::SceneObject>> poolRewards;
     size_t _itemsInUse = 0;
 };
 
