@@ -4,6 +4,10 @@
 
 #include <any>
 
+#include "engine/assets/addressables.h"
+#include "engine/render/world_components.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -11,6 +15,8 @@
 #include "gadgets/gadgets_fixture.h"
 #include "gamedata/gamedata_fixture.h"
 #include "inventory/inventory_fixture.h"
+#include "race/gadgets/behaviour/gadget_behaviours_manager.h"
+#include "race/runtime/characters/dynamic_character_manager.h"
 #include "rewards/displayer/sub_displayers.h"
 #include "shell/redirection/redirection_info.h"
 #include "shell/redirection/redirection_modules.h"
@@ -290,6 +296,78 @@ TEST_F(RedirectionFromTapsTest, ATappedItemOpensWhereItIsFoundAndOtherResourcesD
     RunFrames(3);
     EXPECT_FALSE(IsOpen(UIIds::RedirectionPopup));
     EXPECT_FALSE(IsOpen(UIIds::Tooltip));
+}
+
+/// The gadget's look that a champ view's model wears: each copy with the bone it sits on.
+std::vector<std::pair<std::string, bool>> LookOf(const engine::Transform& node) {
+    std::vector<std::pair<std::string, bool>> found;
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        const engine::Transform* child = node.Child(i);
+        if (!child) continue;
+        const engine::SceneObject& object = child->GetSceneObject();
+        if (object.Name().starts_with("GadgetLook_"))
+            found.emplace_back(object.Name() + " on " + node.GetSceneObject().Name(),
+                               object.ActiveInHierarchy());
+        for (auto& deeper : LookOf(*child)) found.push_back(std::move(deeper));
+    }
+    return found;
+}
+
+TEST_F(RedirectionFromTapsTest, AGadgetsPanelShowsTheChampWearingItAndGivesItBackAtClose) {
+    engine::SceneObject& characters =
+        engine::Addressables::Instantiate("race/characters/characters");
+    characters.SetActive(true);
+    auto* views = characters.Find("ChampViews")->GetComponent<DynamicCharacterManager>();
+    ASSERT_TRUE(views);
+    gameManager->RegisterManager(*views);
+    engine::SceneObject& holder = engine::SceneObject::Create("GadgetBehaviours");
+    gameManager->RegisterManager(holder.AddComponent<GadgetBehavioursManager>());
+    RunFrames(1);
+
+    // The rocket goes on the champ's back, the snowball in its right hand; each panel frames
+    // the champ at its gadget's camera place and draws it at the size of its picture.
+    const struct {
+        const char* gadget;
+        const char* look;
+        const char* preset;
+    } cases[] = {
+        {"gadget_rocket", "GadgetLook_gadget_rocket on Back", "Presets/GadgetBack"},
+        {"gadget_snowball", "GadgetLook_gadget_snowball on HandR", "Presets/GadgetFront"},
+    };
+    engine::Ref<DynamicCharacterRenderer> last;
+    for (const auto& c : cases) {
+        UIFlowManager::OpenElement(UIIds::RedirectionPopup, Payload::Share(Gadget(c.gadget)),
+                                   uiflow::OpenType::STACK);
+        RunFrames(4);
+        auto* popup = ScreenComponent<RedirectionPopupUI>(UIIds::RedirectionPopup);
+        ASSERT_TRUE(popup) << c.gadget;
+        auto* panel =
+            popup->GetSceneObject().GetComponentInChildren<shell::EquipmentRedirectionInfo>();
+        ASSERT_TRUE(panel && panel->champRawImage) << c.gadget;
+        DynamicCharacterRenderer* view = panel->ChampView();
+        ASSERT_TRUE(view) << c.gadget;
+        EXPECT_TRUE(views->IsLent(*view));
+        EXPECT_EQ(views->LentCount(), 1u) << "the last panel's view went back";
+        const glm::vec2 size = panel->champRawImage->GetRectTransform().Size();
+        EXPECT_EQ(view->CurrentWidth(), int32_t(size.x));
+        EXPECT_EQ(view->CurrentHeight(), int32_t(size.y));
+        EXPECT_EQ(panel->champRawImage->GetTexture(), view->RenderTexture().get());
+        const auto look = LookOf(view->UIDisplayer()->GetTransform());
+        EXPECT_EQ(look, (std::vector<std::pair<std::string, bool>>{{c.look, true}}));
+        const engine::SceneObject* preset = view->GetSceneObject().Find(c.preset);
+        ASSERT_TRUE(preset);
+        EXPECT_EQ(view->ViewCamera()->GetTransform().Position(),
+                  preset->GetTransform().Position())
+            << c.gadget;
+        last = view;
+        UIFlowManager::CloseElement(UIIds::RedirectionPopup, {}, true);
+        RunFrames(40);
+        // Back in the pool, the view wears nothing: the next screen asks for its own gadget.
+        EXPECT_EQ(views->LentCount(), 0u) << c.gadget;
+        EXPECT_TRUE(LookOf(last->UIDisplayer()->GetTransform()).empty()) << c.gadget;
+    }
+    engine::Object::DestroyImmediate(&holder);
+    engine::Object::DestroyImmediate(&characters);
 }
 
 }  // namespace

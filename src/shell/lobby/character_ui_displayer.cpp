@@ -3,10 +3,12 @@
 #include "collection/skins/champ_dresser.h"
 #include "collection/skins/character_skin.h"
 #include "core/managers/game_manager.h"
+#include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "gadgets/character_equipment_graphics.h"
 #include "gadgets/equipment.h"
 #include "race/gadgets/behaviour/gadget_behaviour.h"
 #include "race/gadgets/behaviour/gadget_behaviours_manager.h"
@@ -34,6 +36,8 @@ void CharacterUIDisplayer::OnEnable() { ListenToEvent(shouldListenToEvent); }
 
 void CharacterUIDisplayer::OnDisable() {
     ListenToEvent(false);
+    // A view goes back to its pool bare: the next screen asks for its own gadget.
+    UnEquip();
     if (engine::Transform* offset = offsetTransform.Get()) offset->SetLocalPosition(glm::vec3(0));
 }
 
@@ -113,6 +117,8 @@ void CharacterUIDisplayer::DisplayCharacter(std::shared_ptr<const SkinDto> skin,
         SkinService* skins = SkinService::Instance();
         const bool own = !skin || (skins && skins->CurrentSkin() && *skin == *skins->CurrentSkin());
         DressChampIn(*champ, skin, own, character.Get());
+        if (auto* worn = champ->GetSceneObject().GetComponent<CharacterSkin>())
+            worn->OnSkinSet.Add(this, &CharacterUIDisplayer::OnSkinWorn);
     }
     if (equipment) {
         _pickedGadget = equipment;
@@ -145,15 +151,46 @@ void CharacterUIDisplayer::ResetSkin() {
 void CharacterUIDisplayer::UnEquip() {
     _equipRoutine.Stop();
     _pickedGadget = nullptr;
+    TakeOffGadgetLook();
     Character* racer = character.Get();
     if (!racer) return;
     if (GadgetBehavioursManager* gadgets = GadgetBehaviours()) gadgets->UnEquipCharacter(*racer);
     if (racer->LinkedCharacterData()) racer->LinkedCharacterData()->pickedGadget = nullptr;
 }
 
+void CharacterUIDisplayer::TakeOffGadgetLook() {
+    for (const auto& part : _gadgetLook)
+        if (engine::SceneObject* object = part.Get()) engine::Object::Destroy(object);
+    _gadgetLook.clear();
+}
+
+void CharacterUIDisplayer::WearGadgetLook() {
+    TakeOffGadgetLook();
+    CharacterAnimator* champ = characterAnimator.Get();
+    engine::animation::Animator* model = champ ? champ->Animator() : nullptr;
+    GadgetBehavioursManager* gadgets = GadgetBehaviours();
+    if (!model || !gadgets || !_pickedGadget) return;
+    engine::SceneObject& worn = model->GetSceneObject();
+    auto* bones = worn.GetComponent<CharacterEquipmentGraphics>();
+    if (!bones) bones = worn.GetComponentInChildren<CharacterEquipmentGraphics>(true);
+    if (bones) _gadgetLook = gadgets->PutLookOn(*bones, *_pickedGadget);
+}
+
+void CharacterUIDisplayer::OnSkinWorn(CharacterSkinHolder*) {
+    if (!_pickedGadget || character || !GetSceneObject().ActiveInHierarchy()) return;
+    _equipRoutine.Stop();
+    _equipRoutine = SetEquipmentGraphicsRoutine();
+}
+
 engine::Routine CharacterUIDisplayer::SetEquipmentGraphicsRoutine() {
     // The gadget goes onto the bones of the skin's model, once it is worn.
     while (characterAnimator && IsDressingChamp(*characterAnimator)) co_await engine::NextFrame{};
+    if (!character) {
+        WearGadgetLook();
+        if (CharacterAnimator* animator = characterAnimator.Get())
+            animator->SetAllTerrainLayers(false);
+        co_return;
+    }
     Character* racer = character.Get();
     GadgetBehavioursManager* gadgets = GadgetBehaviours();
     GadgetBehaviour* behaviour =

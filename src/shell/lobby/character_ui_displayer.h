@@ -22,6 +22,7 @@ class Transform;
 namespace game {
 
 class Character;
+class CharacterSkinHolder;
 class CharacterUIDisplayEvent;
 class Equipment;
 class SkinDto;
@@ -75,7 +76,7 @@ public:
     const std::shared_ptr<Equipment>& PickedGadget() const { return _pickedGadget; }
 
     /// A race character carries the gadget's behaviour and its menu pose; without one the champ
-    /// only takes the pose and the camera place.
+    /// wears the gadget's look alone (its models on its bones) and takes the camera place.
     engine::Ref<Character> character;
     engine::Ref<CharacterAnimator> characterAnimator;
     std::vector<CharacterDisplayerCameraSettings> lobbyCamSettings;
@@ -104,10 +105,16 @@ private:
     glm::vec3 GetOffsetPerTerrain(TrackTerrain terrain) const;
     void UnEquip();
     engine::Routine SetEquipmentGraphicsRoutine();
+    /// Puts the picked gadget's look on the model the champ wears now.
+    void WearGadgetLook();
+    void TakeOffGadgetLook();
+    /// A new skin's model comes without the look the last one wore.
+    void OnSkinWorn(CharacterSkinHolder* holder);
 
     bool isListeningToEvent = false;
     std::shared_ptr<Equipment> _pickedGadget;
     engine::Routine _equipRoutine;
+    std::vector<engine::Ref<engine::SceneObject>> _gadgetLook;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "collection/halloffame/hof_analytics.h"
 #include "collection/halloffame/hof_inventories.h"
 #include "collection/halloffame/hof_manager.h"
+#include "collection/skins/skin_service.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "core/resources/resource_asset_center.h"
@@ -29,6 +30,7 @@
 #include "inventory/resources/item_model_localization_center.h"
 #include "inventory/resources/resource_kinds.h"
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "race/runtime/characters/dynamic_character_manager.h"
 #include "rewards/chests/chest_info.h"
 #include "services/core/services_manager.h"
 #include "ui/flow/flying_text/flying_text.h"
@@ -48,6 +50,37 @@ void SetActive(const engine::Ref<engine::SceneObject>& object, bool active) {
 }
 
 }  // namespace
+
+// ---- Champ ----
+
+void PanelChamp::Show(engine::ui::RawImage* image, std::shared_ptr<const SkinDto> skin,
+                      std::shared_ptr<Equipment> gadget, IdleType idleType, bool imageSize) {
+    Release(image);
+    GameManager* game = GameManager::Instance();
+    auto* champs = game ? game->GetManager<DynamicCharacterManager>() : nullptr;
+    if (!image || !champs) return;
+    DynamicCharacterRendererParam param;
+    param.skin = std::move(skin);
+    param.equipment = std::move(gadget);
+    param.idleType = idleType;
+    if (imageSize) {
+        // Whole pixels of the image's rectangle, fractions cut off.
+        const glm::vec2 size = image->GetRectTransform().Size();
+        param.width = static_cast<int32_t>(size.x);
+        param.height = static_cast<int32_t>(size.y);
+    }
+    DynamicCharacterRenderer& view = champs->Get(param);
+    _view = engine::Ref<DynamicCharacterRenderer>(&view);
+    image->SetTexture(view.RenderTexture());
+}
+
+void PanelChamp::Release(engine::ui::RawImage* image) {
+    if (image) image->SetTexture(nullptr);
+    if (DynamicCharacterRenderer* view = _view.Get()) view->Dispose();
+    _view = {};
+}
+
+DynamicCharacterRenderer* PanelChamp::View() const { return _view.Get(); }
 
 // ---- Base ----
 
@@ -194,6 +227,7 @@ void EquipmentRedirectionInfo::OnDisable() {
     if (EquipmentEvent* event = onUpgradeItemEvent.Get())
         event->RemoveListener(this, &EquipmentRedirectionInfo::OnUpgradeItem);
     _sizing.Stop();
+    _champ.Release(champRawImage.Get());
 }
 
 void EquipmentRedirectionInfo::OnUpgradeItem(std::shared_ptr<Equipment> equipment) {
@@ -204,8 +238,9 @@ void EquipmentRedirectionInfo::OnUpgradeItem(std::shared_ptr<Equipment> equipmen
 void EquipmentRedirectionInfo::InitUI() {
     const Equipment* gadget = _payload.get();
     if (!gadget) return;
-    // TODO(collection): the champ rendered with the player's skin and this gadget, once a renderer
-    // can be taken for a panel; the gadget's card stands in the panel meanwhile.
+    const SkinService* skins = SkinService::Instance();
+    _champ.Show(champRawImage.Get(), skins ? skins->CurrentSkin() : nullptr, _payload,
+                IdleType::NONE, true);
     if (engine::ui::Text* name = itemNameText.Get()) name->SetText(gadget->LocalizedDisplayName());
     if (engine::ui::Text* text = descriptionText.Get())
         text->SetText(gadget->LocalizedDescription());
@@ -300,6 +335,7 @@ REGISTER_TYPE(ARedirectionInfo, engine::Behaviour) {
 REGISTER_TYPE(EquipmentRedirectionInfo, ARedirectionInfo) {
     using engine::FieldFlags;
     type.FullName("Game.Shell.EquipmentRedirectionInfo");
+    type.Field("champRawImage", &EquipmentRedirectionInfo::champRawImage, FieldFlags::Optional);
     type.Field("contentRectTransform", &EquipmentRedirectionInfo::contentRectTransform);
     type.Field("equipmentSlotUI", &EquipmentRedirectionInfo::equipmentSlotUI, FieldFlags::Optional);
     type.Field("statsLayoutUI", &EquipmentRedirectionInfo::statsLayoutUI, FieldFlags::Optional);

@@ -17,13 +17,17 @@ class SceneObject;
 }
 namespace engine::ui {
 class Image;
+class RawImage;
 class Text;
 class RectTransform;
 }  // namespace engine::ui
 
 namespace game {
 
+class DynamicCharacterRenderer;
 class Equipment;
+class SkinDto;
+enum class IdleType : int32_t;
 class EquipmentSlotUI;
 class StatsLayoutUi;
 class EquipmentUpgradeButtonUI;
@@ -108,6 +112,24 @@ private:
     std::string _localizedHofFlyingText;
 };
 
+/// The champ that an item panel shows: a champ view lent by the dynamic character manager and
+/// drawn into the panel's raw image, held until the panel gives it back. Showing again gives the
+/// last view back first.
+class PanelChamp {
+public:
+    /// The champ in `skin` (the player's own when null) with `gadget` (none when null), in
+    /// `idleType`; drawn at the image's size in whole pixels when `imageSize`, else at the view's
+    /// own. Nothing without an image or a manager.
+    void Show(engine::ui::RawImage* image, std::shared_ptr<const SkinDto> skin,
+              std::shared_ptr<Equipment> gadget, IdleType idleType, bool imageSize);
+    /// Clears the image and gives the view back.
+    void Release(engine::ui::RawImage* image);
+    DynamicCharacterRenderer* View() const;
+
+private:
+    engine::Ref<DynamicCharacterRenderer> _view;
+};
+
 /// Reads a payload's record by value; a shared model is read as the shared pointer itself.
 template <class T>
 bool ReadPayload(const uiflow::Payload& payload, T& out) {
@@ -156,7 +178,11 @@ public:
     static bool ShouldShowUpgradeButton();
     /// Refreshes the panel when its own gadget was upgraded.
     void OnUpgradeItem(std::shared_ptr<Equipment> equipment);
+    /// The champ view the panel holds; null before `Init` and once disabled.
+    DynamicCharacterRenderer* ChampView() const { return _champ.View(); }
 
+    /// The player's champ in their skin, wearing the gadget.
+    engine::Ref<engine::ui::RawImage> champRawImage;
     engine::Ref<engine::ui::RectTransform> contentRectTransform;
     engine::Ref<EquipmentSlotUI> equipmentSlotUI;
     engine::Ref<StatsLayoutUi> statsLayoutUI;
@@ -181,6 +207,7 @@ private:
     REFLECT(EquipmentRedirectionInfo);
     engine::Routine SizeRoutine();
     engine::Routine _sizing;
+    PanelChamp _champ;
 };
 
 /// A chest: its picture, name and what it can give.

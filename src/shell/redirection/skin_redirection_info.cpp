@@ -4,6 +4,7 @@
 #include "collection/pages/skin_shop_slot_behaviour.h"
 #include "core/managers/behaviour_locator.h"
 #include "engine/async/scheduler.h"
+#include "race/runtime/characters/character_animator.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/rect_transform.h"
@@ -32,6 +33,11 @@ SkinCollectionMenu* Collection() {
 void SkinRedirectionInfo::Awake() {
     if (engine::ui::Button* button = equipButton.Get())
         button->onClick.Add(this, &SkinRedirectionInfo::Equip);
+}
+
+void SkinRedirectionInfo::OnDisable() {
+    _sizing.Stop();
+    _champ.Release(champRawImage.Get());
 }
 
 void SkinRedirectionInfo::OnDestroy() {
@@ -64,6 +70,7 @@ bool SkinRedirectionInfo::ShouldShowHofButton() const {
 }
 
 void SkinRedirectionInfo::InitUI() {
+    _champ.Show(champRawImage.Get(), _skin, nullptr, IdleType::IDLE, false);
     if (SkinShopSlotBehaviour* card = skinShopSlotBehaviour.Get()) {
         card->SetSkin(_skin);
         // The card only shows the skin here: a tap on it leads nowhere.

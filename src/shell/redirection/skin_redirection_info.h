@@ -19,7 +19,7 @@ class SkinShopSlotBehaviour;
 
 namespace shell {
 
-/// A skin: its card, short name, description and rarity, whether it is owned, and, from the
+/// A skin: the champ wearing it, its card, short name, description and rarity, whether it is owned, and, from the
 /// skin collection, the equip button of an owned skin not worn or the equipped text of the one
 /// worn.
 class SkinRedirectionInfo : public ARedirectionInfo {
@@ -38,6 +38,8 @@ public:
     void Equip();
 
     const SkinPtr& Skin() const { return _skin; }
+    /// The champ view the panel holds; null before `Init` and once disabled.
+    DynamicCharacterRenderer* ChampView() const { return _champ.View(); }
 
     engine::Ref<engine::ui::RawImage> champRawImage;
     engine::Ref<SkinShopSlotBehaviour> skinShopSlotBehaviour;
@@ -50,6 +52,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
@@ -61,6 +64,7 @@ private:
 
     SkinPtr _skin;
     engine::Routine _sizing;
+    PanelChamp _champ;
 };
 
 }  // namespace shell

@@ -6,8 +6,11 @@
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "gadgets/character_equipment_graphics.h"
 #include "gadgets/equipment.h"
 #include "race/gadgets/behaviour/gadget_behaviour.h"
+#include "race/gadgets/graphics/graphic_gadget_behaviour.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/race_character.h"
@@ -71,6 +74,62 @@ GadgetBehaviour* GadgetBehavioursManager::BehaviourTemplate(const Equipment& equ
     engine::PrefabHandle& handle = _templates[address];
     if (!handle) handle = engine::Addressables::LoadPrefab(address);
     return handle ? handle->Template().GetComponent<GadgetBehaviour>() : nullptr;
+}
+
+namespace {
+
+/// One copy of a template's model under `parent`, placed as the rig places the original.
+engine::SceneObject& CopyModel(const engine::Transform& original, engine::Transform& parent,
+                               const AGraphicGadgetRigBehaviour& rig, bool onOwnBone,
+                               const Equipment& equipment) {
+    engine::SceneObject& copy = engine::SceneObject::Instantiate(original.GetSceneObject(), &parent);
+    copy.SetName("GadgetLook_" + equipment.UniqueStringId());
+    engine::Transform& transform = copy.GetTransform();
+    const bool own = onOwnBone && rig._overrideTransform;
+    transform.SetLocalPosition(own ? rig._overridePosition : original.LocalPosition());
+    transform.SetLocalEulerAngles(own ? rig._overrideRotation : original.LocalEulerAngles());
+    transform.SetLocalScale(own ? rig._overrideScale : original.LocalScale());
+    // The models wait hidden in the template for the state that shows them; a look shows them.
+    copy.SetActive(true);
+    return copy;
+}
+
+}  // namespace
+
+std::vector<engine::Ref<engine::SceneObject>> GadgetBehavioursManager::PutLookOn(
+    CharacterEquipmentGraphics& champ, const Equipment& equipment) {
+    std::vector<engine::Ref<engine::SceneObject>> copies;
+    GadgetBehaviour* behaviour = BehaviourTemplate(equipment);
+    if (!behaviour) return copies;
+    const auto rigs =
+        behaviour->GetSceneObject().GetComponentsInChildren<GraphicStateGadgetBehaviour>(true);
+    for (const GraphicStateGadgetBehaviour* rig : rigs) {
+        // The gadget's own models only: a state's pose or effect rigs are not part of its look.
+        if (!rig->IsGadget() || rig->_boneType == BoneType::NONE) continue;
+        const auto models = rig->graphicsTransforms();
+        for (size_t i = 0; i < models.size(); ++i) {
+            const engine::Transform* model = models[i];
+            if (!model || model == &rig->GetTransform()) continue;
+            // As the rig does in a race: its first model goes to its own bone and the others
+            // ride with the champ; skinned models go to the bones that bear their names.
+            engine::Transform* parent = &champ.GetTransform();
+            const bool first = i == 0;
+            if (rig->_boneType == BoneType::OWN_BONE && first) {
+                if (engine::Transform* bone = champ.GetBoneByName(rig->_parentTransformName))
+                    parent = bone;
+            } else if (rig->_boneType == BoneType::CHAMP_BONE) {
+                engine::Transform* bone = champ.GetBoneByName(model->GetSceneObject().Name());
+                if (engine::Transform* holder = champ.equipmentParent ? champ.equipmentParent.Get()
+                                                                      : champ.rootBone.Get())
+                    parent = holder;
+                if (bone && bone != champ.rootBone.Get()) parent = bone;
+            }
+            copies.emplace_back(
+                &CopyModel(*model, *parent, *rig, rig->_boneType == BoneType::OWN_BONE && first,
+                           equipment));
+        }
+    }
+    return copies;
 }
 
 GadgetBehaviour* GadgetBehavioursManager::EquipToCharacter(Character& character,

@@ -15,6 +15,7 @@
 namespace game {
 
 class Character;
+class CharacterEquipmentGraphics;
 class Equipment;
 class GadgetBehaviour;
 namespace deterministic {
@@ -49,6 +50,12 @@ public:
     /// The behaviour template of a gadget, held while the manager lives: the root behaviour of
     /// its stored prefab, or none. A screen reads it without making an instance.
     GadgetBehaviour* BehaviourTemplate(const Equipment& equipment);
+    /// Dresses a menu champ in the gadget's look: copies of the models its template rigs to the
+    /// champ, shown on the bones that `champ` names, with no behaviour, state or effect. The
+    /// copies are answered for the caller to destroy; they also go with the champ's model.
+    /// None when the gadget has no template.
+    std::vector<engine::Ref<engine::SceneObject>> PutLookOn(CharacterEquipmentGraphics& champ,
+                                                            const Equipment& equipment);
     /// The prefab address of a gadget's behaviour template, as its visual asset names it; empty
     /// when it has none or the address names no prefab (logged).
     static std::string TemplateAddress(const Equipment& equipment);
