@@ -26,7 +26,7 @@ using gamedata::testing::LoggedErrors;
 /// Receives what the hall of fame announces.
 class FrameListener : public engine::Object {
 public:
-    void OnFrame(FrameResourceReceive event) { frames.push_back(event.frame->ParsedData.Id); }
+    void OnFrame(FrameResourceReceive event) { frames.push_back(event.linkedFrame->ParsedData.Id); }
     void OnView(OnGalleryInstantiatedEvent event) {
         views.push_back(event.galleryUI ? event.galleryUI->GalleryData()->Key() : "(none)");
     }

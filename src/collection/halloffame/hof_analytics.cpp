@@ -293,17 +293,17 @@ void HofAnalytics::SilhouetteRevealedAnalytics(const SilhouetteRevealedAnalytics
 }
 
 void HofAnalytics::SilhouetteReceiveAnalytics(const FrameResourceReceive& event) {
-    if (!event.frame) return;
-    const auto& silhouettes = event.frame->Silhouettes();
+    if (!event.linkedFrame) return;
+    const auto& silhouettes = event.linkedFrame->Silhouettes();
     int32_t received = 1;
     for (const auto& silhouette : silhouettes) {
         if (silhouette && silhouette->State() != SilhouetteState::Hidden) ++received;
     }
     std::string start;
-    const bool started = TryGetStartDateByFrame(event.frame->ParsedData.Id, start);
+    const bool started = TryGetStartDateByFrame(event.linkedFrame->ParsedData.Id, start);
     _silhouetteParams.clear();
-    _silhouetteParams[DIORAMA_ID] = event.frame->ParsedData.Id;
-    _silhouetteParams[SILHOUETTE_ID] = event.resource ? event.resource->ResourceId() : std::string();
+    _silhouetteParams[DIORAMA_ID] = event.linkedFrame->ParsedData.Id;
+    _silhouetteParams[SILHOUETTE_ID] = event.addedResource ? event.addedResource->ResourceId() : std::string();
     _silhouetteParams[TOTAL_SILHOUETTE_COUNT] = static_cast<int32_t>(silhouettes.size());
     _silhouetteParams[RECEIVED_SILHOUETTE_COUNT] = received;
     AddContext(_silhouetteParams);

@@ -51,8 +51,8 @@ struct OnAfterSilhouetteRevealed : events::IEvent {
 };
 /// A granted item belongs to a frame of the hall of fame.
 struct FrameResourceReceive : events::IEvent {
-    std::shared_ptr<IInventoryResource> resource;
-    std::shared_ptr<FrameInventory> frame;
+    std::shared_ptr<IInventoryResource> addedResource;
+    std::shared_ptr<FrameInventory> linkedFrame;
 };
 /// Shows or hides the full-screen blocker of the observed frame's overlay.
 struct SetDioramaFocusInputBlockerEvent : events::IEvent {

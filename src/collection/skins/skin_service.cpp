@@ -138,7 +138,9 @@ engine::Task<std::optional<std::string>> SkinService::GetSprite(std::string skin
         if (_atlasLoad && _atlasLoad->State() == load.State()) _atlasLoad.reset();
         if (atlas) _atlas = engine::Ref<engine::render::SpriteAtlas>(atlas);
         if (!_atlas) {
-            engine::Log::Error(std::string("Could not load sprite atlas: ") + error, kEmitter);
+            engine::Log::Error(std::string("Could not load sprite atlas: ") + SKIN_SPRITE_ATLAS +
+                                   " (" + error + ")",
+                               kEmitter);
             co_return std::nullopt;
         }
     }
