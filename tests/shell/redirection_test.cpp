@@ -356,8 +356,7 @@ TEST_F(RedirectionFromTapsTest, AGadgetsPanelShowsTheChampWearingItAndGivesItBac
         EXPECT_EQ(look, (std::vector<std::pair<std::string, bool>>{{c.look, true}}));
         const engine::SceneObject* preset = view->GetSceneObject().Find(c.preset);
         ASSERT_TRUE(preset);
-        EXPECT_EQ(view->ViewCamera()->GetTransform().Position(),
-                  preset->GetTransform().Position())
+        EXPECT_EQ(view->ViewCamera()->GetTransform().Position(), preset->GetTransform().Position())
             << c.gadget;
         last = view;
         UIFlowManager::CloseElement(UIIds::RedirectionPopup, {}, true);

@@ -4,12 +4,12 @@
 #include "collection/pages/skin_shop_slot_behaviour.h"
 #include "core/managers/behaviour_locator.h"
 #include "engine/async/scheduler.h"
-#include "race/runtime/characters/character_animator.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
+#include "race/runtime/characters/character_animator.h"
 #include "ui/flow/ui_ids.h"
 
 namespace game::shell {

@@ -19,9 +19,9 @@ class SkinShopSlotBehaviour;
 
 namespace shell {
 
-/// A skin: the champ wearing it, its card, short name, description and rarity, whether it is owned, and, from the
-/// skin collection, the equip button of an owned skin not worn or the equipped text of the one
-/// worn.
+/// A skin: the champ wearing it, its card, short name, description and rarity, whether it is owned,
+/// and, from the skin collection, the equip button of an owned skin not worn or the equipped text
+/// of the one worn.
 class SkinRedirectionInfo : public ARedirectionInfo {
 public:
     RedirectionPayloadKind RedirectionType() const override {

@@ -82,7 +82,8 @@ namespace {
 engine::SceneObject& CopyModel(const engine::Transform& original, engine::Transform& parent,
                                const AGraphicGadgetRigBehaviour& rig, bool onOwnBone,
                                const Equipment& equipment) {
-    engine::SceneObject& copy = engine::SceneObject::Instantiate(original.GetSceneObject(), &parent);
+    engine::SceneObject& copy =
+        engine::SceneObject::Instantiate(original.GetSceneObject(), &parent);
     copy.SetName("GadgetLook_" + equipment.UniqueStringId());
     engine::Transform& transform = copy.GetTransform();
     const bool own = onOwnBone && rig._overrideTransform;
@@ -119,14 +120,13 @@ std::vector<engine::Ref<engine::SceneObject>> GadgetBehavioursManager::PutLookOn
                     parent = bone;
             } else if (rig->_boneType == BoneType::CHAMP_BONE) {
                 engine::Transform* bone = champ.GetBoneByName(model->GetSceneObject().Name());
-                if (engine::Transform* holder = champ.equipmentParent ? champ.equipmentParent.Get()
-                                                                      : champ.rootBone.Get())
+                if (engine::Transform* holder =
+                        champ.equipmentParent ? champ.equipmentParent.Get() : champ.rootBone.Get())
                     parent = holder;
                 if (bone && bone != champ.rootBone.Get()) parent = bone;
             }
-            copies.emplace_back(
-                &CopyModel(*model, *parent, *rig, rig->_boneType == BoneType::OWN_BONE && first,
-                           equipment));
+            copies.emplace_back(&CopyModel(
+                *model, *parent, *rig, rig->_boneType == BoneType::OWN_BONE && first, equipment));
         }
     }
     return copies;
