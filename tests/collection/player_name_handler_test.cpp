@@ -131,6 +131,20 @@ TEST_F(NameTagPlacement, ATagStaysWholeInsideTheSafeAreaAndGoesWithAChampFarOffI
     }
 }
 
+TEST_F(NameTagPlacement, InTheFrameOfAResizeTheTagStandsOverTheHeadAtTheNewSize) {
+    champ->GetTransform().SetPosition({2, 3, 0});
+    for (const glm::vec2 screen :
+         {glm::vec2(540, 960), glm::vec2(1080, 1920), glm::vec2(540, 960)}) {
+        // The canvas fits a new size only at the layout that follows the frame's placing.
+        engine::ui::Screen::SetSize(screen);
+        Frame();
+        ASSERT_TRUE(tag->Tag()->GetSceneObject().ActiveSelf()) << screen.x;
+        const glm::vec4 edges = NameEdges();
+        EXPECT_NEAR((edges.x + edges.y) / 2, OnScreen({2, 3, 0}).x, 0.5f) << screen.x;
+        EXPECT_NEAR(edges.z, OnScreen({2, 3, 0}).y, 0.5f) << screen.x;
+    }
+}
+
 TEST_F(NameTagPlacement, TagsOfChampsSideBySideStackUpRatherThanCoverEachOther) {
     engine::ui::Screen::SetSize({540, 960});
     // Three champs close together far down the track, as on the line before a race starts.

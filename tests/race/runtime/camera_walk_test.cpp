@@ -16,6 +16,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/assets/addressables.h"
+#include "engine/assets/asset_database.h"
 #include "engine/assets/resources.h"
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/clear_shot.h"
@@ -297,7 +298,8 @@ protected:
 
 /// The sequences of the shipped races, as the balancing document lists them.
 std::vector<std::string> ShippedSequences() {
-    std::ifstream file("assets/remote/pellwick.quorvane/baseline/game_data/RACES.json");
+    std::ifstream file(engine::AssetDatabase::Root() /
+                       "remote/pellwick.quorvane/baseline/game_data/RACES.json");
     std::stringstream text;
     text << file.rdbuf();
     std::vector<std::string> sequences;

@@ -230,7 +230,14 @@ void PlayerNameHandler::LateUpdate() {
                                                      ->GetSceneObject()
                                                      .GetComponentInParent<engine::ui::Canvas>()
                                                : nullptr;
-        const float scale = canvas && canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1.0f;
+        // The scale the canvas takes for this screen: after a resize the canvas fits the new
+        // size only at the next layout, and a tag placed by the old scale would land off screen.
+        const auto* scaler =
+            canvas ? canvas->GetSceneObject().GetComponentInParent<engine::ui::CanvasScaler>()
+                   : nullptr;
+        float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+        if (scaler && scaler->Enabled()) scale = scaler->ScaleFor(screen);
+        if (scale <= 0) scale = 1.0f;
         // Canvas units from the lower left corner, y up.
         const engine::ui::Rect safe = engine::ui::Screen::SafeArea();
         place =

@@ -1,0 +1,210 @@
+// What the collection's pages cost in the running game at 540 x 960 (Mesa's software GL through
+// SDL's offscreen driver), with a catalogue of 100 skins and 40 hall-of-fame frames (the shipped
+// rows and copies of them): the skin collection, the gallery page and the diorama page of the
+// first gallery each made and opened to their first drawn frame; equipping the next skin to the
+// frame after; and a frame of the diorama page while its dioramas turn, beside an empty frame of
+// the same window. Wall times, and the game thread's own time, which the machine's load touches
+// less.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "../support/home_game.h"
+#include "collection/halloffame/hof_manager.h"
+#include "collection/pages/diorama_scene.h"
+#include "collection/skins/skin_service.h"
+#include "engine/scene/scene_object.h"
+#include "ui/flow/payload.h"
+#include "ui/flow/ui_config.h"
+#include "ui/flow/ui_flow_element.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace {
+
+using benchsupport::Ms;
+using benchsupport::P99;
+using benchsupport::ThreadCpuMs;
+using game::uiflow::UIFlowManager;
+using game::uiflow::UIIds;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSkins = 100;
+constexpr int kFrames = 40;
+
+/// The shipped skins' looks, which the copies wear in turn.
+struct Look {
+    const char* graphics;
+    const char* sprite;
+    const char* rarity;
+};
+constexpr Look kLooks[] = {{"collection/skins/skin_sunny", "skin_sunny", "rare"},
+                           {"collection/skins/skin_royal", "skin_royal", "epic"},
+                           {"collection/skins/skin_lagoon", "skin_lagoon", "rare"},
+                           {"collection/skins/skin_base_white", "skin_base_white", "common"}};
+
+std::string SkinRow(const std::string& id, const Look& look) {
+    return fmt::format(
+        R"({{"SKIN_ID":"{}","SKIN_GRAPHICS":"{}","SKIN_SPRITE":"{}","SKIN_SQUARE_SPRITE":"{}",)"
+        R"("RARITY":"{}","COLLECTION_CATEGORY":"category_skins","AVAILABLE_FOR_PLAYERS":true,)"
+        R"("WEIGHT":10,"REQUIREMENT":"","SHOW_REQUIREMENTS":"","OVERRIDE_SORT_ORDER":0}})",
+        id, look.graphics, look.sprite, look.graphics, look.rarity);
+}
+
+std::string CopiedSkinId(int i) { return fmt::format("skin_bench_{}", i); }
+
+/// The shipped four skins, then copies up to 100.
+std::string HundredSkins() {
+    std::string rows = "[";
+    const char* shipped[] = {"skin_base_white", "skin_sunny", "skin_royal", "skin_lagoon"};
+    const int looks[] = {3, 0, 1, 2};
+    for (int i = 0; i < 4; ++i) rows += (i ? "," : "") + SkinRow(shipped[i], kLooks[looks[i]]);
+    for (int i = 4; i < kSkins; ++i) rows += "," + SkinRow(CopiedSkinId(i), kLooks[i % 4]);
+    return rows + "]";
+}
+
+/// The shipped three frames, then copies up to 40 shared between the two galleries, each with
+/// two of the copied skins as its items.
+struct Frames {
+    std::string frames;
+    std::string items;
+};
+Frames FortyFrames() {
+    const char* dioramas[] = {"collection/halloffame/diorama_picnic",
+                              "collection/halloffame/diorama_podium",
+                              "collection/halloffame/diorama_reef"};
+    const auto frame = [](const std::string& id, const char* gallery, int order,
+                          const char* diorama) {
+        return fmt::format(
+            R"({{"FRAME_ID":"{}","GALLERY_ID":"{}","REWARD_ID":"currency_softcurrency",)"
+            R"("REWARD_QUANTITY":100,"VIEW_ORDER":{},"REQUIREMENT_ID":"","HIDE_REQUIREMENT_ID":"",)"
+            R"("DOWNLOAD_REQUIREMENT_ID":"","TITLE_LOCA_KEY":"HOF_FRAME_PICNIC",)"
+            R"("DESC_LOCA_KEY":"HOF_FRAME_PICNIC_DESC","ADDRESSABLE":"{}"}})",
+            id, gallery, order, diorama);
+    };
+    const auto item = [](const std::string& frameId, const std::string& itemId) {
+        return fmt::format(
+            R"({{"FRAME_ID":"{}","ITEM_ID":"{}","REVEAL_REWARD_ID":"currency_softcurrency",)"
+            R"("REVEAL_REWARD_QUANTITY":50}})",
+            frameId, itemId);
+    };
+    Frames rows;
+    rows.frames = "[" + frame("diorama_picnic", "gallery_meadow", 1, dioramas[0]) + "," +
+                  frame("diorama_podium", "gallery_meadow", 2, dioramas[1]) + "," +
+                  frame("diorama_reef", "gallery_lagoon", 1, dioramas[2]);
+    rows.items = "[" + item("diorama_picnic", "emoji_smile") + "," +
+                 item("diorama_picnic", "skin_sunny") + "," + item("diorama_podium", "skin_royal") +
+                 "," + item("diorama_podium", "emoji_grr") + "," +
+                 item("diorama_reef", "skin_lagoon") + "," + item("diorama_reef", "emoji_tears");
+    for (int i = 3; i < kFrames; ++i) {
+        const std::string id = fmt::format("diorama_bench_{}", i);
+        rows.frames +=
+            "," + frame(id, i % 2 ? "gallery_lagoon" : "gallery_meadow", i + 1, dioramas[i % 3]);
+        rows.items += "," + item(id, CopiedSkinId(2 * i)) + "," + item(id, CopiedSkinId(2 * i + 1));
+    }
+    rows.frames += "]";
+    rows.items += "]";
+    return rows;
+}
+
+void StockTheCollection(localserver::Server& server) {
+    server.SetRemoteValue("skins.SKIN", HundredSkins());
+    const Frames frames = FortyFrames();
+    server.SetRemoteValue("hall_of_fame.FRAMES", frames.frames);
+    server.SetRemoteValue("hall_of_fame.FRAME_ITEMS", frames.items);
+    server.SetRemoteValue(
+        "game_data.TUTORIAL_STEPS",
+        R"([{"STEP_NAME":"first_race","ENABLED":false},{"STEP_NAME":"lobby_gadget","ENABLED":false},)"
+        R"({"STEP_NAME":"first_chest","ENABLED":false},{"STEP_NAME":"training","ENABLED":false},)"
+        R"({"STEP_NAME":"events","ENABLED":false}])");
+}
+
+engine::SceneObject* Screen(UIIds id) {
+    game::uiflow::UIConfig* config = nullptr;
+    if (!UIFlowManager::TryGetConfig(id, config)) return nullptr;
+    game::uiflow::UIFlowElement* element = config->InstantiatedElement();
+    return element ? &element->GetSceneObject() : nullptr;
+}
+
+void BM_CollectionPages(benchmark::State& state) {
+    benchsupport::HomeGame home("collection", &StockTheCollection);
+    game::SkinService* skins = game::SkinService::Instance();
+    if (!benchsupport::HomeGame::AtHome() || !skins ||
+        skins->AllSkins().size() < static_cast<size_t>(kSkins)) {
+        state.SkipWithError("the game did not reach its home page with 100 skins");
+        return;
+    }
+    // Past the trophies that open the hall of fame, owning every copied skin.
+    benchsupport::HomeGame::Grant("currency_trophies", 1300);
+    for (int i = 4; i < kSkins; ++i) benchsupport::HomeGame::Grant(CopiedSkinId(i).c_str(), 1);
+    home.RunFor(3);
+    const double emptyFrameP99 = home.EmptyFrameP99();
+
+    benchsupport::ScreenOpening skinPage, galleryPage, dioramaPage;
+    std::vector<double> equipWall, equipThread, turningWall, turningThread;
+    size_t frames = 0, rotations = 0;
+    for (auto _ : state) {
+        skinPage = home.OpenToFirstFrame(UIIds::SkinCollection);
+        // The next skin equipped, to the frame after it.
+        for (int i = 4; i < 24; ++i) {
+            const auto wall = Clock::now();
+            const double thread = ThreadCpuMs();
+            skins->SetSkin(skins->GetSkin(CopiedSkinId(i)));
+            home.Step();
+            equipWall.push_back(Ms(Clock::now() - wall));
+            equipThread.push_back(ThreadCpuMs() - thread);
+            state.PauseTiming();
+            home.RunFor(0.3);
+            state.ResumeTiming();
+        }
+        UIFlowManager::CloseElement(UIIds::SkinCollection);
+        home.RunFor(1);
+
+        galleryPage = home.OpenToFirstFrame(UIIds::GalleryPage);
+        home.RunFor(1);
+        const game::HofManager* hof = game::HofManager::Instance();
+        if (!hof || hof->VisibleGalleries().empty()) break;
+        for (const auto& gallery : hof->VisibleGalleries())
+            frames += gallery ? gallery->Frames().size() : 0;
+        dioramaPage = home.OpenToFirstFrame(
+            UIIds::DioramaPage, game::uiflow::Payload::Share(hof->VisibleGalleries().front()));
+        home.RunFor(2);
+        // Every diorama of the page turns to and fro, as under a finger's drag.
+        engine::SceneObject* page = Screen(UIIds::DioramaPage);
+        std::vector<game::DioramaRotation*> turning;
+        if (page) turning = page->GetComponentsInChildren<game::DioramaRotation>();
+        rotations = turning.size();
+        for (int i = 0; i < 240; ++i) {
+            const float angle = 17.0f * std::sin(float(i) * 0.08f);
+            for (game::DioramaRotation* rotation : turning)
+                rotation->SetRotation({angle, angle * 0.3f}, false);
+            const auto wall = Clock::now();
+            const double thread = ThreadCpuMs();
+            home.Step();
+            turningWall.push_back(Ms(Clock::now() - wall));
+            turningThread.push_back(ThreadCpuMs() - thread);
+        }
+    }
+    state.counters["skins"] = double(skins->AllSkins().size());
+    state.counters["frames"] = double(frames);
+    state.counters["turning_dioramas"] = double(rotations);
+    state.counters["skin_collection_open_ms"] = skinPage.wallMs;
+    state.counters["skin_collection_open_cpu_ms"] = skinPage.threadMs;
+    state.counters["gallery_page_open_ms"] = galleryPage.wallMs;
+    state.counters["gallery_page_open_cpu_ms"] = galleryPage.threadMs;
+    state.counters["diorama_page_open_ms"] = dioramaPage.wallMs;
+    state.counters["diorama_page_open_cpu_ms"] = dioramaPage.threadMs;
+    state.counters["equip_next_skin_ms_p99"] = P99(equipWall);
+    state.counters["equip_next_skin_cpu_ms_p99"] = P99(equipThread);
+    state.counters["turning_frame_p99_ms"] = P99(turningWall);
+    state.counters["turning_frame_cpu_p99_ms"] = P99(turningThread);
+    state.counters["empty_frame_p99_ms"] = emptyFrameP99;
+}
+BENCHMARK(BM_CollectionPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
