@@ -154,8 +154,12 @@ void EventCenterManager::OnStart() {
 }
 
 void EventCenterManager::ResolveTrophyRoadUnlocks() {
-    auto road = gamedata::DataClassGenerator::GetDataGenerator<TrophyRoadDataGenerator>();
-    if (road) road->ResolveEventUnlocks();
+    if (auto road = gamedata::DataClassGenerator::GetDataGenerator<TrophyRoadDataGenerator>())
+        road->ResolveEventUnlocks();
+    // The road manager builds a road of its own when the game data's was not ready at its start.
+    GameManager* game = GameManager::Instance();
+    if (auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr)
+        road->ResolveEventUnlocks();
 }
 
 void EventCenterManager::OnDestroyed() {

@@ -50,6 +50,12 @@ void SetAlpha(engine::ui::Graphic* graphic, float alpha) {
     graphic->SetColor(color);
 }
 
+/// A level's event card shows unless a new feature's card takes its place; a feature that has no
+/// card leaves the event its card.
+bool ShowsEventCard(const TrophyRoadUiElementData& data) {
+    return data.hasEvent && !(data.hasNewFeature && data.newFeatureTemplate);
+}
+
 void SetActive(const engine::Ref<engine::SceneObject>& object, bool active) {
     if (object) object->SetActive(active);
 }
@@ -197,8 +203,8 @@ void TrophyRoadUiElement::SetData(const TrophyRoadUiElementData& data,
     SetTrophySliderFromTrophyQuantity(data.currentTrophiesValue, false, false);
     SetMaxTrophySliderFromTrophyQuantity(data.maxTrophiesValue);
     const bool feature = data.hasNewFeature && data.newFeatureTemplate;
-    SetActive(eventUiElementHolder, !feature && data.hasEvent);
-    if (!feature && data.hasEvent) SetEvent(data);
+    SetActive(eventUiElementHolder, ShowsEventCard(data));
+    if (ShowsEventCard(data)) SetEvent(data);
     if (feature) SetNewFeature(data);
     TriggerDarken(data.currentTrophiesValue < data.startingTrophiesValue);
     if (raceUIElementHolder)
@@ -388,7 +394,9 @@ void TrophyRoadUiElement::ShowRace(bool showRace, bool isUnlocked) {
         raceHolder->GetSceneObject().SetActive(shown);
     }
     if (raceUIElementHolder) raceUIElementHolder->GetSceneObject().SetActive(showRace);
-    SetActive(eventUiElementHolder, _data.hasEvent && !_data.hasNewFeature);
+    SetActive(eventUiElementHolder, ShowsEventCard(_data));
+    // The cards stack one above the other: a race that comes or goes moves the ones after it.
+    LayOut();
 }
 
 std::string TrophyRoadUiElement::GetNewLevelAnimationClipName(bool isRuntimeRace,

@@ -77,6 +77,8 @@ std::shared_ptr<TrophyRoadDataGenerator> TrophyRoadManager::EnsureGenerator() {
     return generator;
 }
 
+void TrophyRoadManager::ResolveEventUnlocks() { Data().ResolveEventUnlocks(); }
+
 TrophyRoadDataGenerator& TrophyRoadManager::Data() const {
     if (!_trophyRoadDataGenerator || !_trophyRoadDataGenerator->IsInitialized()) {
         const_cast<TrophyRoadManager*>(this)->EnsureGenerator();

@@ -68,6 +68,8 @@ public:
     LeaguePtr ChampionLeague();
     /// Empties the one-entry level cache.
     void ClearSavedTrophyRoadLevel();
+    /// Has the road's levels name the game events they unlock, once the events are known.
+    void ResolveEventUnlocks();
     const TrophyRoadDataGenerator* Generator() const;
 
     // ---- Levels ----
