@@ -2,9 +2,9 @@
 // SDL's offscreen driver), with a catalogue of 100 skins and 40 hall-of-fame frames (the shipped
 // rows and copies of them): the skin collection, the gallery page and the diorama page of the
 // first gallery each made and opened to their first drawn frame; equipping the next skin to the
-// frame after; and a frame of the diorama page while its dioramas turn, beside an empty frame of
-// the same window. Wall times, and the game thread's own time, which the machine's load touches
-// less.
+// frame after; and a frame of the diorama page while it stands still and while its first diorama
+// turns, beside an empty frame of the same window. Wall times, and the game thread's own time,
+// which the machine's load touches less.
 
 #include <benchmark/benchmark.h>
 
@@ -146,7 +146,7 @@ void BM_CollectionPages(benchmark::State& state) {
     const double emptyFrameP99 = home.EmptyFrameP99();
 
     benchsupport::ScreenOpening skinPage, galleryPage, dioramaPage;
-    std::vector<double> equipWall, equipThread, turningWall, turningThread;
+    std::vector<double> equipWall, equipThread, turningWall, turningThread, stillWall, stillThread;
     size_t frames = 0, rotations = 0;
     for (auto _ : state) {
         skinPage = home.OpenToFirstFrame(UIIds::SkinCollection);
@@ -174,25 +174,33 @@ void BM_CollectionPages(benchmark::State& state) {
         dioramaPage = home.OpenToFirstFrame(
             UIIds::DioramaPage, game::uiflow::Payload::Share(hof->VisibleGalleries().front()));
         home.RunFor(2);
-        // Every diorama of the page turns to and fro, as under a finger's drag.
         engine::SceneObject* page = Screen(UIIds::DioramaPage);
-        std::vector<game::DioramaRotation*> turning;
-        if (page) turning = page->GetComponentsInChildren<game::DioramaRotation>();
-        rotations = turning.size();
-        for (int i = 0; i < 240; ++i) {
-            const float angle = 17.0f * std::sin(float(i) * 0.08f);
-            for (game::DioramaRotation* rotation : turning)
-                rotation->SetRotation({angle, angle * 0.3f}, false);
-            const auto wall = Clock::now();
-            const double thread = ThreadCpuMs();
+        // A diorama's scene stands outside the page; each frame view knows its own.
+        std::vector<game::DioramaRotation*> views;
+        if (page) {
+            for (auto* setup : page->GetComponentsInChildren<game::DioramaRotationSetup>())
+                if (game::DioramaRotation* rotation = setup->dioramaRotation.Get())
+                    views.push_back(rotation);
+        }
+        rotations = views.size();
+        const auto frame = [&](std::vector<double>& wall, std::vector<double>& thread) {
+            const auto start = Clock::now();
+            const double cpu = ThreadCpuMs();
             home.Step();
-            turningWall.push_back(Ms(Clock::now() - wall));
-            turningThread.push_back(ThreadCpuMs() - thread);
+            wall.push_back(Ms(Clock::now() - start));
+            thread.push_back(ThreadCpuMs() - cpu);
+        };
+        for (int i = 0; i < 120; ++i) frame(stillWall, stillThread);
+        // The first diorama turns to and fro, as under a finger's drag.
+        for (int i = 0; i < 240 && !views.empty(); ++i) {
+            const float angle = 17.0f * std::sin(float(i) * 0.08f);
+            views.front()->SetRotation({angle, angle * 0.3f}, false);
+            frame(turningWall, turningThread);
         }
     }
     state.counters["skins"] = double(skins->AllSkins().size());
     state.counters["frames"] = double(frames);
-    state.counters["turning_dioramas"] = double(rotations);
+    state.counters["diorama_views"] = double(rotations);
     state.counters["skin_collection_open_ms"] = skinPage.wallMs;
     state.counters["skin_collection_open_cpu_ms"] = skinPage.threadMs;
     state.counters["gallery_page_open_ms"] = galleryPage.wallMs;
@@ -203,6 +211,8 @@ void BM_CollectionPages(benchmark::State& state) {
     state.counters["equip_next_skin_cpu_ms_p99"] = P99(equipThread);
     state.counters["turning_frame_p99_ms"] = P99(turningWall);
     state.counters["turning_frame_cpu_p99_ms"] = P99(turningThread);
+    state.counters["still_frame_p99_ms"] = P99(stillWall);
+    state.counters["still_frame_cpu_p99_ms"] = P99(stillThread);
     state.counters["empty_frame_p99_ms"] = emptyFrameP99;
 }
 BENCHMARK(BM_CollectionPages)->Unit(benchmark::kMillisecond)->Iterations(1);
