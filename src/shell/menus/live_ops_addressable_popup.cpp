@@ -5,8 +5,11 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets/button.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "liveevents/live_event_nav_bar_element.h"
 #include "missions/season_manager.h"
 #include "missions/ui/timer_text.h"
+#include "ui/flow/navbar/nav_bar.h"
+#include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_element.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -44,8 +47,20 @@ void SeasonAnnouncementLiveOpsAddressablePopup::OpenRedirectionPopup(
 }
 
 void SeasonAnnouncementLiveOpsAddressablePopup::ClickOnLiveEventNavBarElementButton() {
-    // TODO(liveevents): press the first live-event element (`LiveEventNavBarElement`) of the
-    // navigation bar's instance; without a bar or such an element nothing happens.
+    uiflow::UIConfig* config = nullptr;
+    if (!UIFlowManager::TryGetConfig(UIIds::NavBar, config) || !config) return;
+    uiflow::UIFlowElement* element = config->InstantiatedElement();
+    auto* bar = element ? element->GetSceneObject().GetComponentInChildren<uiflow::NavBar>(true)
+                        : nullptr;
+    if (!bar) return;
+    for (const engine::Ref<uiflow::NavBarElement>& button : bar->Elements()) {
+        if (auto* live = dynamic_cast<uiflow::LiveEventNavBarElement*>(button.Get())) {
+            live->ClickButton();
+            // The announcement gives way to where the button led.
+            UIFlowManager::CloseElement(UIIds::PopupLiveOpsAddressableLoader);
+            return;
+        }
+    }
 }
 
 // ---- Host ----
