@@ -62,13 +62,17 @@ bool IsChoosable(const GaugeRewardRoadElement& milestone) {
 
 // ---- One milestone ------------------------------------------------------------------------------
 
-void MountainQuestGaugeReward::Awake() {
+void MountainQuestGaugeReward::Awake() { TakeOwnParts(); }
+
+void MountainQuestGaugeReward::TakeOwnParts() {
     if (!rectTransform) rectTransform = GetComponent<engine::ui::RectTransform>();
     if (!uiStateMachine) uiStateMachine = GetComponent<ui::UIStateMachine>();
 }
 
 void MountainQuestGaugeReward::SetStep(float positionRatio, int32_t count,
                                        const RoadElementPtr& milestone, bool highlighted) {
+    // A view made while its page is still closed has not woken yet.
+    TakeOwnParts();
     if (rectTransform) {
         rectTransform->SetAnchorMin({0.5f, positionRatio});
         rectTransform->SetAnchorMax({0.5f, positionRatio});
@@ -94,6 +98,7 @@ void MountainQuestGaugeReward::SetStep(int32_t count, const RoadElementPtr& mile
 }
 
 void MountainQuestGaugeReward::SetState(State state) {
+    TakeOwnParts();
     _state = state;
     if (uiStateMachine) uiStateMachine->SetState(StateName(state));
 }

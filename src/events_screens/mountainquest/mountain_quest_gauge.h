@@ -83,6 +83,9 @@ protected:
 private:
     REFLECT(MountainQuestGaugeReward);
 
+    /// The view's own rectangle and state machine where the scene left them unset.
+    void TakeOwnParts();
+
     State _state = State::StatusToUnlock;
 };
 
