@@ -27,7 +27,9 @@
 #include "inventory/rewards/leaderboard_reward.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "progression/trophyroad/trophy_road_level.h"
+#include "race/simulation/modifiers/display_modifiers.h"
 #include "rewards/displayer/resource_displayer.h"
+#include "shell/lobby/lobby_perk_selection_page.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_config.h"
@@ -66,10 +68,11 @@ struct EventData {
         std::make_shared<gamedata::GameEventDataGenerator>();
     std::unique_ptr<gamedata::BalancingLoader> loader;
 
-    /// With `requirementRows` in place of the shipped requirements when given.
+    /// With `requirementRows` and `modifierPoolRows` in place of the shipped tables when given.
     explicit EventData(const std::string& slotRows = kSlots, const std::string& eventRows = kEvents,
                        const std::string& levelRows = kLevels,
-                       const std::string& requirementRows = "") {
+                       const std::string& requirementRows = "",
+                       const std::string& modifierPoolRows = "") {
         auto list = gadgets.List();
         list.insert(list.begin(), std::make_shared<gamedata::RequirementsFactory>());
         list.push_back(std::make_shared<gamedata::GameEventNotifDataGenerator>());
@@ -86,6 +89,8 @@ struct EventData {
             {"live_ops.EVENTS_LEVELS", "[]"}};
         if (!requirementRows.empty())
             tables.emplace_back("game_data.REQUIREMENTS", requirementRows);
+        if (!modifierPoolRows.empty())
+            tables.emplace_back("game_data.MODIFIERS_POOL", modifierPoolRows);
         loader->Start(gamedata::testing::ShippedDocument(tables));
     }
 };
@@ -547,6 +552,102 @@ TEST(EventBannerPicker, AnswersTheFirstTemplateOfATypeAndNamesWhatIsMissing) {
     }
     EXPECT_THROW(picker.PreviewBannerPrefab(), std::out_of_range);
     EXPECT_THROW(picker.SubEventPreviewBannerPrefab(), std::out_of_range);
+}
+
+// A perk-choice event whose one level draws its perks from the pool "perks".
+constexpr const char* kPerkEvents =
+    R"([{"EVENT_ID":"quest","SLOT":"slot_main","EVENT_TYPE":"Perk Choice","TIMER":0,)"
+    R"("PRIORITY":1,"ADDITIONAL_FEE":10}])";
+constexpr const char* kPerkLevels =
+    R"([{"EVENT_ID":"quest","LEVEL":1,"MODIFIER_ID":"perks","REWARD_ID":"currency_softcurrency",)"
+    R"("REWARD_QUANTITY":5,"MIN_RANK_REWARD":1,"PLAYERS":6}])";
+
+std::string PerkPool(const std::vector<std::string>& modifiers) {
+    std::string rows = "[";
+    for (const std::string& id : modifiers) {
+        if (rows.size() > 1) rows += ",";
+        rows += R"({"MODIFIER_ID":")" + id + R"(","MODIFIER_POOL_ID":"perks","WEIGHT":1})";
+    }
+    return rows + "]";
+}
+
+/// The family a shipped modifier belongs to, as the perk draw groups them.
+std::string Family(const std::shared_ptr<Modifier>& perk) {
+    if (!perk) return "none";
+    switch (perk->BonusType()) {
+        case deterministic::ModifierBonusType::RawSpeed:
+            return "speed";
+        case deterministic::ModifierBonusType::Uses:
+        case deterministic::ModifierBonusType::AddUses:
+            return "uses";
+        case deterministic::ModifierBonusType::RawDistance:
+            return "distance";
+        default:
+            return "other";
+    }
+}
+
+TEST_F(EventEntryTest, ThePerkChoiceOffersTwoPerksOfTwoFamiliesOrNoneWhenAFamilyIsMissing) {
+    const struct {
+        std::vector<std::string> pool;
+        bool offered;
+    } cases[] = {
+        {{"rare_rush", "air_refill"}, true},
+        {{"rare_rush", "veteran_single", "long_haul"}, true},
+        // The draw needs a raw-speed and a use-count perk to choose between.
+        {{"air_refill", "long_haul"}, false},
+        {{"rare_rush"}, false},
+    };
+    for (const auto& c : cases) {
+        EventCenterManager& center = Launch(
+            std::make_unique<EventData>(kSlots, kPerkEvents, kPerkLevels, "", PerkPool(c.pool)));
+        center.SetCurrentGameEvent(center.GetEventById("quest"));
+        uiflow::UIFlowManager::OpenElement(uiflow::UIIds::LobbyPerkSelectionPage);
+        RunFrames(2);
+        auto* page = ScreenComponent<LobbyPerkSelectionPage>(uiflow::UIIds::LobbyPerkSelectionPage);
+        ASSERT_TRUE(page) << c.pool.front();
+        for (int draw = 0; draw < 12; ++draw) {
+            ASSERT_EQ(page->TryGetRandomModifiers(), c.offered) << c.pool.size();
+            if (!c.offered) {
+                EXPECT_FALSE(page->FirstModifier() || page->SecondModifier());
+                continue;
+            }
+            EXPECT_NE(Family(page->FirstModifier()), Family(page->SecondModifier()))
+                << page->FirstModifier()->Id() << " " << page->SecondModifier()->Id();
+            for (const auto& perk : {page->FirstModifier(), page->SecondModifier()})
+                EXPECT_NE(std::find(c.pool.begin(), c.pool.end(), perk->Id()), c.pool.end());
+        }
+        uiflow::UIFlowManager::CloseElement(uiflow::UIIds::LobbyPerkSelectionPage);
+        RunFrames(1);
+    }
+}
+
+TEST_F(EventEntryTest, APerkPickedIsTheEventsAndPlayBeforeAPickAsksForOne) {
+    EventCenterManager& center = Launch(std::make_unique<EventData>(
+        kSlots, kPerkEvents, kPerkLevels, "", PerkPool({"rare_rush", "air_refill"})));
+    const auto quest = std::dynamic_pointer_cast<PerkChoiceGameEvent>(center.GetEventById("quest"));
+    ASSERT_TRUE(quest);
+    center.SetCurrentGameEvent(quest);
+    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::LobbyPerkSelectionPage);
+    RunFrames(2);
+    auto* page = ScreenComponent<LobbyPerkSelectionPage>(uiflow::UIIds::LobbyPerkSelectionPage);
+    ASSERT_TRUE(page);
+    page->eventBusScriptable = engine::Ref<EventBusScriptable>(bus);
+    std::vector<std::string> flown;
+    Bus().AddListener<FlyingTextEvent>(EventListener<FlyingTextEvent>(
+        page, "flown", [&flown](FlyingTextEvent event) { flown.push_back(event.message); }));
+
+    page->OnModifierClicked(0);
+    EXPECT_FALSE(quest->ChosenModifier) << "no perk behind the card before a draw";
+    page->OnClickPlayButtonInactive();
+    ASSERT_EQ(flown.size(), 1u);
+    EXPECT_EQ(flown[0], "PICK A PERK FIRST!");
+
+    ASSERT_TRUE(page->TryGetRandomModifiers());
+    page->OnModifierClicked(1);
+    EXPECT_EQ(quest->ChosenModifier, page->SecondModifier());
+    EXPECT_EQ(quest->RejectedModifier, page->FirstModifier());
+    EXPECT_EQ(quest->ChosenPerk(), page->SecondModifier()) << "what the race reads";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/slider.h"
 #include "events_fixture.h"
+#include "ui/widgets/ui_state_machine.h"
 
 namespace game::events {
 namespace {
@@ -60,8 +61,8 @@ protected:
 
 TEST_F(MountainQuestGaugeTest, TheSliderStandsWhereTheCountLiesBetweenTwoMilestones) {
     gauge->Setup(0);
-    const std::pair<int32_t, float> cases[] = {
-        {0, 0.0f}, {25, 1.0f / 6}, {50, 1.0f / 3}, {75, 0.5f}, {150, 1.0f}, {149, 0.99333f}};
+    const std::pair<int32_t, float> cases[] = {{0, 0.0f},  {25, 1.0f / 6}, {50, 1.0f / 3},
+                                               {75, 0.5f}, {150, 1.0f},    {149, 0.99333f}};
     for (const auto& [count, ratio] : cases)
         EXPECT_NEAR(gauge->GetSliderRatio(count), ratio, 1e-4) << count;
     gauge->SetSliderValue(75);
@@ -102,6 +103,19 @@ TEST_F(MountainQuestGaugeTest, AClimbStopsAtTheEndOfItsSectionAndWaitsForTheNext
         EXPECT_FALSE(gauge->RampUp(c.previous, c.current, nextGaugeAnimation)) << c.current;
         EXPECT_EQ(nextGaugeAnimation, c.transition) << c.current;
         EXPECT_FALSE(gauge->IsClimbing());
+    }
+}
+
+TEST_F(MountainQuestGaugeTest, MilestoneViewsMadeWhileThePageIsClosedTakeTheirOwnStateMachine) {
+    // The page sets its gauge up while it opens, before its objects wake: each new view must
+    // still find the state machine that shows or dims it.
+    gauge->gaugeReward->GetSceneObject().AddComponent<ui::UIStateMachine>();
+    gauge->GetSceneObject().SetActive(false);
+    gauge->Setup(60);
+    ASSERT_EQ(ShownMilestones(), (std::vector<int64_t>{50, 100, 150}));
+    for (const auto& view : gauge->OrderedRewards()) {
+        ASSERT_TRUE(view->uiStateMachine) << view->milestoneText->GetText();
+        EXPECT_EQ(&view->uiStateMachine->GetSceneObject(), &view->GetSceneObject());
     }
 }
 

@@ -307,6 +307,9 @@ void MountainQuestGauge::EndRampUp() {
     StopFlight();
     if (auto* quest = MountainQuestManager::Instance()) quest->SetLastSeenFootprint(_current);
     _inputLock.Release();
+    // Input comes back before the rewards: their page closes this one, which then no longer
+    // hears the end of the climb.
+    onRampUpEnd.Invoke();
     if (!_climbRewards.empty()) {
         RewardsVisibilityParams visibility;
         visibility.addRewards = true;
@@ -320,7 +323,6 @@ void MountainQuestGauge::EndRampUp() {
         if (auto* inventory = InventoryManager::Instance())
             inventory->AddResourcesToInventory(rewards, visibility, std::move(analytics));
     }
-    onRampUpEnd.Invoke();
 }
 
 void MountainQuestGauge::StopFlight() {
