@@ -161,6 +161,10 @@ public:
 
     /// Order of this component type's callbacks among others (lower first).
     int ExecutionOrder() const;
+    /// For a registered behaviour class, one bit for each frame or application callback it
+    /// overrides (see `Behaviour::CallsOf`); all bits for any other type, so that a class the
+    /// registry does not know is given every callback.
+    uint8_t BehaviourCalls() const { return _behaviourCalls; }
     /// Makes a default value: an Object through `New`, owned by the engine; other values with
     /// new, to be freed with `Destroy`. Null for abstract types.
     void* Create() const { return _ops.create ? _ops.create() : nullptr; }
@@ -192,6 +196,7 @@ public:
     std::vector<PropertyInfo> _properties;
     std::vector<EnumValue> _enumValues;
     std::optional<int> _executionOrder;
+    uint8_t _behaviourCalls = 0xFF;
     std::function<void(void*)> _afterRead;
     ValueOps _ops;
     ListOps _list;

@@ -189,6 +189,9 @@ struct AutoRegister {
             info._isSigned = std::is_signed_v<std::underlying_type_t<C>>;
         }
         if constexpr (sizeof...(Bases) == 1) info._base = (&TypeOf<Bases>, ...);
+        if constexpr (requires { C::template CallsOf<C>(); }) {
+            info._behaviourCalls = C::template CallsOf<C>();
+        }
         TypeBuilder<C> builder(info);
         fill(builder);
         TypeRegistry::Add(typeid(C), &info);

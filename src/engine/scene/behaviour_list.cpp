@@ -1,6 +1,7 @@
 #include "engine/scene/behaviour_list.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <vector>
 
@@ -17,13 +18,20 @@ struct Entry {
     uint64_t sequence;
 };
 
-struct Lists {
+// The live behaviours that take one callback: a behaviour is in the list of each callback its
+// class overrides, so a walk never visits one that would do nothing.
+struct CallList {
     std::vector<Entry> live;  // by order, then sequence, once `Order` has run
+    size_t holes = 0;         // entries of behaviours that left, skipped until compacted
+    size_t sorted = 0;        // the entries in order from the first; those after were appended
+};
+
+struct Lists {
+    std::array<CallList, kBehaviourCalls> calls;
     std::vector<Ref<Behaviour>> unstarted;
     uint64_t nextSequence = 1;
+    size_t liveCount = 0;
     int running = 0;
-    size_t holes = 0;   // entries of behaviours that left, skipped until compacted
-    size_t sorted = 0;  // the entries in order from the first; those after were appended
 };
 
 Lists& TheLists() {
@@ -35,18 +43,19 @@ bool Before(const Entry& a, const Entry& b) {
     return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
 }
 
+bool Takes(uint8_t calls, int call) { return (calls >> call) & 1u; }
+
 // Puts appended entries in their places: (order, sequence) is a total order.
-void Order() {
-    Lists& lists = TheLists();
-    if (lists.running > 0 || lists.sorted == lists.live.size()) return;
-    const auto middle = lists.live.begin() + std::ptrdiff_t(lists.sorted);
-    std::sort(middle, lists.live.end(), Before);
+void Order(CallList& list) {
+    if (TheLists().running > 0 || list.sorted == list.live.size()) return;
+    const auto middle = list.live.begin() + std::ptrdiff_t(list.sorted);
+    std::sort(middle, list.live.end(), Before);
     std::vector<Entry> merged;
-    merged.reserve(lists.live.size());
-    std::merge(lists.live.begin(), middle, middle, lists.live.end(), std::back_inserter(merged),
+    merged.reserve(list.live.size());
+    std::merge(list.live.begin(), middle, middle, list.live.end(), std::back_inserter(merged),
                Before);
-    lists.live.swap(merged);
-    lists.sorted = lists.live.size();
+    list.live.swap(merged);
+    list.sorted = list.live.size();
 }
 
 template <class Call>
@@ -67,59 +76,86 @@ Behaviour* Current(const Entry& entry) {
 
 // Once the stale entries outnumber the live ones they go, in one pass: leaving stays linear in
 // the behaviours that leave, however many go at once.
-void Compact(bool always = false) {
-    Lists& lists = TheLists();
-    if (lists.running > 0 || lists.holes == 0) return;
-    if (!always && lists.holes * 2 < lists.live.size()) return;
-    Order();
-    std::erase_if(lists.live, [](const Entry& entry) { return !Current(entry); });
-    lists.holes = 0;
-    lists.sorted = lists.live.size();
+void Compact(CallList& list, bool always = false) {
+    if (TheLists().running > 0 || list.holes == 0) return;
+    if (!always && list.holes * 2 < list.live.size()) return;
+    Order(list);
+    std::erase_if(list.live, [](const Entry& entry) { return !Current(entry); });
+    list.holes = 0;
+    list.sorted = list.live.size();
 }
 
 template <class Visit>
-void ForEachLive(Visit&& visit) {
+void ForEachLive(BehaviourCall call, Visit&& visit) {
     Lists& lists = TheLists();
-    Order();
+    CallList& list = lists.calls[size_t(call)];
+    Order(list);
     ++lists.running;
     // Behaviours enabled during the walk join from the next frame; those removed are skipped.
-    const size_t end = lists.live.size();
-    for (size_t i = 0; i < end && i < lists.live.size(); ++i) {
-        Behaviour* behaviour = Current(lists.live[i]);
+    const size_t end = list.live.size();
+    for (size_t i = 0; i < end && i < list.live.size(); ++i) {
+        Behaviour* behaviour = Current(list.live[i]);
         if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
         visit(*behaviour);
     }
     --lists.running;
-    Compact();
+    for (CallList& each : lists.calls) Compact(each);
+}
+
+BehaviourCall CallOf(BehaviourPhase phase) {
+    switch (phase) {
+        case BehaviourPhase::FixedUpdate:
+            return BehaviourCall::FixedUpdate;
+        case BehaviourPhase::Update:
+            return BehaviourCall::Update;
+        case BehaviourPhase::LateUpdate:
+            break;
+    }
+    return BehaviourCall::LateUpdate;
 }
 
 }  // namespace
 
 void BehaviourList::Add(Behaviour* behaviour) {
     Lists& lists = TheLists();
-    const Entry entry{Ref<Behaviour>(behaviour), behaviour->GetType().ExecutionOrder(),
-                      lists.nextSequence++};
+    const TypeInfo& type = behaviour->GetType();
+    const Entry entry{Ref<Behaviour>(behaviour), type.ExecutionOrder(), lists.nextSequence++};
     behaviour->_listSequence = entry.sequence;
-    // Appended, and put in order before the next walk: a screen that enables thousands of
-    // behaviours at once sorts them once rather than shifting the list for each.
-    if (lists.sorted == lists.live.size() && !lists.live.empty() &&
-        !Before(entry, lists.live.back()))
-        ++lists.sorted;
-    lists.live.push_back(entry);
+    behaviour->_listCalls = type.BehaviourCalls();
+    ++lists.liveCount;
+    for (int call = 0; call < kBehaviourCalls; ++call) {
+        if (!Takes(behaviour->_listCalls, call)) continue;
+        CallList& list = lists.calls[size_t(call)];
+        // Appended, and put in order before the next walk: a screen that enables thousands of
+        // behaviours at once sorts them once rather than shifting the list for each.
+        if (list.sorted == list.live.size() && !list.live.empty() &&
+            !Before(entry, list.live.back()))
+            ++list.sorted;
+        list.live.push_back(entry);
+    }
     if (!behaviour->_started) lists.unstarted.push_back(Ref<Behaviour>(behaviour));
 }
 
 void BehaviourList::Remove(Behaviour* behaviour) {
     if (behaviour->_listSequence == 0) return;
+    Lists& lists = TheLists();
     behaviour->_listSequence = 0;
-    ++TheLists().holes;
-    Compact();
+    --lists.liveCount;
+    for (int call = 0; call < kBehaviourCalls; ++call) {
+        if (!Takes(behaviour->_listCalls, call)) continue;
+        CallList& list = lists.calls[size_t(call)];
+        ++list.holes;
+        Compact(list);
+    }
+    behaviour->_listCalls = 0;
 }
 
 void BehaviourList::RunStarts() {
     Lists& lists = TheLists();
-    Compact(true);
-    Order();
+    for (CallList& list : lists.calls) {
+        Compact(list, true);
+        Order(list);
+    }
     while (!lists.unstarted.empty()) {
         std::vector<Ref<Behaviour>> batch;
         batch.swap(lists.unstarted);
@@ -136,7 +172,7 @@ void BehaviourList::RunStarts() {
 }
 
 void BehaviourList::Run(BehaviourPhase phase) {
-    ForEachLive([phase](Behaviour& behaviour) {
+    ForEachLive(CallOf(phase), [phase](Behaviour& behaviour) {
         if (!behaviour._started) return;
         switch (phase) {
             case BehaviourPhase::FixedUpdate:
@@ -153,23 +189,28 @@ void BehaviourList::Run(BehaviourPhase phase) {
 }
 
 void BehaviourList::SendFocus(bool focused) {
-    ForEachLive([focused](Behaviour& behaviour) {
+    ForEachLive(BehaviourCall::Focus, [focused](Behaviour& behaviour) {
         Guarded(behaviour, "OnApplicationFocus", [&] { behaviour.OnApplicationFocus(focused); });
     });
 }
 
 void BehaviourList::SendPause(bool paused) {
-    ForEachLive([paused](Behaviour& behaviour) {
+    ForEachLive(BehaviourCall::Pause, [paused](Behaviour& behaviour) {
         Guarded(behaviour, "OnApplicationPause", [&] { behaviour.OnApplicationPause(paused); });
     });
 }
 
 void BehaviourList::SendQuit() {
-    ForEachLive([](Behaviour& behaviour) {
+    ForEachLive(BehaviourCall::Quit, [](Behaviour& behaviour) {
         Guarded(behaviour, "OnApplicationQuit", [&] { behaviour.OnApplicationQuit(); });
     });
 }
 
-size_t BehaviourList::Count() { return TheLists().live.size() - TheLists().holes; }
+size_t BehaviourList::Count() { return TheLists().liveCount; }
+
+size_t BehaviourList::Takers(BehaviourCall call) {
+    const CallList& list = TheLists().calls[size_t(call)];
+    return list.live.size() - list.holes;
+}
 
 }  // namespace engine
