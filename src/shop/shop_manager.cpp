@@ -1,10 +1,11 @@
 #include "shop/shop_manager.h"
 
+#include "core/events/game_bus.h"
 #include "core/managers/behaviour_locator.h"
 #include "engine/assets/resources.h"
 #include "shop/shop_menu.h"
-#include "ui/flow/ui_flow_pool.h"
 #include "ui/flow/popups/popup_chain.h"
+#include "ui/flow/ui_flow_pool.h"
 
 #include <cmath>
 
@@ -68,12 +69,6 @@ T* Manager() {
 pellwick::data::date::LocalDateService* LocalDate() {
     return pellwick::services::ServicesManager::Instance()
         .GetService<pellwick::data::date::LocalDateService>(true);
-}
-
-events::EventBus* GameBus() {
-    GameManager* game = GameManager::Instance();
-    auto* owner = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
-    return owner ? &owner->GetEventBus() : nullptr;
 }
 
 // The features below the shop (the rewards' bonus offers) ask it through these.
@@ -306,7 +301,7 @@ bool ShopManager::TryInitializePurchase(const std::string& productId) {
         _iapCooldown = engine::Clock::Time() + IAP_COOLDOWN;
         return true;
     }
-    if (auto* bus = GameBus())
+    if (auto* bus = events::GameBus())
         bus->DispatchEvent(FlyingTextEvent(uiflow::Localize::Translate(IAP_WAITING_LOCA_KEY), ""));
     return false;
 }

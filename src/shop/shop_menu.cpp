@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/behaviour_locator.h"
 #include "core/managers/game_manager.h"
 #include "core/time/time_manager.h"
@@ -11,6 +12,7 @@
 #include "engine/assets/addressables.h"
 #include "engine/assets/asset_database.h"
 #include "engine/async/scheduler.h"
+#include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -23,14 +25,13 @@
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "services/logging/zem_log.h"
-#include "shop/special_offer_card.h"
-#include "shop/special_offer_popup.h"
-#include "engine/base/stable_sort.h"
 #include "shop/popup_purchase.h"
 #include "shop/prices/purchase_price.h"
 #include "shop/shop_card.h"
 #include "shop/shop_events.h"
 #include "shop/shop_manager.h"
+#include "shop/special_offer_card.h"
+#include "shop/special_offer_popup.h"
 #include "ui/flow/badges/badge_counts.h"
 #include "ui/flow/components/ui_flow_scrollable_element.h"
 #include "ui/flow/flying_text/flying_text.h"
@@ -52,12 +53,6 @@ namespace {
 
 std::string SpecialOfferPopupAddress(const std::string& offerId) {
     return std::string(SpecialOfferPopup::OFFER_CARD_ADDRESS_PREFIX) + offerId;
-}
-
-events::EventBus* PageBus() {
-    GameManager* game = GameManager::Instance();
-    auto* owner = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
-    return owner ? &owner->GetEventBus() : nullptr;
 }
 
 void ResetPlacement(engine::SceneObject& object) {
@@ -434,7 +429,7 @@ bool ShopMenu::OnEnterMainMenu(int openType) {
                 game->GetManager<events::RollingItemsManagerController>();
     }
     if (auto* controller = _rollingItemsManagerController.Get()) controller->ForceParserUpdate();
-    if (auto* bus = PageBus()) bus->DispatchEvent(OnShopMenuRefreshed{});
+    if (auto* bus = events::GameBus()) bus->DispatchEvent(OnShopMenuRefreshed{});
     if (_newSpecialOfferToPopup.empty()) return false;
     events::RollingOffersItemsManager* rolling = RollingOffers();
     if (!rolling) return false;
@@ -688,7 +683,7 @@ bool ShopMenu::StorePriceIsKnown(const PurchasePrice& price) {
     if (price.priceType != PriceType::IAP) return true;
     if (!static_cast<const IapPurchasePrice&>(price).PriceWithCurrencyCode.empty()) return true;
     ShopManager* shop = Shop();
-    if (auto* bus = PageBus())
+    if (auto* bus = events::GameBus())
         bus->DispatchEvent(FlyingTextEvent(shop ? shop->LocalizedSomethingWentWrong() : "", ""));
     return false;
 }

@@ -6,8 +6,9 @@
 #include <fmt/format.h>
 
 #include "core/analytics/analytics_capsule.h"
-#include "core/events/event_bus_scriptable.h"
 #include "core/analytics/custom_analytics_manager.h"
+#include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/liveevents/live_event_calls.h"
 #include "core/managers/game_manager.h"
 #include "events/offers/rolling_offers.h"
@@ -37,12 +38,6 @@ using pellwick::logging::ZemLog;
 using PriceType = PurchasePrice::PriceType;
 
 namespace {
-
-events::EventBus* PurchaseBus() {
-    GameManager* game = GameManager::Instance();
-    auto* owner = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
-    return owner ? &owner->GetEventBus() : nullptr;
-}
 
 void PlayValidSound() {
     GameManager* game = GameManager::Instance();
@@ -394,7 +389,7 @@ void ShopManager::ApplyStorePurchaseExtras(InventoryAnalyticsParams& params,
 }
 
 void ShopManager::ShowSomethingWentWrong() const {
-    if (auto* bus = PurchaseBus())
+    if (auto* bus = events::GameBus())
         bus->DispatchEvent(FlyingTextEvent(LocalizedSomethingWentWrong(), ""));
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/gameevents/current_game_event.h"
 #include "core/managers/behaviour_locator.h"
 #include "core/managers/game_manager.h"
@@ -32,18 +33,8 @@ namespace game {
 using pellwick::logging::ZemLog;
 using uiflow::UIFlowManager;
 
-namespace {
-
-events::EventBus* GameBus() {
-    GameManager* game = GameManager::Instance();
-    auto* owner = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
-    return owner ? &owner->GetEventBus() : nullptr;
-}
-
-}  // namespace
-
 void ShopWidgetsUIController::Awake() {
-    if (events::EventBus* bus = GameBus()) {
+    if (events::EventBus* bus = events::GameBus()) {
         bus->AddListener(this, &ShopWidgetsUIController::OnShopMenuRefreshed);
         _listening = true;
     }
@@ -59,7 +50,7 @@ void ShopWidgetsUIController::Awake() {
 
 void ShopWidgetsUIController::OnDestroy() {
     if (_listening) {
-        if (events::EventBus* bus = GameBus())
+        if (events::EventBus* bus = events::GameBus())
             bus->RemoveListener(this, &ShopWidgetsUIController::OnShopMenuRefreshed);
         _listening = false;
     }

@@ -7,14 +7,15 @@
 #include "collection/skins/skin_service.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
-#include "core/managers/plain_managers.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/plain_managers.h"
 #include "core/time/time_manager.h"
 #include "data/cloud/data_cache.h"
 #include "data/date/date_service.h"
 #include "data/date/timer.h"
-#include "engine/async/scheduler.h"
 #include "engine/assets/resources.h"
+#include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "gamedata/data_class_generator.h"
@@ -28,8 +29,8 @@
 #include "inventory/rewards/resource_center.h"
 #include "progression/trophyroad/league.h"
 #include "progression/trophyroad/trophy_road_manager.h"
-#include "race/runtime/end_of_race_steps.h"
 #include "race/opponents/random_pickers.h"
+#include "race/runtime/end_of_race_steps.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 #include "tournaments/leaderboard_timer.h"
@@ -49,12 +50,6 @@ constexpr const char* kLogEmitter = "LeaderboardManager";
 InventoryManager* Inventory() {
     GameManager* game = GameManager::Instance();
     return game ? game->GetManager<InventoryManager>() : nullptr;
-}
-
-events::EventBus* Bus() {
-    GameManager* game = GameManager::Instance();
-    auto* owner = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
-    return owner ? &owner->GetEventBus() : nullptr;
 }
 
 uiflow::SoundManager* Sounds() {
@@ -92,7 +87,7 @@ void LeaderboardManager::OnStart() {
             _trophies->OnCurrencyValueChanged().Add(this, &LeaderboardManager::CheckLeaderboardTrophiesValue);
         _listening = true;
     }
-    if (events::EventBus* bus = Bus(); bus && !_listeningToBus) {
+    if (events::EventBus* bus = events::GameBus(); bus && !_listeningToBus) {
         bus->AddListener(this, &LeaderboardManager::OnInventoryItemAdded);
         _listeningToBus = true;
     }
@@ -131,7 +126,8 @@ void LeaderboardManager::DoDestroy() {
         _listening = false;
     }
     if (_listeningToBus) {
-        if (events::EventBus* bus = Bus()) bus->RemoveListener(this, &LeaderboardManager::OnInventoryItemAdded);
+        if (events::EventBus* bus = events::GameBus())
+            bus->RemoveListener(this, &LeaderboardManager::OnInventoryItemAdded);
         _listeningToBus = false;
     }
     SetIsStarted(false);

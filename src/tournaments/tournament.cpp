@@ -3,23 +3,24 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "backend/login/zem_login.h"
 #include "core/data/game_services.h"
+#include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
-#include "inventory/currencies/currency.h"
-#include "inventory/currencies/currency_manager.h"
-#include "inventory/inventory_manager.h"
-#include "inventory/resources/inventory_resource_factory.h"
 #include "data/cloud/data_cache.h"
 #include "data/date/date_service.h"
 #include "engine/reflect/json.h"
 #include "engine/time/clock.h"
 #include "engine/time/date_time.h"
-#include "services/logging/zem_log.h"
-#include "services/core/services_manager.h"
-#include "social/game/quorvane_social_service.h"
-#include "backend/login/zem_login.h"
-#include "core/events/event_bus_scriptable.h"
+#include "inventory/currencies/currency.h"
+#include "inventory/currencies/currency_manager.h"
+#include "inventory/inventory_manager.h"
+#include "inventory/resources/inventory_resource_factory.h"
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "services/core/services_manager.h"
+#include "services/logging/zem_log.h"
+#include "social/game/quorvane_social_service.h"
 #include "tournaments/tournament_event.h"
 #include "tournaments/tournament_helper.h"
 #include "tournaments/tournament_leaderboard.h"
@@ -30,12 +31,6 @@ namespace game::tournaments {
 using pellwick::logging::ZemLog;
 
 namespace {
-
-events::EventBus* Bus() {
-    GameManager* game = GameManager::Instance();
-    auto* holder = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
-    return holder ? &holder->GetEventBus() : nullptr;
-}
 
 std::string CurrentLeagueId() {
     const GameManager* game = GameManager::Instance();
@@ -255,7 +250,7 @@ engine::Task<void> Tournament::DispatchTournamentEvent(TournamentEventType type,
         event.ReachedDivision = _divisions.empty() ? Division() : PlayerDivisionAtStep(eventStep);
         event.TournamentStartTime = start;
         event.StepIdx = step;
-        if (events::EventBus* bus = Bus()) bus->DispatchEvent(event);
+        if (events::EventBus* bus = events::GameBus()) bus->DispatchEvent(event);
     } catch (const std::exception& error) {
         ZemLog::Error(LOG_EMITTER, what + error.what());
     }
@@ -284,7 +279,7 @@ void Tournament::OnLeaderboardSorted(const TournamentLeaderboardPtr& sorted) {
     update.tournamentPlayer = local;
     update.totalPlayers = static_cast<int32_t>(sorted->RankedTournamentPlayers().size());
     update.divisionId = _divisions.empty() ? std::string() : PlayerDivision().Id;
-    if (events::EventBus* bus = Bus()) bus->DispatchEvent(update);
+    if (events::EventBus* bus = events::GameBus()) bus->DispatchEvent(update);
 }
 
 bool Tournament::ProcessPlayerNextStep(const TournamentLeaderboardPtr& finalLeaderboard) {

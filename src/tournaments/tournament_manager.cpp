@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
+#include "backend/connectivity/online_checker_service.h"
+#include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/plain_managers.h"
+#include "core/resources/resource_asset_center.h"
+#include "core/time/time_manager.h"
+#include "engine/async/scheduler.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
 #include "gamedata/game_data.h"
@@ -10,12 +17,6 @@
 #include "gamedata/requirements/requirements_factory.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
-#include "backend/connectivity/online_checker_service.h"
-#include "core/events/event_bus_scriptable.h"
-#include "core/managers/plain_managers.h"
-#include "core/resources/resource_asset_center.h"
-#include "core/time/time_manager.h"
-#include "engine/async/scheduler.h"
 #include "missions/mission_events.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "race/opponents/ai_manager.h"
@@ -29,12 +30,6 @@
 
 namespace game::tournaments {
 namespace {
-
-events::EventBus* Bus() {
-    GameManager* game = GameManager::Instance();
-    auto* holder = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
-    return holder ? &holder->GetEventBus() : nullptr;
-}
 
 bool CurrencyExists(std::string_view resourceId) {
     const GameManager* game = GameManager::Instance();
@@ -58,7 +53,8 @@ TournamentManager::TournamentManager() : VIZORManager("TournamentManager") {
 void TournamentManager::OnStart() {
     // The icon a rank without reward shows.
     ResourceAssetCenter::TryAddResourceSprite("icon_tournament", "tournaments/icon_tournament");
-    if (events::EventBus* bus = Bus()) bus->AddListener(this, &TournamentManager::OnTournamentEvent);
+    if (events::EventBus* bus = events::GameBus())
+        bus->AddListener(this, &TournamentManager::OnTournamentEvent);
     // The home page's screens are known once the flow has its configs, before the managers start.
     uiflow::UIFlowManager::AddListener(uiflow::UIFlowManager::State::Open, uiflow::UIIds::MainPage,
                                        uiflow::CallbackDelegate(this, &TournamentManager::OnMainPageOpened));
@@ -74,7 +70,8 @@ void TournamentManager::DoDestroy() {
     ClearTournaments();
     if (!_listening) return;
     _listening = false;
-    if (events::EventBus* bus = Bus()) bus->RemoveListener(this, &TournamentManager::OnTournamentEvent);
+    if (events::EventBus* bus = events::GameBus())
+        bus->RemoveListener(this, &TournamentManager::OnTournamentEvent);
     uiflow::UIFlowManager::RemoveListener(uiflow::UIFlowManager::State::Open, uiflow::UIIds::MainPage,
                                           uiflow::CallbackDelegate(this, &TournamentManager::OnMainPageOpened));
     uiflow::UIFlowManager::RemoveListener(uiflow::UIFlowManager::State::Close, uiflow::UIIds::MainPage,
@@ -172,7 +169,7 @@ engine::Task<bool> TournamentManager::TryOpenPendingTournamentEvents() {
                         ? 0
                         : division.NumberOfPromotedPlayers;
             }
-            if (events::EventBus* bus = Bus()) {
+            if (events::EventBus* bus = events::GameBus()) {
                 bus->DispatchEvent(queued);
                 bus->DispatchEvent(OnTournamentQueuedPopEvent{event});
             }

@@ -8,6 +8,7 @@
 #include "collection/emoji/emoji_data_generator.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
 #include "data/cloud/data_cache.h"
@@ -24,12 +25,6 @@ namespace {
 /// The emoji reactions draw from a stream of their own, so that whether and how opponents
 /// react shifts none of the draws of the race and of seeded runs.
 constexpr uint32_t kEmojiRandomSalt = 0x656d6f6a;  // "emoj"
-
-events::EventBus* Bus() {
-    GameManager* manager = GameManager::Instance();
-    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
-    return holder ? &holder->GetEventBus() : nullptr;
-}
 
 template <class T>
 auto FindOf(std::vector<std::pair<engine::Ref<Character>, T>>& list, const Character& character) {
@@ -175,7 +170,7 @@ engine::Task<void> EmojiAIManager::ReactRoutine(engine::Ref<Character> character
     --_pendingReactions;
     // The racer may have left with its race meanwhile.
     if (character && character->emojiDisplayer) {
-        if (events::EventBus* bus = Bus()) {
+        if (events::EventBus* bus = events::GameBus()) {
             bus->DispatchEvent(EmojiRequestDisplayEvent{
                 {}, std::move(emoji), character->emojiDisplayer});
         }

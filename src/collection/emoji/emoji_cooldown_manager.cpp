@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
 #include "engine/async/scheduler.h"
@@ -16,20 +17,10 @@
 #include "race/runtime/race_manager.h"
 
 namespace game::emoji {
-namespace {
-
-events::EventBus* Bus() {
-    GameManager* manager = GameManager::Instance();
-    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
-    return holder ? &holder->GetEventBus() : nullptr;
-}
-
-}  // namespace
-
 EmojiCooldownManager::EmojiCooldownManager() { AddManagerDependency<RaceManager>(); }
 
 void EmojiCooldownManager::OnStart() {
-    if (events::EventBus* bus = Bus()) {
+    if (events::EventBus* bus = events::GameBus()) {
         bus->RemoveListener(this, &EmojiCooldownManager::OnRequestDisplay);
         bus->AddListener(this, &EmojiCooldownManager::OnRequestDisplay);
         bus->RemoveListener(this, &EmojiCooldownManager::OnFinishDisplay);
@@ -63,7 +54,7 @@ void EmojiCooldownManager::OnRequestDisplay(EmojiRequestDisplayEvent event) {
     }
     engine::Log::Info(who + " shows " + event.emojiItemData->ItemID(), LOG_EMITTER);
     _busyDisplayers.push_back(event.characterEmojiDisplayer);
-    events::EventBus* bus = Bus();
+    events::EventBus* bus = events::GameBus();
     if (!bus) return;
     bus->DispatchEvent(
         EmojiCooldownEvent{{}, CooldownState::START_COOLDOWN, event.characterEmojiDisplayer});
@@ -92,7 +83,7 @@ engine::Task<void> EmojiCooldownManager::CooldownTask(
 
 void EmojiCooldownManager::EndCooldown(const engine::Ref<CharacterEmojiDisplayer>& displayer) {
     std::erase_if(_busyDisplayers, [&](const auto& busy) { return busy == displayer; });
-    if (events::EventBus* bus = Bus())
+    if (events::EventBus* bus = events::GameBus())
         bus->DispatchEvent(EmojiCooldownEvent{{}, CooldownState::END_COOLDOWN, displayer});
 }
 
@@ -102,7 +93,7 @@ void EmojiCooldownManager::OnRaceChanged(ARace&) {
 }
 
 void EmojiCooldownManager::DoDestroy() {
-    if (events::EventBus* bus = Bus()) {
+    if (events::EventBus* bus = events::GameBus()) {
         bus->RemoveListener(this, &EmojiCooldownManager::OnRequestDisplay);
         bus->RemoveListener(this, &EmojiCooldownManager::OnFinishDisplay);
     }

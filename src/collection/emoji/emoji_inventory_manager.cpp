@@ -7,6 +7,7 @@
 #include "core/data/game_services.h"
 #include "core/events/event_bus.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
 #include "data/cloud/data_cache.h"
@@ -27,12 +28,6 @@ namespace {
 CustomAnalyticsManager* AnalyticsCatalogue() {
     GameManager* manager = GameManager::Instance();
     return manager ? manager->GetManager<CustomAnalyticsManager>() : nullptr;
-}
-
-events::EventBus* Bus() {
-    GameManager* manager = GameManager::Instance();
-    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
-    return holder ? &holder->GetEventBus() : nullptr;
 }
 
 bool Holds(const gamedata::RequirementList& requirements) {
@@ -102,7 +97,7 @@ void EmojiInventoryManager::OnStart() {
     if (_navbarRefreshPending) ParseInventory();
     if (GameManager* game = GameManager::Instance())
         game->onStartFinishedEvents.Add(this, &EmojiInventoryManager::OnGameManagerStartFinished);
-    if (events::EventBus* bus = Bus()) {
+    if (events::EventBus* bus = events::GameBus()) {
         bus->RemoveListener(this, &EmojiInventoryManager::OnAfterInventoryAdd);
         bus->AddListener(this, &EmojiInventoryManager::OnAfterInventoryAdd);
         bus->RemoveListener(this, &EmojiInventoryManager::OnLanguageSwitch);
@@ -311,7 +306,7 @@ void EmojiInventoryManager::RemoveNotifiedEmoji(const EmojiItemData& emoji) {
 }
 
 void EmojiInventoryManager::Unsubscribe() {
-    if (events::EventBus* bus = Bus()) {
+    if (events::EventBus* bus = events::GameBus()) {
         bus->RemoveListener(this, &EmojiInventoryManager::OnAfterInventoryAdd);
         bus->RemoveListener(this, &EmojiInventoryManager::OnLanguageSwitch);
     }

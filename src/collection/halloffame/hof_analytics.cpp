@@ -12,13 +12,13 @@
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/gameevents/current_game_event.h"
-#include "events/core/game_event.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/base/log.h"
 #include "engine/time/clock.h"
-#include "ui/flow/ui_config.h"
+#include "events/core/game_event.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/loot/loot_pool_item_selector.h"
 #include "inventory/currencies/currency_manager.h"
@@ -28,8 +28,8 @@
 #include "race/simulation/permaboost/permaboost_factory.h"
 #include "services/core/services_manager.h"
 #include "ui/flow/localization/language_settings_manager.h"
+#include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
-#include "events/core/game_event.h"
 
 namespace game {
 namespace {
@@ -44,11 +44,6 @@ template <class T>
 T* Manager() {
     GameManager* game = GameManager::Instance();
     return game ? game->GetManager<T>() : nullptr;
-}
-
-events::EventBus* Bus() {
-    auto* holder = Manager<events::EventBusScriptable>();
-    return holder ? &holder->GetEventBus() : nullptr;
 }
 
 template <class S>
@@ -91,7 +86,7 @@ void HofAnalytics::Subscribe() {
     if (_subscribed) return;
     _subscribed = true;
     ListenToPages(true);
-    if (events::EventBus* bus = Bus())
+    if (events::EventBus* bus = events::GameBus())
         bus->AddListener<FrameResourceReceive>(events::EventListener<FrameResourceReceive>(
             engine::Forever, kKey, [](FrameResourceReceive event) { Instance().OnFrameResourceReceive(event); }));
 }
@@ -100,7 +95,7 @@ void HofAnalytics::Unsubscribe() {
     if (!_subscribed) return;
     _subscribed = false;
     ListenToPages(false);
-    if (events::EventBus* bus = Bus())
+    if (events::EventBus* bus = events::GameBus())
         bus->RemoveListener<FrameResourceReceive>(events::EventListener<FrameResourceReceive>(
             engine::Forever, kKey, [](FrameResourceReceive) {}));
 }

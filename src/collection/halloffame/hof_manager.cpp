@@ -5,6 +5,7 @@
 #include "content/remote/addressable_cdn.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/liveevents/live_event_calls.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
@@ -34,12 +35,6 @@
 
 namespace game {
 namespace {
-
-events::EventBus* Bus() {
-    GameManager* manager = GameManager::Instance();
-    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
-    return holder ? &holder->GetEventBus() : nullptr;
-}
 
 template <class T>
 bool Contains(const std::vector<std::shared_ptr<T>>& list, const T& item) {
@@ -118,7 +113,7 @@ void HofManager::OnStart() {
     for (const GalleryPtr& gallery : _galleries)
         _frames.insert(_frames.end(), gallery->Frames().begin(), gallery->Frames().end());
     RefreshGalleriesAndFramesLists();
-    if (events::EventBus* bus = Bus()) {
+    if (events::EventBus* bus = events::GameBus()) {
         bus->RemoveListener(this, &HofManager::OnBeforeInventoryItemAdded);
         bus->AddListener(this, &HofManager::OnBeforeInventoryItemAdded);
         bus->RemoveListener(this, &HofManager::OnObserveFrame);
@@ -192,7 +187,7 @@ bool HofManager::IsFeatureUnlocked() const {
 }
 
 void HofManager::DoDestroy() {
-    if (events::EventBus* bus = Bus()) {
+    if (events::EventBus* bus = events::GameBus()) {
         bus->RemoveListener(this, &HofManager::OnBeforeInventoryItemAdded);
         bus->RemoveListener(this, &HofManager::OnObserveFrame);
         bus->RemoveListener(this, &HofManager::OnQuitObserveFrame);
@@ -283,7 +278,7 @@ void HofManager::OnAddResource(const std::shared_ptr<IInventoryResource>& resour
     }
     const FramePtr frame = GetFrameFromResourceId(resource->ResourceId());
     if (!frame) return;
-    if (events::EventBus* bus = Bus())
+    if (events::EventBus* bus = events::GameBus())
         bus->DispatchEvent(FrameResourceReceive{{}, resource, frame});
     std::erase(_framesToNotify, frame->ParsedData.Id);
     _framesToNotify.push_back(frame->ParsedData.Id);

@@ -11,6 +11,7 @@
 #include "collection/pages/frame_loader.h"
 #include "collection/pages/gallery_page.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/animation/animator.h"
@@ -34,12 +35,6 @@ namespace {
 
 using uiflow::UIFlowManager;
 using uiflow::UIIds;
-
-events::EventBus* Bus() {
-    GameManager* manager = GameManager::Instance();
-    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
-    return holder ? &holder->GetEventBus() : nullptr;
-}
 
 pellwick::data::inventory::PlayerInventoryService* Inventory() {
     return pellwick::services::ServicesManager::Instance()
@@ -84,11 +79,13 @@ std::string GalleryId(const std::shared_ptr<GalleryInventory>& gallery) {
 // ---- Focus ------------------------------------------------------------------------------------
 
 void DioramaFocus::Awake() {
-    if (events::EventBus* bus = Bus()) bus->AddListener(this, &DioramaFocus::OnSetEvent);
+    if (events::EventBus* bus = events::GameBus())
+        bus->AddListener(this, &DioramaFocus::OnSetEvent);
 }
 
 void DioramaFocus::OnDestroy() {
-    if (events::EventBus* bus = Bus()) bus->RemoveListener(this, &DioramaFocus::OnSetEvent);
+    if (events::EventBus* bus = events::GameBus())
+        bus->RemoveListener(this, &DioramaFocus::OnSetEvent);
     engine::Behaviour::OnDestroy();
 }
 
@@ -178,7 +175,7 @@ void DioramaPage::Awake() {
     game::Bind(abilityButton, this, &DioramaPage::OnAbilityButtonClick, true);
     game::Bind(quitObserveFrame, this, &DioramaPage::OnQuitObserveFrame, true);
     _frameToReopen.reset();
-    if (events::EventBus* bus = Bus()) {
+    if (events::EventBus* bus = events::GameBus()) {
         bus->AddListener(this, &DioramaPage::OnFrameInstantiated);
         bus->AddListener(this, &DioramaPage::OnAllFramesInstantiated);
         bus->AddListener(this, &DioramaPage::OnGalleryBannerInstantiated);
@@ -197,7 +194,7 @@ void DioramaPage::OnDestroy() {
     game::Bind(abilityButton, this, &DioramaPage::OnAbilityButtonClick, false);
     game::Bind(quitObserveFrame, this, &DioramaPage::OnQuitObserveFrame, false);
     _frameToReopen.reset();
-    if (events::EventBus* bus = Bus()) {
+    if (events::EventBus* bus = events::GameBus()) {
         bus->RemoveListener(this, &DioramaPage::OnFrameInstantiated);
         bus->RemoveListener(this, &DioramaPage::OnAllFramesInstantiated);
         bus->RemoveListener(this, &DioramaPage::OnGalleryBannerInstantiated);
@@ -240,7 +237,7 @@ void DioramaPage::EnableInputs(bool value) {
 }
 
 void DioramaPage::SubscribeObserve(bool on) {
-    events::EventBus* bus = Bus();
+    events::EventBus* bus = events::GameBus();
     if (!bus || on == _observeListened) return;
     if (on)
         bus->AddListener(this, &DioramaPage::OnObserveFrame);
@@ -277,7 +274,7 @@ void DioramaPage::OnOpen(const uiflow::Payload& payload) {
         if (!hof || !hof->TryGetGalleryForFrame(frame.get(), gallery) || !gallery) return;
         _currentLoadedGallery = gallery;
         _frameToReopen = frame;
-        if (events::EventBus* bus = Bus(); bus && !_reopenListened) {
+        if (events::EventBus* bus = events::GameBus(); bus && !_reopenListened) {
             bus->AddListener(this, &DioramaPage::OnAfterReOpenFrame);
             _reopenListened = true;
         }
@@ -407,7 +404,7 @@ void DioramaPage::OnObserveDioramaComplete(DioramaUI* frame) {
 void DioramaPage::OnQuitObserveFrame() {
     EnableInputs(false);
     if (DioramaUI* observed = _currentObservedFrame.Get()) observed->EnableRotation(false);
-    if (events::EventBus* bus = Bus())
+    if (events::EventBus* bus = events::GameBus())
         bus->DispatchEvent(OnQuitObserveFrameEvent{{}, _currentObservedFrame});
     if (engine::animation::Animator* focus = dioramaFocusAnimator.Get())
         focus->SetBool(IS_OBSERVING, false);
@@ -467,7 +464,8 @@ void DioramaPage::OnAfterReOpenFrame(OnFrameInstantiatedEvent event) {
         focus->SetBool(IS_OBSERVING, true);
     MoveDioramaInstant(FocusTarget(*announced), announced, true);
     announced->OnObserveFrame(false, true);
-    if (events::EventBus* bus = Bus()) bus->RemoveListener(this, &DioramaPage::OnAfterReOpenFrame);
+    if (events::EventBus* bus = events::GameBus())
+        bus->RemoveListener(this, &DioramaPage::OnAfterReOpenFrame);
     _reopenListened = false;
     announced->EnableRotation(true);
 }
@@ -476,7 +474,7 @@ void DioramaPage::OnSilhouetteRevealed(OnAfterSilhouetteRevealed event) {
     DioramaUI* observed = _currentObservedFrame.Get();
     if (event.totalSilhouetteCount != event.silhouetteRevealedCount || !observed) return;
     if (observed->FrameData() != event.frameInventory) return;
-    if (events::EventBus* bus = Bus())
+    if (events::EventBus* bus = events::GameBus())
         bus->DispatchEvent(SetDioramaFocusInputBlockerEvent{{}, true});
 }
 

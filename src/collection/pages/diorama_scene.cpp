@@ -10,6 +10,7 @@
 #include "collection/pages/diorama_ui.h"
 #include "collection/pages/silhouette_ui.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/numeric.h"
@@ -28,12 +29,6 @@
 
 namespace game {
 namespace {
-
-events::EventBus* Bus() {
-    GameManager* manager = GameManager::Instance();
-    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
-    return holder ? &holder->GetEventBus() : nullptr;
-}
 
 glm::quat Euler(float pitch, float yaw) {
     return glm::quat(glm::radians(glm::vec3(pitch, yaw, 0)));
@@ -265,7 +260,8 @@ void DioramaRotationInputController::Step(float seconds, glm::vec2 pointer) {
         const float fraction = std::clamp(seconds * BACK_TO_CENTER_SPEED, 0.0f, 1.0f);
         _delta += (glm::vec2(0) - _delta) * fraction;
     }
-    if (events::EventBus* bus = Bus()) bus->DispatchEvent(DioramaRotationInputEvent{{}, _delta});
+    if (events::EventBus* bus = events::GameBus())
+        bus->DispatchEvent(DioramaRotationInputEvent{{}, _delta});
 }
 
 void DioramaRotationInputController::Update() {
@@ -302,7 +298,7 @@ void DioramaRotationSetup::Start() {
 void DioramaRotationSetup::OnGameManagerStartFinished() { Listen(true); }
 
 void DioramaRotationSetup::Listen(bool on) {
-    events::EventBus* bus = Bus();
+    events::EventBus* bus = events::GameBus();
     if (!bus || on == _listening) return;
     if (on) {
         bus->AddListener(this, &DioramaRotationSetup::OnSetup);

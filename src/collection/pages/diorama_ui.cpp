@@ -10,6 +10,7 @@
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "data/cloud/data_cache.h"
@@ -45,11 +46,6 @@ template <class T>
 T* Manager() {
     GameManager* game = GameManager::Instance();
     return game ? game->GetManager<T>() : nullptr;
-}
-
-events::EventBus* Bus() {
-    auto* holder = Manager<events::EventBusScriptable>();
-    return holder ? &holder->GetEventBus() : nullptr;
 }
 
 uiflow::SoundManager* Sounds() { return Manager<uiflow::SoundManager>(); }
@@ -575,7 +571,7 @@ REGISTER_TYPE(DioramaUISilhouette, engine::Behaviour) {
 // ---- The frame view ---------------------------------------------------------------------------
 
 void DioramaUI::Listen(bool on) {
-    events::EventBus* bus = Bus();
+    events::EventBus* bus = events::GameBus();
     if (!bus || on == _listening) return;
     if (on) {
         bus->AddListener(this, &DioramaUI::OnQuitObserveFrame);
@@ -605,8 +601,8 @@ void DioramaUI::Init(std::shared_ptr<FrameInventory> frame, DioramaPage* page) {
                           frameRewardFocusResourceDisplayer.Get(), state, silhouettes});
     if (state) state->InitData({_frameData, dioramaImage.Get(), silhouettes, inputs, anim});
     if (silhouettes)
-        silhouettes->InitData({_frameData, &silhouetteRefs, &_silhouetteUisById, this, notif, state, inputs,
-                               hof, Sounds(), Bus()});
+        silhouettes->InitData({_frameData, &silhouetteRefs, &_silhouetteUisById, this, notif, state,
+                               inputs, hof, Sounds(), events::GameBus()});
     if (notif) notif->Init();
     if (anim) anim->Init();
     if (inputs) inputs->Init();
@@ -665,7 +661,8 @@ void DioramaUI::ObserveSteps(bool raiseCanvasFirst, bool dispatchEvent) {
         }
     }
     if (dispatchEvent) {
-        if (events::EventBus* bus = Bus()) bus->DispatchEvent(OnObserveFrameEvent{{}, engine::Ref<DioramaUI>(this)});
+        if (events::EventBus* bus = events::GameBus())
+            bus->DispatchEvent(OnObserveFrameEvent{{}, engine::Ref<DioramaUI>(this)});
     }
 }
 
@@ -796,7 +793,8 @@ engine::Routine DioramaUI::SecondPartSequence() {
         // The observe steps, the inputs being off for this sequence.
         OnObserveButtonAddListener(false);
         if (DioramaUIAnim* anim = dioramaUIAnim.Get()) anim->ObserveFrame();
-        if (events::EventBus* bus = Bus()) bus->DispatchEvent(OnObserveFrameEvent{{}, engine::Ref<DioramaUI>(this)});
+        if (events::EventBus* bus = events::GameBus())
+            bus->DispatchEvent(OnObserveFrameEvent{{}, engine::Ref<DioramaUI>(this)});
     }
     co_await engine::NextFrame{};
 }

@@ -7,6 +7,7 @@
 #include "collection/pages/frame_plate.h"
 #include "content/assets/addressables_helper.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
@@ -19,12 +20,6 @@
 
 namespace game {
 namespace {
-
-events::EventBus* Bus() {
-    GameManager* manager = GameManager::Instance();
-    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
-    return holder ? &holder->GetEventBus() : nullptr;
-}
 
 bool RequirementsHold(const gamedata::RequirementList& requirements) {
     const auto factory = gamedata::RequirementsFactory::Current();
@@ -45,7 +40,7 @@ void FrameLoader::Start() {
 }
 
 void FrameLoader::Listen(bool on) {
-    events::EventBus* bus = Bus();
+    events::EventBus* bus = events::GameBus();
     if (!bus || on == _listening) return;
     if (on)
         bus->AddListener(this, &FrameLoader::OnFrameInstantiated);
@@ -166,7 +161,7 @@ void FrameLoader::InstantiateGalleryBannerDone(const InstanceHandle& handle,
         return;
     }
     banner->Init(gallery);
-    if (events::EventBus* bus = Bus())
+    if (events::EventBus* bus = events::GameBus())
         bus->DispatchEvent(OnGalleryBannerInstantiatedEvent{{}, engine::Ref<GalleryBannerUI>(banner)});
 }
 
@@ -193,7 +188,7 @@ void FrameLoader::InstantiateFrameDone(const InstanceHandle& handle,
     }
     view->Init(frame, _dioramaPage.Get());
     ++_loadedFrames;
-    if (events::EventBus* bus = Bus())
+    if (events::EventBus* bus = events::GameBus())
         bus->DispatchEvent(OnFrameInstantiatedEvent{{}, engine::Ref<DioramaUI>(view)});
     else
         CheckAllDone();
@@ -237,7 +232,8 @@ void FrameLoader::OnInstantiateAllFramesDone() {
                 break;
         }
     }
-    if (events::EventBus* bus = Bus()) bus->DispatchEvent(OnAllFramesInstantiatedEvent{});
+    if (events::EventBus* bus = events::GameBus())
+        bus->DispatchEvent(OnAllFramesInstantiatedEvent{});
 }
 
 void FrameLoader::UnloadGallery() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/events/game_bus.h"
 #include "engine/base/stable_sort.h"
 
 #include "collection/pages/gallery_page.h"
@@ -16,16 +17,6 @@
 #include "engine/scene/transform.h"
 
 namespace game {
-namespace {
-
-events::EventBus* Bus() {
-    GameManager* manager = GameManager::Instance();
-    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
-    return holder ? &holder->GetEventBus() : nullptr;
-}
-
-}  // namespace
-
 std::vector<std::shared_ptr<GalleryInventory>> GalleryLoader::OrderGalleries(
     std::vector<std::shared_ptr<GalleryInventory>> galleries) {
     engine::StableSort(galleries, [](const auto& a, const auto& b) {
@@ -35,7 +26,7 @@ std::vector<std::shared_ptr<GalleryInventory>> GalleryLoader::OrderGalleries(
 }
 
 void GalleryLoader::Listen(bool on) {
-    events::EventBus* bus = Bus();
+    events::EventBus* bus = events::GameBus();
     if (!bus || on == _listening) return;
     if (on)
         bus->AddListener(this, &GalleryLoader::OnGalleryInstantiated);
@@ -148,7 +139,7 @@ void GalleryLoader::InstantiateGalleryDone(const GalleryHandle& handle,
         held->second->instance->GetTransform().SetSiblingIndex(sibling++);
     }
     ui->Init(gallery);
-    if (events::EventBus* bus = Bus())
+    if (events::EventBus* bus = events::GameBus())
         bus->DispatchEvent(OnGalleryInstantiatedEvent{{}, engine::Ref<GalleryUI>(ui)});
     else
         CheckAllDone();
@@ -164,7 +155,8 @@ void GalleryLoader::CheckAllDone() {
 }
 
 void GalleryLoader::OnInstantiateAllGalleriesDone() {
-    if (events::EventBus* bus = Bus()) bus->DispatchEvent(OnAllGalleriesInstantiatedEvent{});
+    if (events::EventBus* bus = events::GameBus())
+        bus->DispatchEvent(OnAllGalleriesInstantiatedEvent{});
 }
 
 void GalleryLoader::UnloadGalleries() {

@@ -7,6 +7,7 @@
 #include "collection/halloffame/hof_manager.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
 #include "data/inventory/player_inventory_service.h"
@@ -32,12 +33,6 @@ namespace {
 
 using uiflow::UIFlowManager;
 using uiflow::UIIds;
-
-events::EventBus* Bus() {
-    GameManager* manager = GameManager::Instance();
-    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
-    return holder ? &holder->GetEventBus() : nullptr;
-}
 
 uiflow::SoundManager* Sounds() {
     GameManager* manager = GameManager::Instance();
@@ -150,7 +145,7 @@ void GalleryPage::Awake() {
     Bind<void>(backButton, this, &GalleryPage::OnBackButtonClick, true);
     Bind<void>(abilityButton, this, &GalleryPage::OnAbilityButtonClick, true);
     Bind<void>(hofFtueButton, this, &GalleryPage::OnHofFtueButtonClick, true);
-    if (events::EventBus* bus = Bus()) {
+    if (events::EventBus* bus = events::GameBus()) {
         bus->AddListener(this, &GalleryPage::OnGalleryInstantiated);
         bus->AddListener(this, &GalleryPage::OnAllGalleriesInstantiated);
     }
@@ -162,7 +157,7 @@ void GalleryPage::OnDestroy() {
     Bind<void>(backButton, this, &GalleryPage::OnBackButtonClick, false);
     Bind<void>(abilityButton, this, &GalleryPage::OnAbilityButtonClick, false);
     Bind<void>(hofFtueButton, this, &GalleryPage::OnHofFtueButtonClick, false);
-    if (events::EventBus* bus = Bus()) {
+    if (events::EventBus* bus = events::GameBus()) {
         bus->RemoveListener(this, &GalleryPage::OnGalleryInstantiated);
         bus->RemoveListener(this, &GalleryPage::OnAllGalleriesInstantiated);
     }

@@ -8,6 +8,7 @@
 #include "collection/pages/diorama_ui.h"
 #include "collection/pages/gallery_page.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
@@ -17,12 +18,6 @@
 
 namespace game {
 namespace {
-
-events::EventBus* Bus() {
-    GameManager* manager = GameManager::Instance();
-    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
-    return holder ? &holder->GetEventBus() : nullptr;
-}
 
 std::string ViewNameOf(uiflow::UIIds id, const char* fallback, const char* error) {
     uiflow::UIConfig* config = nullptr;
@@ -46,7 +41,7 @@ void FrameUIFlowAnalytics::Start() {
     for (const auto& button : shortCutButtons) {
         if (engine::ui::Button* live = button.Get()) live->onClick.Add(this, &FrameUIFlowAnalytics::ShortCutButtonDetected);
     }
-    if (events::EventBus* bus = Bus()) {
+    if (events::EventBus* bus = events::GameBus()) {
         bus->AddListener(this, &FrameUIFlowAnalytics::OnFrameInstantiated);
         bus->AddListener(this, &FrameUIFlowAnalytics::OnObserveFrame);
         bus->AddListener(this, &FrameUIFlowAnalytics::OnQuitObserveFrame);
@@ -63,7 +58,7 @@ void FrameUIFlowAnalytics::OnDestroy() {
         if (engine::ui::Button* live = button.Get())
             live->onClick.Remove(this, &FrameUIFlowAnalytics::ShortCutButtonDetected);
     }
-    if (events::EventBus* bus = Bus(); bus && _listening) {
+    if (events::EventBus* bus = events::GameBus(); bus && _listening) {
         bus->RemoveListener(this, &FrameUIFlowAnalytics::OnFrameInstantiated);
         bus->RemoveListener(this, &FrameUIFlowAnalytics::OnObserveFrame);
         bus->RemoveListener(this, &FrameUIFlowAnalytics::OnQuitObserveFrame);
@@ -157,7 +152,7 @@ void GalleryUIFlowAnalytics::Start() {
     for (const auto& button : shortCutButtons) {
         if (engine::ui::Button* live = button.Get()) live->onClick.Add(this, &GalleryUIFlowAnalytics::ShortCutButtonDetected);
     }
-    if (events::EventBus* bus = Bus()) {
+    if (events::EventBus* bus = events::GameBus()) {
         bus->AddListener(this, &GalleryUIFlowAnalytics::OnGalleryInstantiated);
         _listening = true;
     }
@@ -171,7 +166,7 @@ void GalleryUIFlowAnalytics::OnDestroy() {
         if (engine::ui::Button* live = button.Get())
             live->onClick.Remove(this, &GalleryUIFlowAnalytics::ShortCutButtonDetected);
     }
-    if (events::EventBus* bus = Bus(); bus && _listening)
+    if (events::EventBus* bus = events::GameBus(); bus && _listening)
         bus->RemoveListener(this, &GalleryUIFlowAnalytics::OnGalleryInstantiated);
     _listening = false;
     engine::Behaviour::OnDestroy();

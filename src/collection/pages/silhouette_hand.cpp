@@ -10,14 +10,15 @@
 #include "collection/pages/silhouette_ui.h"
 #include "collection/skins/skin_dto.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
-#include "engine/time/random.h"
 #include "engine/time/clock.h"
+#include "engine/time/random.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
@@ -32,16 +33,6 @@
 #include "ui/service/input/game_input.h"
 
 namespace game {
-namespace {
-
-events::EventBus* Bus() {
-    GameManager* manager = GameManager::Instance();
-    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
-    return holder ? &holder->GetEventBus() : nullptr;
-}
-
-}  // namespace
-
 // ---- The hand ---------------------------------------------------------------------------------
 
 void SilhouetteCallToActionController::Start() {
@@ -57,7 +48,7 @@ void SilhouetteCallToActionController::OnDestroy() {
 }
 
 void SilhouetteCallToActionController::Listen(bool on) {
-    events::EventBus* bus = Bus();
+    events::EventBus* bus = events::GameBus();
     if (!bus || on == _listening) return;
     if (on) {
         bus->AddListener(this, &SilhouetteCallToActionController::OnObserveFrameCall);
@@ -258,7 +249,7 @@ void SilhouetteContextualMenu::Start() {
 }
 
 void SilhouetteContextualMenu::ListenToHolds(bool on) {
-    events::EventBus* bus = Bus();
+    events::EventBus* bus = events::GameBus();
     if (!bus || on == _listeningToHolds) return;
     if (on)
         bus->AddListener(this, &SilhouetteContextualMenu::OnSilhouetteHeld);

@@ -5,6 +5,7 @@
 #include "collection/skins/skin_dto.h"
 #include "collection/skins/skin_service.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -30,11 +31,6 @@ template <class T>
 T* Manager() {
     GameManager* game = GameManager::Instance();
     return game ? game->GetManager<T>() : nullptr;
-}
-
-events::EventBus* Bus() {
-    auto* holder = Manager<events::EventBusScriptable>();
-    return holder ? &holder->GetEventBus() : nullptr;
 }
 
 void SetShown(const std::vector<engine::Ref<engine::SceneObject>>& objects, bool shown) {
@@ -161,7 +157,8 @@ void IRedirectPopup::ToggleMessage(int32_t index) {
 }
 
 void IRedirectPopup::ShowFlyingText(const std::string& message, const std::string& style) {
-    if (events::EventBus* bus = Bus()) bus->DispatchEvent(FlyingTextEvent(message, style));
+    if (events::EventBus* bus = events::GameBus())
+        bus->DispatchEvent(FlyingTextEvent(message, style));
 }
 
 void IRedirectPopup::Redirect(uiflow::UIIds target, uiflow::Payload payload) {

@@ -8,6 +8,7 @@
 #include "collection/emoji/emoji_inventory_manager.h"
 #include "collection/emoji_animation/emoji_animator.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/addressables.h"
@@ -29,12 +30,6 @@
 
 namespace game::emoji {
 namespace {
-
-events::EventBus* Bus() {
-    GameManager* manager = GameManager::Instance();
-    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
-    return holder ? &holder->GetEventBus() : nullptr;
-}
 
 EmojiAIManager* AiEmojis() { return EmojiAIManager::Instance(); }
 
@@ -90,7 +85,7 @@ void EmojiButton::OnEnable() {
         button->onClick.Remove(this, &EmojiButton::OnClick);
         button->onClick.Add(this, &EmojiButton::OnClick);
     }
-    if (events::EventBus* bus = Bus()) {
+    if (events::EventBus* bus = events::GameBus()) {
         bus->RemoveListener(this, &EmojiButton::OnCooldown);
         bus->AddListener(this, &EmojiButton::OnCooldown);
     }
@@ -99,13 +94,14 @@ void EmojiButton::OnEnable() {
 
 void EmojiButton::OnDisable() {
     if (button) button->onClick.Remove(this, &EmojiButton::OnClick);
-    if (events::EventBus* bus = Bus()) bus->RemoveListener(this, &EmojiButton::OnCooldown);
+    if (events::EventBus* bus = events::GameBus())
+        bus->RemoveListener(this, &EmojiButton::OnCooldown);
 }
 
 void EmojiButton::OnDestroy() { ReleaseEmoji(); }
 
 void EmojiButton::OnClick() {
-    events::EventBus* bus = Bus();
+    events::EventBus* bus = events::GameBus();
     if (!bus) return;
     if (!_interactable) {
         bus->DispatchEvent(EmojiNotInteractableEvent{{}, engine::Ref<EmojiButton>(this)});
@@ -188,7 +184,7 @@ void EmojiButton::TriggerDisplayAnimation() {
 // ---- EmojiUI ------------------------------------------------------------------------------
 
 void EmojiUI::Awake() {
-    if (events::EventBus* bus = Bus()) {
+    if (events::EventBus* bus = events::GameBus()) {
         bus->RemoveListener(this, &EmojiUI::OnNotInteractable);
         bus->AddListener(this, &EmojiUI::OnNotInteractable);
     }
@@ -203,7 +199,8 @@ void EmojiUI::Start() {
 }
 
 void EmojiUI::OnDestroy() {
-    if (events::EventBus* bus = Bus()) bus->RemoveListener(this, &EmojiUI::OnNotInteractable);
+    if (events::EventBus* bus = events::GameBus())
+        bus->RemoveListener(this, &EmojiUI::OnNotInteractable);
     if (muteEmojiButton) muteEmojiButton->onValueChanged.Remove(this, &EmojiUI::OnMuteToggled);
 }
 
@@ -257,7 +254,7 @@ void EmojiUI::SetUp() {
 }
 
 void EmojiUI::OnNotInteractable(EmojiNotInteractableEvent) {
-    if (events::EventBus* bus = Bus()) {
+    if (events::EventBus* bus = events::GameBus()) {
         bus->DispatchEvent(FlyingTextEvent(
             engine::ToUpper(uiflow::Localize::Translate(UN_MUTE_TEXT_LOCA_KEY)), ""));
     }

@@ -3,6 +3,7 @@
 #include "backend/connectivity/online_checker_service.h"
 #include "collection/halloffame/hof_manager.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/canvas.h"
@@ -17,12 +18,6 @@ namespace {
 
 using uiflow::UIFlowManager;
 using uiflow::UIIds;
-
-events::EventBus* Bus() {
-    GameManager* manager = GameManager::Instance();
-    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
-    return holder ? &holder->GetEventBus() : nullptr;
-}
 
 }  // namespace
 
@@ -70,7 +65,7 @@ void HofButton::OnClick() {
         UIFlowManager::OpenElement(UIIds::GalleryPage);
         return;
     }
-    if (events::EventBus* bus = Bus())
+    if (events::EventBus* bus = events::GameBus())
         bus->DispatchEvent(FlyingTextEvent(
             uiflow::Localize::Translate(HofManager::CHECK_CONNECTION_LOCA_KEY), ""));
 }

@@ -3,6 +3,7 @@
 #include "collection/skins/character_skin_holder.h"
 #include "collection/skins/skin_service.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/addressables.h"
@@ -20,12 +21,6 @@ namespace game {
 namespace {
 
 constexpr const char* kEmitter = "CharacterSkin";
-
-events::EventBus* GameBus() {
-    GameManager* manager = GameManager::Instance();
-    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
-    return holder ? &holder->GetEventBus() : nullptr;
-}
 
 }  // namespace
 
@@ -138,7 +133,7 @@ void CharacterSkin::SetReferences(IdleType idleType) {
             engine::animation::AnimatorController::Load(overrideController));
     }
     OnSkinSet.Invoke(holder);
-    if (events::EventBus* bus = GameBus()) {
+    if (events::EventBus* bus = events::GameBus()) {
         CharacterSkinSetReferencesEvent event;
         event.skinHolder = _skinHolder;
         bus->DispatchEvent(event);

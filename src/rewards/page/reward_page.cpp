@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
@@ -32,12 +33,6 @@ namespace {
 using uiflow::UIFlowManager;
 using uiflow::UIIds;
 using uiflow::UILayerIds;
-
-events::EventBus* Bus() {
-    GameManager* game = GameManager::Instance();
-    auto* bus = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
-    return bus ? &bus->GetEventBus() : nullptr;
-}
 
 UserDataSnapshotsManager* Snapshots() {
     GameManager* game = GameManager::Instance();
@@ -129,7 +124,8 @@ void RewardPage::Awake() {
     if (UIFlowManager::ConfigsSet())
         UIFlowManager::AddListener(UIFlowManager::State::Close, UIIds::RecapPopup,
                                    uiflow::CallbackDelegate(this, &RewardPage::OnRecapClosed));
-    if (events::EventBus* bus = Bus()) bus->AddListener(this, &RewardPage::OnBoughtGems);
+    if (events::EventBus* bus = events::GameBus())
+        bus->AddListener(this, &RewardPage::OnBoughtGems);
     CreateProcessors();
 }
 
@@ -137,7 +133,8 @@ void RewardPage::OnDestroy() {
     if (UIFlowManager::ConfigsSet())
         UIFlowManager::RemoveListener(UIFlowManager::State::Close, UIIds::RecapPopup,
                                       uiflow::CallbackDelegate(this, &RewardPage::OnRecapClosed));
-    if (events::EventBus* bus = Bus()) bus->RemoveListener(this, &RewardPage::OnBoughtGems);
+    if (events::EventBus* bus = events::GameBus())
+        bus->RemoveListener(this, &RewardPage::OnBoughtGems);
     uiflow::AUIFlowBehaviour::OnDestroy();
 }
 
@@ -365,7 +362,7 @@ void RewardPage::OnCloseClicked() {
         UIFlowManager::CloseElement(UIIds::RewardPage);
     else if (UIFlowManager::IsOpened(UIIds::RewardPage))
         UIFlowManager::CloseElement(UIIds::RewardPage);
-    if (events::EventBus* bus = Bus()) bus->DispatchEvent(AnnounceNewXpEvent{});
+    if (events::EventBus* bus = events::GameBus()) bus->DispatchEvent(AnnounceNewXpEvent{});
 }
 
 // ---- Waits ----

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
@@ -59,11 +60,6 @@ template <class T>
 T* Manager() {
     GameManager* game = GameManager::Instance();
     return game ? game->GetManager<T>() : nullptr;
-}
-
-events::EventBus* Bus() {
-    auto* holder = Manager<events::EventBusScriptable>();
-    return holder ? &holder->GetEventBus() : nullptr;
 }
 
 uiflow::SoundManager* Sound() { return Manager<uiflow::SoundManager>(); }
@@ -466,7 +462,8 @@ void RandomWheelUI::LaunchWheel() {
     Show(buyRespinButton.Get(), false);
     Show(noThanksButton.Get(), false);
     if (confettisHolder) confettisHolder->SetActive(false);
-    if (events::EventBus* bus = Bus()) bus->DispatchEvent(SpinWheelEvent{_randomWheel->WheelId});
+    if (events::EventBus* bus = events::GameBus())
+        bus->DispatchEvent(SpinWheelEvent{_randomWheel->WheelId});
     if (_callbackParams.launchWheelCallback) _callbackParams.launchWheelCallback();
 }
 

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "engine/assets/addressables.h"
 #include "engine/reflect/type_registry.h"
@@ -46,11 +47,6 @@ T* Manager() {
     return game ? game->GetManager<T>() : nullptr;
 }
 
-events::EventBus* GameBus() {
-    auto* owner = Manager<events::EventBusScriptable>();
-    return owner ? &owner->GetEventBus() : nullptr;
-}
-
 bool PerkChoiceEventRuns() {
     const events::EventCenterManager* center = events::EventCenterManager::Instance();
     const auto* current = center ? center->CurrentGameEvent().get() : nullptr;
@@ -58,7 +54,7 @@ bool PerkChoiceEventRuns() {
 }
 
 void ShowFlyingText(const std::string& message) {
-    if (auto* bus = GameBus()) bus->DispatchEvent(FlyingTextEvent(message, ""));
+    if (auto* bus = events::GameBus()) bus->DispatchEvent(FlyingTextEvent(message, ""));
 }
 
 }  // namespace
@@ -258,7 +254,8 @@ void PopupNotEnoughGems::RequestGems(const gamedata::SerializedShopItem& item,
 }
 
 void PopupNotEnoughGems::DisplayBoughtGems(const ResourcePtr& boughtGems) {
-    if (auto* bus = GameBus()) bus->DispatchEvent(rewards::DisplayBoughtGemsEvent{{}, boughtGems});
+    if (auto* bus = events::GameBus())
+        bus->DispatchEvent(rewards::DisplayBoughtGemsEvent{{}, boughtGems});
     UIFlowManager::RemoveElement(UIIds::RecapPopup);
     UIFlowManager::CloseElement(UIIds::PopupNotEnoughGem);
 }

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <regex>
 
+#include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
-#include "core/analytics/custom_analytics_manager.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "devtools/editor/expose_attributes.h"
 #include "engine/async/scheduler.h"
@@ -163,11 +164,7 @@ NotificationSynchronizer* FriendListManager::Synchronizer() const {
     return found;
 }
 
-events::EventBus* FriendListManager::Bus() const {
-    GameManager* game = GameManager::Instance();
-    auto* holder = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
-    return holder ? &holder->GetEventBus() : nullptr;
-}
+events::EventBus* FriendListManager::Bus() const { return events::GameBus(); }
 
 engine::Routine FriendListManager::PollingRoutine() {
     Background(FetchFriendList());

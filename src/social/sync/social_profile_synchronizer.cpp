@@ -6,6 +6,7 @@
 #include "collection/emoji/emoji_inventory_manager.h"
 #include "collection/skins/skin_service.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/log.h"
@@ -39,11 +40,6 @@ template <class T>
 T* Manager() {
     GameManager* game = GameManager::Instance();
     return game ? game->GetManager<T>() : nullptr;
-}
-
-events::EventBus* Bus() {
-    auto* holder = Manager<events::EventBusScriptable>();
-    return holder ? &holder->GetEventBus() : nullptr;
 }
 
 bool Contains(const std::string& text, const char* piece) {
@@ -84,7 +80,7 @@ void SocialProfileSynchronizer::Subscribe(bool subscribe) {
         skins->onSkinEquipped.Remove(this, &SocialProfileSynchronizer::OnEquip);
         if (subscribe) skins->onSkinEquipped.Add(this, &SocialProfileSynchronizer::OnEquip);
     }
-    if (events::EventBus* bus = Bus()) {
+    if (events::EventBus* bus = events::GameBus()) {
         bus->RemoveListener(this, &SocialProfileSynchronizer::OnPlayerNameUpdated);
         bus->RemoveListener(this, &SocialProfileSynchronizer::OnSelectFavoriteEquipment);
         bus->RemoveListener(this, &SocialProfileSynchronizer::OnSelectFavoriteCoachIcon);
@@ -279,7 +275,7 @@ engine::Task<ps::RequestResponse> SocialProfileSynchronizer::SendPending(bool by
     }
     if (clearSent) {
         if (_synchronizer) _synchronizer->Update();
-        if (events::EventBus* bus = Bus()) {
+        if (events::EventBus* bus = events::GameBus()) {
             bus->RemoveListener(this, &SocialProfileSynchronizer::OnAfterInventoryAdd);
             bus->AddListener(this, &SocialProfileSynchronizer::OnAfterInventoryAdd);
             _listensToInventory = true;

@@ -5,6 +5,7 @@
 
 #include "core/events/event_bus.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "engine/object/ref.h"
 #include "engine/scene/scene_object.h"
@@ -23,10 +24,7 @@ T* Manager() {
     return game ? game->GetManager<T>() : nullptr;
 }
 
-inline events::EventBus* Bus() {
-    auto* holder = Manager<events::EventBusScriptable>();
-    return holder ? &holder->GetEventBus() : nullptr;
-}
+inline events::EventBus* Bus() { return events::GameBus(); }
 
 template <class T>
 void SetActive(const engine::Ref<T>& object, bool active) {

@@ -4,10 +4,12 @@
 
 #include "collection/skins/skin_service.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "core/time/time_manager.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/async/scheduler.h"
+#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/particles.h"
 #include "engine/scene/scene_object.h"
@@ -20,7 +22,6 @@
 #include "rewards/displayer/resource_displayer.h"
 #include "rewards/widgets/reward_display_helpers.h"
 #include "services/core/services_manager.h"
-#include "engine/base/log.h"
 #include "tournaments/tournament_helper.h"
 #include "tournaments/tournament_leaderboard.h"
 #include "tournaments/tournament_manager.h"
@@ -38,12 +39,6 @@ namespace {
 TournamentManager* Tournaments() {
     GameManager* game = GameManager::Instance();
     return game ? game->GetManager<TournamentManager>() : nullptr;
-}
-
-events::EventBus* Bus() {
-    GameManager* game = GameManager::Instance();
-    auto* holder = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
-    return holder ? &holder->GetEventBus() : nullptr;
 }
 
 /// A tween of a graphic's colour from where it stands to `to`.
@@ -71,7 +66,7 @@ std::string RankLabel(int32_t rank) { return "#" + std::to_string(rank); }
 void TournamentButton::Awake() {
     AUIFlowBehaviour::Awake();
     _button = engine::Ref<engine::ui::Button>(GetSceneObject().GetComponent<engine::ui::Button>());
-    if (events::EventBus* bus = Bus()) {
+    if (events::EventBus* bus = events::GameBus()) {
         bus->AddListener(this, &TournamentButton::OnTournamentEvent);
         _listening = true;
     }
@@ -96,7 +91,8 @@ void TournamentButton::ShowHolder(bool shown) {
 void TournamentButton::OnDestroy() {
     if (_button) _button->onClick.RemoveAllOf(this);
     if (_listening) {
-        if (events::EventBus* bus = Bus()) bus->RemoveListener(this, &TournamentButton::OnTournamentEvent);
+        if (events::EventBus* bus = events::GameBus())
+            bus->RemoveListener(this, &TournamentButton::OnTournamentEvent);
         _listening = false;
     }
     AUIFlowBehaviour::OnDestroy();
@@ -123,7 +119,7 @@ void TournamentButton::OnClose(const uiflow::Payload&) {
 
 void TournamentButton::OnClick() {
     if (!TournamentManager::IsOnline()) {
-        if (events::EventBus* bus = Bus())
+        if (events::EventBus* bus = events::GameBus())
             bus->DispatchEvent(FlyingTextEvent(uiflow::Localize::Translate(CONNECTION_REQUIRED_KEY), ""));
         return;
     }
@@ -135,7 +131,7 @@ void TournamentButton::OnClick() {
 
 void TournamentButton::OnEventClick(const TournamentEvent& event) {
     if (!TournamentManager::IsOnline()) {
-        if (events::EventBus* bus = Bus())
+        if (events::EventBus* bus = events::GameBus())
             bus->DispatchEvent(FlyingTextEvent(uiflow::Localize::Translate(CONNECTION_REQUIRED_KEY), ""));
         return;
     }
@@ -314,7 +310,7 @@ void TournamentButton::DebugAddCrowns() {
     auto increase = std::make_shared<CurrencyIncreaseEvent>();
     increase->currency = currency;
     increase->quantity = debugCrownsToAdd;
-    if (events::EventBus* bus = Bus()) bus->DispatchEvent(increase);
+    if (events::EventBus* bus = events::GameBus()) bus->DispatchEvent(increase);
 }
 
 REGISTER_TYPE(TournamentButton, uiflow::AUIFlowBehaviour) {
