@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -247,6 +248,39 @@ GLuint Link(const char* vertex, const char* fragment) {
 
 void SetColor3(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
+/// One attribute of an interleaved vertex; bytes are read as fractions of 255, floats as they
+/// stand. A divisor of 1 steps the attribute once an instance instead of once a vertex.
+struct VertexAttribute {
+    GLuint location;
+    GLint components;
+    GLenum type;
+    size_t offset;
+    GLuint divisor = 0;
+};
+
+/// Points the bound vertex array's attributes into the buffer bound to GL_ARRAY_BUFFER.
+void SetAttributes(size_t stride, std::initializer_list<VertexAttribute> attributes) {
+    for (const VertexAttribute& attribute : attributes) {
+        glEnableVertexAttribArray(attribute.location);
+        const GLboolean normalized = attribute.type == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE;
+        glVertexAttribPointer(attribute.location, attribute.components, attribute.type, normalized,
+                              static_cast<GLsizei>(stride),
+                              reinterpret_cast<void*>(attribute.offset));
+        if (attribute.divisor != 0) glVertexAttribDivisor(attribute.location, attribute.divisor);
+    }
+}
+
+/// Makes a vertex array with its vertex buffer (and index buffer, when asked) and leaves all
+/// of them bound.
+void MakeVertexArray(GLuint& array, GLuint& vertices, GLuint* indices) {
+    glGenVertexArrays(1, &array);
+    glGenBuffers(1, &vertices);
+    if (indices) glGenBuffers(1, indices);
+    glBindVertexArray(array);
+    glBindBuffer(GL_ARRAY_BUFFER, vertices);
+    if (indices) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *indices);
+}
+
 // Pixels premultiplied at a time on upload: a whole atlas page goes in bands of this size.
 constexpr size_t kUploadBandBytes = 512 * 1024;
 // The scratch kept between uploads.
@@ -272,57 +306,24 @@ public:
         glGenBuffers(1, &_instances);
         Mesh::AddReleaseSink(&_releasedMeshes);
         Texture::AddReleaseSink(&_releasedTextures);
-        glGenVertexArrays(1, &_uiArray);
-        glGenBuffers(1, &_uiVertices);
-        glGenBuffers(1, &_uiIndices);
-        glBindVertexArray(_uiArray);
-        glBindBuffer(GL_ARRAY_BUFFER, _uiVertices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _uiIndices);
-        const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(UiVertex, x)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(UiVertex, u)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<void*>(offsetof(UiVertex, color)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(UiVertex, clip)));
-        glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(UiVertex, slot)));
-        glEnableVertexAttribArray(5);
-        glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(UiVertex, grey)));
+        MakeVertexArray(_uiArray, _uiVertices, &_uiIndices);
+        SetAttributes(sizeof(UiVertex), {{0, 2, GL_FLOAT, offsetof(UiVertex, x)},
+                                         {1, 2, GL_FLOAT, offsetof(UiVertex, u)},
+                                         {2, 4, GL_UNSIGNED_BYTE, offsetof(UiVertex, color)},
+                                         {3, 4, GL_FLOAT, offsetof(UiVertex, clip)},
+                                         {4, 1, GL_FLOAT, offsetof(UiVertex, slot)},
+                                         {5, 1, GL_FLOAT, offsetof(UiVertex, grey)}});
 
-        glGenVertexArrays(1, &_worldArray);
-        glGenBuffers(1, &_worldVertices);
-        glGenBuffers(1, &_worldIndices);
-        glBindVertexArray(_worldArray);
-        glBindBuffer(GL_ARRAY_BUFFER, _worldVertices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _worldIndices);
-        const auto worldStride = static_cast<GLsizei>(sizeof(WorldVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, worldStride,
-                              reinterpret_cast<void*>(offsetof(WorldVertex, x)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, worldStride,
-                              reinterpret_cast<void*>(offsetof(WorldVertex, nx)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, worldStride,
-                              reinterpret_cast<void*>(offsetof(WorldVertex, color)));
+        MakeVertexArray(_worldArray, _worldVertices, &_worldIndices);
+        SetAttributes(sizeof(WorldVertex),
+                      {{0, 3, GL_FLOAT, offsetof(WorldVertex, x)},
+                       {1, 3, GL_FLOAT, offsetof(WorldVertex, nx)},
+                       {2, 4, GL_UNSIGNED_BYTE, offsetof(WorldVertex, color)}});
 
-        glGenVertexArrays(1, &_skyArray);
-        glGenBuffers(1, &_skyVertices);
-        glBindVertexArray(_skyArray);
-        glBindBuffer(GL_ARRAY_BUFFER, _skyVertices);
+        MakeVertexArray(_skyArray, _skyVertices, nullptr);
         const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
         glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        SetAttributes(0, {{0, 2, GL_FLOAT, 0}});
         glBindVertexArray(0);
     }
 
@@ -825,41 +826,21 @@ private:
     const GpuMesh& Buffers(const Mesh& mesh) {
         GpuMesh& buffers = _meshes[mesh.Id()];
         if (buffers.array == 0) {
-            glGenVertexArrays(1, &buffers.array);
-            glGenBuffers(1, &buffers.vertices);
-            glGenBuffers(1, &buffers.indices);
-            glBindVertexArray(buffers.array);
-            glBindBuffer(GL_ARRAY_BUFFER, buffers.vertices);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices);
-            const auto stride = static_cast<GLsizei>(sizeof(Mesh::Vertex));
-            const auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                                  at(offsetof(Mesh::Vertex, position)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                                  at(offsetof(Mesh::Vertex, normal)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Mesh::Vertex, uv)));
-            glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                  at(offsetof(Mesh::Vertex, color)));
+            MakeVertexArray(buffers.array, buffers.vertices, &buffers.indices);
+            SetAttributes(sizeof(Mesh::Vertex),
+                          {{0, 3, GL_FLOAT, offsetof(Mesh::Vertex, position)},
+                           {1, 3, GL_FLOAT, offsetof(Mesh::Vertex, normal)},
+                           {2, 2, GL_FLOAT, offsetof(Mesh::Vertex, uv)},
+                           {3, 4, GL_UNSIGNED_BYTE, offsetof(Mesh::Vertex, color)}});
+            // One model matrix, colour and greyscale per instance, the matrix a column a slot.
             glBindBuffer(GL_ARRAY_BUFFER, _instances);
-            const auto instanceStride = static_cast<GLsizei>(sizeof(GpuInstance));
-            for (GLuint column = 0; column < 4; ++column) {
-                glEnableVertexAttribArray(4 + column);
-                glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, instanceStride,
-                                      at(offsetof(GpuInstance, model) + column * 16));
-                glVertexAttribDivisor(4 + column, 1);
-            }
-            glEnableVertexAttribArray(8);
-            glVertexAttribPointer(8, 4, GL_UNSIGNED_BYTE, GL_TRUE, instanceStride,
-                                  at(offsetof(GpuInstance, color)));
-            glVertexAttribDivisor(8, 1);
-            glEnableVertexAttribArray(9);
-            glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, instanceStride,
-                                  at(offsetof(GpuInstance, greyscale)));
-            glVertexAttribDivisor(9, 1);
+            SetAttributes(sizeof(GpuInstance),
+                          {{4, 4, GL_FLOAT, offsetof(GpuInstance, model), 1},
+                           {5, 4, GL_FLOAT, offsetof(GpuInstance, model) + 16, 1},
+                           {6, 4, GL_FLOAT, offsetof(GpuInstance, model) + 32, 1},
+                           {7, 4, GL_FLOAT, offsetof(GpuInstance, model) + 48, 1},
+                           {8, 4, GL_UNSIGNED_BYTE, offsetof(GpuInstance, color), 1},
+                           {9, 1, GL_FLOAT, offsetof(GpuInstance, greyscale), 1}});
             glBindVertexArray(0);
         }
         if (buffers.version != mesh.Version()) {
