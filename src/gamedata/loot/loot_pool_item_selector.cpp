@@ -31,6 +31,22 @@ std::optional<CollectibleState> GadgetNamed(const std::string& id) {
     return CollectibleKinds::Find("gadget", id);
 }
 
+// The ids of one availability list's items that may be drawn now: with lookForNew, only those
+// the player lacks; a batch, when one is being granted, counts as already held.
+template <class Item>
+std::vector<std::string> ValidItemIds(
+    const AvailabilityList<Item>& (AvailabilityDataGenerator::*list)() const,
+    AvailabilitySource source, bool lookForNew, const std::vector<std::string>* batch,
+    const std::string& rarity) {
+    std::vector<std::string> ids;
+    const auto availability = DataClassGenerator::GetDataGenerator<AvailabilityDataGenerator>();
+    if (!availability) return ids;
+    for (const auto& item :
+         ((*availability).*list)().GetAllValidItem(source, lookForNew, batch, rarity))
+        ids.push_back(item->ItemId);
+    return ids;
+}
+
 LootPoolItemSelector::HandOver& InstalledHandOver() {
     static LootPoolItemSelector::HandOver handOver = nullptr;
     return handOver;
@@ -172,27 +188,20 @@ bool LootPoolItemSelector::TryGetInventoryResourceFromCurrentRewardsBatch(
     return true;
 }
 
-std::vector<std::string> LootPoolItemSelector::PossibleGadgets(AvailabilitySource source,
-                                                               const std::string& rarity,
-                                                               bool lookForNew) {
-    std::vector<std::string> ids;
-    const auto availability = DataClassGenerator::GetDataGenerator<AvailabilityDataGenerator>();
-    if (!availability) return ids;
-    const std::vector<std::string>* batch = _currentRewardsBatch ? &*_currentRewardsBatch : nullptr;
-    for (const auto& item :
-         availability->GadgetAvailabilities().GetAllValidItem(source, lookForNew, batch, rarity))
-        ids.push_back(item->ItemId);
-    return ids;
+const std::vector<std::string>* LootPoolItemSelector::CurrentBatch() const {
+    return _currentRewardsBatch ? &*_currentRewardsBatch : nullptr;
 }
 
 std::vector<std::string> LootPoolItemSelector::GetAllPossibleGadget(AvailabilitySource source,
                                                                     const std::string& rarity) {
-    return PossibleGadgets(source, rarity, false);
+    return ValidItemIds(&AvailabilityDataGenerator::GadgetAvailabilities, source, false,
+                        CurrentBatch(), rarity);
 }
 
 std::vector<std::string> LootPoolItemSelector::GetAllPossibleNewGadget(AvailabilitySource source,
                                                                        const std::string& rarity) {
-    return PossibleGadgets(source, rarity, true);
+    return ValidItemIds(&AvailabilityDataGenerator::GadgetAvailabilities, source, true,
+                        CurrentBatch(), rarity);
 }
 
 bool LootPoolItemSelector::HasAnyPossibleGadget(AvailabilitySource source,
@@ -207,14 +216,8 @@ bool LootPoolItemSelector::HasAnyPossibleNewGadget(AvailabilitySource source,
 
 std::vector<std::string> LootPoolItemSelector::GetAllPossibleNewCoachIcon(
     AvailabilitySource source) {
-    std::vector<std::string> ids;
-    const auto availability = DataClassGenerator::GetDataGenerator<AvailabilityDataGenerator>();
-    if (!availability) return ids;
-    const std::vector<std::string>* batch = _currentRewardsBatch ? &*_currentRewardsBatch : nullptr;
-    for (const auto& item :
-         availability->CoachIconAvailabilities().GetAllValidItem(source, true, batch, ""))
-        ids.push_back(item->ItemId);
-    return ids;
+    return ValidItemIds(&AvailabilityDataGenerator::CoachIconAvailabilities, source, true,
+                        CurrentBatch(), "");
 }
 
 bool LootPoolItemSelector::HasAnyPossibleNewCoachIcon(AvailabilitySource source) {
@@ -223,14 +226,8 @@ bool LootPoolItemSelector::HasAnyPossibleNewCoachIcon(AvailabilitySource source)
 
 std::vector<std::string> LootPoolItemSelector::GetAllPossibleNewSkin(AvailabilitySource source,
                                                                      const std::string& rarity) {
-    std::vector<std::string> ids;
-    const auto availability = DataClassGenerator::GetDataGenerator<AvailabilityDataGenerator>();
-    if (!availability) return ids;
-    const std::vector<std::string>* batch = _currentRewardsBatch ? &*_currentRewardsBatch : nullptr;
-    for (const auto& item :
-         availability->SkinAvailabilities().GetAllValidItem(source, true, batch, rarity))
-        ids.push_back(item->ItemId);
-    return ids;
+    return ValidItemIds(&AvailabilityDataGenerator::SkinAvailabilities, source, true,
+                        CurrentBatch(), rarity);
 }
 
 bool LootPoolItemSelector::HasAnyPossibleNewSkin(AvailabilitySource source,
@@ -240,14 +237,8 @@ bool LootPoolItemSelector::HasAnyPossibleNewSkin(AvailabilitySource source,
 
 std::vector<std::string> LootPoolItemSelector::GetAllPossibleNewEmoji(AvailabilitySource source,
                                                                       const std::string& rarity) {
-    std::vector<std::string> ids;
-    const auto availability = DataClassGenerator::GetDataGenerator<AvailabilityDataGenerator>();
-    if (!availability) return ids;
-    const std::vector<std::string>* batch = _currentRewardsBatch ? &*_currentRewardsBatch : nullptr;
-    for (const auto& item :
-         availability->EmojiAvailabilities().GetAllValidItem(source, true, batch, rarity))
-        ids.push_back(item->ItemId);
-    return ids;
+    return ValidItemIds(&AvailabilityDataGenerator::EmojiAvailabilities, source, true,
+                        CurrentBatch(), rarity);
 }
 
 bool LootPoolItemSelector::HasAnyPossibleNewEmoji(AvailabilitySource source,

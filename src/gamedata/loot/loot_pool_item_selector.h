@@ -179,8 +179,8 @@ public:
 private:
     bool DrawWithStack(PickFromLootPoolParam& param, std::vector<std::string> pools,
                        SerializedLootPoolItem& row);
-    std::vector<std::string> PossibleGadgets(AvailabilitySource source, const std::string& rarity,
-                                             bool lookForNew);
+    /// The batch being granted, if any.
+    const std::vector<std::string>* CurrentBatch() const;
 
     std::optional<std::vector<std::string>> _currentRewardsBatch;
     int32_t _vanityDepth = 0;
