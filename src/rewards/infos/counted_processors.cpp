@@ -10,6 +10,7 @@
 #include "inventory/rarity/rarity.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "missions/mission_manager.h"
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
@@ -18,7 +19,6 @@
 #include "rewards/page/reward_cards.h"
 #include "rewards/page/reward_page.h"
 #include "ui/flow/localization/localize.h"
-#include "missions/mission_manager.h"
 
 namespace game::rewards {
 namespace {
@@ -146,14 +146,6 @@ engine::Routine CurrencyInfoProcessor::Show(std::shared_ptr<Info> info) {
 }
 
 // ---- Gadget tokens ----
-
-std::vector<ResourcePtr> GadgetInfoProcessor::PreProcess(
-    const std::vector<ResourcePtr>& resources) {
-    std::vector<ResourcePtr> kept;
-    for (const ResourcePtr& resource : resources)
-        if (As<EquipmentTokenInventoryResource>(resource)) kept.push_back(resource);
-    return kept;
-}
 
 std::shared_ptr<Info> GadgetInfoProcessor::Process(const ResourcePtr& resource) {
     const auto tokens = As<EquipmentTokenInventoryResource>(resource);
@@ -305,20 +297,13 @@ engine::Routine TrainingInfoProcessor::Show(std::shared_ptr<Info> info) {
 
 // ---- Event power ----
 
-std::vector<ResourcePtr> EventPowerInfoProcessor::PreProcess(
-    const std::vector<ResourcePtr>& resources) {
-    std::vector<ResourcePtr> kept;
-    for (const ResourcePtr& resource : resources)
-        if (As<EventPowerInventoryResource>(resource)) kept.push_back(resource);
-    return kept;
-}
-
 std::shared_ptr<Info> EventPowerInfoProcessor::Process(const ResourcePtr& resource) {
     const auto power = As<EventPowerInventoryResource>(resource);
     if (!power) return nullptr;
     // The card is keyed by the event power its one-level container stands for.
-    const auto container = upgrader::UnifiedPowerTrainingContainer::GetUnifiedPowerTrainingContainer(
-        power->ResourceId(), InventoryManager::Instance(), power->IconId());
+    const auto container =
+        upgrader::UnifiedPowerTrainingContainer::GetUnifiedPowerTrainingContainer(
+            power->ResourceId(), InventoryManager::Instance(), power->IconId());
     auto info = std::make_shared<Info>();
     info->gain = Gain::EVENT_POWER;
     info->eventPowerInfo = std::make_shared<EventPowerInfo>(

@@ -2,11 +2,11 @@
 #include "engine/base/log.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/resource_kinds.h"
+#include "missions/mission_manager.h"
 #include "rewards/infos/reward_processors.h"
 #include "rewards/page/reward_cards.h"
 #include "rewards/page/reward_page.h"
 #include "ui/flow/localization/localize.h"
-#include "missions/mission_manager.h"
 
 namespace game::rewards {
 namespace {
@@ -29,14 +29,6 @@ bool IsVipReward(const ResourcePtr& resource) {
 bool IsDuplicated(const ResourcePtr& resource) {
     const InventoryManager* inventory = InventoryManager::Instance();
     return inventory && inventory->IsDuplicated(resource);
-}
-
-template <class Kind>
-std::vector<ResourcePtr> KeepKind(const std::vector<ResourcePtr>& resources) {
-    std::vector<ResourcePtr> kept;
-    for (const ResourcePtr& resource : resources)
-        if (As<Kind>(resource)) kept.push_back(resource);
-    return kept;
 }
 
 std::shared_ptr<Info> MakeInfo(Gain gain, ARewardInfoProcessor& processor) {
@@ -63,10 +55,6 @@ void HideItemCard(RewardPage& page) {
 }  // namespace
 
 // ---- Skins ----
-
-std::vector<ResourcePtr> SkinInfoProcessor::PreProcess(const std::vector<ResourcePtr>& resources) {
-    return KeepKind<SkinInventoryResource>(resources);
-}
 
 std::shared_ptr<Info> SkinInfoProcessor::Process(const ResourcePtr& resource) {
     if (!As<SkinInventoryResource>(resource)) return nullptr;
@@ -110,10 +98,6 @@ engine::Routine SkinInfoProcessor::Show(std::shared_ptr<Info> info) {
 
 // ---- Emojis ----
 
-std::vector<ResourcePtr> EmojiInfoProcessor::PreProcess(const std::vector<ResourcePtr>& resources) {
-    return KeepKind<EmojiInventoryResource>(resources);
-}
-
 std::shared_ptr<Info> EmojiInfoProcessor::Process(const ResourcePtr& resource) {
     if (!As<EmojiInventoryResource>(resource)) return nullptr;
     auto emoji = EmojiInfo::FromResource(resource);
@@ -150,11 +134,6 @@ engine::Routine EmojiInfoProcessor::Show(std::shared_ptr<Info> info) {
 }
 
 // ---- Coach icons ----
-
-std::vector<ResourcePtr> CoachIconInfoProcessor::PreProcess(
-    const std::vector<ResourcePtr>& resources) {
-    return KeepKind<CoachIconInventoryResource>(resources);
-}
 
 std::shared_ptr<Info> CoachIconInfoProcessor::Process(const ResourcePtr& resource) {
     if (!As<CoachIconInventoryResource>(resource)) return nullptr;
@@ -193,10 +172,6 @@ engine::Routine CoachIconInfoProcessor::Show(std::shared_ptr<Info> info) {
 
 // ---- Perks ----
 
-std::vector<ResourcePtr> PerkInfoProcessor::PreProcess(const std::vector<ResourcePtr>& resources) {
-    return KeepKind<PerkInventoryResource>(resources);
-}
-
 std::shared_ptr<Info> PerkInfoProcessor::Process(const ResourcePtr& resource) {
     if (!As<PerkInventoryResource>(resource)) return nullptr;
     auto info = MakeInfo(Gain::PERK, *this);
@@ -227,11 +202,6 @@ engine::Routine PerkInfoProcessor::Show(std::shared_ptr<Info> info) {
 }
 
 // ---- Perma boosts ----
-
-std::vector<ResourcePtr> PermaBoostInfoProcessor::PreProcess(
-    const std::vector<ResourcePtr>& resources) {
-    return KeepKind<PermaBoostInventoryResource>(resources);
-}
 
 std::shared_ptr<Info> PermaBoostInfoProcessor::Process(const ResourcePtr& resource) {
     if (!As<PermaBoostInventoryResource>(resource)) return nullptr;

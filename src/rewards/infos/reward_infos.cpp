@@ -218,37 +218,34 @@ void RecapInfo::GenerateBonusReward() {
 
 bool Info::CanShow() { return infoProcessor && infoProcessor->CanShow(*this); }
 
-IDisplayableRewardInfo* Info::GetDisplayableRewardInfo() const {
-    switch (gain) {
+namespace {
+
+// The card of a counted gain (currency, tokens, training, event power) seen as one of the bases
+// all four share; null for any other gain.
+template <class Base>
+Base* CountedInfo(const Info& info) {
+    switch (info.gain) {
         case Gain::CURRENCY:
-            return currencyInfo.get();
+            return info.currencyInfo.get();
         case Gain::TOKEN:
-            return gadgetInfo.get();
+            return info.gadgetInfo.get();
         case Gain::TRAINING_CARD:
-            return trainingCardInfo.get();
+            return info.trainingCardInfo.get();
         case Gain::EVENT_POWER:
-            return eventPowerInfo.get();
-        case Gain::SKIN:
-            return skinInfo.get();
+            return info.eventPowerInfo.get();
         default:
             return nullptr;
     }
 }
 
-ASnapshotRewardInfo* Info::SnapshotInfo() const {
-    switch (gain) {
-        case Gain::CURRENCY:
-            return currencyInfo.get();
-        case Gain::TOKEN:
-            return gadgetInfo.get();
-        case Gain::TRAINING_CARD:
-            return trainingCardInfo.get();
-        case Gain::EVENT_POWER:
-            return eventPowerInfo.get();
-        default:
-            return nullptr;
-    }
+}  // namespace
+
+IDisplayableRewardInfo* Info::GetDisplayableRewardInfo() const {
+    if (gain == Gain::SKIN) return skinInfo.get();
+    return CountedInfo<IDisplayableRewardInfo>(*this);
 }
+
+ASnapshotRewardInfo* Info::SnapshotInfo() const { return CountedInfo<ASnapshotRewardInfo>(*this); }
 
 std::string Info::ResourceId() const {
     if (const ASnapshotRewardInfo* counted = SnapshotInfo()) return counted->SnapshotKey();

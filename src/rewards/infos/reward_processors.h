@@ -4,10 +4,27 @@
 #include <string>
 #include <vector>
 
+#include "inventory/resources/resource_kinds.h"
 #include "rewards/infos/highlighted_infos.h"
 #include "rewards/infos/reward_infos.h"
 
 namespace game::rewards {
+
+/// A processor of one kind of resource, `Kind`: of the elements it is given it keeps those of
+/// its kind, in their order. `Base` is the processor it is otherwise.
+template <class Kind, template <class> class Base = RewardInfoProcessor>
+class AKindInfoProcessor : public Base<ResourcePtr> {
+public:
+    using Processor = Base<ResourcePtr>;
+    using Processor::Processor;
+
+    std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override {
+        std::vector<ResourcePtr> kept;
+        for (const ResourcePtr& resource : resources)
+            if (As<Kind>(resource)) kept.push_back(resource);
+        return kept;
+    }
+};
 
 /// Currencies, grouped in the currency manager's order and packed when the grant asks.
 class CurrencyInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
@@ -20,13 +37,12 @@ public:
 };
 
 /// Gadget tokens: an ordinary counted card, or the new-gadget card for a gadget's first tokens.
-class GadgetInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
+class GadgetInfoProcessor : public AKindInfoProcessor<EquipmentTokenInventoryResource> {
 public:
+    using AKindInfoProcessor::AKindInfoProcessor;
     using RewardInfoProcessor::Process;
-    using RewardInfoProcessor::RewardInfoProcessor;
     engine::Routine Show(std::shared_ptr<Info> info) override;
     std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
-    std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
 
 private:
     engine::Routine ShowCard(std::shared_ptr<Info> info);
@@ -45,70 +61,67 @@ public:
 };
 
 /// Event power, collected when the cards are built.
-class EventPowerInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
+class EventPowerInfoProcessor : public AKindInfoProcessor<EventPowerInventoryResource> {
 public:
+    using AKindInfoProcessor::AKindInfoProcessor;
     using RewardInfoProcessor::Process;
-    using RewardInfoProcessor::RewardInfoProcessor;
     static constexpr int EventPowerRarityIndex = 1;
     engine::Routine Show(std::shared_ptr<Info> info) override;
     std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
-    std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
 };
 
 /// Skins: a highlighted card each, granted when the card starts, that ends on the card's
 /// continue button (or its convert button for a duplicate, whose gems follow).
-class SkinInfoProcessor : public AContinuedInfoProcessor<ResourcePtr> {
+class SkinInfoProcessor
+    : public AKindInfoProcessor<SkinInventoryResource, AContinuedInfoProcessor> {
 public:
-    using AContinuedInfoProcessor::AContinuedInfoProcessor;
+    using AKindInfoProcessor::AKindInfoProcessor;
     using RewardInfoProcessor::Process;
     engine::Routine Show(std::shared_ptr<Info> info) override;
     std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
-    std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
 };
 
 /// Emojis: a highlighted card each that ends on the continue handshake. An emoji the table
 /// lacks gives no card.
-class EmojiInfoProcessor : public AContinuedInfoProcessor<ResourcePtr> {
+class EmojiInfoProcessor
+    : public AKindInfoProcessor<EmojiInventoryResource, AContinuedInfoProcessor> {
 public:
-    using AContinuedInfoProcessor::AContinuedInfoProcessor;
+    using AKindInfoProcessor::AKindInfoProcessor;
     using RewardInfoProcessor::Process;
     engine::Routine Show(std::shared_ptr<Info> info) override;
     std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
-    std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
 };
 
 /// Coach icons: as emojis, over the best rarity's background.
-class CoachIconInfoProcessor : public AContinuedInfoProcessor<ResourcePtr> {
+class CoachIconInfoProcessor
+    : public AKindInfoProcessor<CoachIconInventoryResource, AContinuedInfoProcessor> {
 public:
     static constexpr int COACH_ICON_BACKGROUND_INDEX = 3;
-    using AContinuedInfoProcessor::AContinuedInfoProcessor;
+    using AKindInfoProcessor::AKindInfoProcessor;
     using RewardInfoProcessor::Process;
     engine::Routine Show(std::shared_ptr<Info> info) override;
     std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
-    std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
 };
 
 /// Perks: a highlighted card each that ends on a tap.
-class PerkInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
+class PerkInfoProcessor : public AKindInfoProcessor<PerkInventoryResource> {
 public:
     static constexpr int PERK_BACKGROUND_INDEX = 3;
+    using AKindInfoProcessor::AKindInfoProcessor;
     using RewardInfoProcessor::Process;
-    using RewardInfoProcessor::RewardInfoProcessor;
     engine::Routine Show(std::shared_ptr<Info> info) override;
     std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
-    std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
 };
 
 /// Perma boosts: the champ shows the boost on a highlighted card that ends on a tap; a first
 /// unlock plays over the default background, an upgrade over the best rarity's.
-class PermaBoostInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
+class PermaBoostInfoProcessor : public AKindInfoProcessor<PermaBoostInventoryResource> {
 public:
     static constexpr int UPGRADE_BACKGROUND_INDEX = 3;
+    using AKindInfoProcessor::AKindInfoProcessor;
     using RewardInfoProcessor::Process;
-    using RewardInfoProcessor::RewardInfoProcessor;
     engine::Routine Show(std::shared_ptr<Info> info) override;
     std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
-    std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
 };
 
 /// A chest that arrives, opens on a tap and stays while its cards count down.
