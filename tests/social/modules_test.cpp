@@ -193,6 +193,28 @@ TEST_F(ModulesTest, LeaderboardsReadRecordsIntoTheGamesProfilesInRankOrder) {
               "[0] = leaderboardId : a, score 1,\n[1] = leaderboardId : b, score 2");
 }
 
+TEST_F(ModulesTest, EveryListingWithoutALoginAnswersKoWithTheReasonAndTellsItsCallback) {
+    Player guest = MakePlayer("device-guest-board", false);
+    std::vector<std::string> heard;
+    const auto hear = [&heard](const LeaderboardResponse& response) {
+        heard.push_back(response.errorMessage.value_or(""));
+    };
+    const LeaderboardResponse answers[] = {
+        Result(guest.leaderboards->DoAsyncFetchLeaderboardTop("weekly", 3, 5, 0, hear)),
+        Result(guest.leaderboards->DoAsyncFetchLeaderboard("weekly", 5, hear)),
+        Result(guest.leaderboards->AsyncFetchFilteredLeaderboard("weekly", {}, std::nullopt, 5, 0,
+                                                                 false)),
+    };
+    const std::string reason = "The leaderboards need a login first";
+    for (const LeaderboardResponse& answer : answers) {
+        EXPECT_EQ(answer.status, ResponseStatus::KO);
+        EXPECT_EQ(answer.errorMessage, reason);
+        EXPECT_TRUE(answer.entries.empty());
+        EXPECT_FALSE(answer.nextReset);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{reason, reason}));
+}
+
 TEST_F(ModulesTest, ADivisionIsFilledAndFetchedWithoutItsOwnPlayer) {
     Player ada = MakePlayer("device-ada-division");
     LeaderboardFilter filter;

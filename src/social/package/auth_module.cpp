@@ -27,16 +27,6 @@ namespace {
 
 double RealTimeSinceStart() { return engine::Clock::UnscaledTime(); }
 
-std::string ErrorText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 }  // namespace
 
 std::optional<AAuthModule::PresenceStatus> AAuthModule::ParsePresenceStatus(std::string_view text) {
@@ -162,7 +152,8 @@ engine::Task<AAuthModule::AuthResponse> GameServerAuthModule::DoAsyncLogin(std::
         failure = std::current_exception();
     }
     if (failure) {
-        response.errorMessage = "Error connecting socket: " + ErrorText(failure);
+        response.errorMessage =
+            "Error connecting socket: " + RequestResponseExtension::ErrorText(failure);
         co_return response;
     }
 
@@ -176,7 +167,8 @@ engine::Task<AAuthModule::AuthResponse> GameServerAuthModule::DoAsyncLogin(std::
         failure = std::current_exception();
     }
     if (failure) {
-        response.errorMessage = "Error getting user account: " + ErrorText(failure);
+        response.errorMessage =
+            "Error getting user account: " + RequestResponseExtension::ErrorText(failure);
         co_return response;
     }
     response.userId = account.user.id;

@@ -23,16 +23,6 @@ REGISTER_TYPE(GameServerFriendModule, AFriendModule) {
 
 namespace {
 
-std::string ErrorText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 std::shared_ptr<GameServerConnection> ConnectionOf(const engine::Ref<GameServerAuthModule>& auth) {
     const std::shared_ptr<GameServerConnection> connection =
         auth ? auth->GameServerConnection() : nullptr;
@@ -74,7 +64,7 @@ engine::Task<FriendsResponse> GameServerFriendModule::ChangeFriends(
     }
     if (failure) {
         response.status = ResponseStatus::KO;
-        response.errorMessage = ErrorText(failure);
+        response.errorMessage = RequestResponseExtension::ErrorText(failure);
     }
     co_return response;
 }
@@ -94,7 +84,7 @@ engine::Task<RequestResponse> GameServerFriendModule::LinkFacebook(std::string u
         failure = std::current_exception();
     }
     // Only the message: the status stays KO and the code 0.
-    if (failure) response.message = ErrorText(failure);
+    if (failure) response.message = RequestResponseExtension::ErrorText(failure);
     co_return response;
 }
 

@@ -106,16 +106,6 @@ REGISTER_TYPE(RpcLeaderboardListTopResponse, RequestResponse) {
 
 namespace {
 
-std::string ErrorText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 /// A decimal int32; throws naming the text otherwise.
 int32_t ParseInt32(const std::string& text, const char* what) {
     int32_t value = 0;
@@ -124,6 +114,18 @@ int32_t ParseInt32(const std::string& text, const char* what) {
         throw std::invalid_argument(fmt::format("The {} \"{}\" is not a whole number", what, text));
     return value;
 }
+
+// The listing calls that name the player: the top list by its one owner, the plain list by a
+// list of owners. The filtered list names its owners itself.
+void NameOwner(RpcLeaderboardTopListRequest& request, std::string playerId) {
+    request.ownerId = std::move(playerId);
+}
+
+void NameOwner(RpcLeaderboardListRequest& request, std::string playerId) {
+    request.ownersId = {std::move(playerId)};
+}
+
+void NameOwner(RpcTournamentListRequest&, std::string) {}
 
 }  // namespace
 
@@ -143,10 +145,15 @@ engine::DateTime ALeaderboardModule::UnixTimeStampToDateTime(int64_t seconds) {
     return engine::DateTime::FromUnixTimeSeconds(seconds);
 }
 
-engine::Task<std::string> GameServerLeaderboardModule::Rpc(std::string name, std::string payload) {
+std::shared_ptr<GameServerConnection> GameServerLeaderboardModule::Connection() const {
     const std::shared_ptr<GameServerConnection> connection =
         _gameServerAuthModule ? _gameServerAuthModule->GameServerConnection() : nullptr;
     if (!connection) throw std::logic_error("The leaderboards need a login first");
+    return connection;
+}
+
+engine::Task<std::string> GameServerLeaderboardModule::Rpc(std::string name, std::string payload) {
+    const std::shared_ptr<GameServerConnection> connection = Connection();
     const std::shared_ptr<gs::Session> session = co_await connection->AsyncGetSession();
     const gs::RpcResult result = co_await connection->Client()->RpcAsync(session, name, payload);
     co_return result.payload;
@@ -214,36 +221,42 @@ engine::Task<LeaderboardResponse> GameServerLeaderboardModule::AsyncFetchLeaderb
                                                   noScoreOrInTopLimit);
 }
 
-engine::Task<LeaderboardResponse> GameServerLeaderboardModule::DoAsyncFetchLeaderboardTop(
-    std::string leaderboardId, int32_t topLimit, int32_t limit, int32_t noScoreOrInTopLimit,
-    LeaderboardTopResponseCallback callback) {
+template <class Request>
+engine::Task<LeaderboardResponse> GameServerLeaderboardModule::ListRecords(
+    std::string rpcName, Request request, bool top, bool keepReset,
+    LeaderboardResponseCallback callback) {
     LeaderboardResponse response;
     std::exception_ptr failure;
     try {
-        const std::shared_ptr<GameServerConnection> connection =
-            _gameServerAuthModule ? _gameServerAuthModule->GameServerConnection() : nullptr;
-        if (!connection) throw std::logic_error("The leaderboards need a login first");
-        const RpcLeaderboardTopListRequest payload{
-            leaderboardId,
-            GameServerProfileModule::PERSONAL_STORAGE_KEY,
-            GameServerProfileModule::PERSONAL_STORAGE_COLLECTION,
-            limit,
-            topLimit,
-            noScoreOrInTopLimit,
-            connection->Account().user.id};
-        const std::string reply =
-            co_await Rpc(RPC_LIST_LEADERBOARD_TOP_RECORDS, engine::ToJson(payload));
-        response = ReadList(reply, true, true);
+        NameOwner(request, Connection()->Account().user.id);
+        const std::string reply = co_await Rpc(rpcName, engine::ToJson(request));
+        response = ReadList(reply, top, keepReset);
         if (response.status == ResponseStatus::KO) co_return response;
     } catch (const engine::OperationCanceled&) {
         throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure)
-        response = LeaderboardResponse{ResponseStatus::KO, {}, std::nullopt, ErrorText(failure)};
+    if (failure) {
+        response = LeaderboardResponse{
+            ResponseStatus::KO, {}, std::nullopt, RequestResponseExtension::ErrorText(failure)};
+    }
     if (callback) callback(response);
     co_return response;
+}
+
+engine::Task<LeaderboardResponse> GameServerLeaderboardModule::DoAsyncFetchLeaderboardTop(
+    std::string leaderboardId, int32_t topLimit, int32_t limit, int32_t noScoreOrInTopLimit,
+    LeaderboardTopResponseCallback callback) {
+    RpcLeaderboardTopListRequest request{leaderboardId,
+                                         GameServerProfileModule::PERSONAL_STORAGE_KEY,
+                                         GameServerProfileModule::PERSONAL_STORAGE_COLLECTION,
+                                         limit,
+                                         topLimit,
+                                         noScoreOrInTopLimit,
+                                         {}};
+    co_return co_await ListRecords(RPC_LIST_LEADERBOARD_TOP_RECORDS, std::move(request), true, true,
+                                   std::move(callback));
 }
 
 engine::Task<LeaderboardResponse> GameServerLeaderboardModule::AsyncFetchLeaderboard(
@@ -253,32 +266,14 @@ engine::Task<LeaderboardResponse> GameServerLeaderboardModule::AsyncFetchLeaderb
 
 engine::Task<LeaderboardResponse> GameServerLeaderboardModule::DoAsyncFetchLeaderboard(
     std::string leaderboardName, int32_t limit, LeaderboardResponseCallback callback) {
-    LeaderboardResponse response;
-    std::exception_ptr failure;
-    try {
-        const std::shared_ptr<GameServerConnection> connection =
-            _gameServerAuthModule ? _gameServerAuthModule->GameServerConnection() : nullptr;
-        if (!connection) throw std::logic_error("The leaderboards need a login first");
-        const RpcLeaderboardListRequest payload{
-            leaderboardName,
-            GameServerProfileModule::PERSONAL_STORAGE_KEY,
-            GameServerProfileModule::PERSONAL_STORAGE_COLLECTION,
-            limit,
-            {connection->Account().user.id},
-            std::nullopt};
-        const std::string reply =
-            co_await Rpc(RPC_LIST_LEADERBOARD_RECORDS, engine::ToJson(payload));
-        response = ReadList(reply, false, true);
-        if (response.status == ResponseStatus::KO) co_return response;
-    } catch (const engine::OperationCanceled&) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        response = LeaderboardResponse{ResponseStatus::KO, {}, std::nullopt, ErrorText(failure)};
-    if (callback) callback(response);
-    co_return response;
+    RpcLeaderboardListRequest request{leaderboardName,
+                                      GameServerProfileModule::PERSONAL_STORAGE_KEY,
+                                      GameServerProfileModule::PERSONAL_STORAGE_COLLECTION,
+                                      limit,
+                                      {},
+                                      std::nullopt};
+    co_return co_await ListRecords(RPC_LIST_LEADERBOARD_RECORDS, std::move(request), false, true,
+                                   std::move(callback));
 }
 
 engine::Task<LeaderboardResponse> GameServerLeaderboardModule::AsyncFetchFilteredLeaderboard(
@@ -294,27 +289,15 @@ engine::Task<LeaderboardResponse> GameServerLeaderboardModule::DoAsyncFetchFilte
     std::string leaderboardName, LeaderboardFilter filter,
     std::optional<std::vector<std::string>> userIds, int32_t limit, int64_t overrideExpiryTime,
     bool isSendingData) {
-    LeaderboardResponse response;
-    std::exception_ptr failure;
-    try {
-        const RpcTournamentListRequest payload{leaderboardName,
-                                               limit,
-                                               userIds.value_or(std::vector<std::string>{}),
-                                               filter,
-                                               overrideExpiryTime,
-                                               isSendingData,
-                                               0};
-        const std::string reply =
-            co_await Rpc(RPC_LIST_FILTERED_LEADERBOARD_RECORDS, engine::ToJson(payload));
-        response = ReadList(reply, false, false);
-    } catch (const engine::OperationCanceled&) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        response = LeaderboardResponse{ResponseStatus::KO, {}, std::nullopt, ErrorText(failure)};
-    co_return response;
+    RpcTournamentListRequest request{leaderboardName,
+                                     limit,
+                                     userIds.value_or(std::vector<std::string>{}),
+                                     filter,
+                                     overrideExpiryTime,
+                                     isSendingData,
+                                     0};
+    co_return co_await ListRecords(RPC_LIST_FILTERED_LEADERBOARD_RECORDS, std::move(request), false,
+                                   false, {});
 }
 
 engine::Task<SubmitLeaderboardResponse> GameServerLeaderboardModule::AsyncSubmitLeaderboard(
@@ -342,7 +325,7 @@ engine::Task<SubmitLeaderboardResponse> GameServerLeaderboardModule::DoAsyncSubm
     }
     if (failure) {
         response.status = ResponseStatus::KO;
-        response.errorMessage = ErrorText(failure);
+        response.errorMessage = RequestResponseExtension::ErrorText(failure);
     }
     if (callback) callback(response);
     co_return response;
@@ -368,7 +351,7 @@ engine::Task<SubmitLeaderboardResponse> GameServerLeaderboardModule::AsyncSubmit
     }
     if (failure) {
         response.status = ResponseStatus::KO;
-        response.errorMessage = ErrorText(failure);
+        response.errorMessage = RequestResponseExtension::ErrorText(failure);
     }
     co_return response;
 }

@@ -19,6 +19,7 @@
 namespace pellwick::social {
 
 class GameServerAuthModule;
+class GameServerConnection;
 class GameServerProfileModule;
 class GameServerNotificationModule;
 struct RpcLeaderboardEntry;
@@ -147,8 +148,17 @@ public:
 private:
     REFLECT(GameServerLeaderboardModule);
 
+    /// The login's connection; throws when there is none.
+    std::shared_ptr<GameServerConnection> Connection() const;
     /// Sends a named call through the login's connection and answers the reply text.
     engine::Task<std::string> Rpc(std::string name, std::string payload);
+    /// Sends a listing call, named for the player where the request has an owner, and reads
+    /// its records. Any failure but a cancellation is a KO answer with its text, which the
+    /// callback hears too; a KO status in the server's reply goes to the caller alone.
+    template <class Request>
+    engine::Task<LeaderboardResponse> ListRecords(std::string rpcName, Request request, bool top,
+                                                  bool keepReset,
+                                                  LeaderboardResponseCallback callback);
     /// Reads a list reply into the answer (the frame and steps of every fetch).
     LeaderboardResponse ReadList(const std::string& reply, bool top, bool keepReset) const;
     /// The records as entries with the owners' profiles, in rank order.

@@ -85,6 +85,16 @@ bool RequestResponseHelper::IsConnectionError(const RequestResponse& response) {
     }
 }
 
+std::string RequestResponseExtension::ErrorText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& failure) {
+        return failure.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
 void RequestResponseExtension::FromException(RequestResponse& response, std::exception_ptr error) {
     response.status = ResponseStatus::KO;
     response.code = RequestResponseCode::UNKNOWN;

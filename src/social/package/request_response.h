@@ -64,6 +64,9 @@ public:
     /// and parameters where the error's text carries a response, else UNKNOWN (or the client's
     /// status code) and the error's text.
     static void FromException(RequestResponse& response, std::exception_ptr error);
+    /// The text of the error a call raised: its `what()`, or "unknown error" for a throw that is
+    /// not a `std::exception`.
+    static std::string ErrorText(std::exception_ptr error);
 };
 
 }  // namespace pellwick::social
