@@ -35,8 +35,6 @@ using emoji::EmojiInventoryManager;
 using emoji::EmojiPtr;
 
 constexpr const char* LOG_EMITTER = "EmojiCollectionMenu";
-constexpr float VISIBILITY_SCROLL_STEP = 250;
-constexpr double FIRST_VISIBILITY_CHECK_DELAY = 0.3;
 constexpr float OPENING_SCROLL_POSITION = 1.2f;
 constexpr int32_t SORT_MODES = 3;
 constexpr double REPLACE_STEP = 0.1;
@@ -111,8 +109,7 @@ void EmojiCollectionMenu::OnDestroy() {
     _unpickRoutine.Stop();
     _transitionRoutine.Stop();
     _replaceRoutine.Stop();
-    if (_visibilityCheck) _visibilityCheck->StopNow();
-    _scrollViewVisibilityChecker.reset();
+    _newCardsWatch.Forget();
     uiflow::AUIFlowBehaviour::OnDestroy();
 }
 
@@ -188,7 +185,8 @@ void EmojiCollectionMenu::CreateAllCards() {
     engine::SceneObject* bar = favoritesHolder.Get();
     if (!inventory || !bar) return;
     for (const std::string& id : inventory->FavoriteEmojiIds()) {
-        engine::SceneObject& made = engine::SceneObject::Instantiate(*cardTemplate, &bar->GetTransform());
+        engine::SceneObject& made =
+            engine::SceneObject::Instantiate(*cardTemplate, &bar->GetTransform());
         made.SetName("Favorite_" + id);
         made.SetActive(true);
         auto* card = made.GetComponent<EmojiCollectionSlot>();
@@ -352,7 +350,6 @@ std::vector<ui::IScrollBounceElement*> EmojiCollectionMenu::BounceElements() con
 // ---- Opening and closing -----------------------------------------------------------------------
 
 void EmojiCollectionMenu::OnOpen(const uiflow::Payload&) {
-    _isOpen = true;
     _sortRoutine.Stop();
     StopSorters();
     isSorting = false;
@@ -395,12 +392,11 @@ void EmojiCollectionMenu::InitNavbar(const std::string& sortName) {
     if (auto* own = GetSceneObject().GetComponentInChildren<CollectionNavbar>(true))
         navbar->SetNavbar(own);
     const auto owned = static_cast<int32_t>(_allOwned.size());
-    const auto hidden = static_cast<int32_t>(std::ranges::count_if(
-        _allNotOwned, [](const EmojiPtr& e) { return !IsShown(*e); }));
+    const auto hidden = static_cast<int32_t>(
+        std::ranges::count_if(_allNotOwned, [](const EmojiPtr& e) { return !IsShown(*e); }));
     const auto total = owned + static_cast<int32_t>(_allNotOwned.size()) - hidden;
     navbar->InitNavbar(
-        uiflow::Localize::Translate(TITLE_LOCA_KEY), fmt::format("{0}/{1}", owned, total),
-        sortName,
+        uiflow::Localize::Translate(TITLE_LOCA_KEY), fmt::format("{0}/{1}", owned, total), sortName,
         [menu = engine::Ref<EmojiCollectionMenu>(this)] {
             return menu ? menu->OnSortClick() : std::string();
         },
@@ -413,40 +409,17 @@ void EmojiCollectionMenu::ShowAreas(bool shown) {
 }
 
 void EmojiCollectionMenu::StartVisibilityTracking() {
-    if (!_scrollViewVisibilityChecker) {
-        _scrollViewVisibilityChecker = std::make_unique<uiflow::ScrollViewVisibilityChecker>(
-            [this] {
-                std::vector<uiflow::IVisibilityCheckerElement*> elements;
-                for (const auto& card : _newCards)
-                    if (card) elements.push_back(card.Get());
-                return elements;
-            },
-            scrollRect.Get(), VISIBILITY_SCROLL_STEP);
-    }
-    if (_visibilityCheck) _visibilityCheck->StopNow();
-    _visibilityCheck = pellwick::legacy::Sequence::Run(
-        [menu = engine::Ref<EmojiCollectionMenu>(this)] {
-            if (menu) menu->CheckVisibility();
-        },
-        FIRST_VISIBILITY_CHECK_DELAY);
-}
-
-void EmojiCollectionMenu::CheckVisibility() {
-    if (!_isOpen || !_scrollViewVisibilityChecker) return;
-    _scrollViewVisibilityChecker->RegisterScrollEvent();
-    _scrollViewVisibilityChecker->CheckVisibilityAndUpdateScrollPos();
+    _newCardsWatch.Start(*this, _newCards, scrollRect.Get());
 }
 
 void EmojiCollectionMenu::OnClose(const uiflow::Payload&) {
-    _isOpen = false;
-    if (_visibilityCheck) _visibilityCheck->StopNow();
     ShowAreas(false);
     if (EmojiInventoryManager* inventory = EmojiInventoryManager::Instance()) {
         for (const auto& card : _newCards)
             if (card && card->HasBeenSeenOnScreen() && card->Emoji())
                 inventory->RemoveNotifiedEmoji(*card->Emoji());
     }
-    if (_scrollViewVisibilityChecker) _scrollViewVisibilityChecker->UnregisterScrollEvent();
+    _newCardsWatch.Stop();
     // A card still lifted goes back at once.
     if (EmojiCollectionSlot* picked = _picked.Get()) SetEmojiPickable(picked, false, false);
     if (SelectedItemUI* selected = selectedItemUI.Get()) selected->UnsnapItem();
@@ -498,10 +471,12 @@ void EmojiCollectionMenu::Snap(EmojiCollectionSlot& card, bool withEquip) {
     }
     // A card of the bar lies outside the grid's viewport: the bar's own area clips it there.
     engine::ui::RectTransform* barArea =
-        favoritesCanvasGroup ? favoritesCanvasGroup->GetSceneObject().GetComponent<engine::ui::RectTransform>()
-                             : nullptr;
-    selected->maskRectTransform =
-        IsFavoriteCard(&card) && barArea ? engine::Ref<engine::ui::RectTransform>(barArea) : _scrollMask;
+        favoritesCanvasGroup
+            ? favoritesCanvasGroup->GetSceneObject().GetComponent<engine::ui::RectTransform>()
+            : nullptr;
+    selected->maskRectTransform = IsFavoriteCard(&card) && barArea
+                                      ? engine::Ref<engine::ui::RectTransform>(barArea)
+                                      : _scrollMask;
     selected->SetTargetClippingRect(selected->canvasRendererToClip);
     selected->SnapToItem(card.ItemUI(), std::move(info), std::move(equip),
                          IsFavoriteCard(&card) ? _favoritesSortOrder : _scrollSortOrder);
@@ -528,7 +503,8 @@ void EmojiCollectionMenu::OnClickNotOwned(EmojiCollectionSlot* card) {
 // ---- Picking and replacing ---------------------------------------------------------------------
 
 glm::vec3 EmojiCollectionMenu::PickTarget() const {
-    const auto* page = dynamic_cast<const engine::ui::RectTransform*>(&GetSceneObject().GetTransform());
+    const auto* page =
+        dynamic_cast<const engine::ui::RectTransform*>(&GetSceneObject().GetTransform());
     const engine::ui::RectTransform* highlight = highlightRect.Get();
     if (!page || !highlight) return {0, 0, 0};
     const auto corners = page->WorldCorners();
@@ -576,8 +552,8 @@ void EmojiCollectionMenu::SetEmojiPickable(EmojiCollectionSlot* card, bool picka
     _replaceRoutine.Stop();
     if (engine::ui::CanvasGroup* prompt = replacePrompt.Get()) prompt->SetAlpha(0);
     if (transition && holder) {
-        _transitionRoutine = MoveHolder(engine::Ref<engine::ui::RectTransform>(holder),
-                                        {0, 0, 0}, engine::Ref<EmojiCollectionSlot>(card));
+        _transitionRoutine = MoveHolder(engine::Ref<engine::ui::RectTransform>(holder), {0, 0, 0},
+                                        engine::Ref<EmojiCollectionSlot>(card));
     } else {
         Restore();
         if (holder) {

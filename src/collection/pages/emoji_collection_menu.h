@@ -8,15 +8,14 @@
 
 #include "collection/emoji/emoji_item_data.h"
 #include "collection/pages/emoji_sorters.h"
+#include "collection/pages/new_cards_watch.h"
 #include "collection/screens/collection_navbar.h"
 #include "engine/animation/animation_curve.h"
 #include "engine/async/routine.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "gamedata/tables/collection_tables.h"
-#include "services/threading/sequence.h"
 #include "ui/flow/ui_flow_behaviours.h"
-#include "ui/flow/visibility/visibility_checker.h"
 
 namespace engine {
 class SceneObject;
@@ -126,7 +125,6 @@ private:
     std::vector<ui::IScrollBounceElement*> BounceElements() const;
     void InitNavbar(const std::string& sortName);
     void StartVisibilityTracking();
-    void CheckVisibility();
     void ShowAreas(bool shown);
     void Close();
     bool IsFavoriteCard(const EmojiCollectionSlot* card) const;
@@ -158,7 +156,6 @@ private:
     std::vector<SortMode> emojiSorter;
     int32_t sortersIndex = 0;
     bool isSorting = false;
-    bool _isOpen = false;
     int32_t _scrollSortOrder = 1;
     int32_t _favoritesSortOrder = 1;
     engine::Routine _sortRoutine;
@@ -168,8 +165,7 @@ private:
     engine::Routine _replaceRoutine;
     engine::Ref<engine::ui::RectTransform> _scrollMask;
     CollectionPageAnalytics<emoji::EmojiItemData> _collectionPageAnalytics{ANALYTICS_TAB};
-    std::unique_ptr<uiflow::ScrollViewVisibilityChecker> _scrollViewVisibilityChecker;
-    std::optional<pellwick::legacy::Sequence> _visibilityCheck;
+    NewCardsWatch _newCardsWatch;
 };
 
 }  // namespace game

@@ -32,8 +32,6 @@ namespace game {
 namespace {
 
 constexpr const char* LOG_EMITTER = "SkinCollectionMenu";
-constexpr float VISIBILITY_SCROLL_STEP = 250;
-constexpr double FIRST_VISIBILITY_CHECK_DELAY = 0.3;
 /// Just beyond the top, so that the list settles back into place as the screen opens.
 constexpr float OPENING_SCROLL_POSITION = 1.2f;
 constexpr int32_t SORT_MODES = 3;
@@ -94,14 +92,11 @@ void SkinCollectionMenu::OnDestroy() {
     }
     _sortRoutine.Stop();
     StopSorters();
-    if (_visibilityCheck) _visibilityCheck->StopNow();
-    _scrollViewVisibilityChecker.reset();
+    _newCardsWatch.Forget();
     uiflow::AUIFlowBehaviour::OnDestroy();
 }
 
-void SkinCollectionMenu::Close() {
-    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::MainPage);
-}
+void SkinCollectionMenu::Close() { uiflow::UIFlowManager::OpenElement(uiflow::UIIds::MainPage); }
 
 void SkinCollectionMenu::OnManagersInitialized() {
     if (_isOpen)
@@ -149,9 +144,8 @@ void SkinCollectionMenu::CreateList() {
     for (const auto& row : data->CollectionCategoryConfig().Categories()) {
         if (row.Id().empty()) continue;
         // A repeated id would show its skins twice: the first row holds them.
-        if (std::ranges::any_of(_categories, [&](const auto& held) {
-                return held.category.Id() == row.Id();
-            }))
+        if (std::ranges::any_of(_categories,
+                                [&](const auto& held) { return held.category.Id() == row.Id(); }))
             continue;
         engine::SceneObject& block =
             engine::SceneObject::Instantiate(*blockTemplate, &blockParent->GetTransform());
@@ -161,7 +155,8 @@ void SkinCollectionMenu::CreateList() {
     }
     for (const SkinPtr& skin : skins->AllSkins()) {
         if (!skin->AvailableForPlayers()) continue;
-        SkinCollectionCategoryData* category = GetCollectionCategoryData(skin->CollectionCategory());
+        SkinCollectionCategoryData* category =
+            GetCollectionCategoryData(skin->CollectionCategory());
         if (!category || !category->categoryUI || !category->categoryUI->Holder()) {
             engine::Log::Error(
                 "[SkinCollectionMenu.CreateList] No collection category found for equipment " +
@@ -173,7 +168,8 @@ void SkinCollectionMenu::CreateList() {
         category->skins.push_back(skin);
     }
     HandleCategoriesVisibility();
-    if (SkinShopSlotBehaviour* current = skins->CurrentSkin() ? SlotOf(*skins->CurrentSkin()) : nullptr) {
+    if (SkinShopSlotBehaviour* current =
+            skins->CurrentSkin() ? SlotOf(*skins->CurrentSkin()) : nullptr) {
         _lastSelected = current;
         current->Equip(true);
     }
@@ -213,28 +209,28 @@ bool SkinCollectionMenu::IsShown(const SkinDto& skin) const {
     return !requirements || requirements->IsValid(requirement);
 }
 
+SkinCollectionMenu::CategoryCounts SkinCollectionMenu::CountsOf(
+    const SkinCollectionCategoryData& category) const {
+    CategoryCounts counts;
+    for (const SkinPtr& skin : category.skins) {
+        counts.shown += IsShown(*skin);
+        counts.owned += IsOwned(*skin);
+    }
+    return counts;
+}
+
 void SkinCollectionMenu::HandleCategoriesVisibility() {
     for (auto& category : _categories) {
         if (!category.categoryUI) continue;
-        int32_t shown = 0;
-        int32_t owned = 0;
-        for (const SkinPtr& skin : category.skins) {
-            shown += IsShown(*skin);
-            owned += IsOwned(*skin);
-        }
-        category.categoryUI->Init(category.category, shown, owned);
+        const CategoryCounts counts = CountsOf(category);
+        category.categoryUI->Init(category.category, counts.shown, counts.owned);
     }
 }
 
 void SkinCollectionMenu::UpdateUnlockCategoryUIText(SkinCollectionCategoryData& category) {
     if (!category.categoryUI) return;
-    int32_t shown = 0;
-    int32_t owned = 0;
-    for (const SkinPtr& skin : category.skins) {
-        shown += IsShown(*skin);
-        owned += IsOwned(*skin);
-    }
-    category.categoryUI->UpdateCountText(shown, owned);
+    const CategoryCounts counts = CountsOf(category);
+    category.categoryUI->UpdateCountText(counts.shown, counts.owned);
 }
 
 void SkinCollectionMenu::UpdateAllUnlockCategoryUIText() {
@@ -293,12 +289,10 @@ void SkinCollectionMenu::InitSorters() {
         std::optional<std::vector<Sorter::Predicate>> filter;
     } modes[SORT_MODES] = {
         {"COLLECTION_ALL", true, std::nullopt},
-        {"COLLECTION_OWNED", true,
-         std::vector<Sorter::Predicate>{[](const SkinPtr& skin) {
+        {"COLLECTION_OWNED", true, std::vector<Sorter::Predicate>{[](const SkinPtr& skin) {
              return !skin->AvailableForPlayers() || !IsOwned(*skin);
          }}},
-        {"COLLECTION_NOT_OWNED", false,
-         std::vector<Sorter::Predicate>{[](const SkinPtr& skin) {
+        {"COLLECTION_NOT_OWNED", false, std::vector<Sorter::Predicate>{[](const SkinPtr& skin) {
              return !skin->AvailableForPlayers() || IsOwned(*skin);
          }}},
     };
@@ -424,39 +418,17 @@ void SkinCollectionMenu::InitNavbar(const std::string& sortName) {
 }
 
 void SkinCollectionMenu::StartVisibilityTracking() {
-    if (!_scrollViewVisibilityChecker) {
-        _scrollViewVisibilityChecker = std::make_unique<uiflow::ScrollViewVisibilityChecker>(
-            [this] {
-                std::vector<uiflow::IVisibilityCheckerElement*> elements;
-                for (const auto& slot : _notifiedSlots)
-                    if (slot) elements.push_back(slot.Get());
-                return elements;
-            },
-            scrollRect.Get(), VISIBILITY_SCROLL_STEP);
-    }
-    if (_visibilityCheck) _visibilityCheck->StopNow();
-    _visibilityCheck = pellwick::legacy::Sequence::Run(
-        [menu = engine::Ref<SkinCollectionMenu>(this)] {
-            if (menu) menu->CheckVisibility();
-        },
-        FIRST_VISIBILITY_CHECK_DELAY);
-}
-
-void SkinCollectionMenu::CheckVisibility() {
-    if (!_isOpen || !_scrollViewVisibilityChecker) return;
-    _scrollViewVisibilityChecker->RegisterScrollEvent();
-    _scrollViewVisibilityChecker->CheckVisibilityAndUpdateScrollPos();
+    _newCardsWatch.Start(*this, _notifiedSlots, scrollRect.Get());
 }
 
 void SkinCollectionMenu::OnClose(const uiflow::Payload&) {
     _isOpen = false;
-    if (_visibilityCheck) _visibilityCheck->StopNow();
     if (SkinService* skins = SkinService::Instance()) {
         for (const auto& slot : _notifiedSlots)
             if (slot && slot->HasBeenSeenOnScreen() && slot->CurrentSkin())
                 skins->RemoveNotified(*slot->CurrentSkin());
     }
-    if (_scrollViewVisibilityChecker) _scrollViewVisibilityChecker->UnregisterScrollEvent();
+    _newCardsWatch.Stop();
     const bool anyMode = sortersIndex < static_cast<int32_t>(skinSorter.size());
     _collectionPageAnalytics.OnClose(
         anyMode && !skinSorter[static_cast<size_t>(sortersIndex)].empty()
@@ -470,7 +442,8 @@ void SkinCollectionMenu::OnClose(const uiflow::Payload&) {
 
 void SkinCollectionMenu::OnNewSkinUnlockEvent(const SkinPtr& skin) {
     if (!skin) return;
-    if (SkinCollectionCategoryData* category = GetCollectionCategoryData(skin->CollectionCategory()))
+    if (SkinCollectionCategoryData* category =
+            GetCollectionCategoryData(skin->CollectionCategory()))
         UpdateUnlockCategoryUIText(*category);
     SkinService* skins = SkinService::Instance();
     if (skins && skins->AddNotified(skin)) RedDotBadges::RefreshBar();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "collection/pages/new_cards_watch.h"
 #include "collection/pages/skin_sorters.h"
 #include "collection/screens/collection_navbar.h"
 #include "collection/skins/skin_service.h"
@@ -13,9 +14,7 @@
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "gamedata/tables/collection_tables.h"
-#include "services/threading/sequence.h"
 #include "ui/flow/ui_flow_behaviours.h"
-#include "ui/flow/visibility/visibility_checker.h"
 
 namespace engine {
 class SceneObject;
@@ -124,13 +123,18 @@ private:
     void OnOpenLobbyPage();
     void InitNavbar(const std::string& sortName);
     void StartVisibilityTracking();
-    void CheckVisibility();
     void ForgetNotified(const SkinDto& skin);
     void Close();
     /// The stored sort index, 0 for a value outside the three modes.
     int32_t StoredSortIndex() const;
     bool IsShown(const SkinDto& skin) const;
     static bool IsOwned(const SkinDto& skin);
+    /// How many of a category's skins are shown, and how many the player owns.
+    struct CategoryCounts {
+        int32_t shown = 0;
+        int32_t owned = 0;
+    };
+    CategoryCounts CountsOf(const SkinCollectionCategoryData& category) const;
 
     std::vector<engine::Ref<SkinShopSlotBehaviour>> _notifiedSlots;
     std::vector<SkinPtr> allOwnedSkin;
@@ -141,8 +145,7 @@ private:
     bool isSorting = false;
     bool _isOpen = false;
     CollectionPageAnalytics<const SkinDto> _collectionPageAnalytics{ANALYTICS_TAB};
-    std::unique_ptr<uiflow::ScrollViewVisibilityChecker> _scrollViewVisibilityChecker;
-    std::optional<pellwick::legacy::Sequence> _visibilityCheck;
+    NewCardsWatch _newCardsWatch;
     /// In category order (by priority).
     std::vector<SkinCollectionCategoryData> _categories;
     std::map<SkinPtr, engine::Ref<SkinShopSlotBehaviour>> _slots;

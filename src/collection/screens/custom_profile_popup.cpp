@@ -10,6 +10,7 @@
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/events/event_bus.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "core/pooling/object_pool_service.h"
 #include "engine/animation/animator.h"
@@ -50,17 +51,19 @@ T* Manager() {
     return game ? game->GetManager<T>() : nullptr;
 }
 
-events::EventBus* GameBus() {
-    auto* holder = Manager<events::EventBusScriptable>();
-    return holder ? &holder->GetEventBus() : nullptr;
-}
-
 pool::ObjectPoolService* Pool() {
     return pellwick::services::ServicesManager::Instance().GetService<pool::ObjectPoolService>(
         true);
 }
 
 std::string Text(const std::optional<std::string>& text) { return text.value_or(""); }
+
+// A profile's favourite of one kind as an entry of quantity 1; none when the profile has none.
+template <class Kind>
+ResourcePtr Favourite(const std::optional<std::string>& id) {
+    if (id.value_or("").empty()) return nullptr;
+    return std::make_shared<Kind>(*id, 1);
+}
 
 bool ShowRequirementHolds(const std::string& requirementId) {
     if (requirementId.empty()) return true;
@@ -88,8 +91,8 @@ void SetTriggers(const std::vector<engine::Ref<ATabTriggerElement>>* elements, b
 
 void CustomProfileTabButton::Awake() {
     if (!collectionNavbarButton)
-        collectionNavbarButton =
-            engine::Ref<CollectionNavbarButton>(GetSceneObject().GetComponent<CollectionNavbarButton>());
+        collectionNavbarButton = engine::Ref<CollectionNavbarButton>(
+            GetSceneObject().GetComponent<CollectionNavbarButton>());
 }
 
 void CustomProfileTabButton::Trigger(bool active) {
@@ -99,9 +102,10 @@ void CustomProfileTabButton::Trigger(bool active) {
 // ---- Tab behaviours ------------------------------------------------------------------------
 
 ACustomProfilePopupTabBehaviour::ACustomProfilePopupTabBehaviour(CustomProfilePopup& popup,
+                                                                 CustomProfileTab tab,
                                                                  events::EventBus* eventBus,
                                                                  engine::ui::Button* tabButton)
-    : _customProfilePopup(popup), _eventBus(eventBus), _tabButton(tabButton) {
+    : _customProfilePopup(popup), _tab(tab), _eventBus(eventBus), _tabButton(tabButton) {
     // The popup owns the click; the behaviour's address tells the three tabs apart.
     if (tabButton)
         tabButton->onClick.Add(&popup, engine::CallbackKey(static_cast<const void*>(this)),
@@ -113,6 +117,8 @@ ACustomProfilePopupTabBehaviour::~ACustomProfilePopupTabBehaviour() {
         button->onClick.Remove(&_customProfilePopup,
                                engine::CallbackKey(static_cast<const void*>(this)));
 }
+
+void ACustomProfilePopupTabBehaviour::TabButtonAction() { _customProfilePopup.OpenTab(_tab); }
 
 std::string ACustomProfilePopupTabBehaviour::GetCurrentItemId() const {
     auto* service = social::QuorvaneSocialService::Instance();
@@ -136,10 +142,6 @@ void ACustomProfilePopupTabBehaviour::OnSelect(const std::string& resourceId) {
     RefreshPopup();
 }
 
-void CustomGadgetTabBehaviour::TabButtonAction() {
-    _customProfilePopup.OpenTab(CustomProfileTab::Gadget);
-}
-
 std::vector<ResourcePtr> CustomGadgetTabBehaviour::GetDataList() {
     std::vector<ResourcePtr> entries;
     auto* gadgets = EquipmentManager::Instance();
@@ -160,9 +162,7 @@ std::vector<ResourcePtr> CustomGadgetTabBehaviour::GetDataList() {
 }
 
 ResourcePtr CustomGadgetTabBehaviour::GetCurrentItem(const QuorvaneSocialProfile& profile) const {
-    const std::string id = Text(profile.favoriteGadget);
-    if (id.empty()) return nullptr;
-    return std::make_shared<EquipmentTokenInventoryResource>(id, 1);
+    return Favourite<EquipmentTokenInventoryResource>(profile.favoriteGadget);
 }
 
 void CustomGadgetTabBehaviour::RaiseEvent(const std::string& resourceId) {
@@ -170,8 +170,6 @@ void CustomGadgetTabBehaviour::RaiseEvent(const std::string& resourceId) {
 }
 
 void CustomGadgetTabBehaviour::RefreshPopup() { _customProfilePopup.UpdateSkinAndGadget(); }
-
-void CustomMojiTabBehaviour::TabButtonAction() { _customProfilePopup.OpenTab(CustomProfileTab::Moji); }
 
 std::vector<ResourcePtr> CustomMojiTabBehaviour::GetDataList() {
     std::vector<ResourcePtr> entries;
@@ -200,9 +198,7 @@ std::vector<ResourcePtr> CustomMojiTabBehaviour::GetDataList() {
 }
 
 ResourcePtr CustomMojiTabBehaviour::GetCurrentItem(const QuorvaneSocialProfile& profile) const {
-    const std::string id = Text(profile.favoriteMoji);
-    if (id.empty()) return nullptr;
-    return std::make_shared<EmojiInventoryResource>(id, 1);
+    return Favourite<EmojiInventoryResource>(profile.favoriteMoji);
 }
 
 void CustomMojiTabBehaviour::RaiseEvent(const std::string& resourceId) {
@@ -210,10 +206,6 @@ void CustomMojiTabBehaviour::RaiseEvent(const std::string& resourceId) {
 }
 
 void CustomMojiTabBehaviour::RefreshPopup() { _customProfilePopup.UpdateMoji(); }
-
-void CustomCoachIconTabBehaviour::TabButtonAction() {
-    _customProfilePopup.OpenTab(CustomProfileTab::CoachIcon);
-}
 
 std::vector<ResourcePtr> CustomCoachIconTabBehaviour::GetDataList() {
     std::vector<ResourcePtr> entries;
@@ -224,17 +216,17 @@ std::vector<ResourcePtr> CustomCoachIconTabBehaviour::GetDataList() {
     for (const std::string& id : ids) {
         CoachIconData data;
         if (!icons->TryGetCoachIconById(id, data)) continue;
-        const bool owned = std::ranges::find(icons->GetAllOwned(), id) != icons->GetAllOwned().end();
+        const bool owned =
+            std::ranges::find(icons->GetAllOwned(), id) != icons->GetAllOwned().end();
         if (!owned && !ShowRequirementHolds(data.ShowRequirements)) continue;
         entries.push_back(std::make_shared<CoachIconInventoryResource>(id, owned ? 1 : 0));
     }
     return entries;
 }
 
-ResourcePtr CustomCoachIconTabBehaviour::GetCurrentItem(const QuorvaneSocialProfile& profile) const {
-    const std::string id = Text(profile.icon);
-    if (id.empty()) return nullptr;
-    return std::make_shared<CoachIconInventoryResource>(id, 1);
+ResourcePtr CustomCoachIconTabBehaviour::GetCurrentItem(
+    const QuorvaneSocialProfile& profile) const {
+    return Favourite<CoachIconInventoryResource>(profile.icon);
 }
 
 void CustomCoachIconTabBehaviour::RaiseEvent(const std::string& resourceId) {
@@ -247,11 +239,13 @@ void CustomCoachIconTabBehaviour::RefreshPopup() { _customProfilePopup.UpdateCoa
 
 void CustomProfilePopup::Awake() {
     uiflow::AUIFlowBehaviour::Awake();
-    events::EventBus* bus = GameBus();
-    gadgetTabBehaviour = std::make_unique<CustomGadgetTabBehaviour>(*this, bus, gadgetTabButton.Get());
-    mojiTabBehaviour = std::make_unique<CustomMojiTabBehaviour>(*this, bus, mojiTabButton.Get());
-    coachIconTabBehaviour =
-        std::make_unique<CustomCoachIconTabBehaviour>(*this, bus, coachIconTabButton.Get());
+    events::EventBus* bus = events::GameBus();
+    gadgetTabBehaviour = std::make_unique<CustomGadgetTabBehaviour>(*this, CustomProfileTab::Gadget,
+                                                                    bus, gadgetTabButton.Get());
+    mojiTabBehaviour = std::make_unique<CustomMojiTabBehaviour>(*this, CustomProfileTab::Moji, bus,
+                                                                mojiTabButton.Get());
+    coachIconTabBehaviour = std::make_unique<CustomCoachIconTabBehaviour>(
+        *this, CustomProfileTab::CoachIcon, bus, coachIconTabButton.Get());
     tabToTabTriggerElements = {{CustomProfileTab::Gadget, &gadgetTabTriggerElements},
                                {CustomProfileTab::Moji, &mojiTabTriggerElements},
                                {CustomProfileTab::CoachIcon, &coachIconTabTriggerElements}};
@@ -384,12 +378,14 @@ void CustomProfilePopup::OnEntryClicked(ResourceDisplayer& entry) {
 void CustomProfilePopup::ShowRedirection(const std::string& resourceId) {
     const std::string text = uiflow::SmallRedirectionText::Of(resourceId);
     if (text.empty()) return;
-    if (events::EventBus* bus = GameBus()) bus->DispatchEvent(FlyingTextEvent(text, ""), false);
+    if (events::EventBus* bus = events::GameBus())
+        bus->DispatchEvent(FlyingTextEvent(text, ""), false);
 }
 
 void CustomProfilePopup::SelectEntry(ResourceDisplayer& entry) {
     if (ResourceDisplayer* previous = _selectedItem.Get(); previous && previous != &entry) {
-        if (rewards::AResourceDisplayed* view = previous->CurrentResourceDisplayed()) view->Unselect();
+        if (rewards::AResourceDisplayed* view = previous->CurrentResourceDisplayed())
+            view->Unselect();
     }
     if (rewards::AResourceDisplayed* view = entry.CurrentResourceDisplayed()) view->Select();
     _selectedItem = engine::Ref<ResourceDisplayer>(&entry);
@@ -478,8 +474,8 @@ void PermaBoostLayoutShifter::UpdatePositions() {
         GetSceneObject().GetComponentsInChildren<permaboost::PermaBoostItemUI>(false);
     for (size_t i = 0; i < items.size(); ++i) {
         // Lines alternate; the threshold is fixed at 3 whatever the count per line.
-        const float x = static_cast<int32_t>(i) % (2 * _countPerLine) > 3 ? shiftingValue
-                                                                           : -shiftingValue;
+        const float x =
+            static_cast<int32_t>(i) % (2 * _countPerLine) > 3 ? shiftingValue : -shiftingValue;
         engine::Transform& item = items[i]->GetTransform();
         for (size_t c = 0; c < item.ChildCount(); ++c) {
             engine::Transform* child = item.Child(c);
@@ -512,13 +508,9 @@ REGISTER_TYPE(CustomProfileTab) {
     type.Value("CoachIcon", CustomProfileTab::CoachIcon);
 }
 
-REGISTER_TYPE(CustomProfilePopupOpenParam) {
-    type.FullName("Game.CustomProfilePopupOpenParam");
-}
+REGISTER_TYPE(CustomProfilePopupOpenParam) { type.FullName("Game.CustomProfilePopupOpenParam"); }
 
-REGISTER_TYPE(ATabTriggerElement, engine::Behaviour) {
-    type.FullName("Game.ATabTriggerElement");
-}
+REGISTER_TYPE(ATabTriggerElement, engine::Behaviour) { type.FullName("Game.ATabTriggerElement"); }
 
 REGISTER_TYPE(CustomProfileTabButton, ATabTriggerElement) {
     type.FullName("Game.CustomProfileTabButton");
@@ -554,12 +546,8 @@ REGISTER_TYPE(PermaBoostLayoutShifter, engine::Behaviour) {
     type.Field("gridLayoutGroup", &PermaBoostLayoutShifter::gridLayoutGroup, engine::Optional);
 }
 
-REGISTER_TYPE(FBImportButton, uiflow::UIFlowButton) {
-    type.FullName("Game.FBImportButton");
-}
+REGISTER_TYPE(FBImportButton, uiflow::UIFlowButton) { type.FullName("Game.FBImportButton"); }
 
-REGISTER_TYPE(FBUnlinkButton, uiflow::UIFlowButton) {
-    type.FullName("Game.FBUnlinkButton");
-}
+REGISTER_TYPE(FBUnlinkButton, uiflow::UIFlowButton) { type.FullName("Game.FBUnlinkButton"); }
 
 }  // namespace game

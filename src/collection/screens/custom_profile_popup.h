@@ -83,8 +83,8 @@ class CustomProfilePopup;
 /// it marks, and what a choice does. Made by the popup and kept as long as it.
 class ACustomProfilePopupTabBehaviour {
 public:
-    ACustomProfilePopupTabBehaviour(CustomProfilePopup& popup, events::EventBus* eventBus,
-                                    engine::ui::Button* tabButton);
+    ACustomProfilePopupTabBehaviour(CustomProfilePopup& popup, CustomProfileTab tab,
+                                    events::EventBus* eventBus, engine::ui::Button* tabButton);
     virtual ~ACustomProfilePopupTabBehaviour();
     ACustomProfilePopupTabBehaviour(const ACustomProfilePopupTabBehaviour&) = delete;
     ACustomProfilePopupTabBehaviour& operator=(const ACustomProfilePopupTabBehaviour&) = delete;
@@ -92,7 +92,7 @@ public:
     virtual const char* SELECT_SENTENCE_LOCA_KEY() const = 0;
     virtual const char* ITEM_TYPE() const = 0;
     /// The tab button's click: shows this tab.
-    virtual void TabButtonAction() = 0;
+    void TabButtonAction();
     /// The grid's entries in display order; a quantity below 1 marks one that cannot be chosen.
     virtual std::vector<ResourcePtr> GetDataList() = 0;
     /// The profile's current favourite of this kind, quantity 1; none without one.
@@ -110,6 +110,7 @@ protected:
     virtual void RefreshPopup() = 0;
 
     CustomProfilePopup& _customProfilePopup;
+    CustomProfileTab _tab;
     events::EventBus* _eventBus = nullptr;
     engine::Ref<engine::ui::Button> _tabButton;
 };
@@ -121,7 +122,6 @@ public:
         return "PLAYER_PROFILE_FAVORITE_GADGET_DESC";
     }
     const char* ITEM_TYPE() const override { return "gadget"; }
-    void TabButtonAction() override;
     std::vector<ResourcePtr> GetDataList() override;
     ResourcePtr GetCurrentItem(const social::QuorvaneSocialProfile& profile) const override;
 
@@ -137,7 +137,6 @@ public:
         return "PLAYER_PROFILE_FAVORITE_MOJI_DESC";
     }
     const char* ITEM_TYPE() const override { return "moji"; }
-    void TabButtonAction() override;
     std::vector<ResourcePtr> GetDataList() override;
     ResourcePtr GetCurrentItem(const social::QuorvaneSocialProfile& profile) const override;
 
@@ -153,7 +152,6 @@ public:
         return "PLAYER_PROFILE_FAVORITE_COACH_ICON_DESC";
     }
     const char* ITEM_TYPE() const override { return "coach_icon"; }
-    void TabButtonAction() override;
     std::vector<ResourcePtr> GetDataList() override;
     ResourcePtr GetCurrentItem(const social::QuorvaneSocialProfile& profile) const override;
 
