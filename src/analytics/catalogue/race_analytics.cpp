@@ -93,6 +93,24 @@ std::optional<int32_t> Trophies() {
     return trophies ? std::optional<int32_t>(trophies->CurrentValue()) : std::nullopt;
 }
 
+/// Names the league of the trophies by id ("current_league") and by index ("current_league_id"),
+/// and answers it; null when the road or the trophies are not there.
+LeaguePtr WriteLeague(const std::optional<int32_t>& trophies, CustomAnalyticsManager::Params& set) {
+    TrophyRoadManager* road = Started<TrophyRoadManager>();
+    if (!road || !trophies) return nullptr;
+    LeaguePtr league = road->GetLeagueFromTrophies(*trophies);
+    if (league) set["current_league"] = league->LeagueId();
+    set["current_league_id"] = road->GetLeagueIndexFromTrophies(*trophies);
+    return league;
+}
+
+/// The league's sub-league, where the balancing shows sub-league icons.
+void WriteSubLeague(const LeaguePtr& league, CustomAnalyticsManager::Params& set) {
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    if (league && data && data->GeneralConfig().SubLeagueIcons())
+        set[CustomAnalyticsManager::CURRENT_SUB_LEAGUE] = league->SubLeagueId();
+}
+
 std::optional<int32_t> Gems() {
     const CurrencyManager* currencies = Started<CurrencyManager>();
     const Currency* gems = currencies ? currencies->Gems() : nullptr;
@@ -311,19 +329,11 @@ void CustomAnalyticsManager::FillLevelAnalytics(const ARace& race, Params& set) 
     set["race_name"] = race.RaceId();
     set["race_repetition"] = race.TimesDone();
     set["game_mode"] = GameMode();
-    TrophyRoadManager* road = Started<TrophyRoadManager>();
     const auto trophies = Trophies();
-    LeaguePtr league;
-    if (road && trophies) {
-        league = road->GetLeagueFromTrophies(*trophies);
-        if (league) set["current_league"] = league->LeagueId();
-        set["current_league_id"] = road->GetLeagueIndexFromTrophies(*trophies);
-    }
+    const LeaguePtr league = WriteLeague(trophies, set);
     FillEndlessAnalytics(set);
     FillAiProfile(set);
-    const auto data = gamedata::GameDataLoader::GetGameData();
-    if (league && data && data->GeneralConfig().SubLeagueIcons())
-        set[CURRENT_SUB_LEAGUE] = league->SubLeagueId();
+    WriteSubLeague(league, set);
     if (trophies) set[CURRENT_TROPHY_COUNT] = *trophies;
     if (const auto gems = Gems()) set[CURRENT_GEMS_COUNT] = *gems;
     if (InEventLobby())
@@ -595,21 +605,13 @@ void CustomAnalyticsManager::FillEndRaceAnalytics(const ARace& race, const Resou
     set["is_recommended"] = gadget && recommended.find(gadget->UniqueStringId()) != std::string::npos;
     set["game_mode"] = GameMode();
 
-    TrophyRoadManager* road = Started<TrophyRoadManager>();
     const auto trophies = Trophies();
-    LeaguePtr league;
-    if (road && trophies) {
-        league = road->GetLeagueFromTrophies(*trophies);
-        if (league) set["current_league"] = league->LeagueId();
-        set["current_league_id"] = road->GetLeagueIndexFromTrophies(*trophies);
-    }
+    const LeaguePtr league = WriteLeague(trophies, set);
     FillEndlessAnalytics(set);
     FillAiProfile(set);
     if (trophies) set[CURRENT_TROPHY_COUNT] = *trophies;
     if (const auto gems = Gems()) set[CURRENT_GEMS_COUNT] = *gems;
-    const auto data = gamedata::GameDataLoader::GetGameData();
-    if (league && data && data->GeneralConfig().SubLeagueIcons())
-        set[CURRENT_SUB_LEAGUE] = league->SubLeagueId();
+    WriteSubLeague(league, set);
     set[LANGUAGE] = Language();
 
     RaceBehavior* track = race.Result();
