@@ -8,6 +8,9 @@
 #include "events/modifiers/modifier_displayer.h"
 #include "events/modifiers/modifier_ui_data_factory.h"
 #include "events/modifiers/modifiers_displayer.h"
+#include "events/modifiers/race_intro_modifiers_displayer.h"
+#include "engine/animation/animator.h"
+#include "engine/ui/canvas.h"
 #include "events/modifiers/restrictions.h"
 #include "gadgets/equipment_rarity_specs.h"
 #include "race/simulation/modifiers/display_modifiers.h"
@@ -93,7 +96,7 @@ TEST_F(ModifierTextsTest, RestrictionsListTagRarityAndLevelInThatOrder) {
         // A later row of a kind replaces the earlier one.
         {{Tag("water"), Tag("air")}, tag},
         // An operation the rarity slot does not list leaves it empty, and still joined.
-        {{Tag("air"), RarityRow("rare", ComparisonOperation::Superior), Level("3")},
+        {{Tag("air"), RarityRow("rare", ComparisonOperation::NotEqual), Level("3")},
          tag + " and  and Level 3 or more"},
     };
     for (const auto& [rows, text] : cases) EXPECT_EQ(factory.GetAffectedCardTypeText(rows), text);
@@ -119,6 +122,15 @@ TEST_F(ModifierTextsTest, ARarityRestrictionListsTheRaritiesFromItsStartingLevel
     EXPECT_EQ(modifier.find("Epic"), std::string::npos) << modifier;
     const std::string atLeast = factory.GetAffectedCardTypeText({below});
     EXPECT_NE(atLeast.find(">Epic</color> or better"), std::string::npos) << atLeast;
+    // A strict bound names the rarities beyond it, the named one left out.
+    const std::string above =
+        factory.GetAffectedCardTypeText({RarityRow("rare", ComparisonOperation::Superior)});
+    EXPECT_EQ(above.find("Rare"), std::string::npos) << above;
+    EXPECT_NE(above.find("Epic</color>, <color=#"), std::string::npos) << above;
+    const std::string under =
+        factory.GetAffectedCardTypeText({RarityRow("epic", ComparisonOperation::Inferior)});
+    EXPECT_NE(under.find("Common</color>, <color=#"), std::string::npos) << under;
+    EXPECT_EQ(under.find("Epic"), std::string::npos) << under;
     const std::string equal =
         factory.GetAffectedCardTypeText({RarityRow("rare", ComparisonOperation::Equal)});
     EXPECT_EQ(equal.find(", "), std::string::npos) << equal;
@@ -187,6 +199,40 @@ TEST_F(ModifiersRowTest, AnOverrideReplacesTheDescriptionOfEveryCardOfTheCall) {
     const std::string title = row->Factory()->TitleFormat("Speed week");
     EXPECT_EQ(Shown(0), title + "\nOn your gadget");
     EXPECT_EQ(Shown(1), title + "\nOn your gadget");
+}
+
+
+// The intro's cards wait hidden as they are filled, then pop in one after the other.
+TEST_F(ModifierTextsTest, TheIntroCardsPopInOneAfterTheOtherFromTheirFirstDelay) {
+    auto& object = engine::SceneObject::Create("IntroRules");
+    auto& row = object.AddComponent<RaceIntroModifiersDisplayer>();
+    std::vector<engine::ui::CanvasGroup*> groups;
+    for (int i = 0; i < 3; ++i) {
+        auto& cardObject = engine::SceneObject::Create("Card" + std::to_string(i));
+        cardObject.GetTransform().SetParent(&object.GetTransform());
+        groups.push_back(&cardObject.AddComponent<engine::ui::CanvasGroup>());
+        auto& card = cardObject.AddComponent<ModifierDisplayer>();
+        card.selfAnimation = &cardObject.AddComponent<engine::animation::ClipPlayer>();
+        card.hiddenAnimationClip = "events/clips/rule_card_hidden";
+        card.spawnAnimationClip = "events/clips/rule_card_spawn";
+        card.descriptionText = &cardObject.AddComponent<engine::ui::Text>();
+        row.modifierDisplayers.emplace_back(&card);
+    }
+    row.ClearModifiersAndRestrictions();
+    row.AddModifiers({Speed(1.1f, AffectedEquipmentType::Any, "")});
+    row.AddRestrictions({Tag("air")});
+    RunFrames(2);
+    EXPECT_EQ(groups[0]->Alpha(), 0);
+    row.OnStartIntro();
+    // 1.5 s for the first card, 0.33 s more for the second.
+    RunSeconds(1.45);
+    EXPECT_EQ(groups[0]->Alpha(), 0);
+    RunSeconds(0.3);
+    EXPECT_GT(groups[0]->Alpha(), 0.9f);
+    EXPECT_EQ(groups[1]->Alpha(), 0);
+    RunSeconds(0.45);
+    EXPECT_GT(groups[1]->Alpha(), 0.9f);
+    EXPECT_FALSE(groups[2]->GetSceneObject().ActiveSelf());
 }
 
 }  // namespace

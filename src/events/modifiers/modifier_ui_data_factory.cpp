@@ -152,6 +152,14 @@ std::string ModifierUIDataFactory::GetAffectedCardTypeText(const RestrictionList
                     case ComparisonOperation::InferiorOrEqual:
                         listed = own && candidate->StartingLevel() <= start;
                         break;
+                    // A strict bound names the rarities beyond it, as the lobby's card does:
+                    // listing none would leave the card saying nothing of what may race.
+                    case ComparisonOperation::Superior:
+                        listed = own && candidate->StartingLevel() > start;
+                        break;
+                    case ComparisonOperation::Inferior:
+                        listed = own && candidate->StartingLevel() < start;
+                        break;
                     case ComparisonOperation::Equal:
                         listed = candidate.Get() == own;
                         break;

@@ -99,11 +99,22 @@ bool ModifiersDisplayer::ShowNext(const ModifierUIData& data) {
     if (!card) return true;
     card->GetSceneObject().SetActive(true);
     card->SetData(data);
-    card->SpawnAnim();
+    Reveal(*card);
     return true;
 }
 
-REGISTER_TYPE(ModifiersDisplayer, engine::Behaviour) {
+void ModifiersDisplayer::Reveal(ModifierDisplayer& card) { card.SpawnAnim(); }
+
+void ModifiersDisplayer::AddRestrictionsOf(const std::string& restrictionId) {
+    if (restrictionId.empty()) return;
+    const auto generator = gamedata::DataClassGenerator::GetDataGenerator<RestrictionDataGenerator>();
+    if (!generator) return;
+    const auto& all = generator->Restrictions();
+    if (const auto found = all.find(restrictionId); found != all.end())
+        AddRestrictions(found->second);
+}
+
+REGISTER_TYPE(ModifiersDisplayer, ARaceRulesDisplayer) {
     type.FullName("Game.Events.ModifiersDisplayer");
     type.Field("modifierDisplayers", &ModifiersDisplayer::modifierDisplayers);
     type.Field("resourceAssetCenter", &ModifiersDisplayer::resourceAssetCenter, engine::Optional);

@@ -6,14 +6,19 @@
 #include <fmt/format.h>
 
 #include "collection/player_name_manager.h"
+#include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
+#include "core/resources/resource_asset_center.h"
 #include "engine/async/scheduler.h"
+#include "engine/assets/resources.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/scroll_view.h"
 #include "gadgets/equipment.h"
@@ -23,6 +28,7 @@
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_manager.h"
 #include "race/opponents/character_data.h"
+#include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/player_name_handler.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race.h"
@@ -33,11 +39,31 @@
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/themes/graphic_ui_theme.h"
 #include "ui/flow/themes/graphic_ui_theme_applier.h"
+#include "ui/flow/themes/graphic_ui_theme_manager.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game {
 
 using uiflow::UIFlowManager;
+
+namespace {
+
+/// Whether the race comes from the event lobby of a perk-choice event, whose racers each carry
+/// a perk.
+bool InPerkChoiceEventLobby() {
+    const GameManager* game = GameManager::Instance();
+    if (!game || game->CurrentLobbyType() != LobbyType::Event) return false;
+    const auto gameEvent = events::CurrentGameEvent::Get();
+    return gameEvent && gameEvent->ProgressType() == events::GameEventProgressType::PerkChoice;
+}
+
+ResourceAssetCenter* AssetCenter() {
+    if (const GameManager* game = GameManager::Instance())
+        if (ResourceAssetCenter* center = game->resourceAssetCenter()) return center;
+    return engine::Resources::Load<ResourceAssetCenter>("Game/ResourceAssetCenter");
+}
+
+}  // namespace
 using uiflow::UIIds;
 
 namespace {
@@ -124,10 +150,41 @@ void RaceLoadingCharacter::UpdateGadgetUI(Character& character) {
                            std::to_string(level));
 }
 
-void RaceLoadingCharacter::UpdateModifierUI(Character&) {
-    // TODO(events): in a perk-choice event, wait up to TIMEOUT for the racer's modifier and show
-    // its badge; outside them the modifier part stays hidden.
+void RaceLoadingCharacter::UpdateModifierUI(Character& character) {
+    _modifierWait.Stop();
     if (modifierUI) modifierUI->SetActive(false);
+    if (!InPerkChoiceEventLobby()) return;
+    _modifierWait = ModifierRoutine(engine::Ref<Character>(&character));
+}
+
+engine::Routine RaceLoadingCharacter::ModifierRoutine(engine::Ref<Character> character) {
+    // The perks of a perk-choice race reach the racers as the race is set up, maybe after the
+    // card is filled.
+    const auto modifiers = [character] {
+        const CharacterModifier* modifier = character ? character->characterModifier.Get() : nullptr;
+        return modifier ? modifier->AllModifiers() : std::vector<std::shared_ptr<events::Modifier>>{};
+    };
+    float waited = 0;
+    while (modifiers().empty() && waited < TIMEOUT) {
+        co_await engine::NextFrame{};
+        waited += static_cast<float>(engine::Clock::DeltaTime());
+    }
+    const auto found = modifiers();
+    if (found.empty() || !found.front()) {
+        const std::string name = character ? character->GetSceneObject().Name() : std::string();
+        engine::Log::Error("Character " + name + " has no modifiers, which should never happen",
+                           "RaceLoadingCharacter");
+        co_return;
+    }
+    if (modifierUI) modifierUI->SetActive(true);
+    if (!modifierIcon) co_return;
+    ResourceAssetCenter::SpritePtr sprite = nullptr;
+    if (ResourceAssetCenter* center = AssetCenter()) {
+        if (!found.front()->IconId().empty())
+            center->TryGetSpriteByResourceId(found.front()->IconId(), sprite);
+    }
+    modifierIcon->SetSprite(sprite ? sprite->name : std::string());
+    modifierIcon->SetEnabled(sprite != nullptr);
 }
 
 REGISTER_TYPE(RaceLoadingCharacter, engine::Behaviour) {
@@ -140,6 +197,7 @@ REGISTER_TYPE(RaceLoadingCharacter, engine::Behaviour) {
     type.Field("itemLevelText", &RaceLoadingCharacter::itemLevelText, engine::Optional);
     type.Field("itemLevelPrefix", &RaceLoadingCharacter::itemLevelPrefix, engine::Optional);
     type.Field("modifierUI", &RaceLoadingCharacter::modifierUI, engine::Optional);
+    type.Field("modifierIcon", &RaceLoadingCharacter::modifierIcon, engine::Optional);
 }
 
 // ---- RaceLoadingUI --------------------------------------------------------------------------
@@ -163,9 +221,14 @@ RaceLoadingCharacter* RaceLoadingUI::GetCharacter() {
 
 void RaceLoadingUI::SetUIWithCharacters(std::vector<engine::Ref<Character>> racers) {
     GetSceneObject().SetActive(true);
-    // TODO(events): the theme named by a perk-choice event's display info in its lobby.
-    if (graphicUIThemeApplier && defaultGraphicUITheme)
-        graphicUIThemeApplier->ApplyTheme(defaultGraphicUITheme.Get());
+    if (graphicUIThemeApplier) {
+        uiflow::GraphicUITheme* theme = defaultGraphicUITheme.Get();
+        if (InPerkChoiceEventLobby()) {
+            if (const auto gameEvent = events::CurrentGameEvent::Get())
+                theme = uiflow::GraphicUIThemeManager::GetThemeFromName(gameEvent->ThemeId(), theme);
+        }
+        if (theme) graphicUIThemeApplier->ApplyTheme(theme);
+    }
     _reveal = RevealRoutine(std::move(racers));
 }
 

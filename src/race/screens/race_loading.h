@@ -57,13 +57,21 @@ public:
     engine::Ref<engine::SceneObject> equipmentParent;
     engine::Ref<engine::ui::Text> itemLevelText;
     std::string itemLevelPrefix = "LVL";
+    /// The racer's perk in a perk-choice event: its badge, and the badge's picture.
     engine::Ref<engine::SceneObject> modifierUI;
+    engine::Ref<engine::ui::Image> modifierIcon;
 
 protected:
     void Awake() override;
 
 private:
     REFLECT(RaceLoadingCharacter);
+
+    /// Waits, a frame at a time and for up to `TIMEOUT` seconds of frames, for the racer's
+    /// modifier, then shows its badge.
+    engine::Routine ModifierRoutine(engine::Ref<Character> character);
+
+    engine::Routine _modifierWait;
 };
 
 /// The cards, counter and spinning mark of the race loading screen, revealing the racers one by

@@ -255,7 +255,7 @@ void CollectibleQuantityUIController::UpdateQuantity(int32_t quantity) {
     if (text) text->SetText("+" + std::to_string(quantity));
 }
 
-REGISTER_TYPE(CollectibleQuantityUIController, engine::Behaviour) {
+REGISTER_TYPE(CollectibleQuantityUIController, ACollectibleQuantityDisplay) {
     type.Field("text", &CollectibleQuantityUIController::text);
 }
 

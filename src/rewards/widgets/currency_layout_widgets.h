@@ -11,6 +11,7 @@
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/bound_event.h"
+#include "race/runtime/hud/collectible_quantity_display.h"
 #include "ui/flow/ui_flow_behaviours.h"
 
 namespace engine {
@@ -183,9 +184,9 @@ private:
 };
 
 /// The "+N" label of a collected item in the race.
-class CollectibleQuantityUIController : public engine::Behaviour {
+class CollectibleQuantityUIController : public ACollectibleQuantityDisplay {
 public:
-    void UpdateQuantity(int32_t quantity);
+    void UpdateQuantity(int32_t quantity) override;
 
 private:
     REFLECT(CollectibleQuantityUIController);

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "core/events/event_bus_scriptable.h"
+#include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
 #include "core/pooling/object_pool_service.h"
 #include "engine/animation/animation_clip.h"
@@ -24,9 +25,13 @@
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/general_config.h"
+#include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/characters/race_lookups.h"
+#include "race/runtime/collectibles/race_collectibles.h"
+#include "race/runtime/hud/collectible_quantity_display.h"
 #include "race/runtime/hud/equipment_in_game_ui.h"
+#include "race/runtime/hud/race_rules_displayer.h"
 #include "race/runtime/joystick/joystick_game_mode.h"
 #include "race/runtime/race.h"
 #include "race/runtime/track/camera_manager.h"
@@ -119,8 +124,7 @@ void InGameUI::OnOpen(const uiflow::Payload&) {
     }
     const UiMode mode = CurrentUiMode();
     if (uiStateMachine) uiStateMachine->SetState(mode == UiMode::MiniMap ? "MiniMap" : "Default");
-    // TODO(events): list the race's modifiers (described as "ON_YOUR_GADGET" in perk-choice
-    // events) and the event level's restrictions.
+    ShowRaceRules();
     RaceManager* races = Manager();
     const RaceBehavior* track = races && races->lastRace ? races->lastRace->Result() : nullptr;
     if (track && track->IsPowerGroundRace()) {
@@ -139,6 +143,31 @@ void InGameUI::OnOpen(const uiflow::Payload&) {
     }
     BindEquipmentWidget();
     UpdateCameraSprite();
+}
+
+void InGameUI::ShowRaceRules() {
+    if (!raceIntroModifiersDisplayer) {
+        if (auto* found = GetComponentInChildren<ARaceRulesDisplayer>(true))
+            raceIntroModifiersDisplayer = engine::Ref<ARaceRulesDisplayer>(found);
+    }
+    ARaceRulesDisplayer* rules = raceIntroModifiersDisplayer.Get();
+    if (!rules) return;
+    rules->ClearModifiersAndRestrictions();
+    RaceManager* manager = Manager();
+    const Character* player = manager ? manager->Player() : nullptr;
+    const GameManager* game = GameManager::Instance();
+    const bool eventLobby = game && game->CurrentLobbyType() == LobbyType::Event;
+    const auto gameEvent = eventLobby ? events::CurrentGameEvent::Get() : nullptr;
+    if (player && player->characterModifier) {
+        std::optional<std::string> description;
+        // A perk-choice racer's perk is on the gadget the player took for it.
+        if (gameEvent && gameEvent->ProgressType() == events::GameEventProgressType::PerkChoice)
+            description = OnYourGadgetLocalized();
+        rules->AddModifiers(player->characterModifier->AllModifiers(), description);
+    }
+    if (!eventLobby) return;
+    if (const auto level = events::CurrentGameEvent::CurrentLevel())
+        rules->AddRestrictionsOf(level->RestrictionId());
 }
 
 void InGameUI::BindEquipmentWidget() {
@@ -258,6 +287,8 @@ REGISTER_TYPE(InGameUI, uiflow::AUIFlowBehaviour) {
     type.Field("cameraFollowSprite", &InGameUI::cameraFollowSprite, engine::Optional);
     type.Field("toggleNamesButton", &InGameUI::toggleNamesButton, engine::Optional);
     type.Field("countdownClipId", &InGameUI::countdownClipId, engine::Optional);
+    type.Field("raceIntroModifiersDisplayer", &InGameUI::raceIntroModifiersDisplayer,
+               engine::Optional);
     type.Method("OnCameraClick", &InGameUI::OnCameraClick);
     type.Method("OnToggleNamesButtonClick", &InGameUI::OnToggleNamesButtonClick);
     type.Method("Play", &InGameUI::Play);
@@ -274,11 +305,12 @@ void SpawnUIElementFromPosition::SpawnUIElement(int32_t quantity) {
     if (!element || !uiElement || !pool || !camera) return;
     auto* parent = element->GetSceneObject().GetComponent<engine::ui::RectTransform>();
     if (!parent) return;
-    // TODO(events): take it in the power-grind collectibles' pool context and
-    // give its count `quantity`.
-    (void)quantity;
     engine::SceneObject& instance =
-        pool->Get(*uiElement, std::chrono::duration<double>(duration), &parent->GetTransform());
+        pool->Get(*uiElement, std::chrono::duration<double>(duration), &parent->GetTransform(),
+                  pool::ObjectPoolService::LocalPositionRotation::None,
+                  collectibles::PowerGrindPoolContextRef());
+    if (auto* count = instance.GetComponent<ACollectibleQuantityDisplay>())
+        count->UpdateQuantity(quantity);
     const glm::vec3 world = GetTransform().Position() + offset;
     const engine::ui::Rect rect = parent->GetRect();
     const float aspect = rect.Size().y > 0 ? rect.Size().x / rect.Size().y : 1;

@@ -35,6 +35,7 @@ class UIStateMachine;
 }
 
 class Character;
+class ARaceRulesDisplayer;
 class CameraManager;
 class EquipmentInGameUI;
 class PointerJoystickEvent;
@@ -100,6 +101,9 @@ public:
     std::string cameraFollowSprite;
     engine::Ref<engine::ui::Button> toggleNamesButton;
     std::string countdownClipId;
+    /// The rule cards of the intro; taken from the page's children (a feature's slot) when the
+    /// page leaves it unset.
+    engine::Ref<ARaceRulesDisplayer> raceIntroModifiersDisplayer;
 
 protected:
     void Awake() override;
@@ -114,6 +118,8 @@ private:
     void OnCountdownStart() { Play(); }
     /// The layout's gadget widget shows the player's gadget.
     void BindEquipmentWidget();
+    /// The intro's cards: the player's modifiers, and an event race's restrictions.
+    void ShowRaceRules();
     void StopListeningToJoystick();
 
     engine::Ref<engine::animation::Animator> _inGameAnimator;
