@@ -2,8 +2,8 @@
 // (Mesa's software GL through SDL's offscreen driver), while a squad run goes on: the time from
 // asking for the page to its first frame (the first visit of the run, which makes the page and
 // greets with the camp's rules, and later visits), and the 99th percentile of its frames once
-// the squad stands in the camp, beside frames that the same renderer only clears. The squad is
-// filled on the game server before the first visit; squad_members_shown is what the page holds.
+// the squad stands in the camp, beside frames that the same renderer only clears. A run's first
+// visit starts the player's squad afresh, so the mates join after it, before the next visit.
 
 #include <benchmark/benchmark.h>
 
@@ -109,14 +109,15 @@ void BM_SquadEventPageOfAFullSquad(benchmark::State& state) {
         state.SkipWithError("the player did not sign in");
         return;
     }
-    const int mates = FillSquad(home, social->UserId());
-    home.RunFor(1);
+    int mates = 0;
 
     std::vector<double> opens;
     std::vector<double> openThread;
     benchsupport::FrameSamples steady;
     size_t members = 0;
     double emptyP99 = 0;
+    double fullOpenMs = 0;
+    double fullOpenThreadMs = 0;
     for (auto _ : state) {
         // The first visit: the page made, the player's champ walking in, the camp's rules.
         const benchsupport::ScreenOpening first = home.OpenToFirstFrame(UIIds::SquadEventPage);
@@ -129,9 +130,20 @@ void BM_SquadEventPageOfAFullSquad(benchmark::State& state) {
             home.RunFor(1);
             UIFlowManager::CloseElement(UIIds::PopupSquadEventFtueRules);
         }
-        // The mates walk in, one after the other; then the camp stands.
-        home.RunFor(8);
+        // A run's first visit starts the player's squad afresh: the mates join after it, and
+        // the next visit fetches them and walks them in, one after the other.
+        home.RunFor(3);
+        UIFlowManager::OpenElement(UIIds::MainPage);
+        home.RunUntil([] { return !UIFlowManager::IsOpened(UIIds::SquadEventPage); }, 10);
+        mates = FillSquad(home, social->UserId());
+        home.RunFor(2);
+        state.ResumeTiming();
+        const benchsupport::ScreenOpening full = home.OpenToFirstFrame(UIIds::SquadEventPage);
+        state.PauseTiming();
+        home.RunFor(12);
         members = SquadSize();
+        fullOpenMs = full.wallMs;
+        fullOpenThreadMs = full.threadMs;
         state.ResumeTiming();
         auto last = HomeGame::Clock::now();
         steady = benchsupport::Frames(home.Game(), 300, last);
@@ -152,11 +164,13 @@ void BM_SquadEventPageOfAFullSquad(benchmark::State& state) {
         state.SkipWithError("the squad event page did not open");
         return;
     }
-    if (mates < kMates) state.SkipWithError("the squad was not filled on the game server");
+    if (members < size_t(kMates + 1)) state.SkipWithError("the squad was not full in the camp");
     state.counters["mates_joined"] = double(mates);
     state.counters["squad_members_shown"] = double(members);
     state.counters["first_open_to_first_frame_ms"] = opens.front();
     state.counters["first_open_to_first_frame_thread_ms"] = openThread.front();
+    state.counters["full_squad_open_to_first_frame_ms"] = fullOpenMs;
+    state.counters["full_squad_open_to_first_frame_thread_ms"] = fullOpenThreadMs;
     if (opens.size() > 1) {
         const std::vector<double> later(opens.begin() + 1, opens.end());
         const std::vector<double> laterThread(openThread.begin() + 1, openThread.end());
