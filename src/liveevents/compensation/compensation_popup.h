@@ -85,7 +85,7 @@ public:
     /// without a centre or a picture.
     const engine::render::Sprite* GetResourceSprite(
         const pellwick::compensation::CompensationResource& resource) const;
-    /// The gadget's unique id for a gadget resource, otherwise the resource id.
+    /// The id a resource's picture is filed under: a gadget's own id, or else the resource's.
     static std::string GetResourceDesignId(
         const pellwick::compensation::CompensationResource& resource);
 

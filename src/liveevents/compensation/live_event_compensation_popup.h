@@ -35,11 +35,11 @@ namespace game::liveevents {
 class ACommunityEvent;
 class CompensationReward;
 
-/// Shown once after a community event has ended while the player still had rewards of its
-/// shared gauge to collect: the event's farewell texts, the player's share and coach icon, the
-/// milestones left between what the player last saw and the road's end, and a few cheering
-/// champs. Closing it grants what it listed; the event's compensation was marked claimed before
-/// it opened. Main thread only.
+/// The farewell of a community event that closed before the player had collected everything
+/// on its shared road, offered a single time: its goodbye texts, how much the player gave and
+/// their coach, every milestone past the last value they saw, and champs cheering on a stage.
+/// Closing it grants what it listed; the event's compensation was marked claimed before it
+/// opened. Main thread only.
 class LiveEventCompensationPopUp : public uiflow::AUIFlowBehaviour {
 public:
     static constexpr const char* IsDone = "IsDone";

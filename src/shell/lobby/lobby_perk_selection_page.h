@@ -42,11 +42,10 @@ class GraphicUIThemeApplier;
 class SimpleClickSound;
 }  // namespace uiflow
 
-/// The page between a perk-choice event's lobby and its race: two wheels land on two perks of the
-/// level's modifier pool, the second of another family than the first; the player may buy one
-/// respin with gems, must pick a card, and then starts the race with that perk. A visit keeps its
-/// draw until play is pressed, so leaving and coming back shows the same two perks. Main thread
-/// only.
+/// Where a perk-choice race is prepared, after the event's lobby: two wheels spin to two perks
+/// from the level's pool, never two of one family; gems buy a single new spin; play waits until
+/// a card is chosen, and the race then runs with the chosen perk. A visit keeps its draw until
+/// play is pressed, so leaving and coming back shows the same two perks. Main thread only.
 class LobbyPerkSelectionPage : public uiflow::AUIFlowBehaviour {
 public:
     using PoolItem = gamedata::SerializedModifiersPoolItem;
