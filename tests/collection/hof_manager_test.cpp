@@ -16,6 +16,7 @@
 #include "engine/time/random.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/loot/availability_data_generator.h"
+#include "gamedata/unlock/unlock_condition.h"
 #include "inventory/resources/inventory_resource.h"
 
 namespace game::testing {
@@ -325,6 +326,32 @@ TEST_F(HofManagerTest, AGalleryLoadEndsForTheLoadingPanelWhateverBefallsIt) {
     galleries->SpawnGalleries({}, &holder->GetTransform());
     RunFrames(2);
     EXPECT_EQ(listener->allViews, 1);
+}
+
+TEST_F(HofManagerTest, ItsUnlockConditionsReadRevealsInFramesOnShowAndTheObservedFrame) {
+    auto& revealed = engine::New<gamedata::UnlockCondition>();
+    revealed.conditionType = gamedata::ConditionType::HofItemAlreadyReveal;
+    auto& focused = engine::New<gamedata::UnlockCondition>();
+    focused.conditionType = gamedata::ConditionType::IsFrameFocused;
+    EXPECT_FALSE(revealed.GetIsUnlocked()) << "no hall of fame yet";
+    EXPECT_FALSE(focused.GetIsUnlocked());
+
+    Load();
+    EXPECT_FALSE(revealed.GetIsUnlocked());
+    // A reveal in a frame that is not on show (the podium waits for 300 trophies) counts not.
+    Frame("diorama_podium")->Silhouettes()[0]->SetState(SilhouetteState::Reveal);
+    EXPECT_FALSE(revealed.GetIsUnlocked());
+    Frame("diorama_picnic")->Silhouettes()[1]->SetState(SilhouetteState::Reveal);
+    EXPECT_TRUE(revealed.GetIsUnlocked());
+    revealed.reverseCondition = true;
+    EXPECT_FALSE(revealed.IsUnlocked());
+
+    Bus().DispatchEvent(OnObserveFrameEvent{});
+    EXPECT_TRUE(focused.GetIsUnlocked());
+    Bus().DispatchEvent(OnQuitObserveFrameEvent{});
+    EXPECT_FALSE(focused.GetIsUnlocked());
+    engine::Object::DestroyImmediate(&revealed);
+    engine::Object::DestroyImmediate(&focused);
 }
 
 TEST(GalleryPageCount, LockedFramesNeverCountAsCompleted) {
