@@ -5,6 +5,7 @@
 
 #include "engine/audio/sound_library.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/outline.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
@@ -53,6 +54,11 @@ std::vector<Camera*>& DrawingOrder() {
 
 void TakeDrawingOrder() { DrawingOrder() = Camera::ByPriority(); }
 
+// What a camera draws: its view of the world and the outlines over it.
+uint64_t ViewSignature(const Camera& camera, const WorldFrame& view) {
+    return view.Signature() ^ Outline::Signature(camera);
+}
+
 }  // namespace
 
 void FramePresenter::GatherViews(glm::ivec2 size) {
@@ -73,6 +79,7 @@ void FramePresenter::GatherView(Camera& camera, glm::ivec2 size) {
     // camera alone (a card's champ on its own layer) the next one does not see.
     Camera::OnPreCull().Invoke(camera);
     camera.BuildFrame(camera._view, aspect);
+    Outline::Gather(camera);
     Camera::OnPostRender().Invoke(camera);
 }
 
@@ -84,13 +91,14 @@ bool FramePresenter::DrawTargets(Renderer& renderer, bool all) {
         if (!camera->IsAlive() || !camera->HasTarget()) continue;
         Texture& target = *camera->TargetTexture();
         // A texture made afresh (another size, another texture given) is drawn whatever it shows.
-        const uint64_t signature = camera->_view.Signature() ^
+        const uint64_t signature = ViewSignature(*camera, camera->_view) ^
                                    reinterpret_cast<uintptr_t>(&target) * 0x9E3779B97F4A7C15ull;
         if (!all && signature == camera->_drawnSignature) continue;
         const SkyMaterial* sky = RenderSettings::Skybox();
         const Color clear = camera->drawSky ? (sky ? sky->top : camera->skyTop) : Color{0, 0, 0, 0};
         renderer.BeginTargetFrame(target, clear);
         renderer.DrawWorld(camera->_view);
+        Outline::DrawOver(renderer, *camera, camera->_view);
         camera->_drawnSignature = signature;
         drawn = true;
     }
@@ -100,7 +108,7 @@ bool FramePresenter::DrawTargets(Renderer& renderer, bool all) {
 bool FramePresenter::ScreenViewsChanged() {
     for (Camera* camera : DrawingOrder()) {
         if (camera->IsAlive() && !camera->HasTarget() &&
-            camera->_view.Signature() != camera->_drawnSignature)
+            ViewSignature(*camera, camera->_view) != camera->_drawnSignature)
             return true;
     }
     return false;
@@ -116,7 +124,8 @@ void FramePresenter::DrawScreen(Renderer& renderer) {
         for (Camera* camera : DrawingOrder()) {
             if (!camera->IsAlive() || camera->HasTarget()) continue;
             renderer.DrawWorld(camera->_view);
-            camera->_drawnSignature = camera->_view.Signature();
+            Outline::DrawOver(renderer, *camera, camera->_view);
+            camera->_drawnSignature = ViewSignature(*camera, camera->_view);
         }
     }
     renderer.DrawUi(list);

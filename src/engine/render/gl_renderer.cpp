@@ -3,6 +3,7 @@
 #include <glm/vec2.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "engine/base/log.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/outline_pass.h"
 #include "engine/render/render_target_format.h"
 #include "engine/render/renderer.h"
 
@@ -210,6 +212,67 @@ void main() {
 }
 )";
 
+// Outlines: the shapes' visible pixels are marked in a mask (drawn with the mesh shader's own
+// vertex stage over a depth pass of the opaque world, so the depths match), each row of the mask
+// is turned into the distance to its nearest marked pixel, and the columns of those distances
+// give the distance to the shape, which the outline's width turns into coverage.
+constexpr const char* kMaskFragment = R"(#version 300 es
+precision mediump float;
+out vec4 outColor;
+void main() { outColor = vec4(1.0); }
+)";
+
+constexpr const char* kFullScreenVertex = R"(#version 300 es
+layout(location = 0) in vec2 position;
+void main() { gl_Position = vec4(position, 0.0, 1.0); }
+)";
+
+// How far along its row each pixel lies from the mask, in pixels; radius + 1 for none in reach.
+constexpr const char* kOutlineRowsFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D mask;
+uniform int radius;
+out vec4 outColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    int width = textureSize(mask, 0).x;
+    int nearest = radius + 1;
+    for (int dx = -radius; dx <= radius; ++dx) {
+        int x = p.x + dx;
+        if (x < 0 || x >= width) continue;
+        if (texelFetch(mask, ivec2(x, p.y), 0).r > 0.5) nearest = min(nearest, abs(dx));
+    }
+    outColor = vec4(float(nearest) / 255.0, 0.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kOutlineFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D mask;
+uniform sampler2D rows;
+uniform int radius;
+uniform float outlineWidth;
+uniform vec4 color;
+out vec4 outColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    if (texelFetch(mask, p, 0).r > 0.5) discard;
+    int height = textureSize(rows, 0).y;
+    float nearest = 1e9;
+    for (int dy = -radius; dy <= radius; ++dy) {
+        int y = p.y + dy;
+        if (y < 0 || y >= height) continue;
+        float dx = floor(texelFetch(rows, ivec2(p.x, y), 0).r * 255.0 + 0.5);
+        if (dx > float(radius)) continue;
+        nearest = min(nearest, dx * dx + float(dy * dy));
+    }
+    // Full up to the width, fading over the pixel beyond it.
+    float coverage = clamp(outlineWidth + 1.0 - sqrt(nearest), 0.0, 1.0);
+    if (coverage <= 0.0) discard;
+    outColor = vec4(color.rgb, 1.0) * (color.a * coverage);
+}
+)";
+
 // One instance as the mesh shader reads it.
 struct GpuInstance {
     float model[16];
@@ -286,7 +349,7 @@ constexpr size_t kUploadBandBytes = 512 * 1024;
 // The scratch kept between uploads.
 constexpr size_t kKeptBandBytes = 64 * 1024;
 
-class GlRenderer final : public Renderer {
+class GlRenderer final : public Renderer, public OutlineRenderer {
 public:
     explicit GlRenderer(bool holdTexturePixels) : _holdTexturePixels(holdTexturePixels) {
         for (int count = 1; count <= DrawBatch::kMaxTextures; ++count) {
@@ -303,6 +366,9 @@ public:
         _world = Link(kWorldVertex, kWorldFragment);
         _sky = Link(kSkyVertex, kSkyFragment);
         _mesh = Link(kMeshVertex, kMeshFragment);
+        _mask = Link(kMeshVertex, kMaskFragment);
+        _outlineRows = Link(kFullScreenVertex, kOutlineRowsFragment);
+        _outline = Link(kFullScreenVertex, kOutlineFragment);
         glGenBuffers(1, &_instances);
         Mesh::AddReleaseSink(&_releasedMeshes);
         Texture::AddReleaseSink(&_releasedTextures);
@@ -345,6 +411,8 @@ public:
         for (auto& [name, target] : _targets) DeleteTargetBuffers(target);
         glDeleteBuffers(1, &_instances);
         glDeleteProgram(_mesh);
+        DeleteOutlineBuffers();
+        for (GLuint program : {_mask, _outlineRows, _outline}) glDeleteProgram(program);
         for (const auto& [name, texture] : _textures) glDeleteTextures(1, &name);
         const GLuint buffers[] = {_uiVertices, _uiIndices, _worldVertices, _worldIndices,
                                   _skyVertices};
@@ -414,11 +482,15 @@ public:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
+    // The frame's view as drawn into the bound target: a picture drawn upside down flips it.
+    glm::mat4 DrawnViewProjection(const WorldFrame& frame) const {
+        return _flipY ? glm::mat4(1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1) *
+                            frame.viewProjection
+                      : frame.viewProjection;
+    }
+
     void DrawWorld(const WorldFrame& frame) override {
-        const glm::mat4 viewProjection =
-            _flipY
-                ? glm::mat4(1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1) * frame.viewProjection
-                : frame.viewProjection;
+        const glm::mat4 viewProjection = DrawnViewProjection(frame);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
@@ -453,6 +525,41 @@ public:
         DrawTriangles(frame.transparent);
         glDepthMask(GL_TRUE);
         glDisable(GL_DEPTH_TEST);
+        glBindVertexArray(0);
+    }
+
+    void DrawOutlines(const WorldFrame& frame,
+                      std::span<const OutlineDraw* const> outlines) override {
+        if (outlines.empty() || _width <= 0 || _height <= 0) return;
+        EnsureOutlineBuffers();
+        glBindFramebuffer(GL_FRAMEBUFFER, _outlineBuffers.maskFramebuffer);
+        glViewport(0, 0, _width, _height);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(_flipY ? GL_CCW : GL_CW);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUseProgram(_mask);
+        const glm::mat4 viewProjection = DrawnViewProjection(frame);
+        glUniformMatrix4fv(glGetUniformLocation(_mask, "viewProjection"), 1, GL_FALSE,
+                           &viewProjection[0][0]);
+        glUniform1f(glGetUniformLocation(_mask, "vertexColors"), 0.0f);
+        glUniform2f(glGetUniformLocation(_mask, "tiling"), 1.0f, 1.0f);
+        // What the opaque world hides of a shape is not outlined.
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        for (const MeshDraw& draw : frame.opaque) DrawInstances(draw);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_FALSE);
+        for (const OutlineDraw* outline : outlines) DrawOutline(*outline);
+        glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer);
+        glViewport(0, 0, _width, _height);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(0);
     }
 
@@ -786,6 +893,114 @@ private:
         glUniform1i(glGetUniformLocation(_mesh, "albedo"), 0);
     }
 
+    // One outline: its shapes' visible pixels into the mask (over the depth already there),
+    // the mask's rows into distances, then the outline over the bound target.
+    void DrawOutline(const OutlineDraw& outline) {
+        const float width = std::min(outline.width, OutlineRenderer::kMaxWidth);
+        if (width <= 0) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, _outlineBuffers.maskFramebuffer);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glUseProgram(_mask);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (const MeshDraw& shape : outline.shapes) DrawInstances(shape);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        const int radius = static_cast<int>(std::ceil(width)) + 1;
+
+        glBindFramebuffer(GL_FRAMEBUFFER, _outlineBuffers.rowsFramebuffer);
+        glUseProgram(_outlineRows);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, _outlineBuffers.mask);
+        glUniform1i(glGetUniformLocation(_outlineRows, "mask"), 0);
+        glUniform1i(glGetUniformLocation(_outlineRows, "radius"), radius);
+        DrawFullScreen();
+
+        glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(_outline);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, _outlineBuffers.rows);
+        glUniform1i(glGetUniformLocation(_outline, "mask"), 0);
+        glUniform1i(glGetUniformLocation(_outline, "rows"), 1);
+        glUniform1i(glGetUniformLocation(_outline, "radius"), radius);
+        glUniform1f(glGetUniformLocation(_outline, "outlineWidth"), width);
+        const Color c = outline.color;
+        glUniform4f(glGetUniformLocation(_outline, "color"), c.r, c.g, c.b, c.a);
+        DrawFullScreen();
+        glDisable(GL_BLEND);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    void DrawFullScreen() {
+        glBindVertexArray(_skyArray);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glBindVertexArray(0);
+        ++_stats.drawCalls;
+        _stats.triangles += 2;
+    }
+
+    // The mask, its depth and the rows' distances, at the size of the frame being drawn.
+    struct OutlineBuffers {
+        GLuint mask = 0, depth = 0, maskFramebuffer = 0;
+        GLuint rows = 0, rowsFramebuffer = 0;
+        int width = 0, height = 0;
+    };
+
+    static GLuint MakeOutlineTexture(int width, int height) {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return texture;
+    }
+
+    void EnsureOutlineBuffers() {
+        OutlineBuffers& b = _outlineBuffers;
+        if (b.width == _width && b.height == _height) return;
+        DeleteOutlineBuffers();
+        b.width = _width;
+        b.height = _height;
+        b.mask = MakeOutlineTexture(_width, _height);
+        glGenRenderbuffers(1, &b.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, b.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, _width, _height);
+        glGenFramebuffers(1, &b.maskFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, b.maskFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, b.mask, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, b.depth);
+        const bool maskMade = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        b.rows = MakeOutlineTexture(_width, _height);
+        glGenFramebuffers(1, &b.rowsFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, b.rowsFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, b.rows, 0);
+        const bool rowsMade = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer);
+        if (!maskMade || !rowsMade) {
+            DeleteOutlineBuffers();
+            throw std::runtime_error(
+                fmt::format("cannot make the {}x{} buffers of an outline", _width, _height));
+        }
+    }
+
+    void DeleteOutlineBuffers() {
+        OutlineBuffers& b = _outlineBuffers;
+        for (GLuint framebuffer : {b.maskFramebuffer, b.rowsFramebuffer})
+            if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+        for (GLuint texture : {b.mask, b.rows})
+            if (texture) glDeleteTextures(1, &texture);
+        if (b.depth) glDeleteRenderbuffers(1, &b.depth);
+        b = {};
+    }
+
     void DrawMesh(const MeshDraw& draw) {
         if (!draw.mesh || draw.mesh->indices.empty() || draw.instances.empty()) return;
         const Material* material = draw.material;
@@ -801,7 +1016,13 @@ private:
         glUniform1f(glGetUniformLocation(_mesh, "textured"), texture ? 1.0f : 0.0f);
         const glm::vec2 tiling = material ? material->tiling : glm::vec2(1);
         glUniform2f(glGetUniformLocation(_mesh, "tiling"), tiling.x, tiling.y);
+        DrawInstances(draw);
+    }
 
+    // The instances of a draw with the program in use, which reads the mesh's vertices and an
+    // instance's model matrix, colour and greyscale.
+    void DrawInstances(const MeshDraw& draw) {
+        if (!draw.mesh || draw.mesh->indices.empty() || draw.instances.empty()) return;
         const GpuMesh& buffers = Buffers(*draw.mesh);
         _instanceData.resize(draw.instances.size());
         for (size_t i = 0; i < draw.instances.size(); ++i) {
@@ -972,6 +1193,8 @@ private:
     };
     UiProgram _ui[DrawBatch::kMaxTextures];
     GLuint _world = 0, _sky = 0, _mesh = 0;
+    GLuint _mask = 0, _outlineRows = 0, _outline = 0;
+    OutlineBuffers _outlineBuffers;
     GLuint _instances = 0;
     std::unordered_map<uint64_t, GpuMesh> _meshes;
     std::vector<uint64_t> _releasedMeshes;
