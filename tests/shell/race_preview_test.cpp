@@ -3,10 +3,16 @@
 
 #include <string>
 
+#include "engine/assets/resources.h"
+#include "engine/render/outline.h"
 #include "engine/render/texture.h"
+#include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "progression/road/race_preview_manager.h"
 #include "progression/trophyroad/trophy_road_level.h"
+#include "race/generation/track/race_theme.h"
+#include "race/generation/track/runtime_race_generator.h"
 #include "support/engine_test.h"
 
 namespace game {
@@ -39,6 +45,62 @@ TEST_F(RacePreviewTest, FlyLettersAreRewrittenAsTheOptionsSay) {
         previews.replaceByBigFly = c.big;
         previews.addSmallFly = c.small;
         EXPECT_EQ(previews.PreviewSequence(c.in), c.out) << c.in << " " << c.big << c.small;
+    }
+}
+
+TEST_F(RacePreviewTest, ATrackAndItsLinesAreOutlinedInTheLookOfTheirScreen) {
+    using engine::render::Outline;
+    using engine::render::OutlineSettings;
+    RacePreviewManager& previews = Manager();
+    const auto load = [](const char* name) {
+        return engine::Resources::Load<OutlineSettings>(std::string("PreviewOutlines/") + name);
+    };
+    previews.previewRaceTheme = engine::Resources::Load<RaceTheme>("RaceThemes/RacePreview");
+    ASSERT_TRUE(previews.previewRaceTheme);
+    OutlineSettings* lobby = load("LobbyTrack");
+    OutlineSettings* road = load("TrophyRoadTrack");
+    OutlineSettings* lobbyLines = load("LobbyStartEnd");
+    OutlineSettings* roadLines = load("TrophyRoadStartEnd");
+    ASSERT_TRUE(lobby && road && lobbyLines && roadLines);
+    previews.outlineSettings = lobby;
+    previews.trophyRoadOutlineSettings = road;
+    previews.lobbyStartEndOutlineSettings = lobbyLines;
+    previews.trophyRoadStartEndOutlineSettings = roadLines;
+
+    for (const bool trophyRoad : {false, true}) {
+        RuntimeRaceGenerationParameters parameters;
+        parameters.sequence = "RRSRR";
+        parameters.isRacePreview = true;
+        parameters.numberOfChamps = 6;
+        parameters.renderTexture = engine::render::Texture::RenderTarget(64, 32);
+        parameters.raceParent = engine::Ref<engine::Transform>(&_object->GetTransform());
+        previews.GenerateRacePreview(parameters, trophyRoad);
+        ASSERT_TRUE(parameters.raceContainer && parameters.camera) << trophyRoad;
+        const auto* track = parameters.raceContainer->GetSceneObject().GetComponent<Outline>();
+        ASSERT_NE(track, nullptr) << trophyRoad;
+        EXPECT_EQ(track->camera.Get(), parameters.camera.Get());
+        EXPECT_EQ(track->settings.Get(), trophyRoad ? road : lobby);
+        engine::Transform* lines = parameters.raceContainer->Find("StartAndEndLineFX");
+        ASSERT_NE(lines, nullptr) << trophyRoad;
+        const auto* around = lines->GetSceneObject().GetComponent<Outline>();
+        ASSERT_NE(around, nullptr) << trophyRoad;
+        EXPECT_EQ(around->camera.Get(), parameters.camera.Get());
+        EXPECT_EQ(around->settings.Get(), trophyRoad ? roadLines : lobbyLines);
+        // The frame leaves the lobby's outline width around the track on every screen.
+        engine::render::MeshRenderer::Bounds box;
+        bool first = true;
+        for (const auto* renderer :
+             parameters.chunksContainer->GetSceneObject()
+                 .GetComponentsInChildren<engine::render::MeshRenderer>(true)) {
+            const auto bounds = renderer->WorldBounds();
+            box.min = first ? bounds.min : glm::min(box.min, bounds.min);
+            box.max = first ? bounds.max : glm::max(box.max, bounds.max);
+            first = false;
+        }
+        EXPECT_FLOAT_EQ(
+            parameters.camera->orthographicSize,
+            RacePreviewManager::OrthographicSize(box.Size() * 0.5f, 64, 32, lobby->width));
+        previews.DestroyPreview(&parameters);
     }
 }
 

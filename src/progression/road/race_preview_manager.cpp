@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/material.h"
+#include "engine/render/outline.h"
 #include "engine/render/texture.h"
 #include "engine/render/world_components.h"
 #include "engine/scene/layers.h"
@@ -165,9 +166,16 @@ void RacePreviewManager::GenerateRacePreview(RuntimeRaceGenerationParameters& pa
         return;
     }
     GenerateCamera(parameters);
-    // TODO(engine): the outline around the track and its lines, once the renderer draws one.
-    (void)isTrophyRoad;
-    InstantiateStartEndLines(parameters);
+    AddOutline(root, parameters, isTrophyRoad ? trophyRoadOutlineSettings : outlineSettings);
+    InstantiateStartEndLines(parameters, isTrophyRoad);
+}
+
+void RacePreviewManager::AddOutline(engine::SceneObject& object,
+                                    const RuntimeRaceGenerationParameters& parameters,
+                                    const engine::Ref<engine::render::OutlineSettings>& settings) {
+    auto& outline = object.AddComponent<engine::render::Outline>();
+    outline.camera = parameters.camera;
+    outline.settings = settings;
 }
 
 void RacePreviewManager::GenerateCamera(RuntimeRaceGenerationParameters& parameters) {
@@ -195,6 +203,8 @@ void RacePreviewManager::GenerateCamera(RuntimeRaceGenerationParameters& paramet
     if (!bounds) return;
     const glm::vec3 centre = bounds->Center();
     const glm::vec3 extents = bounds->Size() * 0.5f;
+    // The lobby's width for every picture, so that all previews frame their tracks alike.
+    const float outlineWidth = outlineSettings ? outlineSettings->width : 0;
     camera.orthographicSize = OrthographicSize(extents, width, height, outlineWidth);
     glm::vec3 position(centre.x + 250, centre.y, centre.z);
     const float scaledWidth = float(width);
@@ -206,7 +216,8 @@ void RacePreviewManager::GenerateCamera(RuntimeRaceGenerationParameters& paramet
     camera.farClip = 250 + std::max(extents.x, 1.f) * 2 + 50;
 }
 
-void RacePreviewManager::InstantiateStartEndLines(RuntimeRaceGenerationParameters& parameters) {
+void RacePreviewManager::InstantiateStartEndLines(RuntimeRaceGenerationParameters& parameters,
+                                                  bool isTrophyRoad) {
     if (!parameters.chunksContainer) return;
     std::vector<engine::Transform*> left, right, centre;
     FindChildrenWithName(*parameters.chunksContainer, START_END_LEFT_LINE_NAME, left);
@@ -232,6 +243,8 @@ void RacePreviewManager::InstantiateStartEndLines(RuntimeRaceGenerationParameter
     place(left, leftLineTemplate);
     place(right, rightLineTemplate);
     place(centre, centerLineTemplate);
+    AddOutline(lines, parameters,
+               isTrophyRoad ? trophyRoadStartEndOutlineSettings : lobbyStartEndOutlineSettings);
     SetLayerRecursively(lines, engine::Layers::NameToLayer(LAYER_NAME));
 }
 
@@ -422,7 +435,11 @@ REGISTER_TYPE(RacePreviewManager, AMonoManager) {
     type.Field("flyAngle", &RacePreviewManager::flyAngle, engine::Optional);
     type.Field("replaceByBigFly", &RacePreviewManager::replaceByBigFly, engine::Optional);
     type.Field("addSmallFly", &RacePreviewManager::addSmallFly, engine::Optional);
-    type.Field("outlineWidth", &RacePreviewManager::outlineWidth, engine::Optional);
+    type.Field("outlineSettings", &RacePreviewManager::outlineSettings);
+    type.Field("trophyRoadOutlineSettings", &RacePreviewManager::trophyRoadOutlineSettings);
+    type.Field("lobbyStartEndOutlineSettings", &RacePreviewManager::lobbyStartEndOutlineSettings);
+    type.Field("trophyRoadStartEndOutlineSettings",
+               &RacePreviewManager::trophyRoadStartEndOutlineSettings);
     type.Field("previewParent", &RacePreviewManager::previewParent, engine::Optional);
     type.Field("centerLineTemplate", &RacePreviewManager::centerLineTemplate, engine::Optional);
     type.Field("leftLineTemplate", &RacePreviewManager::leftLineTemplate, engine::Optional);

@@ -18,6 +18,7 @@ class Transform;
 }  // namespace engine
 namespace engine::render {
 class Camera;
+class OutlineSettings;
 class Texture;
 }  // namespace engine::render
 namespace game {
@@ -60,8 +61,8 @@ public:
     /// The manager of the running main scene; null otherwise.
     static RacePreviewManager* Instance();
 
-    /// Builds a preview track with its camera and its start and finish lines; the parameters
-    /// keep what was built, for `DestroyPreview`.
+    /// Builds a preview track with its camera, its start and finish lines and their outlines; the
+    /// parameters keep what was built, for `DestroyPreview`.
     void GenerateRacePreview(RuntimeRaceGenerationParameters& parameters, bool isTrophyRoad);
     /// Removes a preview built before; nothing for none or one already gone.
     void DestroyPreview(RuntimeRaceGenerationParameters* parameters);
@@ -110,8 +111,12 @@ public:
     float flyAngle = 45;
     bool replaceByBigFly = false;
     bool addSmallFly = false;
-    /// The width of the track's outline in pixels, which the framing leaves room for.
-    float outlineWidth = 4;
+    /// The outlines of the track and of its start and finish lines, in the lobby and on the
+    /// trophy road. The lobby track's width is the room every picture's framing leaves.
+    engine::Ref<engine::render::OutlineSettings> outlineSettings;
+    engine::Ref<engine::render::OutlineSettings> trophyRoadOutlineSettings;
+    engine::Ref<engine::render::OutlineSettings> lobbyStartEndOutlineSettings;
+    engine::Ref<engine::render::OutlineSettings> trophyRoadStartEndOutlineSettings;
     /// Where preview tracks are built when the race manager names no preview parent.
     engine::Ref<engine::Transform> previewParent;
     engine::Ref<engine::SceneObject> centerLineTemplate;
@@ -134,7 +139,11 @@ private:
     bool IsUpdateNeeded(const std::shared_ptr<TrophyRoadLevel>& level) const;
     std::shared_ptr<TrophyRoadLevel> GetPreviousLevel() const;
     void GenerateCamera(RuntimeRaceGenerationParameters& parameters);
-    void InstantiateStartEndLines(RuntimeRaceGenerationParameters& parameters);
+    void InstantiateStartEndLines(RuntimeRaceGenerationParameters& parameters, bool isTrophyRoad);
+    /// Outlines what the preview camera sees of `object` and its descendants.
+    static void AddOutline(engine::SceneObject& object,
+                           const RuntimeRaceGenerationParameters& parameters,
+                           const engine::Ref<engine::render::OutlineSettings>& settings);
     engine::Transform* PreviewParent() const;
 
     std::unique_ptr<RuntimeRaceGenerator> _runtimeRaceGenerator;
