@@ -178,6 +178,30 @@ void RacePreviewManager::AddOutline(engine::SceneObject& object,
     outline.settings = settings;
 }
 
+bool RacePreviewManager::ShowLobbyPreview(std::shared_ptr<RuntimeRaceGenerationParameters>& shown,
+                                          const std::string& sequence, const std::string& biomeId,
+                                          const engine::Ref<RaceTheme>& theme) {
+    auto* themes = Manager<RaceThemeManager>();
+    engine::render::Material* material =
+        themes ? themes->GetBiomePreviewMaterial(biomeId) : nullptr;
+    if (shown && shown->chunksContainer && shown->sequence == sequence &&
+        shown->previewMaterial.Get() == material)
+        return false;
+    DestroyPreview(shown.get());
+    auto parameters = std::make_shared<RuntimeRaceGenerationParameters>();
+    parameters->sequence = sequence;
+    parameters->raceParent = PreviewParent();
+    parameters->raceTheme = theme ? theme : previewRaceTheme;
+    parameters->numberOfChamps = 6;
+    parameters->isRacePreview = true;
+    parameters->renderTexture = LobbyRenderTexture();
+    parameters->boundToBottom = true;
+    parameters->previewMaterial = material;
+    shown = parameters;
+    GenerateRacePreview(*parameters, false);
+    return true;
+}
+
 void RacePreviewManager::GenerateCamera(RuntimeRaceGenerationParameters& parameters) {
     engine::SceneObject& container =
         engine::SceneObject::Create("Cameras Container", parameters.raceContainer.Get());

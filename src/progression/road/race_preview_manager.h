@@ -64,6 +64,13 @@ public:
     /// Builds a preview track with its camera, its start and finish lines and their outlines; the
     /// parameters keep what was built, for `DestroyPreview`.
     void GenerateRacePreview(RuntimeRaceGenerationParameters& parameters, bool isTrophyRoad);
+    /// Builds a lobby's preview of the track of `sequence` in the look of `biomeId`, with `theme`
+    /// (the manager's own when null), into the lobby's texture and bound to the bottom of the
+    /// picture, unless `shown` holds that very track in that look already. The track `shown`
+    /// held before is destroyed, and `shown` then holds the new one. Answers whether it built.
+    bool ShowLobbyPreview(std::shared_ptr<RuntimeRaceGenerationParameters>& shown,
+                          const std::string& sequence, const std::string& biomeId,
+                          const engine::Ref<RaceTheme>& theme);
     /// Removes a preview built before; nothing for none or one already gone.
     void DestroyPreview(RuntimeRaceGenerationParameters* parameters);
     /// The picture of a trophy-road level: the record holding a level that starts at the same

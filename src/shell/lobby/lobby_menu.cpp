@@ -15,12 +15,11 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/render/material.h"
 #include "engine/scene/scene_object.h"
+#include "engine/text/text_styles.h"
 #include "engine/time/clock.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/text/text_styles.h"
-#include "ui/flow/flying_text/flying_text.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/scroll_view.h"
@@ -57,6 +56,7 @@
 #include "shell/lobby/lobby_equipment_handler.h"
 #include "shell/lobby/lobby_modifiers.h"
 #include "shop/shop_events.h"
+#include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/themes/graphic_ui_theme.h"
@@ -501,29 +501,11 @@ void LobbyMenu::InstantiateRacePreview(const ARace& race, const std::string& bio
     auto* previews = RacePreviewManager::Instance();
     if (!races || !previews || !runtimeRacePreview) return;
     const std::string sequence = races->UseCustomSequence() ? races->Sequence() : race.Sequence();
-    auto* game = GameManager::Instance();
-    auto* themes = game ? game->GetManager<RaceThemeManager>() : nullptr;
-    engine::render::Material* material =
-        themes ? themes->GetBiomePreviewMaterial(biomeId) : nullptr;
-    if (_racePreviewParameters && _racePreviewParameters->chunksContainer &&
-        _racePreviewParameters->sequence == sequence &&
-        _racePreviewParameters->previewMaterial.Get() == material)
+    if (!previews->ShowLobbyPreview(_racePreviewParameters, sequence, biomeId, previewRaceTheme))
         return;
-    DestroyPreview();
-    auto parameters = std::make_shared<RuntimeRaceGenerationParameters>();
-    parameters->sequence = sequence;
-    parameters->raceParent = races->RacePreviewParent();
-    parameters->raceTheme = previewRaceTheme ? previewRaceTheme : previews->previewRaceTheme;
-    parameters->numberOfChamps = 6;
-    parameters->isRacePreview = true;
-    parameters->renderTexture = previews->LobbyRenderTexture();
-    parameters->boundToBottom = true;
-    parameters->previewMaterial = material;
-    _racePreviewParameters = parameters;
     if (racePreview) racePreview->GetSceneObject().SetActive(false);
     runtimeRacePreview->GetSceneObject().SetActive(true);
-    previews->GenerateRacePreview(*parameters, false);
-    runtimeRacePreview->SetTexture(parameters->renderTexture);
+    runtimeRacePreview->SetTexture(_racePreviewParameters->renderTexture);
 }
 
 void LobbyMenu::DestroyPreview() {

@@ -440,29 +440,12 @@ void LobbyPerkSelectionPage::InstantiateRacePreview(const std::string& sequence,
     RaceManager* races = game ? game->GetManager<RaceManager>() : nullptr;
     auto* previews = RacePreviewManager::Instance();
     if (!races || !previews || !runtimeRacePreview) return;
-    auto* themes = game->GetManager<RaceThemeManager>();
-    engine::render::Material* material =
-        themes ? themes->GetBiomePreviewMaterial(biomeId) : nullptr;
-    // The same track in the same look is already on screen.
-    if (_racePreviewParameters && _racePreviewParameters->chunksContainer &&
-        _racePreviewParameters->sequence == sequence &&
-        _racePreviewParameters->previewMaterial.Get() == material)
+    // Nothing is built again for the same track in the same look.
+    if (!previews->ShowLobbyPreview(_racePreviewParameters, sequence, biomeId, previewRaceTheme))
         return;
-    DestroyPreview();
-    auto parameters = std::make_shared<RuntimeRaceGenerationParameters>();
-    parameters->sequence = sequence;
-    parameters->raceParent = races->RacePreviewParent();
-    parameters->raceTheme = previewRaceTheme ? previewRaceTheme : previews->previewRaceTheme;
-    parameters->numberOfChamps = 6;
-    parameters->isRacePreview = true;
-    parameters->renderTexture = previews->LobbyRenderTexture();
-    parameters->boundToBottom = true;
-    parameters->previewMaterial = material;
-    _racePreviewParameters = parameters;
     if (racePreview) racePreview->GetSceneObject().SetActive(false);
     runtimeRacePreview->GetSceneObject().SetActive(true);
-    previews->GenerateRacePreview(*parameters, false);
-    runtimeRacePreview->SetTexture(parameters->renderTexture);
+    runtimeRacePreview->SetTexture(_racePreviewParameters->renderTexture);
 }
 
 void LobbyPerkSelectionPage::DestroyPreview() {
