@@ -1,18 +1,13 @@
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "analytics/analytics_service.h"
-#include "backend/login/zem_login.h"
-#include "backend/remote_settings/remote_settings_service.h"
+#include "../../support/player_data_run.h"
 #include "content/migrations/early_migrators.h"
 #include "content/migrations/gear_power.h"
 #include "content/migrations/items_model_migration.h"
@@ -20,89 +15,31 @@
 #include "content/migrations/reward_migrators.h"
 #include "content/migrations/training_bag_migrators.h"
 #include "content/migrations/user_data_migrator.h"
-#include "core/events/event_bus_scriptable.h"
 #include "data/cloud/data_cache.h"
-#include "data/data_cache_local.h"
 #include "data/inventory/player_inventory_service.h"
-#include "engine/app/loop.h"
 #include "engine/assets/resources.h"
-#include "engine/base/project_root.h"
-#include "engine/storage/data_folder.h"
-#include "engine/web/web_routing.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/inventory_manager.h"
-#include "localserver/server.h"
-#include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-template <class T>
-void Pump(const engine::Task<T>& task) {
-    while (!task.IsCompleted()) {
-        engine::Loop::Step(0);
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
-    }
-}
-
-template <class T>
-T& Start(T& service) {
-    auto& wrapper = pellwick::services::ServiceWrapper::Create(&engine::TypeOf<T>(), service);
-    pellwick::services::ServicesManager::Instance().RegisterService(&engine::TypeOf<T>(), wrapper);
-    Pump(wrapper.InitializeService(30));
-    return service;
-}
-
-/// The player data as the game runs it: the local server, the stores, the login, the remote
-/// settings, the player inventory service and a started typed inventory.
-struct GameRun {
+/// The player data as the game runs it, with the shipped typed inventory.
+struct GameRun : benchsupport::PlayerDataRun {
     GameRun() {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-        ::setenv("XDG_CONFIG_HOME", (path / "config").c_str(), 1);
-        engine::DataFolder::Open(path / "saves");
-        localserver::ServerOptions options;
-        options.dataDir = path / "server";
-        options.contentDir = path;
-        options.remoteDir = engine::ProjectRoot() / "assets/remote";
-        server = std::make_unique<localserver::Server>(options);
-        server->Start();
-        engine::WebRouting::SetLocalServer(server->Port());
-        Start(engine::New<pellwick::data::DataCacheLocal>());
-        Start(engine::New<pellwick::analytics::AnalyticsService>());
-        Start(engine::New<pellwick::backend::login::ZemLogin>());
-        Start(engine::New<pellwick::data::DataCache>());
-        Start(engine::New<pellwick::backend::remote_settings::RemoteSettingsService>());
-        service = &Start(engine::New<pellwick::data::inventory::PlayerInventoryService>());
-        bus = &engine::New<game::events::EventBusScriptable>();
-        manager = engine::Resources::Load<game::InventoryManager>("Game/InventoryManager");
-        manager->eventBusScriptable = bus;
-        bus->DoStart();
-        manager->DoStart();
+        StartInventory(*engine::Resources::Load<game::InventoryManager>("Game/InventoryManager"));
         game::AUserDataMigrator::UseAppVersion("7.2.10");
-    }
-    ~GameRun() {
-        manager->DoDestroy();
-        engine::Loop::Quitting().Invoke();
-        for (const auto& wrapper : pellwick::services::ServicesManager::Instance().Services()) {
-            if (wrapper && wrapper->Instance()) wrapper->Instance()->ResetService();
-        }
-        pellwick::services::ServicesManager::Instance().ResetServicesRegistry();
-        engine::WebRouting::Reset();
-        server.reset();
-        engine::DataFolder::Close();
-        fs::remove_all(path);
     }
 
     /// The dotted save of the 2.x builds, grown to 500 entries: its currencies and terrains,
     /// then bags, old gears, daily race items and counters.
     void FillOldSave() {
         const std::vector<std::pair<std::string, int32_t>> base{
-            {"currencies.gold", 1200}, {"currencies.gems", 35},    {"currencies.trophies", 2600},
-            {"currencies.tickets", 5}, {"currencies.crowns", 3},   {"currencies.xp", 40},
-            {"trainings.run", 3},      {"trainings.swim", 2},      {"trainings.climb", 2},
+            {"currencies.gold", 1200}, {"currencies.gems", 35},  {"currencies.trophies", 2600},
+            {"currencies.tickets", 5}, {"currencies.crowns", 3}, {"currencies.xp", 40},
+            {"trainings.run", 3},      {"trainings.swim", 2},    {"trainings.climb", 2},
             {"trainings.fly", 1}};
         int count = 0;
         for (const auto& [id, quantity] : base) {
@@ -111,20 +48,23 @@ struct GameRun {
         }
         for (int i = 0; count < 500; ++i, ++count) {
             switch (i % 4) {
-                case 0: service->SetQuantity(fmt::format("training_packs.bag{}", i), 2, false); break;
-                case 1: service->SetQuantity(fmt::format("gear_0{}-a_rare", 1 + i % 5), 1 + i % 3, false); break;
-                case 2: service->SetQuantity(fmt::format("event_lost_dailyrace2020_{}", i), 1, false); break;
-                default: service->SetQuantity(fmt::format("counter_{}", i), i, false); break;
+                case 0:
+                    service->SetQuantity(fmt::format("training_packs.bag{}", i), 2, false);
+                    break;
+                case 1:
+                    service->SetQuantity(fmt::format("gear_0{}-a_rare", 1 + i % 5), 1 + i % 3,
+                                         false);
+                    break;
+                case 2:
+                    service->SetQuantity(fmt::format("event_lost_dailyrace2020_{}", i), 1, false);
+                    break;
+                default:
+                    service->SetQuantity(fmt::format("counter_{}", i), i, false);
+                    break;
             }
         }
         service->UploadNow();
     }
-
-    fs::path path;
-    std::unique_ptr<localserver::Server> server;
-    pellwick::data::inventory::PlayerInventoryService* service = nullptr;
-    game::events::EventBusScriptable* bus = nullptr;
-    game::InventoryManager* manager = nullptr;
 };
 
 GameRun& Run() {
