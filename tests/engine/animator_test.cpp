@@ -1,23 +1,16 @@
 #include "engine/animation/animator.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "engine/assets/asset_database.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
 #include "support/allocation_counter.h"
-#include "support/engine_test.h"
+#include "support/temp_assets.h"
 
 namespace engine::animation {
 namespace {
-
-namespace fs = std::filesystem;
 
 class Footsteps : public Behaviour {
 public:
@@ -35,16 +28,10 @@ REGISTER_TYPE(Footsteps, Behaviour) { type.Method("OnStep", &Footsteps::OnStep);
 
 namespace {
 
-class AnimatorTest : public engine::testing::EngineTest {
+class AnimatorTest : public engine::testing::TempAssetsTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        _previous = AssetDatabase::Root();
-        _root = fs::temp_directory_path() /
-                ("anim-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(_root / "champ");
-        AssetDatabase::SetRoot(_root);
+        TempAssetsTest::SetUp();
         Write("champ/idle",
               "loop: true\nlength: 1\ncurves:\n  - {path: Body, property: localScale.y, keys: [[0, "
               "1], [1, 1]]}\n");
@@ -75,15 +62,6 @@ protected:
               "    weight: 0.5\n"
               "    states: {Still: {}, Wave: {clip: champ/wave}}\n");
     }
-    void TearDown() override {
-        AssetDatabase::SetRoot(_previous);
-        fs::remove_all(_root);
-        EngineTest::TearDown();
-    }
-    void Write(const std::string& address, const std::string& text) {
-        std::ofstream(_root / (address + ".yaml")) << text;
-    }
-
     SceneObject& Champ() {
         SceneObject& champ = SceneObject::Create("Champ");
         SceneObject& body = SceneObject::Create("Body", &champ.GetTransform());
@@ -93,8 +71,6 @@ protected:
         animator.SetController(AnimatorController::Load("champ/champ"));
         return champ;
     }
-
-    fs::path _root, _previous;
 };
 
 float BodyHeight(SceneObject& champ) { return champ.Find("Body")->GetTransform().LocalScale().y; }
@@ -210,7 +186,8 @@ TEST_F(AnimatorTest, ACompletedClipJumpsToItsLastFrameAndEnds) {
     Write("champ/letter",
           "length: 1\ncurves:\n  - {path: Body, property: localScale.y, keys: [[0, 1], [1, 3]]}\n"
           "events:\n  - {time: 0.9, function: OnStep, text: late}\n");
-    Write("champ/rest", "length: 1\ncurves:\n  - {path: Body, property: localScale.y, keys: [[0, 5], [1, 5]]}\n");
+    Write("champ/rest",
+          "length: 1\ncurves:\n  - {path: Body, property: localScale.y, keys: [[0, 5], [1, 5]]}\n");
     std::vector<std::string> ended;
     player.onEnd.Add(engine::Forever, "ended", [&](std::string name) { ended.push_back(name); });
     ASSERT_TRUE(player.Play("champ/letter"));

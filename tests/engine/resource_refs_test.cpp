@@ -1,15 +1,9 @@
-#include <filesystem>
-#include <fstream>
-
-#include "engine/assets/asset_database.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
-#include "support/engine_test.h"
+#include "support/temp_assets.h"
 
 namespace engine {
 namespace {
-
-namespace fs = std::filesystem;
 
 class Part : public Object {
 public:
@@ -24,33 +18,16 @@ REGISTER_TYPE(Part, Object) {
         .Field("spares", &Part::spares);
 }
 
-class ResourceRefsTest : public testing::EngineTest {
+class ResourceRefsTest : public testing::TempAssetsTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        _previous = AssetDatabase::Root();
-        _root = fs::temp_directory_path() / ("resource-refs-" + std::to_string(::getpid()));
-        fs::create_directories(_root);
-        AssetDatabase::SetRoot(_root);
-        Resources::Unload();
+    void WritePart(const std::string& name, const std::string& text) {
+        Write("kit/resources/Parts/" + name, text);
     }
-    void TearDown() override {
-        AssetDatabase::SetRoot(_previous);
-        Resources::Unload();
-        fs::remove_all(_root);
-        EngineTest::TearDown();
-    }
-    void Write(const std::string& name, const std::string& text) {
-        const fs::path file = _root / "kit" / "resources" / "Parts" / (name + ".yaml");
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-    }
-    fs::path _root, _previous;
 };
 
 TEST_F(ResourceRefsTest, ADataAssetRefersToOthersByTheirPath) {
-    Write("Wheel", "type: Test.Part\nsize: 2\n");
-    Write("Axle", "type: Test.Part\nsize: 3\nnext: Parts/Wheel\nspares: [Parts/Wheel, null]\n");
+    WritePart("Wheel", "type: Test.Part\nsize: 2\n");
+    WritePart("Axle", "type: Test.Part\nsize: 3\nnext: Parts/Wheel\nspares: [Parts/Wheel, null]\n");
     Part* axle = Resources::Load<Part>("Parts/Axle");
     ASSERT_NE(axle, nullptr);
     EXPECT_EQ(axle->next.Get(), Resources::Load<Part>("Parts/Wheel"));
@@ -60,9 +37,9 @@ TEST_F(ResourceRefsTest, ADataAssetRefersToOthersByTheirPath) {
 }
 
 TEST_F(ResourceRefsTest, AMissingOrCircularReferenceIsAnErrorNamingIt) {
-    Write("Loose", "type: Test.Part\nnext: Parts/Nowhere\n");
-    Write("Ouro", "type: Test.Part\nnext: Parts/Boros\n");
-    Write("Boros", "type: Test.Part\nnext: Parts/Ouro\n");
+    WritePart("Loose", "type: Test.Part\nnext: Parts/Nowhere\n");
+    WritePart("Ouro", "type: Test.Part\nnext: Parts/Boros\n");
+    WritePart("Boros", "type: Test.Part\nnext: Parts/Ouro\n");
     std::vector<std::string> errors;
     const int sink = Log::AddSink([&](const LogEntry& entry) {
         if (entry.kind == LogKind::Error) errors.emplace_back(entry.text);

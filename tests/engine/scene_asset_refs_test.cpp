@@ -1,9 +1,6 @@
 // A scene's component refers to data assets by their resource path.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "engine/assets/asset_database.h"
@@ -11,12 +8,10 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
-#include "support/engine_test.h"
+#include "support/temp_assets.h"
 
 namespace engine {
 namespace {
-
-namespace fs = std::filesystem;
 
 class Settings : public Object {
 public:
@@ -33,28 +28,7 @@ REGISTER_TYPE(Holder, Behaviour) {
     type.FullName("Test.Holder").Field("settings", &Holder::settings).Field("more", &Holder::more);
 }
 
-class SceneAssetRefsTest : public testing::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        _previous = AssetDatabase::Root();
-        _root = fs::temp_directory_path() / ("scene-asset-refs-" + std::to_string(::getpid()));
-        AssetDatabase::SetRoot(_root);
-        Resources::Unload();
-    }
-    void TearDown() override {
-        AssetDatabase::SetRoot(_previous);
-        Resources::Unload();
-        fs::remove_all(_root);
-        EngineTest::TearDown();
-    }
-    void Write(const std::string& address, const std::string& text) {
-        const fs::path file = _root / (address + ".yaml");
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-    }
-    fs::path _root, _previous;
-};
+using SceneAssetRefsTest = testing::TempAssetsTest;
 
 TEST_F(SceneAssetRefsTest, BindsTheSameLoadedAssetThatResourcesAnswer) {
     Write("test/resources/Tuning/Easy", "type: Test.Settings\nlevel: 3\n");

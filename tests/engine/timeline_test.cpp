@@ -1,10 +1,6 @@
 #include "engine/timeline/timeline.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/resources.h"
@@ -13,12 +9,10 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/timeline/timeline_player.h"
-#include "support/engine_test.h"
+#include "support/temp_assets.h"
 
 namespace engine {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Hears the signals of a timeline, as a page's behaviour would.
 class GaugePage : public Behaviour {
@@ -57,31 +51,16 @@ tracks:
     signals: [{time: 1, function: OnNewGaugeSpawnReward}, {time: 2, function: OnTimelineEnd}]
 )";
 
-class TimelineTest : public testing::EngineTest {
+class TimelineTest : public testing::TempAssetsTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        _previous = AssetDatabase::Root();
-        _root = fs::temp_directory_path() /
-                ("timeline-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(_root / "squad");
-        AssetDatabase::SetRoot(_root);
+        TempAssetsTest::SetUp();
         Write("squad/jump",
               "length: 0.5\ncurves:\n  - {path: Body, property: localPosition.y, keys: [[0, 0], "
               "[0.5, 2]]}\nevents:\n  - {time: 0, function: OnCheer, text: up}\n");
         Write("squad/land",
               "length: 1\ncurves:\n  - {path: Body, property: localPosition.y, keys: [[0, 2], "
               "[1, 0]]}\nevents:\n  - {time: 1, function: OnCheer, text: down}\n");
-    }
-    void TearDown() override {
-        AssetDatabase::SetRoot(_previous);
-        fs::remove_all(_root);
-        EngineTest::TearDown();
-    }
-
-    void Write(const std::string& address, const std::string& text) {
-        std::ofstream(_root / (address + ".yaml")) << text;
     }
 
     static Timeline& Read(std::string_view text, std::string name = "Gauge") {
@@ -120,9 +99,6 @@ protected:
         page.champ->GetComponent<GaugePage>()->player = page.player;
         return page;
     }
-
-    fs::path _root;
-    fs::path _previous;
 };
 
 TEST_F(TimelineTest, TracksShowAnimateAndSignalTheObjectsTheyAreBoundTo) {

@@ -14,7 +14,11 @@ namespace fs = std::filesystem;
 void TempAssetsTest::SetUp() {
     EngineTest::SetUp();
     _previous = AssetDatabase::Root();
-    _root = fs::temp_directory_path() / ("test-assets-" + std::to_string(::getpid()));
+    // A folder of each test's own: what was loaded from a path in one test is not taken for
+    // what another test writes there.
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    _root = fs::temp_directory_path() / ("test-assets-" + std::to_string(::getpid()) + "-" +
+                                         test->test_suite_name() + "-" + test->name());
     fs::remove_all(_root);
     fs::create_directories(_root);
     AssetDatabase::SetRoot(_root);
