@@ -4,11 +4,7 @@
 
 #include "ui/flow/slots/layout_slot.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +17,7 @@
 #include "engine/scene/transform.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
-#include "support/engine_test.h"
+#include "support/temp_assets.h"
 
 namespace game::uiflow {
 namespace {
@@ -45,41 +41,30 @@ children:
       Below: {RectTransform: {}, LayoutElement: {minHeight: 100, preferredHeight: 100}}
 )";
 
-class LayoutSlotTest : public engine::testing::EngineTest {
+class LayoutSlotTest : public engine::testing::TempAssetsTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        _previous = engine::AssetDatabase::Root();
-        _root = std::filesystem::temp_directory_path() /
-                ("layout_slot_" + std::to_string(::getpid()));
-        engine::AssetDatabase::SetRoot(_root);
-        engine::Resources::Unload();
-        Write("test/host.yaml", HOST);
-        Write("test/tile_a.yaml", "name: TileA\nRectTransform: {}\n"
-                                  "LayoutElement: {minHeight: 40, preferredHeight: 40}\n");
-        Write("test/tile_b.yaml", "name: TileB\nRectTransform: {}\n"
-                                  "LayoutElement: {minHeight: 30, preferredHeight: 30}\n");
+        TempAssetsTest::SetUp();
+        Write("test/host", HOST);
+        Write("test/tile_a",
+              "name: TileA\nRectTransform: {}\n"
+              "LayoutElement: {minHeight: 40, preferredHeight: 40}\n");
+        Write("test/tile_b",
+              "name: TileB\nRectTransform: {}\n"
+              "LayoutElement: {minHeight: 30, preferredHeight: 30}\n");
         _sink = engine::Log::AddSink([this](const engine::LogEntry& entry) {
             if (entry.kind == engine::LogKind::Error) errors.emplace_back(entry.text);
         });
     }
     void TearDown() override {
         engine::Log::RemoveSink(_sink);
-        engine::AssetDatabase::SetRoot(_previous);
-        engine::Resources::Unload();
-        std::filesystem::remove_all(_root);
-        EngineTest::TearDown();
-    }
-    void Write(const std::string& path, const std::string& text) {
-        const auto file = _root / path;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << text;
+        TempAssetsTest::TearDown();
     }
     void Entry(const std::string& name, const std::string& slot, const std::string& prefab,
                int order) {
-        Write("test/resources/UIFlow/Slots/" + name + ".yaml",
-              "type: Game.Uiflow.SlotEntry\nhost: TestHost\nslot: " + slot + "\nprefab: " +
-                  prefab + "\norder: " + std::to_string(order) + "\n");
+        Write("test/resources/UIFlow/Slots/" + name,
+              "type: Game.Uiflow.SlotEntry\nhost: TestHost\nslot: " + slot + "\nprefab: " + prefab +
+                  "\norder: " + std::to_string(order) + "\n");
     }
     /// The host made as a screen is, laid out.
     engine::SceneObject& Screen() {
@@ -109,8 +94,6 @@ protected:
     std::vector<std::string> errors;
 
 private:
-    std::filesystem::path _previous;
-    std::filesystem::path _root;
     int _sink = 0;
 };
 

@@ -1,36 +1,26 @@
 // Screens declared by their features: the config set takes in every config of its folder, from
 // each feature's assets, and an id that two configs claim is an error naming it.
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/assets/asset_database.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
-#include "support/engine_test.h"
+#include "support/temp_assets.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game::uiflow {
 namespace {
 
-class UIConfigsSetTest : public engine::testing::EngineTest {
+class UIConfigsSetTest : public engine::testing::TempAssetsTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        _previous = engine::AssetDatabase::Root();
-        _root = std::filesystem::temp_directory_path() /
-                ("ui_configs_set_" + std::to_string(::getpid()));
-        engine::AssetDatabase::SetRoot(_root);
-        engine::Resources::Unload();
-        Write("ui/resources/UIFlow/Layers/PageLayer.yaml",
+        TempAssetsTest::SetUp();
+        Write("ui/resources/UIFlow/Layers/PageLayer",
               "type: Game.Uiflow.UILayer\nopenType: STACK\nlayerIndex: 100\nid: PageLayer\n");
         _sink = engine::Log::AddSink([this](const engine::LogEntry& entry) {
             if (entry.kind == engine::LogKind::Error) errors.emplace_back(entry.text);
@@ -38,23 +28,15 @@ protected:
     }
     void TearDown() override {
         engine::Log::RemoveSink(_sink);
-        engine::AssetDatabase::SetRoot(_previous);
-        engine::Resources::Unload();
-        std::filesystem::remove_all(_root);
-        EngineTest::TearDown();
-    }
-    void Write(const std::string& path, const std::string& text) {
-        const auto file = _root / path;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << text;
+        TempAssetsTest::TearDown();
     }
     /// A screen config in a feature's own folder.
     void Config(const std::string& feature, const std::string& name, const std::string& id) {
-        Write(feature + "/resources/UIFlow/Configs/" + name + ".yaml",
+        Write(feature + "/resources/UIFlow/Configs/" + name,
               "type: Game.Uiflow.UIConfig\n_layer: UIFlow/Layers/PageLayer\nid: " + id + "\n");
     }
     UIConfigsSet& Set(const std::string& listed = "[]") {
-        Write("ui/resources/UIFlow/UIConfigsSet.yaml",
+        Write("ui/resources/UIFlow/UIConfigsSet",
               "type: Game.Uiflow.UIConfigsSet\n_configsFolder: UIFlow/Configs\n_uiConfigs: " +
                   listed + "\n");
         auto* set = engine::Resources::Load<UIConfigsSet>("UIFlow/UIConfigsSet");
@@ -71,8 +53,6 @@ protected:
     std::vector<std::string> errors;
 
 private:
-    std::filesystem::path _previous;
-    std::filesystem::path _root;
     int _sink = 0;
 };
 
