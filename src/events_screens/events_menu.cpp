@@ -124,6 +124,13 @@ void AEventsMenu::SetBannerPools() {
 }
 
 void AEventsMenu::DisposeAllBanners() {
+    for (const auto& spacer : _spacesRectsInstantiated) {
+        if (!spacer) continue;
+        // Out of the layout at once; gone at the end of the frame.
+        spacer->SetActive(false);
+        engine::Object::Destroy(spacer.Get());
+    }
+    _spacesRectsInstantiated.clear();
     for (BannerPool* pool : {_levelBannersPool.get(), _battleRoyalBannersPool.get(), _dailyBannersPool.get(),
                              _gaugeBannersPool.get(), _powerGrindBannersPool.get(), _randomBannersPool.get(),
                              _previewBannersPool.get(), _subEventPreviewBannersPool.get()})

@@ -116,6 +116,8 @@ protected:
     static engine::Routine Highlight(AEventsMenu* host, engine::Ref<engine::Transform> target);
 
     std::vector<engine::Ref<EventBannerUI>> _displayedBanners;
+    /// The gaps a page put between its banners; they go with the banners.
+    std::vector<engine::Ref<engine::SceneObject>> _spacesRectsInstantiated;
 
 private:
     REFLECT(AEventsMenu);

@@ -420,6 +420,14 @@ EventCenterManager::EventList EventCenterManager::GetNextEventsInSlot(const Even
     return found == _nextEventsBySlot.end() ? EventList{} : found->second;
 }
 
+std::shared_ptr<AGameEvent> EventCenterManager::NextGameEventInPreview() const {
+    const auto slot = _slotsById.find(LiveOpsEventsSlotId);
+    if (slot == _slotsById.end() || !slot->second) return nullptr;
+    const auto next = _nextEventsBySlot.find(slot->second.get());
+    if (next == _nextEventsBySlot.end() || next->second.empty()) return nullptr;
+    return next->second.front();
+}
+
 EventCenterManager::EventList EventCenterManager::GetCompletedInSessionEventsInSlot(
     const EventSlot& slot) const {
     EventList completed;

@@ -77,6 +77,9 @@ public:
     EventList& GetCurrentEventsInSlot(const EventSlot& slot);
     EventList GetNextEventsInSlot(const EventSlot& slot) const;
     EventList GetCompletedInSessionEventsInSlot(const EventSlot& slot) const;
+    /// The event the live-operations slot announces next, as its last computation left it; none
+    /// when that slot announces nothing or does not exist.
+    std::shared_ptr<AGameEvent> NextGameEventInPreview() const;
     std::shared_ptr<EventSlot> TryGetEventSlotWhichContains(const AGameEvent& gameEvent) const;
     /// The first shown event of the slot on a running loop timer.
     std::shared_ptr<AGameEvent> GetActiveTimedEventInSlot(const EventSlot& slot);

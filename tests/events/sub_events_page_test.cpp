@@ -1,0 +1,288 @@
+// The sub-events page as the game opens it: which sub-events of the live-operations slot it
+// lists for a special banner, in which order, and what it keeps from one opening to the next.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/assets/resources.h"
+#include "engine/base/log.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/text.h"
+#include "events/core/event_center_manager.h"
+#include "events/game/game_event_data_generators.h"
+#include "events/game/game_event_notif_data_generator.h"
+#include "events_fixture.h"
+#include "events_screens/player_power_displayer.h"
+#include "events_screens/sub_events_menu.h"
+#include "gadgets/simulation_data_generators.h"
+#include "gamedata/gamedata_fixture.h"
+#include "gamedata/requirements/requirements_factory.h"
+#include "gamedata/tables/event_tables.h"
+#include "inventory/rewards/leaderboard_reward.h"
+#include "ui/flow/localization/localize.h"
+#include "ui/flow/payload.h"
+#include "ui/flow/ui_config.h"
+#include "ui/flow/ui_flow_manager.h"
+#include "ui/flow/ui_flow_pool.h"
+
+namespace game::events {
+namespace {
+
+// The live-operations slot holds, under the banner "fest": a permanent cup, a wheel, a loop cup
+// that the slot announces next, one locked by trophies inside its dates, one locked by trophies
+// alone and one whose dates have not come. Under "other", a cup; and one event of no banner.
+constexpr const char* kSlots =
+    R"([{"SLOT_ID":"liveops_events","START_HOUR":0,"UI_CATEGORY":"events","SIMULTANEOUS_ITEMS":1}])";
+constexpr const char* kEvents =
+    R"([{"EVENT_ID":"fest_cup","SLOT":"liveops_events","EVENT_TYPE":"Levels","TIMER":0,)"
+    R"("PRIORITY":1,"SPECIAL_BANNER_ID":"fest"},)"
+    R"({"EVENT_ID":"fest_wheel","SLOT":"liveops_events","EVENT_TYPE":"Wheel","TIMER":0,)"
+    R"("PRIORITY":2,"SPECIAL_BANNER_ID":"fest"},)"
+    R"({"EVENT_ID":"fest_next","SLOT":"liveops_events","EVENT_TYPE":"Levels","TIMER":24,)"
+    R"("PRIORITY":3,"SPECIAL_BANNER_ID":"fest"},)"
+    R"({"EVENT_ID":"fest_locked","SLOT":"liveops_events","EVENT_TYPE":"Levels","TIMER":0,)"
+    R"("PRIORITY":4,"SPECIAL_BANNER_ID":"fest","REQUIREMENT_START":"req_fest_open",)"
+    R"("SPECIAL_TRAINING_ID":"fest_power","SPECIAL_POWER_ICON_ID":"Star",)"
+    R"("SPECIAL_TRAINING_TYPE":"Unified"},)"
+    R"({"EVENT_ID":"fest_undated","SLOT":"liveops_events","EVENT_TYPE":"Levels","TIMER":0,)"
+    R"("PRIORITY":5,"SPECIAL_BANNER_ID":"fest","REQUIREMENT_START":"req_many_trophies"},)"
+    R"({"EVENT_ID":"fest_later","SLOT":"liveops_events","EVENT_TYPE":"Levels","TIMER":0,)"
+    R"("PRIORITY":6,"SPECIAL_BANNER_ID":"fest","REQUIREMENT_START":"req_fest_later"},)"
+    R"({"EVENT_ID":"other_cup","SLOT":"liveops_events","EVENT_TYPE":"Levels","TIMER":0,)"
+    R"("PRIORITY":7,"SPECIAL_BANNER_ID":"other"},)"
+    R"({"EVENT_ID":"plain_cup","SLOT":"liveops_events","EVENT_TYPE":"Levels","TIMER":0,)"
+    R"("PRIORITY":8}])";
+// Dates far from any real day, so that the real date never changes what holds.
+constexpr const char* kRequirements =
+    R"([{"REQUIREMENT_ID":"req_fest_open","REQUIREMENT_TYPE":"Online Date","OPERATION":">=",)"
+    R"("REQUIREMENT_VALUE":"1000000000"},)"
+    R"({"REQUIREMENT_ID":"req_fest_open","REQUIREMENT_TYPE":"Online Date","OPERATION":"<",)"
+    R"("REQUIREMENT_VALUE":"4000000000"},)"
+    R"({"REQUIREMENT_ID":"req_fest_open","REQUIREMENT_TYPE":"Trophies","OPERATION":">=",)"
+    R"("REQUIREMENT_VALUE":"5000"},)"
+    R"({"REQUIREMENT_ID":"req_many_trophies","REQUIREMENT_TYPE":"Trophies","OPERATION":">=",)"
+    R"("REQUIREMENT_VALUE":"5000"},)"
+    R"({"REQUIREMENT_ID":"req_fest_later","REQUIREMENT_TYPE":"Online Date","OPERATION":">=",)"
+    R"("REQUIREMENT_VALUE":"4000000000"}])";
+
+std::string Levels() {
+    std::string rows = "[";
+    for (const char* id : {"fest_cup", "fest_next", "fest_locked", "fest_undated", "fest_later",
+                           "other_cup", "plain_cup"}) {
+        rows += std::string(R"({"EVENT_ID":")") + id +
+                R"(","LEVEL":1,"REWARD_ID":"currency_softcurrency","REWARD_QUANTITY":40,)"
+                R"("MIN_RANK_REWARD":1,"PLAYERS":6},)";
+    }
+    return rows + R"({"EVENT_ID":"fest_wheel","LEVEL":1,"REWARD_ID":"wheel_lucky",)"
+                  R"("REWARD_QUANTITY":1,"MIN_RANK_REWARD":3,"PLAYERS":6}])";
+}
+
+struct SubEventData {
+    deterministic::SimulationDataGenerators gadgets;
+    std::shared_ptr<gamedata::SlotDataGenerator> slots =
+        std::make_shared<gamedata::SlotDataGenerator>();
+    std::shared_ptr<gamedata::GameEventDataGenerator> events =
+        std::make_shared<gamedata::GameEventDataGenerator>();
+    std::unique_ptr<gamedata::BalancingLoader> loader;
+
+    SubEventData() {
+        auto list = gadgets.List();
+        list.insert(list.begin(), std::make_shared<gamedata::RequirementsFactory>());
+        list.push_back(std::make_shared<gamedata::GameEventNotifDataGenerator>());
+        list.push_back(std::make_shared<LeaderboardRewardDataGenerator>());
+        list.push_back(std::make_shared<gamedata::GameEventLevelDataGenerator>());
+        list.push_back(slots);
+        list.push_back(events);
+        loader = std::make_unique<gamedata::BalancingLoader>(list);
+        loader->Start(gamedata::testing::ShippedDocument({{"game_data.EVENTS_SLOTS", kSlots},
+                                                          {"game_data.EVENTS", kEvents},
+                                                          {"game_data.EVENTS_LEVELS", Levels()},
+                                                          {"game_data.REQUIREMENTS", kRequirements},
+                                                          {"game_data.DAILY_LEVELS", "[]"},
+                                                          {"game_data.DAILY_GIFT", "[]"},
+                                                          {"game_data.EVENTS_POPUP", "[]"},
+                                                          {"game_data.EVENTS_SPECIALCOST", "[]"},
+                                                          {"live_ops.LIVE_OPS_EVENTS", "[]"},
+                                                          {"live_ops.EVENTS_LEVELS", "[]"}}));
+    }
+};
+
+class SubEventsPageTest : public testing::EventsTest {
+protected:
+    EventCenterManager& Launch() {
+        data = std::make_unique<SubEventData>();
+        _host = &engine::SceneObject::Create("EventCenter");
+        auto& center = _host->AddComponent<EventCenterManager>();
+        center._slotDataGenerator = data->slots;
+        center.gameEventDataGenerator = data->events;
+        center.DoStart();
+        center.InitParser(*_items);
+        return center;
+    }
+    void SetUp() override {
+        EventsTest::SetUp();
+        _items = &engine::New<RollingItemsManager>();
+        uiflow::UIFlowManager::ResetStatics();
+        auto* configs = engine::Resources::Load<uiflow::UIConfigsSet>("UIFlow/UIConfigsSet");
+        auto* layers = engine::Resources::Load<uiflow::UILayersSet>("UIFlow/UILayersSet");
+        auto* pool = engine::Resources::Load<uiflow::UIFlowPool>("UIFlow/UIFlowPool");
+        ASSERT_TRUE(configs && layers && pool);
+        configs->Init();
+        configs->ResetAllConfigs();
+        layers->Init();
+        pool->Init();
+        _ui = &engine::SceneObject::Create("UI");
+        pool->SetUiFlowParent(&_ui->GetTransform());
+    }
+    void TearDown() override {
+        if (_host) engine::Object::DestroyImmediate(_host);
+        data.reset();
+        engine::Object::DestroyImmediate(_items);
+        if (_ui) engine::Object::DestroyImmediate(_ui);
+        uiflow::UIFlowManager::ResetStatics();
+        EventsTest::TearDown();
+    }
+
+    /// Opens the page as a banner of the events page does, and lets it settle.
+    SubEventsMenu& Open(const uiflow::Payload& payload) {
+        uiflow::UIFlowManager::OpenElement(uiflow::UIIds::SubEventPage, payload);
+        RunFrames(2);
+        uiflow::UIConfig* config = nullptr;
+        if (!uiflow::UIFlowManager::TryGetConfig(uiflow::UIIds::SubEventPage, config) ||
+            !config->InstantiatedElement())
+            throw std::runtime_error("the sub-events page did not open");
+        return *config->InstantiatedElement()->GetComponent<SubEventsMenu>();
+    }
+    SubEventsMenu& OpenBanner(const std::string& bannerId) {
+        return Open(uiflow::Payload::Of(gamedata::SerializedEventSpecialBannerItem{
+            .BANNER_ID = bannerId, .THEME = "festival", .REQUIREMENT_ID = ""}));
+    }
+    void Close() {
+        uiflow::UIFlowManager::CloseElement(uiflow::UIIds::SubEventPage);
+        RunFrames(2);
+    }
+
+    /// The names of what the page has put in its container, top to bottom.
+    static std::vector<std::string> Shown(const SubEventsMenu& page) {
+        std::vector<std::string> names;
+        SlotContainerUI* container = page.Container();
+        if (!container) return names;
+        for (const auto& child : container->Content().Children())
+            if (child && child->GetSceneObject().ActiveSelf() && child != Header(*container))
+                names.push_back(child->GetSceneObject().Name());
+        return names;
+    }
+
+    /// The container's title band, above its banners.
+    static engine::Transform* Header(SlotContainerUI& container) {
+        return container.titleText->GetSceneObject().GetTransform().Parent();
+    }
+    /// The center read its slots again from none: the game data lost its slots.
+    void DropSlots(EventCenterManager& center) {
+        center._slotDataGenerator = nullptr;
+        center.InitParser(*_items);
+    }
+
+    std::unique_ptr<SubEventData> data;
+
+private:
+    engine::SceneObject* _host = nullptr;
+    engine::SceneObject* _ui = nullptr;
+    RollingItemsManager* _items = nullptr;
+};
+
+TEST_F(SubEventsPageTest, ListsTheBannersPlayableSubEventsThenTheLockedOnesThenTheWheels) {
+    EventCenterManager& center = Launch();
+    ASSERT_TRUE(center.NextGameEventInPreview());
+    EXPECT_EQ(center.NextGameEventInPreview()->ID(), "fest_next");
+    // Finished this session under another banner: it stays on show after the wheels.
+    center.GetEventById("other_cup")->StateHandler().AddState(GameEventState::CompletedThisSession);
+    Grant({{"fest_power", 42}});
+
+    SubEventsMenu& page = OpenBanner("fest");
+    EXPECT_EQ(Shown(page),
+              (std::vector<std::string>{"Banner_fest_cup", "Preview_fest_locked", "Space",
+                                        "Banner_fest_wheel", "Banner_other_cup"}))
+        << "the announced event, one locked without dates and one whose dates have not come "
+           "are left out, and so is an event of no banner";
+    EXPECT_TRUE(page.Container()->GetSceneObject().ActiveSelf());
+    EXPECT_EQ(page.Container()->titleText->GetText(), uiflow::Localize::Translate("events"));
+    EXPECT_FALSE(page._noSubEventObject->ActiveSelf());
+    // The power of the first dated event: the locked one's own, shared by every terrain.
+    ASSERT_TRUE(page._playerPowerDisplayer->GetSceneObject().ActiveSelf());
+    const std::string power(page._playerPowerDisplayer->powerDisplayer->GetText());
+    EXPECT_TRUE(power.ends_with("42")) << power;
+}
+
+TEST_F(SubEventsPageTest, AnOpeningWithoutABannerKeepsTheLastOneAndTheFirstListsNothing) {
+    Launch();
+    SubEventsMenu& first = Open(uiflow::Payload());
+    EXPECT_FALSE(first.CurrentBannerId());
+    EXPECT_EQ(Shown(first), std::vector<std::string>{"Space"});
+    EXPECT_FALSE(first.Container()->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(first._noSubEventObject->ActiveSelf());
+    EXPECT_FALSE(first._playerPowerDisplayer->GetSceneObject().ActiveSelf())
+        << "nothing dated, no power to show";
+    Close();
+
+    OpenBanner("other");
+    Close();
+    SubEventsMenu& again = Open(uiflow::Payload());
+    EXPECT_EQ(again.CurrentBannerId(), "other");
+    EXPECT_EQ(Shown(again), (std::vector<std::string>{"Banner_other_cup", "Space"}));
+    EXPECT_FALSE(again._noSubEventObject->ActiveSelf());
+}
+
+TEST_F(SubEventsPageTest, ClosingTakesEverythingAwayAndTheBackButtonLeadsToTheEventsPage) {
+    Launch();
+    SubEventsMenu& page = OpenBanner("fest");
+    page.eventBusScriptable = engine::Ref<EventBusScriptable>(bus);
+    int closes = 0;
+    Bus().AddListener<SubEventPageCloseEvent>(EventListener<SubEventPageCloseEvent>(
+        &page, "closed", [&closes](SubEventPageCloseEvent) { ++closes; }));
+    Close();
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(page.DisplayedBanners().empty());
+    EXPECT_TRUE(Shown(page).empty());
+
+    // Once reopened, the back button has one listener: one tap, one trip.
+    OpenBanner("fest");
+    page.closeButton->onClick.Invoke(*page.closeButton);
+    RunFrames(2);
+    EXPECT_FALSE(uiflow::UIFlowManager::IsOpened(uiflow::UIIds::SubEventPage));
+    EXPECT_TRUE(uiflow::UIFlowManager::IsOpened(uiflow::UIIds::EventsPage));
+}
+
+TEST_F(SubEventsPageTest, AnEventThatOpensBetweenTwoOpeningsTakesItsPlaceAmongThePlayableOnes) {
+    Launch();
+    SubEventsMenu& page = OpenBanner("fest");
+    ASSERT_EQ(Shown(page), (std::vector<std::string>{"Banner_fest_cup", "Preview_fest_locked",
+                                                     "Space", "Banner_fest_wheel"}));
+    Close();
+    // Enough trophies: the locked events become playable and take their place before the gap.
+    Grant({{"currency_trophies", 5000}});
+    OpenBanner("fest");
+    EXPECT_EQ(Shown(page),
+              (std::vector<std::string>{"Banner_fest_cup", "Banner_fest_locked",
+                                        "Banner_fest_undated", "Space", "Banner_fest_wheel"}));
+}
+
+TEST_F(SubEventsPageTest, WithoutALiveOperationsSlotThePageSaysSoAndShowsItsEmptyNote) {
+    DropSlots(Launch());
+    std::vector<std::string> errors;
+    const auto sink = engine::Log::AddSink([&errors](const engine::LogEntry& entry) {
+        if (entry.kind == engine::LogKind::Error) errors.emplace_back(entry.text);
+    });
+    SubEventsMenu& page = OpenBanner("fest");
+    engine::Log::RemoveSink(sink);
+    EXPECT_NE(std::find(errors.begin(), errors.end(),
+                        "[DisplayCurrentSubEvents] No slot with id 'liveops_events' found"),
+              errors.end());
+    EXPECT_FALSE(page.Container());
+    EXPECT_TRUE(page._noSubEventObject->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace game::events
