@@ -20,8 +20,8 @@
 #include "shell/home/flying_text.h"
 #include "shell/lobby/lobby_equipment_handler.h"
 #include "shell/lobby/lobby_menu.h"
-#include "ui/flow/flying_text/flying_text.h"
 #include "shell_fixture.h"
+#include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/themes/graphic_ui_theme_applier.h"
 #include "ui/flow/themes/graphic_ui_theme_manager.h"
 
@@ -395,12 +395,10 @@ public:
 class StandInEvent : public events::IGameEvent {
 public:
     std::string Id() const override { return "stand_in_event"; }
-    events::GameEventProgressType ProgressType() const override {
-        return events::GameEventProgressType::Levels;
-    }
+    events::GameEventProgressType ProgressType() const override { return progressType; }
     std::shared_ptr<events::IGameEventLevel> CurrentLevel() override { return level; }
     int32_t CurrentLevelIndex() const override { return 2; }
-    bool IsSubEvent() const override { return false; }
+    bool IsSubEvent() const override { return subEvent; }
     std::string ThemeId() const override { return ""; }
     bool IsInProgress() override { return true; }
     float EventPowerBase() override { return 0; }
@@ -415,6 +413,8 @@ public:
     const upgrader::PowerTrainingContainer* PowerContainer() const override { return nullptr; }
 
     std::shared_ptr<StandInLevel> level = std::make_shared<StandInLevel>();
+    events::GameEventProgressType progressType = events::GameEventProgressType::Levels;
+    bool subEvent = false;
 };
 
 std::shared_ptr<StandInEvent>& StandIn() {
@@ -467,6 +467,28 @@ TEST_F(LobbyTest, AnEventLobbyAndItsRaceTakeTheRaceAndRestrictionOfTheCurrentEve
     gameManager->SetCurrentLobbyType(LobbyType::Event);
     EXPECT_EQ(races.GetCurrentRaceId(), "") << "no current game event, no event race";
     EXPECT_FALSE(races.CurrentRaceHasRestriction());
+}
+
+TEST_F(LobbyTest, TheLobbyOfASubEventOtherThanAPerkChoiceGoesBackToTheSubEventsPage) {
+    auto catalogue = std::make_shared<RaceDataGenerator>();
+    catalogue->Register();
+    gamedata::SerializedRaceItem eventRace;
+    eventRace.RACE_ID = "event_race";
+    eventRace.NB_PLAYERS = 4;
+    catalogue->Build({eventRace}, {});
+    auto& races =
+        engine::SceneObject::Create("Races", &root->GetTransform()).AddComponent<RaceManager>();
+    gameManager->RegisterManager(races);
+    StandIn() = std::make_shared<StandInEvent>();
+    StandIn()->subEvent = true;
+    const auto previous = events::CurrentGameEvent::Replace(&CurrentStandIn);
+    LobbyMenu& lobby = OpenLobby(Payload::Of(LobbyMenu::OpenType::EVENT));
+    ASSERT_TRUE(IsOpen(UIIds::LobbyPage));
+    lobby.OnClickClose();
+    RunFrames(2);
+    EXPECT_TRUE(IsOpen(UIIds::SubEventPage)) << "not the mountain quest's page";
+    events::CurrentGameEvent::Replace(previous);
+    StandIn().reset();
 }
 
 }  // namespace

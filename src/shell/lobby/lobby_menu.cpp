@@ -895,6 +895,16 @@ void LobbyMenu::GoBack() {
     UIFlowManager::CloseElement(uiId);
     if (_currentOpenType == OpenType::EVENT) {
         const auto event = events::CurrentGameEvent::Get();
+        // The mountain quest's sub-events have their own page; any other live event's sub-events
+        // are listed on the sub-events page, which keeps the banner it showed.
+        const bool perkChoice =
+            event && event->ProgressType() == events::GameEventProgressType::PerkChoice;
+        uiflow::UIConfig* subEvents = nullptr;
+        if (!_backToMountainQuest && event && event->IsSubEvent() && !perkChoice &&
+            UIFlowManager::TryGetConfig(UIIds::SubEventPage, subEvents)) {
+            UIFlowManager::OpenElement(UIIds::SubEventPage);
+            return;
+        }
         uiflow::UIConfig* quest = nullptr;
         if ((_backToMountainQuest || (event && event->IsSubEvent())) &&
             UIFlowManager::TryGetConfig(UIIds::MountainQuestPage, quest)) {
