@@ -18,6 +18,7 @@
 #include "gamedata/requirements/requirement_kinds.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/tables/event_tables.h"
+#include "inventory/inventory_manager.h"
 #include "progression/training/power_training_container.h"
 #include "race/runtime/characters/character_ui_display_event.h"
 #include "ui/flow/localization/localize.h"
@@ -202,6 +203,8 @@ void SubEventsMenu::UpdatePowerPlayerDisplayer(const EventList& events) {
     if (!power) return;
     // A copy of the event's power, unified or per terrain as the event's is, read afresh.
     const std::unique_ptr<upgrader::PowerTrainingContainer> shown = power->Copy();
+    // An event's power made with the game data may predate the inventory it reads.
+    if (!shown->InventoryManager) shown->InventoryManager = InventoryManager::Instance();
     shown->UpdateFromInventory();
     _playerPowerDisplayer->DisplayPower(*shown);
     _playerPowerDisplayer->GetSceneObject().SetActive(true);
