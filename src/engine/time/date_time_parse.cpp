@@ -197,6 +197,16 @@ bool ReadClock(Reader& reader, Fields& fields) {
     return true;
 }
 
+/// What may follow a date: nothing, or a clock and then a zone if there is one.
+bool ReadOptionalClockAndZone(Reader& reader, Fields& fields) {
+    reader.SkipBlanks();
+    if (reader.AtEnd()) return true;
+    if (!ReadClock(reader, fields)) return false;
+    reader.SkipBlanks();
+    reader.Zone(fields);
+    return true;
+}
+
 /// MM/dd/yyyy[ clock][ zone]
 bool ReadInvariantGeneral(Reader& reader, Fields& fields) {
     const auto month = reader.Number(1, 2);
@@ -208,12 +218,7 @@ bool ReadInvariantGeneral(Reader& reader, Fields& fields) {
     fields.year = static_cast<int>(*year);
     fields.month = static_cast<int>(*month);
     fields.day = static_cast<int>(*day);
-    reader.SkipBlanks();
-    if (reader.AtEnd()) return true;
-    if (!ReadClock(reader, fields)) return false;
-    reader.SkipBlanks();
-    reader.Zone(fields);
-    return true;
+    return ReadOptionalClockAndZone(reader, fields);
 }
 
 /// [ddd, ]dd MMM yyyy[ clock][ zone]
@@ -234,12 +239,7 @@ bool ReadNamedMonth(Reader& reader, Fields& fields) {
     fields.year = static_cast<int>(*year);
     fields.month = *month + 1;
     fields.day = static_cast<int>(*day);
-    reader.SkipBlanks();
-    if (reader.AtEnd()) return true;
-    if (!ReadClock(reader, fields)) return false;
-    reader.SkipBlanks();
-    reader.Zone(fields);
-    return true;
+    return ReadOptionalClockAndZone(reader, fields);
 }
 
 /// RFC 850: Sunday, 06-Nov-94 08:49:37 GMT
