@@ -11,6 +11,7 @@
 #include "shop/iap/iap_service.h"
 #include "shop/iap_wrapper_manager.h"
 #include "shop/pending_iap_handler.h"
+#include "shop/shop_flow_fixture.h"
 #include "shop/shop_manager.h"
 #include "ui/flow/payload.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -20,22 +21,10 @@ namespace {
 
 /// The shop manager over the shipped shop tables, locked behind an inventory item until the
 /// player holds it, as a new player meets it before the shop opens.
-class ShopActivation : public testing::TypedInventoryTest {
+class ShopActivation : public testing::ShopFlowTest {
 protected:
     void SetUp() override {
-        TypedInventoryTest::SetUp();
-        // The main page the shop listens to.
-        uiflow::UIFlowManager::ResetStatics();
-        auto& page = Keep(engine::New<uiflow::UILayer>());
-        page.id = uiflow::UILayerIds::PageLayer;
-        auto& layers = Keep(engine::New<uiflow::UILayersSet>());
-        layers.SetUILayers({&page});
-        layers.Init();
-        auto& main = Keep(engine::New<uiflow::UIConfig>());
-        main.Setup(uiflow::UIIds::MainPage, &page);
-        auto& configs = Keep(engine::New<uiflow::UIConfigsSet>());
-        configs.SetUIConfigs({engine::Ref<uiflow::UIConfig>(&main)});
-        configs.Init();
+        ShopFlowTest::SetUp();
         data = std::make_unique<gamedata::testing::LoadedGameData>(
             gamedata::testing::ShippedDocument());
         unlock = &engine::New<gamedata::UnlockCondition>();
@@ -52,18 +41,9 @@ protected:
         if (holder) engine::Object::DestroyImmediate(holder);
         engine::Object::DestroyImmediate(unlock);
         data.reset();
-        uiflow::UIFlowManager::ResetStatics();
-        for (engine::Object* object : flow) engine::Object::DestroyImmediate(object);
-        TypedInventoryTest::TearDown();
+        ShopFlowTest::TearDown();
     }
 
-    template <class T>
-    T& Keep(T& object) {
-        flow.push_back(&object);
-        return object;
-    }
-
-    std::vector<engine::Object*> flow;
     std::unique_ptr<gamedata::testing::LoadedGameData> data;
     gamedata::UnlockCondition* unlock = nullptr;
     engine::SceneObject* holder = nullptr;

@@ -11,6 +11,7 @@
 #include "shop/iap/iap_purchase_data.h"
 #include "shop/prices/purchase_price.h"
 #include "shop/shop_events.h"
+#include "shop/shop_flow_fixture.h"
 #include "shop/shop_manager.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -27,21 +28,10 @@ void SetField(ShopManager& shop, const char* name, T* value) {
 
 /// An open shop over the shipped tables, with its purchase events, shortfall events and daily
 /// counters, in the game manager's scene as the game runs it.
-class ShopPurchases : public testing::TypedInventoryTest {
+class ShopPurchases : public testing::ShopFlowTest {
 protected:
     void SetUp() override {
-        TypedInventoryTest::SetUp();
-        uiflow::UIFlowManager::ResetStatics();
-        auto& page = Keep(engine::New<uiflow::UILayer>());
-        page.id = uiflow::UILayerIds::PageLayer;
-        auto& layers = Keep(engine::New<uiflow::UILayersSet>());
-        layers.SetUILayers({&page});
-        layers.Init();
-        auto& main = Keep(engine::New<uiflow::UIConfig>());
-        main.Setup(uiflow::UIIds::MainPage, &page);
-        auto& configs = Keep(engine::New<uiflow::UIConfigsSet>());
-        configs.SetUIConfigs({engine::Ref<uiflow::UIConfig>(&main)});
-        configs.Init();
+        ShopFlowTest::SetUp();
         // The daily deals of the shipped layout, with tickets in the gold-priced slot: the
         // gadget tokens it sells need the gadgets' manager.
         data = std::make_unique<gamedata::testing::LoadedGameData>(
@@ -98,15 +88,7 @@ protected:
                  unlock, success, cancel, notEnoughGold, notEnoughGems, counts})
             engine::Object::DestroyImmediate(object);
         data.reset();
-        uiflow::UIFlowManager::ResetStatics();
-        for (engine::Object* object : flow) engine::Object::DestroyImmediate(object);
-        TypedInventoryTest::TearDown();
-    }
-
-    template <class T>
-    T& Keep(T& object) {
-        flow.push_back(&object);
-        return object;
+        ShopFlowTest::TearDown();
     }
 
     const BlackMarketOffer& Slot(int32_t slotId) {
@@ -124,7 +106,6 @@ protected:
         int32_t second;
     };
 
-    std::vector<engine::Object*> flow;
     std::unique_ptr<gamedata::testing::LoadedGameData> data;
     gamedata::UnlockCondition* unlock = nullptr;
     PurchaseEvent* success = nullptr;
