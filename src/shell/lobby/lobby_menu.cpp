@@ -179,7 +179,7 @@ void LobbyMenu::OnDestroy() {
                                       uiflow::CallbackDelegate(this, &LobbyMenu::OnUpgradeClose));
     }
     DestroyPreview();
-    ReturnChamp();
+    _champ.Return(champRawImage.Get());
     AUIFlowBehaviour::OnDestroy();
 }
 
@@ -222,7 +222,7 @@ void LobbyMenu::OnOpen(const Payload& payload) {
     const OpenType* type = payload.TryAs<OpenType>();
     _currentOpenType = type ? *type : OpenType::LOBBY;
     _currentEquipment = nullptr;
-    BorrowChamp();
+    _champ.Borrow(champRawImage.Get());
     if (_currentOpenType == OpenType::EVENT) {
         OnOpenEventLobby();
     } else {
@@ -239,25 +239,6 @@ void LobbyMenu::OnOpen(const Payload& payload) {
     const bool weaker = trainings && trainings->GetTotalPower() < _savedRacePowerLevel;
     if (playerPowerButton) playerPowerButton->SetInteractable(weaker);
     SetShown(playerPowerAnimatedButton, weaker);
-}
-
-void LobbyMenu::BorrowChamp() {
-    if (!champRawImage || _champView) return;
-    GameManager* game = GameManager::Instance();
-    auto* champs = game ? game->GetManager<DynamicCharacterManager>() : nullptr;
-    if (!champs) return;
-    DynamicCharacterRendererParam param;
-    param.width = 320;
-    param.height = 320;
-    DynamicCharacterRenderer& view = champs->Get(param);
-    _champView = &view;
-    champRawImage->SetTexture(view.RenderTexture());
-}
-
-void LobbyMenu::ReturnChamp() {
-    if (champRawImage) champRawImage->SetTexture(nullptr);
-    if (DynamicCharacterRenderer* view = _champView.Get()) view->Dispose();
-    _champView = {};
 }
 
 void LobbyMenu::ListenToPicks(bool listen) {
@@ -959,7 +940,7 @@ void LobbyMenu::OnClose(const Payload&) {
         gadgets->selectedEquipment = nullptr;
     DestroyPreview();
     // The champ's view draws for as long as it is lent: it goes back with the lobby.
-    ReturnChamp();
+    _champ.Return(champRawImage.Get());
 }
 
 uiflow::AnalyticsParams LobbyMenu::OnOpenAnalytics(const Payload&) {

@@ -17,6 +17,7 @@
 #include "gadgets/screens/lobby_open_type.h"
 #include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/character_update_event.h"
+#include "shell/lobby/lobby_champ.h"
 #include "ui/flow/ui_flow_behaviours.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -41,7 +42,6 @@ class Text;
 namespace game {
 
 class ARace;
-class DynamicCharacterRenderer;
 class Equipment;
 class EquipmentDescriptionLobbyUi;
 class EquipmentEvent;
@@ -268,8 +268,6 @@ private:
     void PlayEquipGadgetSequence();
     void PlaySwitchGadgetSequence();
     void PlayClip(const std::string& clip);
-    void BorrowChamp();
-    void ReturnChamp();
     void PickDefaultGadget();
     void OnUnEquip();
     void AfterOpenLobby();
@@ -302,7 +300,7 @@ private:
     engine::animation::Sequence _equipGadgetSequence;
     engine::Owned<LobbyEquipmentHandler> _lobbyEquipmentHandler;
     engine::Routine _resetScroll;
-    engine::Ref<DynamicCharacterRenderer> _champView;
+    LobbyChamp _champ;
     bool _listeningToPicks = false;
 };
 

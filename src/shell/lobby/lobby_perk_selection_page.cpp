@@ -115,7 +115,7 @@ void LobbyPerkSelectionPage::Awake() {
 }
 
 void LobbyPerkSelectionPage::OnDestroy() {
-    ReturnChamp();
+    _champ.Return(champRawImage.Get());
     DestroyPreview();
     AUIFlowBehaviour::OnDestroy();
 }
@@ -125,7 +125,7 @@ void LobbyPerkSelectionPage::OnOpen(const uiflow::Payload&) {
     _perkChoiceGameEvent =
         center ? std::dynamic_pointer_cast<events::PerkChoiceGameEvent>(center->CurrentGameEvent())
                : nullptr;
-    BorrowChamp();
+    _champ.Borrow(champRawImage.Get());
     if (eventBusScriptable) {
         auto display = std::make_shared<CharacterUIDisplayEvent>();
         display->displayState = CharacterUIDisplayEnum::DISPLAY;
@@ -144,7 +144,7 @@ void LobbyPerkSelectionPage::OnClose(const uiflow::Payload&) {
     BindButtons(false);
     DeselectCards();
     DestroyPreview();
-    ReturnChamp();
+    _champ.Return(champRawImage.Get());
 }
 
 void LobbyPerkSelectionPage::BindButtons(bool bind) {
@@ -454,25 +454,6 @@ void LobbyPerkSelectionPage::DestroyPreview() {
         previews->DestroyPreview(_racePreviewParameters.get());
     // The parameters stay remembered: a reopening for the same track builds it again.
     _racePreviewParameters->chunksContainer = {};
-}
-
-void LobbyPerkSelectionPage::BorrowChamp() {
-    if (!champRawImage || _champView) return;
-    GameManager* game = GameManager::Instance();
-    auto* champs = game ? game->GetManager<DynamicCharacterManager>() : nullptr;
-    if (!champs) return;
-    DynamicCharacterRendererParam param;
-    param.width = 320;
-    param.height = 320;
-    DynamicCharacterRenderer& view = champs->Get(param);
-    _champView = &view;
-    champRawImage->SetTexture(view.RenderTexture());
-}
-
-void LobbyPerkSelectionPage::ReturnChamp() {
-    if (champRawImage) champRawImage->SetTexture(nullptr);
-    if (DynamicCharacterRenderer* view = _champView.Get()) view->Dispose();
-    _champView = {};
 }
 
 void LobbyPerkSelectionPage::ShowFlyingText(const std::string& message) {

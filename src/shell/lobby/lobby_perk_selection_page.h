@@ -8,6 +8,7 @@
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "gamedata/tables/race_tables.h"
+#include "shell/lobby/lobby_champ.h"
 #include "ui/flow/ui_flow_behaviours.h"
 
 namespace engine {
@@ -26,7 +27,6 @@ namespace game {
 
 class ChoosableLobbyModifierUI;
 class Currency;
-class DynamicCharacterRenderer;
 class EquipmentDescriptionLobbyUi;
 class RaceTheme;
 class StatsLayoutUi;
@@ -130,8 +130,6 @@ private:
     void DeselectCards();
     void InstantiateRacePreview(const std::string& sequence, const std::string& biomeId);
     void DestroyPreview();
-    void BorrowChamp();
-    void ReturnChamp();
     void ShowFlyingText(const std::string& message);
 
     std::shared_ptr<events::PerkChoiceGameEvent> _perkChoiceGameEvent;
@@ -147,7 +145,7 @@ private:
     std::shared_ptr<RuntimeRaceGenerationParameters> _racePreviewParameters;
     std::unique_ptr<events::ModifierUIDataFactory> _modifierUIDataFactory;
     std::string _onYourGadgetLocalized;
-    engine::Ref<DynamicCharacterRenderer> _champView;
+    LobbyChamp _champ;
     engine::Task<void> _statsFill;
 };
 
