@@ -15,7 +15,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
-#include "support/engine_test.h"
+#include "ui/flow/flow_fixture.h"
 #include "ui/flow/ui_flow_behaviours.h"
 #include "ui/flow/ui_flow_element.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -26,7 +26,7 @@ namespace {
 
 using StateEnum = UIConfig::StateEnum;
 
-class UIFlowPoolTest : public engine::testing::EngineTest {
+class UIFlowPoolTest : public testing::FlowTest {
 protected:
     /// Frames until the screen has opened, for up to ten seconds of wall time: its prefab is
     /// read by a worker, which a loaded machine may hold back for many frames.
@@ -39,24 +39,8 @@ protected:
     }
 
     void SetUp() override {
-        EngineTest::SetUp();
-        UIFlowManager::ResetStatics();
-        configs = engine::Resources::Load<UIConfigsSet>("UIFlow/UIConfigsSet");
-        layers = engine::Resources::Load<UILayersSet>("UIFlow/UILayersSet");
-        pool = engine::Resources::Load<UIFlowPool>("UIFlow/UIFlowPool");
-        ASSERT_TRUE(configs && layers && pool);
-        configs->Init();
-        configs->ResetAllConfigs();
-        layers->Init();
-        pool->Init();
-        root = &engine::SceneObject::Create("UI");
-        pool->SetUiFlowParent(&root->GetTransform());
+        FlowTest::SetUp();
         ASSERT_TRUE(UIFlowManager::TryGetConfig(UIIds::LoadingUIElement, loading));
-    }
-    void TearDown() override {
-        engine::Object::DestroyImmediate(root.Get());
-        UIFlowManager::ResetStatics();
-        EngineTest::TearDown();
     }
     /// A config made in code on a layer of the set, cloning the loading screen's template.
     UIConfig& Extra(UIIds id, UILayerIds layerId, std::string element, std::string address = {}) {
@@ -76,11 +60,7 @@ protected:
         return element.GetComponent<engine::ui::CanvasGroup>()->Alpha();
     }
 
-    UIConfigsSet* configs = nullptr;
-    UILayersSet* layers = nullptr;
-    UIFlowPool* pool = nullptr;
     UIConfig* loading = nullptr;
-    engine::Ref<engine::SceneObject> root;
     std::vector<engine::Ref<UIConfig>> extra;
 };
 
