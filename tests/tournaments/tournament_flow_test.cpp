@@ -2,58 +2,37 @@
 // the step timer's end, validation and promotion, and the manager's queue of popups.
 #include <gtest/gtest.h>
 
-#include "inventory/inventory_fixture.h"
 #include "tournaments/tournament.h"
 #include "tournaments/tournament_event.h"
 #include "tournaments/tournament_helper.h"
 #include "tournaments/tournament_leaderboard.h"
 #include "tournaments/tournament_manager.h"
-#include "ui/flow/ui_flow_manager.h"
+#include "tournaments/weekly_tournament_fixture.h"
 #include "ui/flow/ui_config.h"
+#include "ui/flow/ui_flow_manager.h"
 
 namespace game::tournaments {
 namespace {
 
-constexpr int64_t kSunday2200 = 1798408800;  // 2026-12-27 22:00:00 UTC
-constexpr int64_t kDay = 86400;
+using testing::kDay;
+using testing::kSunday2200;
 
-class TournamentFlowTest : public game::testing::TypedInventoryTest {
+class TournamentFlowTest : public testing::WeeklyTournamentTest {
 protected:
     void SetUp() override {
         uiflow::UIFlowManager::ResetStatics();
-        TypedInventoryTest::SetUp();
+        WeeklyTournamentTest::SetUp();
         // The flow's layers, which the popup queue asks before it opens anything.
         layers = engine::Resources::Load<uiflow::UILayersSet>("UIFlow/UILayersSet");
         ASSERT_TRUE(layers);
         layers->Init();
         SetNow(kSunday2200 + 2 * kDay + 3600);
-        (*configuration.Divisions)["weekly"] = {Row("bronze", 1), Row("silver", 2), Row("gold", 3)};
-        data.Id = "weekly";
-        data.Slot = "classic_slot";
-        data.TournamentResource = DEFAULT_TOURNAMENT_RESOURCE;
         Bus().AddListener<TournamentEvent>(events::EventListener<TournamentEvent>(
             gameManager, "test", [this](TournamentEvent event) { received.push_back(event); }));
     }
     void TearDown() override {
         uiflow::UIFlowManager::ResetStatics();
-        TypedInventoryTest::TearDown();
-    }
-    static gamedata::SerializedTournamentDivisionItem Row(std::string id, int32_t order) {
-        gamedata::SerializedTournamentDivisionItem row;
-        row.TOURNAMENT_DIVISION_ID = std::move(id);
-        row.TOURNAMENT_DIVISION_ORDER = order;
-        row.LINKED_TOURNAMENT_ID = "weekly";
-        row.TOTAL_PLAYERS = 20;
-        row.PROMOTED_PLAYERS = 5;
-        return row;
-    }
-    void SetNow(int64_t unixSeconds) {
-        deviceUtc = (unixSeconds + engine::DateTime::UnixEpoch().Ticks() / engine::kTicksPerSecond) *
-                        engine::kTicksPerSecond -
-                    int64_t(engine::Clock::UnscaledTime() * engine::kTicksPerSecond);
-    }
-    TournamentPtr Make(TournamentSchedule schedule = {}) {
-        return std::make_shared<Tournament>(data, configuration, schedule);
+        WeeklyTournamentTest::TearDown();
     }
     std::vector<TournamentEventType> Types() const {
         std::vector<TournamentEventType> types;
@@ -66,8 +45,6 @@ protected:
         return nullptr;
     }
 
-    gamedata::TournamentConfig configuration;
-    TournamentData data;
     std::vector<TournamentEvent> received;
     uiflow::UILayersSet* layers = nullptr;
 };

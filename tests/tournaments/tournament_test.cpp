@@ -2,47 +2,23 @@
 // progression on the device, the clock's step and week changes, promotion and seeds.
 #include <gtest/gtest.h>
 
-#include "inventory/inventory_fixture.h"
 #include "tournaments/tournament.h"
 #include "tournaments/tournament_leaderboard.h"
+#include "tournaments/weekly_tournament_fixture.h"
 
 namespace game::tournaments {
 namespace {
 
-constexpr int64_t kSunday2200 = 1798408800;    // 2026-12-27 22:00:00 UTC
-constexpr int64_t kWednesday1000 = 1798624800; // 2026-12-30 10:00:00 UTC
-constexpr int64_t kDay = 86400;
+constexpr int64_t kWednesday1000 = 1798624800;  // 2026-12-30 10:00:00 UTC
+using testing::kDay;
+using testing::kSunday2200;
 
-class TournamentTest : public game::testing::TypedInventoryTest {
+class TournamentTest : public testing::WeeklyTournamentTest {
 protected:
     void SetUp() override {
-        TypedInventoryTest::SetUp();
+        WeeklyTournamentTest::SetUp();
         SetNow(kWednesday1000);
-        (*configuration.Divisions)["weekly"] = {Row("bronze", 1), Row("silver", 2), Row("gold", 3)};
-        data.Id = "weekly";
-        data.Slot = "classic_slot";
-        data.TournamentResource = DEFAULT_TOURNAMENT_RESOURCE;
     }
-    static gamedata::SerializedTournamentDivisionItem Row(std::string id, int32_t order) {
-        gamedata::SerializedTournamentDivisionItem row;
-        row.TOURNAMENT_DIVISION_ID = std::move(id);
-        row.TOURNAMENT_DIVISION_ORDER = order;
-        row.LINKED_TOURNAMENT_ID = "weekly";
-        row.TOTAL_PLAYERS = 20;
-        row.PROMOTED_PLAYERS = 5;
-        return row;
-    }
-    void SetNow(int64_t unixSeconds) {
-        deviceUtc = (unixSeconds + engine::DateTime::UnixEpoch().Ticks() / engine::kTicksPerSecond) *
-                        engine::kTicksPerSecond -
-                    int64_t(engine::Clock::UnscaledTime() * engine::kTicksPerSecond);
-    }
-    std::shared_ptr<Tournament> Make() {
-        return std::make_shared<Tournament>(data, configuration, TournamentSchedule{});
-    }
-
-    gamedata::TournamentConfig configuration;
-    TournamentData data;
 };
 
 TEST_F(TournamentTest, ProgressionStaysOnTheDeviceAndSurvivesARestart) {
@@ -118,7 +94,8 @@ TEST_F(TournamentTest, SeedIsStoredPerWeekAndAIDrawsFollowTheStep) {
     EXPECT_NE(tournament->GetSeed("player-a", kSunday2200 + 7 * kDay), seed);
 
     const int32_t aiSeed = tournament->GetAISeed("player-a");
-    EXPECT_EQ(Make()->GetAISeed("player-a", kSunday2200), AISeed("weekly:1798408800", 0, "player-a"));
+    EXPECT_EQ(Make()->GetAISeed("player-a", kSunday2200),
+              AISeed("weekly:1798408800", 0, "player-a"));
     EXPECT_EQ(aiSeed, AISeed("weekly:1798408800", 2, "player-a"));
 }
 
@@ -130,8 +107,8 @@ TEST_F(TournamentTest, StartTrophiesAreTheFirstReadOfTheWeek) {
     EXPECT_EQ(tournament->GetTournamentStartTrophies("player-a"), 420);
     Grant({{"currency_trophies", 80}});
     EXPECT_EQ(tournament->GetTournamentStartTrophies("player-a"), 420) << "kept for the week";
-    const std::string key =
-        std::string(Tournament::START_TROPHIES_KEY) + std::to_string(tournament->GetSeed("player-a"));
+    const std::string key = std::string(Tournament::START_TROPHIES_KEY) +
+                            std::to_string(tournament->GetSeed("player-a"));
     EXPECT_EQ(dataCache->GetInt(key), 420);
 
     tournament->ForceDivision(true);
@@ -226,7 +203,8 @@ namespace {
 
 class Racer : public ATournamentPlayer {
 public:
-    Racer(Kind kind, std::string name, int32_t score) : _kind(kind), _name(std::move(name)), _score(score) {}
+    Racer(Kind kind, std::string name, int32_t score)
+        : _kind(kind), _name(std::move(name)), _score(score) {}
     Kind PlayerKind() const override { return _kind; }
     std::string PlayerName() const override { return _name; }
     std::string SkinId() const override { return ""; }
@@ -256,7 +234,8 @@ TEST_F(TournamentTest, LeaderboardOfAStepRanksItsField) {
 
     std::vector<TournamentPlayerPtr> field;
     for (int i = 0; i < 6; ++i)
-        field.push_back(std::make_shared<Racer>(ATournamentPlayer::Kind::AI, "ai" + std::to_string(i), 10 - i));
+        field.push_back(
+            std::make_shared<Racer>(ATournamentPlayer::Kind::AI, "ai" + std::to_string(i), 10 - i));
     field.push_back(std::make_shared<Racer>(ATournamentPlayer::Kind::Local, "me", 8));
     board.RankPlayers(field);
     ASSERT_EQ(board.RankedTournamentPlayers().size(), 7u);
