@@ -153,6 +153,64 @@ TEST_F(WorldRedrawTest, APageThatCoversTheScreenHidesTheWorldAndTheCanvasesUnder
     EXPECT_EQ(renderer.uiQuads, 2u);
 }
 
+TEST_F(WorldRedrawTest, ACameraThatDrawsOnlyWhileShownWaitsForACanvasToShowItsPicture) {
+    CountingRenderer renderer;
+    const glm::ivec2 size{200, 200};
+    Camera& card = Eye("Card", -10);
+    card.cullingMask = 1u << 9;
+    card.targetWidth = card.targetHeight = 64;
+    card.drawsOnlyWhileShown = true;
+    MeshRenderer& champ = Put("Champ", {0, 0, 0}, 9);
+    // The card's picture in a masked list's row, first scrolled below the list's view.
+    SceneObject& canvas = SceneObject::Create("List", TypeOf<ui::RectTransform>(), nullptr);
+    canvas.AddComponent<ui::Canvas>();
+    SceneObject& view =
+        SceneObject::Create("View", TypeOf<ui::RectTransform>(), &canvas.GetTransform());
+    auto& viewRect = static_cast<ui::RectTransform&>(view.GetTransform());
+    viewRect.SetAnchors({0, 0}, {0, 0});
+    viewRect.SetSizeDelta({100, 100});
+    viewRect.SetAnchoredPosition({50, 50});
+    view.AddComponent<ui::Mask>();
+    SceneObject& row = SceneObject::Create("Row", TypeOf<ui::RectTransform>(), &view.GetTransform());
+    auto& rowRect = static_cast<ui::RectTransform&>(row.GetTransform());
+    rowRect.SetSizeDelta({64, 64});
+    rowRect.SetAnchoredPosition({0, -400});
+    auto& picture = row.AddComponent<ui::RawImage>();
+    picture.SetCamera(&card);
+
+    EXPECT_TRUE(FramePresenter::Present(renderer, size));
+    EXPECT_EQ(renderer.pictures, 0) << "scrolled away, the picture is not drawn";
+    champ.GetTransform().SetLocalPosition({0, 0.5f, 0});
+    EXPECT_FALSE(FramePresenter::Present(renderer, size)) << "nor when what it sees moves";
+
+    // Scrolled into view: drawn in the frame that shows it, then only when its view changes.
+    rowRect.SetAnchoredPosition({0, 0});
+    EXPECT_TRUE(FramePresenter::Present(renderer, size));
+    EXPECT_EQ(renderer.pictures, 1);
+    EXPECT_FALSE(FramePresenter::Present(renderer, size));
+    champ.GetTransform().SetLocalPosition({0, 1, 0});
+    EXPECT_TRUE(FramePresenter::Present(renderer, size));
+    EXPECT_EQ(renderer.pictures, 2);
+
+    // Under a page that covers the screen, or hidden, it is not drawn either.
+    auto& page = static_cast<ui::Gradient&>(CanvasWith("Page", 1, TypeOf<ui::Gradient>(), true));
+    EXPECT_TRUE(FramePresenter::Present(renderer, size));
+    champ.GetTransform().SetLocalPosition({0, 1.5f, 0});
+    EXPECT_FALSE(FramePresenter::Present(renderer, size));
+    page.GetSceneObject().SetActive(false);
+    EXPECT_TRUE(FramePresenter::Present(renderer, size));
+    EXPECT_EQ(renderer.pictures, 3) << "shown again, with what moved meanwhile";
+    picture.SetEnabled(false);
+    champ.GetTransform().SetLocalPosition({0, 2, 0});
+    FramePresenter::Present(renderer, size);
+    EXPECT_EQ(renderer.pictures, 3);
+
+    // Without the flag the camera draws whether it is shown or not.
+    card.drawsOnlyWhileShown = false;
+    EXPECT_TRUE(FramePresenter::Present(renderer, size));
+    EXPECT_EQ(renderer.pictures, 4);
+}
+
 TEST_F(WorldRedrawTest, ASteadyFrameAllocatesNothing) {
     if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
     CountingRenderer renderer;

@@ -59,13 +59,48 @@ uint64_t ViewSignature(const Camera& camera, const WorldFrame& view) {
     return view.Signature() ^ Outline::Signature(camera);
 }
 
+// The canvases' quads of the frame being drawn, kept with their room from frame to frame.
+DrawList& ScreenList() {
+    static auto* list = new DrawList();
+    return *list;
+}
+
+// The textures the last built screen samples, each once: the pictures it shows.
+std::vector<const Texture*>& ShownTextures() {
+    static auto* shown = new std::vector<const Texture*>();
+    return *shown;
+}
+
+uint64_t targetsDrawn = 0;
+
 }  // namespace
+
+void FramePresenter::BuildScreen() {
+    DrawList& list = ScreenList();
+    list.Clear();
+    ui::CanvasSystem::Draw(list);
+    std::vector<const Texture*>& shown = ShownTextures();
+    shown.clear();
+    for (const DrawBatch& batch : list.Batches()) {
+        for (int i = 0; i < batch.textureCount; ++i) {
+            if (std::find(shown.begin(), shown.end(), batch.textures[i]) == shown.end())
+                shown.push_back(batch.textures[i]);
+        }
+    }
+}
+
+bool FramePresenter::Draws(Camera& camera) {
+    if (!camera.IsAlive()) return false;
+    if (!camera.drawsOnlyWhileShown || !camera.HasTarget()) return true;
+    const std::vector<const Texture*>& shown = ShownTextures();
+    return std::find(shown.begin(), shown.end(), camera.TargetTexture().get()) != shown.end();
+}
 
 void FramePresenter::GatherViews(glm::ivec2 size) {
     // The cameras that draw into textures first, as their pictures are drawn first.
     for (const bool targets : {true, false}) {
         for (Camera* camera : DrawingOrder()) {
-            if (camera->IsAlive() && camera->HasTarget() == targets) GatherView(*camera, size);
+            if (camera->HasTarget() == targets && Draws(*camera)) GatherView(*camera, size);
         }
     }
 }
@@ -88,7 +123,7 @@ void FramePresenter::GatherView(Camera& camera, glm::ivec2 size) {
 bool FramePresenter::DrawTargets(Renderer& renderer, bool all) {
     bool drawn = false;
     for (Camera* camera : DrawingOrder()) {
-        if (!camera->IsAlive() || !camera->HasTarget()) continue;
+        if (!camera->HasTarget() || !Draws(*camera)) continue;
         Texture& target = *camera->TargetTexture();
         // A texture made afresh (another size, another texture given) is drawn whatever it shows.
         const uint64_t signature = ViewSignature(*camera, camera->_view) ^
@@ -101,6 +136,7 @@ bool FramePresenter::DrawTargets(Renderer& renderer, bool all) {
         Outline::DrawOver(renderer, *camera, camera->_view);
         camera->_drawnSignature = signature;
         drawn = true;
+        ++targetsDrawn;
     }
     return drawn;
 }
@@ -115,9 +151,6 @@ bool FramePresenter::ScreenViewsChanged() {
 }
 
 void FramePresenter::DrawScreen(Renderer& renderer) {
-    static DrawList list;
-    list.Clear();
-    ui::CanvasSystem::Draw(list);
     // Under a page that covers the screen the world cannot be seen: it is drawn again once the
     // page goes, since the cameras keep the signature of what they last drew.
     if (!ui::CanvasSystem::CoversScreen()) {
@@ -128,11 +161,12 @@ void FramePresenter::DrawScreen(Renderer& renderer) {
             camera->_drawnSignature = ViewSignature(*camera, camera->_view);
         }
     }
-    renderer.DrawUi(list);
+    renderer.DrawUi(ScreenList());
 }
 
 void FramePresenter::Draw(Renderer& renderer, glm::ivec2 size) {
     TakeDrawingOrder();
+    BuildScreen();
     GatherViews(size);
     DrawScreen(renderer);
 }
@@ -145,6 +179,10 @@ bool FramePresenter::Present(Renderer& renderer, glm::ivec2 size) {
     const bool otherRenderer = last.renderer != &renderer;
     bool changed = otherRenderer || last.size != size || last.cameras != Camera::Live().Version() ||
                    ui::CanvasSystem::NeedsRedraw();
+    // The canvases' quads come first, as they tell which cameras' pictures are shown; while no
+    // canvas changed, those of the last frame drawn stand.
+    const bool built = changed;
+    if (built) BuildScreen();
     // Without GL nothing of the world is drawn, so nothing of it is gathered either.
     if (!renderer.Draws()) DrawingOrder().clear();
     if (!DrawingOrder().empty()) {
@@ -155,6 +193,7 @@ bool FramePresenter::Present(Renderer& renderer, glm::ivec2 size) {
         changed = changed || (!ui::CanvasSystem::CoversScreen() && ScreenViewsChanged());
     }
     if (!changed) return false;
+    if (!built) BuildScreen();
     renderer.BeginFrame(size.x, size.y, Color::Rgb(0x3FA9F5));
     DrawScreen(renderer);
     last = {&renderer, size, Camera::Live().Version()};
@@ -167,11 +206,14 @@ const FrameStats& FramePresenter::LastPresentedStats() { return PresentedStats()
 
 uint64_t FramePresenter::PresentedCount() { return presentedCount; }
 
+uint64_t FramePresenter::TargetsDrawnCount() { return targetsDrawn; }
+
 Image FramePresenter::Capture(Renderer& renderer, glm::ivec2 size) {
     const glm::vec2 screen = ui::Screen::Size();
     ui::Screen::SetSize(glm::vec2(size));
     ui::CanvasSystem::UpdateLayout();
     TakeDrawingOrder();
+    BuildScreen();
     GatherViews(size);
     if (renderer.Draws()) DrawTargets(renderer, /*all=*/true);
     renderer.BeginTextureFrame(size.x, size.y, Color::Rgb(0x3FA9F5));

@@ -19,7 +19,8 @@ public:
     /// Lays out and draws one frame of width x height target pixels. Answers false, having drawn
     /// nothing, when the last frame still stands: the same renderer and size, no canvas changed,
     /// and every live camera sees what it last drew. A camera that draws into a texture draws
-    /// again only when what it sees changed. A window then has nothing new to show.
+    /// again only when what it sees changed, and one that draws only while shown only when the
+    /// canvases show its texture too. A window then has nothing new to show.
     static bool Present(Renderer& renderer, glm::ivec2 size);
     /// Draws a frame and answers its pixels (an offscreen renderer's picture).
     static Image Capture(Renderer& renderer, glm::ivec2 size);
@@ -32,8 +33,15 @@ public:
     static const FrameStats& LastPresentedStats();
     /// How many frames `Present` has drawn in this process, for the share of frames drawn.
     static uint64_t PresentedCount();
+    /// How many pictures cameras have drawn into their textures in this process.
+    static uint64_t TargetsDrawnCount();
 
 private:
+    // Takes the canvases' quads for the frame, and with them the textures the screen shows.
+    static void BuildScreen();
+    // Whether a live camera draws this frame: one that draws only while shown, when a canvas
+    // shows its texture.
+    static bool Draws(Camera& camera);
     static void GatherViews(glm::ivec2 size);
     static void GatherView(Camera& camera, glm::ivec2 size);
     // Draws the textures of cameras whose view changed (`all`: of every camera); answers

@@ -156,6 +156,7 @@ REGISTER_TYPE(Camera, Behaviour) {
     type.Field("cullingMask", &Camera::cullingMask);
     type.Field("targetWidth", &Camera::targetWidth);
     type.Field("targetHeight", &Camera::targetHeight);
+    type.Field("drawsOnlyWhileShown", &Camera::drawsOnlyWhileShown, Optional);
 }
 
 const Mesh* MeshRenderer::GetMesh() const {

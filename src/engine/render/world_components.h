@@ -180,6 +180,12 @@ public:
 
     int targetWidth = 0;  // pixels; 0 draws on the screen
     int targetHeight = 0;
+    /// A camera with a target that draws only in frames whose canvases show its texture (a
+    /// `RawImage` on screen, neither culled by a mask nor under a page that covers the screen):
+    /// the pictures of rows scrolled out of a list then cost nothing, and one coming into view
+    /// is drawn in the frame that shows it. Off by default, for a texture shown otherwise (on a
+    /// world material, in a file).
+    bool drawsOnlyWhileShown = false;
 
     /// Triangles drawn by the last BuildFrame, after culling.
     mutable size_t lastTriangles = 0;
