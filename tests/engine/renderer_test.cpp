@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/offscreen_gl.h"
+#include "engine/render/texture.h"
 #include "engine/render/texture_atlas.h"
 
 #include <memory>
@@ -76,6 +77,39 @@ TEST(GlRenderer, QuadsOnSeveralPagesShareOneCallUpToFourPages) {
         EXPECT_NEAR(shown.r, wanted.r, 0.02f) << i;
         EXPECT_NEAR(shown.g, wanted.g, 0.02f) << i;
         EXPECT_NEAR(shown.b, wanted.b, 0.02f) << i;
+    }
+}
+
+TEST(GlRenderer, ACamerasPictureIsSampledInABatchOfItsOwn) {
+    auto& gl = testsupport::OffscreenGl::At(48, 16);
+    TextureAtlas atlas(64);
+    const AtlasRegion green = atlas.Add(Image(8, 8, Color::Rgb(0x00FF00)));
+    const std::shared_ptr<Texture> picture = Texture::RenderTarget(8, 8);
+    const AtlasRegion whole{picture.get(), 0, 0, 8, 8, 0, 0, 1, 1};
+    // Atlas, picture, atlas: as a row of a list shows a card's champ between its texts. Joined
+    // from two canvases' lists, the picture still keeps to itself.
+    DrawList row, after;
+    row.AddRect({0, 0, 16, 16}, green, {1, 1, 1, 1}, {});
+    row.AddRect({16, 0, 16, 16}, whole, {1, 1, 1, 1}, {});
+    after.AddRect({32, 0, 16, 16}, green, {1, 1, 1, 1}, {});
+    DrawList frame;
+    frame.Append(row);
+    frame.Append(after);
+    ASSERT_EQ(frame.Batches().size(), 3u);
+    EXPECT_EQ(frame.Batches()[1].textureCount, 1);
+    EXPECT_EQ(frame.Batches()[1].FirstTexture(), picture.get());
+
+    gl.renderer->BeginTargetFrame(*picture, Color::Rgb(0xFF0000));
+    gl.renderer->BeginFrame(48, 16, Color::Rgb(0x000000));
+    gl.renderer->DrawUi(frame);
+    const Image shown = gl.renderer->ReadPixels();
+    EXPECT_EQ(gl.renderer->Stats().drawCalls, 3);
+    const uint32_t wanted[3] = {0x00FF00, 0xFF0000, 0x00FF00};
+    for (int i = 0; i < 3; ++i) {
+        const Color pixel = shown.Pixel(16 * i + 8, 8);
+        const Color expected = Color::Rgb(wanted[i]);
+        EXPECT_NEAR(pixel.r, expected.r, 0.02f) << i;
+        EXPECT_NEAR(pixel.g, expected.g, 0.02f) << i;
     }
 }
 

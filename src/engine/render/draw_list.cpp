@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/texture.h"
+
 namespace engine::render {
 
 ClipRect ClipRect::Intersect(const ClipRect& o) const {
@@ -19,6 +21,11 @@ int DrawBatch::SlotOf(Texture* texture) {
         if (textures[i] == texture) return i;
     }
     if (textureCount == kMaxTextures) return -1;
+    // A camera's picture is a batch of its own: a software renderer samples every texture of a
+    // batch at every pixel it shades, and sampling a picture (packed floats, as large as it is
+    // shown) over the whole of a page's atlas quads costs more than the extra draw calls.
+    const auto alone = [](const Texture* t) { return t && t->IsRenderTarget(); };
+    if (textureCount > 0 && (alone(texture) || alone(textures[0]))) return -1;
     textures[textureCount] = texture;
     return textureCount++;
 }
