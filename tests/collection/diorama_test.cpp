@@ -19,12 +19,17 @@
 #include "collection/pages/silhouette_hand.h"
 #include "collection/pages/silhouette_ui.h"
 #include "collection/skins_fixture.h"
+#include "engine/render/frame_presenter.h"
 #include "engine/render/render_target_format.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/event_system.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "engine/ui/text.h"
@@ -48,6 +53,19 @@ public:
     std::vector<std::string> frames;
     int all = 0;
     std::vector<OnAfterSilhouetteRevealed> revealed;
+};
+
+// A renderer that draws nothing but counts the pictures cameras draw into their textures.
+class PictureCounter final : public engine::render::Renderer {
+public:
+    void BeginFrame(int, int, engine::render::Color) override {}
+    void BeginTargetFrame(engine::render::Texture&, engine::render::Color) override { ++pictures; }
+    void DrawWorld(const engine::render::WorldFrame&) override {}
+    void DrawUi(const engine::render::DrawList&) override {}
+    engine::render::Image ReadPixels() override { return {}; }
+    engine::render::Image ReadTexture(const engine::render::Texture&) override { return {}; }
+    bool Draws() const override { return true; }
+    int pictures = 0;
 };
 
 class DioramaTest : public SkinServiceTest {
@@ -253,6 +271,73 @@ TEST_F(DioramaTest, EveryShippedFrameBindsEachOfItsSilhouettesToAViewAndAPlateEn
         loader->UnloadGallery();
         RunAWhile();
     }
+}
+
+TEST_F(DioramaTest, ADioramasPicturesHaveThePixelsOfTheCanvasThatShowsThemAndFollowAResize) {
+    // The page on a screen laid out for 1080 x 1920, shown at half that.
+    engine::SceneObject& screen =
+        engine::SceneObject::Create("Screen", engine::TypeOf<engine::ui::RectTransform>(), nullptr);
+    screen.AddComponent<engine::ui::Canvas>();
+    screen.AddComponent<engine::ui::CanvasScaler>();
+    Load();
+    page->GetTransform().SetParent(&screen.GetTransform(), false);
+    engine::ui::Screen::SetSize({540, 960});
+    engine::ui::CanvasSystem::UpdateLayout();
+    Spawn("gallery_meadow");
+    RunUntilLoaded();
+    DioramaUI* view = View("diorama_picnic");
+    ASSERT_NE(view, nullptr);
+    CollectionSetDiorama* diorama = view->State()->collectionSetDiorama.Get();
+    ASSERT_NE(diorama, nullptr);
+    CollectionSetCameraSetup* cameras = diorama->cameraSetup.Get();
+    ASSERT_NE(cameras, nullptr);
+    const auto shows = [&](glm::ivec2 pixels) {
+        const auto& scene = cameras->WorldRenderTexture();
+        const auto& plaque = cameras->UiRenderTexture();
+        ASSERT_TRUE(scene && plaque);
+        EXPECT_EQ(glm::ivec2(scene->Width(), scene->Height()), pixels);
+        EXPECT_EQ(glm::ivec2(plaque->Width(), plaque->Height()), pixels);
+        EXPECT_EQ(engine::render::FormatOf(*scene).color, engine::render::TargetColor::PackedFloat);
+        EXPECT_EQ(cameras->WorldCamera()->TargetTexture(), scene);
+        EXPECT_EQ(cameras->UiCamera()->TargetTexture(), plaque);
+        EXPECT_EQ(cameras->FrameImage()->GetTexture(), scene.get());
+        EXPECT_EQ(diorama->frame->GetTexture(), plaque.get());
+    };
+    shows({450, 350});
+
+    // At rest the scene is drawn once, whatever its figures' animators would play; turned, again.
+    // Shown on the screen's canvas (the test's holders are no rectangles).
+    view->GetTransform().SetParent(&screen.GetTransform(), false);
+    PictureCounter renderer;
+    engine::render::FramePresenter::Present(renderer, {540, 960});
+    const int drawn = renderer.pictures;
+    EXPECT_GE(drawn, 2) << "the scene and its frame";
+    RunFrames(30);
+    engine::render::FramePresenter::Present(renderer, {540, 960});
+    EXPECT_EQ(renderer.pictures, drawn);
+    RunFrames(30);
+    EXPECT_FALSE(engine::render::FramePresenter::Present(renderer, {540, 960}))
+        << "a page at rest draws no frame";
+    DioramaRotation* rotation = view->GetComponent<DioramaRotationSetup>()->dioramaRotation.Get();
+    ASSERT_NE(rotation, nullptr);
+    rotation->SetRotation({10, 0}, false);
+    RunFrames(2);
+    EXPECT_TRUE(engine::render::FramePresenter::Present(renderer, {540, 960}));
+    EXPECT_EQ(renderer.pictures, drawn + 1) << "the scene alone";
+
+    engine::ui::Screen::SetSize({1080, 1920});
+    engine::ui::CanvasSystem::UpdateLayout();
+    RunFrames(1);
+    shows({900, 700});
+    engine::ui::Screen::SetSize({540, 960});
+    engine::ui::CanvasSystem::UpdateLayout();
+    RunFrames(1);
+    shows({450, 350});
+    view->GetTransform().SetParent(&holder->GetTransform(), false);
+    loader->UnloadGallery();
+    RunAWhile();
+    page->GetTransform().SetParent(nullptr, false);
+    engine::Object::DestroyImmediate(&screen);
 }
 
 TEST_F(DioramaTest, AnOwnedItemsSilhouetteRevealsOnceAndPaysItsRewardWithoutACounterOnScreen) {

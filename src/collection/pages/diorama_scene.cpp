@@ -12,6 +12,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
+#include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
@@ -65,22 +66,8 @@ engine::render::Camera* CollectionSetCameraSetup::WorldCamera() const { return _
 engine::render::Camera* CollectionSetCameraSetup::UiCamera() const { return _uiCamera.camera.Get(); }
 
 void CollectionSetCameraSetup::Awake() {
-    using engine::render::TargetColor;
-    using engine::render::TargetDepth;
-    // The scene keeps its light in packed floats; the frame needs its alpha around the plaque.
-    if (engine::render::Camera* world = WorldCamera()) {
-        worldRenderTexture = engine::render::MakeRenderTarget(
-            std::max(1, _worldCamera.width), std::max(1, _worldCamera.height),
-            {TargetColor::PackedFloat, TargetDepth::Bits16});
-        world->SetTargetTexture(worldRenderTexture);
-    }
-    if (engine::render::Camera* ui = UiCamera()) {
-        uiRenderTexture = engine::render::MakeRenderTarget(
-            std::max(1, _uiCamera.width), std::max(1, _uiCamera.height),
-            {TargetColor::Rgba8, TargetDepth::Bits16});
-        ui->SetTargetTexture(uiRenderTexture);
-    }
-    if (engine::ui::RawImage* image = frameImage.Get()) image->SetTexture(worldRenderTexture);
+    if (engine::ui::RawImage* image = frameImage.Get()) _sceneImages.emplace_back(image);
+    MakePictures(ShownScale());
     const auto match = [](engine::render::Camera* copy, engine::render::Camera* of) {
         if (!copy || !of) return;
         copy->GetSceneObject().GetTransform().SetPosition(of->GetSceneObject().GetTransform().Position());
@@ -89,8 +76,63 @@ void CollectionSetCameraSetup::Awake() {
     };
     match(silhouetteSceneCamera.Get(), WorldCamera());
     match(silhouetteFrameCamera.Get(), UiCamera());
-    // The picture is a rectangle of the screen's canvas, laid out with its frame view; it keeps
-    // the size its layout gives it.
+}
+
+void CollectionSetCameraSetup::LateUpdate() {
+    if (const float scale = ShownScale(); scale != _madeAtScale) MakePictures(scale);
+}
+
+float CollectionSetCameraSetup::ShownScale() {
+    if (!_shownOn) {
+        const engine::ui::RawImage* image = frameImage.Get();
+        for (engine::Transform* at = image ? &image->GetTransform() : nullptr; at; at = at->Parent()) {
+            auto* canvas = at->GetSceneObject().GetComponent<engine::ui::Canvas>();
+            if (canvas && canvas->IsRoot()) _shownOn = canvas;
+        }
+    }
+    const engine::ui::Canvas* canvas = _shownOn.Get();
+    return canvas ? canvas->ScaleFactor() : 1.0f;
+}
+
+void CollectionSetCameraSetup::MakePictures(float scale) {
+    using engine::render::TargetColor;
+    using engine::render::TargetDepth;
+    _madeAtScale = scale;
+    const auto pixels = [scale](int32_t units) {
+        const long wanted = std::lround(static_cast<double>(units) * scale);
+        return static_cast<int>(std::clamp<long>(wanted, 1, MAX_PICTURE_PIXELS));
+    };
+    // The scene keeps its light in packed floats; the frame needs its alpha around the plaque.
+    if (engine::render::Camera* world = WorldCamera()) {
+        worldRenderTexture = engine::render::MakeRenderTarget(
+            pixels(_worldCamera.width), pixels(_worldCamera.height),
+            {TargetColor::PackedFloat, TargetDepth::Bits16});
+        world->SetTargetTexture(worldRenderTexture);
+    }
+    if (engine::render::Camera* ui = UiCamera()) {
+        uiRenderTexture = engine::render::MakeRenderTarget(
+            pixels(_uiCamera.width), pixels(_uiCamera.height),
+            {TargetColor::Rgba8, TargetDepth::Bits16});
+        ui->SetTargetTexture(uiRenderTexture);
+    }
+    std::erase_if(_sceneImages, [](const auto& image) { return !image; });
+    std::erase_if(_frameImages, [](const auto& image) { return !image; });
+    for (const auto& image : _sceneImages) image->SetTexture(worldRenderTexture);
+    for (const auto& image : _frameImages) image->SetTexture(uiRenderTexture);
+}
+
+void CollectionSetCameraSetup::ShowScene(engine::ui::RawImage& image) {
+    if (std::ranges::find(_sceneImages, &image, [](const auto& ref) { return ref.Raw(); }) ==
+        _sceneImages.end())
+        _sceneImages.emplace_back(&image);
+    image.SetTexture(worldRenderTexture);
+}
+
+void CollectionSetCameraSetup::ShowFrame(engine::ui::RawImage& image) {
+    if (std::ranges::find(_frameImages, &image, [](const auto& ref) { return ref.Raw(); }) ==
+        _frameImages.end())
+        _frameImages.emplace_back(&image);
+    image.SetTexture(uiRenderTexture);
 }
 
 void CollectionSetCameraSetup::OnDestroy() {
@@ -349,6 +391,11 @@ void CollectionSetDiorama::Awake() {
     transform.SetParent(nullptr, false);
     transform.SetLocalPosition({SCENE_SPACING * static_cast<float>(_slot), SCENE_DEPTH, 0});
     SetLayerRecursively(*scene, DIORAMA_LAYER);
+    // The figures of a diorama hold their pose: a scene that does not turn draws its picture
+    // once, and a page of dioramas at rest draws no frame.
+    for (engine::animation::Animator* animator :
+         scene->GetComponentsInChildren<engine::animation::Animator>(/*includeInactive=*/true))
+        animator->SetEnabled(false);
 }
 
 // The scene is filmed only while its frame shows.
@@ -385,7 +432,7 @@ void CollectionSetDiorama::Disable() { GetSceneObject().SetActive(false); }
 
 void CollectionSetDiorama::PutFrameImage() {
     CollectionSetCameraSetup* setup = cameraSetup.Get();
-    if (engine::ui::RawImage* image = frame.Get(); image && setup) image->SetTexture(setup->UiRenderTexture());
+    if (engine::ui::RawImage* image = frame.Get(); image && setup) setup->ShowFrame(*image);
 }
 
 void CollectionSetDiorama::PrepareSilhouetteCropping() {

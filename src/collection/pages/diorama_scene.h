@@ -28,6 +28,7 @@ class Texture;
 }  // namespace render
 }  // namespace engine
 namespace engine::ui {
+class Canvas;
 class Image;
 class RawImage;
 }  // namespace engine::ui
@@ -54,9 +55,18 @@ struct CameraParam {
 };
 
 /// Films a diorama's scene and its frame into two pictures of their own, made as the component
-/// wakes and let go when it is destroyed.
+/// wakes and let go when it is destroyed. The sizes it is given are canvas units: the pictures
+/// have as many pixels as the canvas they are shown on gives that size, and are made again when
+/// its scale changes (a resized window).
 class CollectionSetCameraSetup : public engine::Behaviour {
 public:
+    /// The most pixels a picture has on a side, however large the screen.
+    static constexpr int MAX_PICTURE_PIXELS = 2048;
+
+    /// Shows the scene's picture on `image`, now and whenever the pictures are made again.
+    void ShowScene(engine::ui::RawImage& image);
+    /// Shows the frame's picture on `image`, now and whenever the pictures are made again.
+    void ShowFrame(engine::ui::RawImage& image);
     engine::render::Camera* WorldCamera() const;
     engine::render::Camera* UiCamera() const;
     engine::ui::RawImage* FrameImage() const { return frameImage.Get(); }
@@ -79,10 +89,20 @@ public:
 
 protected:
     void Awake() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:
     REFLECT(CollectionSetCameraSetup);
+
+    /// Pixels per canvas unit on the root canvas that shows the scene's picture; 1 off any.
+    float ShownScale();
+    void MakePictures(float scale);
+
+    engine::Ref<engine::ui::Canvas> _shownOn;
+    float _madeAtScale = 0;
+    std::vector<engine::Ref<engine::ui::RawImage>> _sceneImages;
+    std::vector<engine::Ref<engine::ui::RawImage>> _frameImages;
 };
 
 /// Tilts the layers of a diorama's scene around its camera as the target rotation asks,

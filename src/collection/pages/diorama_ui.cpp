@@ -864,8 +864,9 @@ void DioramaUI::InitDuplicate(const DioramaUI& other) {
     auto* theirs = dynamic_cast<engine::ui::RawImage*>(other.dioramaImage.Get());
     const DioramaUIState* state = other.State();
     const CollectionSetDiorama* scene = state ? state->collectionSetDiorama.Get() : nullptr;
-    if (mine && theirs && scene) {
-        mine->SetTexture(scene->sceneRenderTexture());
+    CollectionSetCameraSetup* cameras = scene ? scene->cameraSetup.Get() : nullptr;
+    if (mine && theirs && cameras) {
+        cameras->ShowScene(*mine);
         return;
     }
     auto* image = dynamic_cast<engine::ui::Image*>(dioramaImage.Get());
