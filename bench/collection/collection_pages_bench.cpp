@@ -19,6 +19,7 @@
 #include "collection/halloffame/hof_manager.h"
 #include "collection/pages/diorama_scene.h"
 #include "collection/skins/skin_service.h"
+#include "engine/render/frame_presenter.h"
 #include "engine/scene/scene_object.h"
 #include "ui/flow/payload.h"
 #include "ui/flow/ui_config.h"
@@ -124,6 +125,15 @@ void StockTheCollection(localserver::Server& server) {
         R"({"STEP_NAME":"events","ENABLED":false}])");
 }
 
+/// Frames presented and pictures drawn by cameras into their textures, as counted so far.
+struct Drawn {
+    uint64_t frames = 0;
+    uint64_t pictures = 0;
+    Drawn operator-(const Drawn& before) const {
+        return {frames - before.frames, pictures - before.pictures};
+    }
+};
+
 engine::SceneObject* Screen(UIIds id) {
     game::uiflow::UIConfig* config = nullptr;
     if (!UIFlowManager::TryGetConfig(id, config)) return nullptr;
@@ -148,6 +158,7 @@ void BM_CollectionPages(benchmark::State& state) {
     benchsupport::ScreenOpening skinPage, galleryPage, dioramaPage;
     std::vector<double> equipWall, equipThread, turningWall, turningThread, stillWall, stillThread;
     size_t frames = 0, rotations = 0;
+    Drawn still, turning;
     for (auto _ : state) {
         skinPage = home.OpenToFirstFrame(UIIds::SkinCollection);
         // The next skin equipped, to the frame after it.
@@ -190,13 +201,19 @@ void BM_CollectionPages(benchmark::State& state) {
             wall.push_back(Ms(Clock::now() - start));
             thread.push_back(ThreadCpuMs() - cpu);
         };
+        using engine::render::FramePresenter;
+        const Drawn beforeStill{FramePresenter::PresentedCount(), FramePresenter::TargetsDrawnCount()};
         for (int i = 0; i < 120; ++i) frame(stillWall, stillThread);
+        const Drawn afterStill{FramePresenter::PresentedCount(), FramePresenter::TargetsDrawnCount()};
         // The first diorama turns to and fro, as under a finger's drag.
         for (int i = 0; i < 240 && !views.empty(); ++i) {
             const float angle = 17.0f * std::sin(float(i) * 0.08f);
             views.front()->SetRotation({angle, angle * 0.3f}, false);
             frame(turningWall, turningThread);
         }
+        const Drawn afterTurning{FramePresenter::PresentedCount(), FramePresenter::TargetsDrawnCount()};
+        still = afterStill - beforeStill;
+        turning = afterTurning - afterStill;
     }
     state.counters["skins"] = double(skins->AllSkins().size());
     state.counters["frames"] = double(frames);
@@ -214,6 +231,12 @@ void BM_CollectionPages(benchmark::State& state) {
     state.counters["still_frame_p99_ms"] = P99(stillWall);
     state.counters["still_frame_cpu_p99_ms"] = P99(stillThread);
     state.counters["empty_frame_p99_ms"] = emptyFrameP99;
+    // Of the 120 still and 240 turning frames, how many were presented, and how many pictures
+    // the cameras drew into their textures meanwhile.
+    state.counters["still_frames_presented"] = double(still.frames);
+    state.counters["still_pictures_drawn"] = double(still.pictures);
+    state.counters["turning_frames_presented"] = double(turning.frames);
+    state.counters["turning_pictures_drawn"] = double(turning.pictures);
 }
 BENCHMARK(BM_CollectionPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
