@@ -325,12 +325,11 @@ TEST_F(DioramaTest, ADioramasPicturesHaveThePixelsOfTheCanvasThatShowsThemAndFol
     EXPECT_TRUE(engine::render::FramePresenter::Present(renderer, {540, 960}));
     EXPECT_EQ(renderer.pictures, drawn + 1) << "the scene alone";
 
+    // A resized window: the next frame's pictures have the new size, before any layout.
     engine::ui::Screen::SetSize({1080, 1920});
-    engine::ui::CanvasSystem::UpdateLayout();
     RunFrames(1);
     shows({900, 700});
     engine::ui::Screen::SetSize({540, 960});
-    engine::ui::CanvasSystem::UpdateLayout();
     RunFrames(1);
     shows({450, 350});
     view->GetTransform().SetParent(&holder->GetTransform(), false);

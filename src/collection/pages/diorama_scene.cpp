@@ -25,6 +25,7 @@
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
@@ -91,7 +92,12 @@ float CollectionSetCameraSetup::ShownScale() {
         }
     }
     const engine::ui::Canvas* canvas = _shownOn.Get();
-    return canvas ? canvas->ScaleFactor() : 1.0f;
+    if (!canvas) return 1.0f;
+    // The scale the canvas takes at the screen's size now: a resized window is laid out only
+    // as the frame is drawn, after this frame's pictures were made.
+    const auto* scaler = canvas->GetSceneObject().GetComponent<engine::ui::CanvasScaler>();
+    return scaler && scaler->Enabled() ? scaler->ScaleFor(engine::ui::Screen::Size())
+                                       : canvas->ScaleFactor();
 }
 
 void CollectionSetCameraSetup::MakePictures(float scale) {
