@@ -114,7 +114,26 @@ void Scenario::StartServer(uint16_t port, uint16_t gamePort) {
     // runs on: a special event's greeting, whose close is held at its first showing, would meet
     // every journey through the home page in its week. A scenario about one writes its rows.
     _server->SetRemoteValue("live_ops.LIVE_OPS_EVENTS", "[]");
+    HoldBackClassicEventGreetings(server.remoteDir);
     _options.serverUrl = _server->Address();
+}
+
+void Scenario::HoldBackClassicEventGreetings(const std::filesystem::path& remoteDir) {
+    // The rotating events announce themselves once each on the home page past its late-popup
+    // trophies, at whichever opening comes ten seconds after the last greeting: a journey through
+    // the home page would meet them at openings that move with the load. They are shipped with
+    // a popup of their own kind of "None" here, which keeps their popup for a widget's tap; a
+    // scenario about the greeting writes a row's DISPLAY_POPUP back to "Classic".
+    const auto table = remoteDir / "pellwick.quorvane/baseline/game_data/EVENTS.json";
+    std::ifstream file(table);
+    if (!file) return;
+    const auto rows = nlohmann::json::parse(file, nullptr, false);
+    if (!rows.is_array()) return;
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].is_object() && rows[row].value("DISPLAY_POPUP", "") == "Classic")
+            _server->SetRemoteValue(fmt::format("game_data.EVENTS.{}.DISPLAY_POPUP", row),
+                                    "\"None\"");
+    }
 }
 
 void Scenario::SettleGames() {

@@ -65,6 +65,7 @@ private:
     void Execute(const ScriptLine& line);
     /// Starts the driver's own server, on these ports (0: free ones).
     void StartServer(uint16_t port = 0, uint16_t gamePort = 0);
+    void HoldBackClassicEventGreetings(const std::filesystem::path& remoteDir);
     /// Replaces the driver's server with a fresh one on the same ports: an empty database.
     void ResetServer(const ScriptLine& line);
     /// Lets every running game finish the disk and network work it has under way, without a

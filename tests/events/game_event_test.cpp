@@ -267,6 +267,33 @@ TEST_F(GameEventTest, APopupShowsOnceWhileItsTimerRuns) {
     EXPECT_EQ(GameEventUtility::GetRandomNextLevelIndex(*event, 0, 1), 0);
 }
 
+TEST_F(GameEventTest, TheRunThatTheEventsPageStartsKeepsTheClassicPopupThatAnnouncedIt) {
+    auto row = Row("announced");
+    row.DISPLAY_POPUP = "Classic";
+    auto event = Make(row, GameEventProgressType::Levels);
+    event->InitTimer(0, 0);
+    event->DisplayInfo().SetHasPopupBeenDisplayed(true);
+    event->OnEventSeen();
+    EXPECT_EQ(event->StateHandler().State(), 2) << "the run began, the event is still new";
+    EXPECT_TRUE(event->DisplayInfo().HasPopupBeenDisplayed());
+    EXPECT_FALSE(GameEventUtility::ShouldDisplayPopup(*event)) << "it would greet twice";
+    // A run of its own, as a cyclic event's next one, is announced again.
+    event->ResetEvent();
+    EXPECT_TRUE(GameEventUtility::ShouldDisplayPopup(*event));
+    // An event never announced starts its run without a popup marked as shown.
+    auto quiet = Make(Row("quiet"), GameEventProgressType::Levels);
+    quiet->OnEventSeen();
+    EXPECT_FALSE(quiet->DisplayInfo().HasPopupBeenDisplayed());
+    // A special event greets again once its run has begun.
+    auto special = Row("special");
+    special.DISPLAY_POPUP = "Special";
+    auto rally = Make(special, GameEventProgressType::Levels);
+    rally->InitTimer(0, 0);
+    rally->DisplayInfo().SetHasPopupBeenDisplayed(true);
+    rally->OnEventSeen();
+    EXPECT_TRUE(GameEventUtility::ShouldDisplayPopup(*rally));
+}
+
 TEST_F(GameEventTest, SubEventsRunFromTheirEarliestStartToTheirLatestEnd) {
     const int64_t now = ServerNow();
     auto a = Make(Row("part_a"), GameEventProgressType::Levels);

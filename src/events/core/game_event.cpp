@@ -300,7 +300,14 @@ void AGameEvent::OnLevelLose() {
 void AGameEvent::OnEventSeen() {
     _stateHandler->AddState(GameEventState::Seen);
     _displayInfo->SetHasBannerBeenDisplayed(true);
-    if (!_stateHandler->IsStarted()) OnStartEvent();
+    if (_stateHandler->IsStarted()) return;
+    // A classic event's popup that announced this showing led the player here: the run it
+    // starts keeps that the popup was shown, or the same popup would greet again on the way
+    // home. A special event greets once more, now that its run lets the player close it.
+    const bool announced = _displayInfo->PopupDisplayType == DisplayTypeGameEvent::Classic &&
+                           _displayInfo->HasPopupBeenDisplayed();
+    OnStartEvent();
+    if (announced) _displayInfo->SetHasPopupBeenDisplayed(true);
 }
 
 void AGameEvent::OnStartEvent() {
