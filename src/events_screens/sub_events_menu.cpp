@@ -130,6 +130,14 @@ void SubEventsMenu::AddSpacer(engine::Transform& container) {
     _spacesRectsInstantiated.emplace_back(&spacer);
 }
 
+void SubEventsMenu::ShowBanner(const std::shared_ptr<AGameEvent>& gameEvent,
+                               engine::Transform& container, int32_t& count) {
+    // Seen before its banner is made, as on the events page: a first sighting starts the event
+    // afresh, which would wrap a banner unwrapped here again and pay its gold twice.
+    gameEvent->OnEventSeen();
+    InstantiateBanner(gameEvent, container, count);
+}
+
 void SubEventsMenu::DisplayCurrentSubEvents() {
     DisposeAllBanners();
     if (_subSlotContainerObjectPooling) _subSlotContainerObjectPooling->ReleaseAll();
@@ -181,15 +189,15 @@ void SubEventsMenu::DisplayCurrentSubEvents() {
     const std::shared_ptr<AGameEvent> inPreview = center->NextGameEventInPreview();
 
     for (const auto& gameEvent : playable)
-        if (gameEvent != inPreview) InstantiateBanner(gameEvent, content, count);
+        if (gameEvent != inPreview) ShowBanner(gameEvent, content, count);
     for (const auto& gameEvent : unmet)
         if (Contains(dated, gameEvent) && !IsWheel(*gameEvent))
             InstantiatePreviewBanner(gameEvent, content, count, true);
     AddSpacer(content);
-    for (const auto& gameEvent : wheels) InstantiateBanner(gameEvent, content, count);
+    for (const auto& gameEvent : wheels) ShowBanner(gameEvent, content, count);
     for (const auto& gameEvent : completed)
         if (gameEvent && !Contains(bannerList, gameEvent) && gameEvent->IsSubEvent())
-            InstantiateBanner(gameEvent, content, count);
+            ShowBanner(gameEvent, content, count);
 
     container.GetSceneObject().SetActive(count > 0);
     if (_noSubEventObject) _noSubEventObject->SetActive(count == 0);

@@ -63,6 +63,9 @@ private:
     /// Shows the power that the first of the events is raced with; nothing for an empty list or
     /// a first event without a power of its own.
     void UpdatePowerPlayerDisplayer(const std::vector<std::shared_ptr<AGameEvent>>& events);
+    /// The banner of an event that can be entered from here.
+    void ShowBanner(const std::shared_ptr<AGameEvent>& gameEvent, engine::Transform& container,
+                    int32_t& count);
     void AddSpacer(engine::Transform& container);
     void ShowChamp();
 

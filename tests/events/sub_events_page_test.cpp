@@ -216,6 +216,18 @@ TEST_F(SubEventsPageTest, ListsTheBannersPlayableSubEventsThenTheLockedOnesThenT
     EXPECT_TRUE(power.ends_with("42")) << power;
 }
 
+TEST_F(SubEventsPageTest, ABannerUnwrappedHereStaysUnwrappedOnceItsEventIsEntered) {
+    EventCenterManager& center = Launch();
+    const auto cup = center.GetEventById("fest_cup");
+    const auto locked = center.GetEventById("fest_locked");
+    OpenBanner("fest");
+    EXPECT_TRUE(cup->StateHandler().IsStarted()) << "seen, and so started, with its banner";
+    EXPECT_FALSE(locked->StateHandler().IsStarted()) << "a locked card does not count as seen";
+    cup->DisplayInfo().SetHasBeenRevealed(true);
+    cup->OnEventSeen();  // entering the event
+    EXPECT_TRUE(cup->DisplayInfo().HasBeenRevealed());
+}
+
 TEST_F(SubEventsPageTest, AnOpeningWithoutABannerKeepsTheLastOneAndTheFirstListsNothing) {
     Launch();
     SubEventsMenu& first = Open(uiflow::Payload());
