@@ -14,23 +14,6 @@ engine::Task<ServiceInitializationResponse> ManualService::AsyncInit() {
     co_return co_await answer.Task();
 }
 
-LogCapture::LogCapture() {
-    _sink = engine::Log::AddSink([this](const engine::LogEntry& entry) {
-        std::string line = std::string(entry.text);
-        lines.push_back(line);
-        if (entry.kind == engine::LogKind::Error) errors.push_back(line);
-    });
-}
-
-LogCapture::~LogCapture() { engine::Log::RemoveSink(_sink); }
-
-bool LogCapture::Contains(std::string_view text) const {
-    for (const std::string& line : lines) {
-        if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-}
-
 void ServicesTest::SetUp() {
     EngineTest::SetUp();
     ServicesManager::Instance().ResetServicesRegistry();

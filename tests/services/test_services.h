@@ -12,6 +12,7 @@
 #include "services/core/services_manager.h"
 #include "services/core/services_manager_events.h"
 #include "support/engine_test.h"
+#include "support/log_capture.h"
 
 namespace pellwick::services::testing {
 
@@ -82,18 +83,7 @@ class Slot7 : public ManualService {};
 class Slot8 : public ManualService {};
 class Slot9 : public ManualService {};
 
-/// Collects the engine log's errors.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    std::vector<std::string> errors;
-    std::vector<std::string> lines;
-    bool Contains(std::string_view text) const;
-
-private:
-    int _sink;
-};
+using LogCapture = engine::testing::LogCapture;
 
 /// A test with an empty locator and no event handlers, run on the engine's frames.
 class ServicesTest : public engine::testing::EngineTest {

@@ -15,6 +15,7 @@
 #include "engine/text/font_library.h"
 #include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
+#include "support/log_capture.h"
 #include "ui/flow/fonts/fonts_characters_lister.h"
 #include "ui/flow/fonts/game_font_manager.h"
 #include "ui/service/service_fixture.h"
@@ -40,21 +41,7 @@ struct Answers : engine::Object {
     std::vector<Resolution> got;
 };
 
-struct LogCapture {
-    LogCapture() {
-        _sink = engine::Log::AddSink(
-            [this](const engine::LogEntry& entry) { lines.emplace_back(entry.text); });
-    }
-    ~LogCapture() { engine::Log::RemoveSink(_sink); }
-    bool Contains(std::string_view text) const {
-        for (const std::string& line : lines) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-    std::vector<std::string> lines;
-    int _sink = 0;
-};
+using engine::testing::LogCapture;
 
 class GameFontsTest : public pellwick::ui::testing::ServiceTest {
 protected:

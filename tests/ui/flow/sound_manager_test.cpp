@@ -14,6 +14,7 @@
 #include "services/audio/audio_service.h"
 #include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
+#include "support/log_capture.h"
 #include "ui/flow/flow_fixture.h"
 #include "ui/flow/sound/sound_manager.h"
 
@@ -23,22 +24,7 @@ namespace {
 using pellwick::audio::AudioService;
 using pellwick::services::ServicesManager;
 
-/// The warnings and errors of the engine log.
-struct LogCapture {
-    LogCapture() {
-        _sink = engine::Log::AddSink(
-            [this](const engine::LogEntry& entry) { lines.emplace_back(entry.text); });
-    }
-    ~LogCapture() { engine::Log::RemoveSink(_sink); }
-    bool Contains(std::string_view text) const {
-        for (const std::string& line : lines) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-    std::vector<std::string> lines;
-    int _sink = 0;
-};
+using engine::testing::LogCapture;
 
 class SoundManagerTest : public testing::FlowTest {
 protected:
