@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "core/events/event_bus_scriptable.h"
-#include "popups/rating_popup_manager.h"
+#include "engine/app/url_opener.h"
 #include "engine/assets/resources.h"
 #include "engine/scene/scene_object.h"
-#include "engine/app/url_opener.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "platform/store_review.h"
+#include "popups/rating_popup_manager.h"
 #include "time_fixture.h"
+#include "ui/flow/flow_fixture.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/ui_flow_pool.h"
@@ -28,14 +29,11 @@ protected:
     void SetUp() override {
         TimeTest::SetUp();
         UIFlowManager::ResetStatics();
-        configs = engine::Resources::Load<uiflow::UIConfigsSet>("UIFlow/UIConfigsSet");
-        layers = engine::Resources::Load<uiflow::UILayersSet>("UIFlow/UILayersSet");
-        pool = engine::Resources::Load<uiflow::UIFlowPool>("UIFlow/UIFlowPool");
-        ASSERT_TRUE(configs && layers && pool);
-        configs->Init();
-        configs->ResetAllConfigs();
-        layers->Init();
-        pool->Init();
+        const auto flow = uiflow::testing::StartGameFlowAssets();
+        ASSERT_TRUE(flow);
+        configs = flow.configs;
+        layers = flow.layers;
+        pool = flow.pool;
         root = &engine::SceneObject::Create("UI");
         pool->SetUiFlowParent(&root->GetTransform());
         engine::UrlOpener::SetHandler([](std::string_view) { return true; });
@@ -62,7 +60,8 @@ protected:
     /// Meets (or not) the condition of a moment: with no currency, a reversed condition holds.
     void Meet(size_t index, bool met = true) { conditions[index]->reverseCondition = met; }
     void Answer(bool positive) {
-        bus->GetEventBus().DispatchEvent(std::make_shared<ui::RatingGameButtonClickEvent>(positive));
+        bus->GetEventBus().DispatchEvent(
+            std::make_shared<ui::RatingGameButtonClickEvent>(positive));
         RunFrames(2);
     }
 

@@ -18,6 +18,7 @@
 #include "engine/ui/widgets/button.h"
 #include "platform/haptics.h"
 #include "time_fixture.h"
+#include "ui/flow/flow_fixture.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/ui_flow_pool.h"
@@ -53,14 +54,9 @@ protected:
             manager->DoStart();
         }
         UIFlowManager::ResetStatics();
-        auto* configs = engine::Resources::Load<uiflow::UIConfigsSet>("UIFlow/UIConfigsSet");
-        auto* layers = engine::Resources::Load<uiflow::UILayersSet>("UIFlow/UILayersSet");
-        auto* pool = engine::Resources::Load<uiflow::UIFlowPool>("UIFlow/UIFlowPool");
-        ASSERT_TRUE(configs && layers && pool);
-        configs->Init();
-        configs->ResetAllConfigs();
-        layers->Init();
-        pool->Init();
+        const auto flow = uiflow::testing::StartGameFlowAssets();
+        ASSERT_TRUE(flow);
+        uiflow::UIFlowPool* pool = flow.pool;
         engine::SceneObject& ui = engine::AssetDatabase::Instantiate("ui/flow/ui");
         _objects.push_back(engine::Ref<engine::SceneObject>(&ui));
         _ui = &ui;

@@ -10,6 +10,7 @@
 #include "gamedata/tables/misc_tables.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "ui/flow/flow_fixture.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/ui_flow_pool.h"
@@ -195,14 +196,9 @@ protected:
     void SetUp() override {
         uiflow::UIFlowManager::ResetStatics();
         EquipmentManagerTest::SetUp();
-        auto* configs = engine::Resources::Load<uiflow::UIConfigsSet>("UIFlow/UIConfigsSet");
-        auto* layers = engine::Resources::Load<uiflow::UILayersSet>("UIFlow/UILayersSet");
-        auto* pool = engine::Resources::Load<uiflow::UIFlowPool>("UIFlow/UIFlowPool");
-        ASSERT_TRUE(configs && layers && pool);
-        configs->Init();
-        configs->ResetAllConfigs();
-        layers->Init();
-        pool->Init();
+        const auto flow = uiflow::testing::StartGameFlowAssets();
+        ASSERT_TRUE(flow);
+        uiflow::UIFlowPool* pool = flow.pool;
         _uiRoot = &engine::SceneObject::Create("UI");
         pool->SetUiFlowParent(&_uiRoot->GetTransform());
     }
@@ -221,8 +217,9 @@ private:
 // upgrade is refused with its error, and the gold, the cards and the level stay.
 TEST_F(UpgradeButtonTest, AnUpgradePricedBelowZeroIsRefusedAndChangesNothing) {
     // The common rarity's first step, from level 1 to 2.
-    LoadBalancing(deterministic::testing::RemoteSettingsDocument("game_curves.GAME_CURVES.58",
-                                                                 R"({"CURVE_ID":"gadget_level_cost_common",
+    LoadBalancing(
+        deterministic::testing::RemoteSettingsDocument("game_curves.GAME_CURVES.58",
+                                                       R"({"CURVE_ID":"gadget_level_cost_common",
                                                                      "POINT_INDEX":0,"X_AXIS":2,
                                                                      "Y_AXIS":-20})"));
     Grant({{"gadget_shoes", 5}});

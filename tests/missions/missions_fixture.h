@@ -24,6 +24,7 @@
 #include "missions/season_manager.h"
 #include "missions/vip/perks_manager.h"
 #include "missions/vip/vip_pass_manager.h"
+#include "ui/flow/flow_fixture.h"
 #include "ui/flow/notifications/in_game_notification_manager.h"
 #include "ui/flow/themes/graphic_ui_theme_manager.h"
 #include "ui/flow/ui_config.h"
@@ -41,14 +42,11 @@ protected:
     void SetUp() override {
         uiflow::UIFlowManager::ResetStatics();
         TypedInventoryTest::SetUp();
-        configs = engine::Resources::Load<uiflow::UIConfigsSet>("UIFlow/UIConfigsSet");
-        layers = engine::Resources::Load<uiflow::UILayersSet>("UIFlow/UILayersSet");
-        pool = engine::Resources::Load<uiflow::UIFlowPool>("UIFlow/UIFlowPool");
-        ASSERT_TRUE(configs && layers && pool);
-        configs->Init();
-        configs->ResetAllConfigs();
-        layers->Init();
-        pool->Init();
+        const auto flow = uiflow::testing::StartGameFlowAssets();
+        ASSERT_TRUE(flow);
+        configs = flow.configs;
+        layers = flow.layers;
+        pool = flow.pool;
         uiRoot = &engine::SceneObject::Create("UI");
         pool->SetUiFlowParent(&uiRoot->GetTransform());
         SetNow(SEASON_START + DAY / 2);

@@ -21,6 +21,7 @@
 #include "engine/ui/rect_transform.h"
 #include "support/engine_test.h"
 #include "support/offscreen_gl.h"
+#include "ui/flow/flow_fixture.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/ui_flow_pool.h"
 
@@ -66,14 +67,11 @@ inline void Shoot(const std::string& name) {
 struct FlowScreens {
     void SetUp() {
         uiflow::UIFlowManager::ResetStatics();
-        configs = engine::Resources::Load<uiflow::UIConfigsSet>("UIFlow/UIConfigsSet");
-        layers = engine::Resources::Load<uiflow::UILayersSet>("UIFlow/UILayersSet");
-        pool = engine::Resources::Load<uiflow::UIFlowPool>("UIFlow/UIFlowPool");
-        ASSERT_TRUE(configs && layers && pool);
-        configs->Init();
-        configs->ResetAllConfigs();
-        layers->Init();
-        pool->Init();
+        const auto flow = uiflow::testing::StartGameFlowAssets();
+        ASSERT_TRUE(flow);
+        configs = flow.configs;
+        layers = flow.layers;
+        pool = flow.pool;
         // The root of the game's screens: a canvas scaled from the 1080 x 1920 reference.
         root = &engine::SceneObject::Create("UI", engine::TypeOf<engine::ui::RectTransform>(),
                                             nullptr);

@@ -6,11 +6,12 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/test_game_manager.h"
+#include "engine/assets/resources.h"
 #include "engine/scene/scene_object.h"
 #include "services/core/service_wrapper.h"
 #include "social/game/quorvane_social_service.h"
 #include "social_fixture.h"
-#include "engine/assets/resources.h"
+#include "ui/flow/flow_fixture.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/ui_flow_pool.h"
@@ -28,14 +29,11 @@ protected:
         Register(*store);
         // The game's own screens, layers and pool, with a root for the screens.
         uiflow::UIFlowManager::ResetStatics();
-        configs = engine::Resources::Load<uiflow::UIConfigsSet>("UIFlow/UIConfigsSet");
-        layers = engine::Resources::Load<uiflow::UILayersSet>("UIFlow/UILayersSet");
-        pool = engine::Resources::Load<uiflow::UIFlowPool>("UIFlow/UIFlowPool");
-        ASSERT_TRUE(configs && layers && pool);
-        configs->Init();
-        configs->ResetAllConfigs();
-        layers->Init();
-        pool->Init();
+        const auto flow = uiflow::testing::StartGameFlowAssets();
+        ASSERT_TRUE(flow);
+        configs = flow.configs;
+        layers = flow.layers;
+        pool = flow.pool;
         root = &engine::SceneObject::Create("UI");
         pool->SetUiFlowParent(&root->GetTransform());
     }
@@ -60,7 +58,7 @@ protected:
     void Register(T& instance) {
         auto& wrapper = pellwick::services::ServiceWrapper::Create(&engine::TypeOf<T>(), instance);
         pellwick::services::ServicesManager::Instance().RegisterService(&engine::TypeOf<T>(),
-                                                                         wrapper);
+                                                                        wrapper);
         pellwick::services::ServiceInitStats stats;
         stats.status = pellwick::services::ServiceStatus::SUCCESS;
         wrapper.SetStats(stats);

@@ -11,20 +11,39 @@
 
 namespace game::uiflow::testing {
 
+/// The game's own screen configs, layers and pool.
+struct GameFlowAssets {
+    UIConfigsSet* configs = nullptr;
+    UILayersSet* layers = nullptr;
+    UIFlowPool* pool = nullptr;
+    explicit operator bool() const { return configs && layers && pool; }
+};
+
+/// Reads the game's flow assets and starts them for a fresh flow, every config reset; none is
+/// started unless all three are there. The screens' root is the caller's.
+inline GameFlowAssets StartGameFlowAssets() {
+    GameFlowAssets flow{engine::Resources::Load<UIConfigsSet>("UIFlow/UIConfigsSet"),
+                        engine::Resources::Load<UILayersSet>("UIFlow/UILayersSet"),
+                        engine::Resources::Load<UIFlowPool>("UIFlow/UIFlowPool")};
+    if (!flow) return flow;
+    flow.configs->Init();
+    flow.configs->ResetAllConfigs();
+    flow.layers->Init();
+    flow.pool->Init();
+    return flow;
+}
+
 /// The game's own screen configs, layers and pool, with a fresh flow and a root for the screens.
 class FlowTest : public engine::testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         UIFlowManager::ResetStatics();
-        configs = engine::Resources::Load<UIConfigsSet>("UIFlow/UIConfigsSet");
-        layers = engine::Resources::Load<UILayersSet>("UIFlow/UILayersSet");
-        pool = engine::Resources::Load<UIFlowPool>("UIFlow/UIFlowPool");
-        ASSERT_TRUE(configs && layers && pool);
-        configs->Init();
-        configs->ResetAllConfigs();
-        layers->Init();
-        pool->Init();
+        const GameFlowAssets flow = StartGameFlowAssets();
+        ASSERT_TRUE(flow);
+        configs = flow.configs;
+        layers = flow.layers;
+        pool = flow.pool;
         root = &engine::SceneObject::Create("UI");
         pool->SetUiFlowParent(&root->GetTransform());
     }
