@@ -10,8 +10,8 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
-#include "race/generation/waygates/way_gate.h"
 #include "race/generation/track/race_track.h"
+#include "race/generation/waygates/way_gate.h"
 
 namespace game {
 
@@ -298,44 +298,42 @@ void CameraTransitioner::AddWorldDollyCamera(WayGate& gate) {
     _previousDollyPlacer = nullptr;
 }
 
-void CameraTransitioner::AddStaticCamera(glm::vec3 cameraPosition, const GatePosition& position,
-                                         CameraGenerationParameters parameters) {
+WayGate* CameraTransitioner::GateForFixedCamera(const GatePosition& position,
+                                                CameraGenerationParameters& parameters,
+                                                std::string_view caller) {
     WayGate* gate = TryGetWayGate(position, false);
     if (!gate) {
         engine::Log::Error(
-            "ERROR AT CameraTransitioner.AddStaticCamera(Vector3 cameraPosition, "
-            "Vector3 wayGatePosition) | Couldn't get Waygate, with Waygate position : " +
-                Text(position.first) + " for chunck " +
+            "ERROR AT CameraTransitioner." + std::string(caller) +
+                " | Couldn't get Waygate, with Waygate position : " + Text(position.first) +
+                " for chunck " +
                 (_cameraChunk.empty() ? std::string() : _cameraChunk.front().ToString()),
             kEmitter);
-        return;
+        return nullptr;
     }
     PlaceCachedDollyCurve();
     const int32_t n = _camCounter++;
     parameters.cameraName = std::to_string(n) + std::string(DOLLY_SEPARATOR) +
                             GetCameraName(parameters.cameraName, *gate);
+    return gate;
+}
+
+void CameraTransitioner::AddStaticCamera(glm::vec3 cameraPosition, const GatePosition& position,
+                                         CameraGenerationParameters parameters) {
+    WayGate* gate = GateForFixedCamera(
+        position, parameters, "AddStaticCamera(Vector3 cameraPosition, Vector3 wayGatePosition)");
+    if (!gate) return;
     _cameraGenerator->AddFixedCamera(cameraPosition, *gate, &parameters);
     _previousDollyPlacer = nullptr;
 }
 
 void CameraTransitioner::AddTransposerCamera(const GatePosition& position,
                                              CameraGenerationParameters parameters) {
-    WayGate* gate = TryGetWayGate(position, false);
-    if (!gate) {
-        engine::Log::Error(
-            "ERROR AT CameraTransitioner.AddTransposerCamera(Tuple<Vector3, "
-            "CameraChunk> wayGatePosition, CameraGenerationParameters "
-            "cameraGenerationParameters) | Couldn't get Waygate, with Waygate "
-            "position : " +
-                Text(position.first) + " for chunck " +
-                (_cameraChunk.empty() ? std::string() : _cameraChunk.front().ToString()),
-            kEmitter);
-        return;
-    }
-    PlaceCachedDollyCurve();
-    const int32_t n = _camCounter++;
-    parameters.cameraName = std::to_string(n) + std::string(DOLLY_SEPARATOR) +
-                            GetCameraName(parameters.cameraName, *gate);
+    WayGate* gate = GateForFixedCamera(position, parameters,
+                                       "AddTransposerCamera(Tuple<Vector3, CameraChunk> "
+                                       "wayGatePosition, CameraGenerationParameters "
+                                       "cameraGenerationParameters)");
+    if (!gate) return;
     _cameraGenerator->AddTransposerCamera(*gate, &parameters);
     _previousDollyPlacer = nullptr;
 }

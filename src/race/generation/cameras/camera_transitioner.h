@@ -130,6 +130,10 @@ public:
 
 private:
     void PlaceCachedDollyCurve();
+    /// The gate a fixed camera is placed at, with the dolly before it placed and the camera
+    /// named by its number and gate; null, logged as an error of `caller`, without a gate there.
+    WayGate* GateForFixedCamera(const GatePosition& position,
+                                CameraGenerationParameters& parameters, std::string_view caller);
     void MergeCurve(const std::vector<glm::vec3>& curve);
 
     engine::Ref<RaceTrack> _raceBehavior;
