@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <cmath>
 
 #include <unordered_map>
 
+#include "engine/animation/yaml_number.h"
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
 #include "engine/base/ordered_map.h"
@@ -31,24 +31,12 @@ float AnimationClip::Length() const {
 
 namespace {
 
-// A number from YAML: plain scalars arrive as text.
-std::optional<double> NumberIn(const JsonValue& value) {
-    if (const auto number = value.AsDouble()) return number;
-    if (!value.IsString()) return std::nullopt;
-    const std::string& text = value.Text();
-    double parsed = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed))
-        return std::nullopt;
-    return parsed;
-}
-
 std::string Where(std::string_view name, const JsonValue& value) {
     return fmt::format("clip {}, line {}", name, value.Line());
 }
 
 float Number(const JsonValue& value, std::string_view name, std::string_view what) {
-    const auto number = NumberIn(value);
+    const auto number = YamlNumber(value);
     if (!number)
         throw AnimationError(fmt::format("{}: {} must be a number", Where(name, value), what));
     return static_cast<float>(*number);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/animation/yaml_number.h"
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
 #include "engine/reflect/json.h"
@@ -67,20 +68,8 @@ Condition ParseCondition(std::string_view text, std::string_view where) {
     return {std::string(text), Condition::Mode::If, 0};
 }
 
-// A number from YAML: plain scalars arrive as text.
-std::optional<double> NumberIn(const JsonValue& value) {
-    if (const auto number = value.AsDouble()) return number;
-    if (!value.IsString()) return std::nullopt;
-    const std::string& text = value.Text();
-    double parsed = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed))
-        return std::nullopt;
-    return parsed;
-}
-
 float NumberOf(const JsonValue& value, const std::string& where) {
-    const auto number = NumberIn(value);
+    const auto number = YamlNumber(value);
     if (!number) throw AnimationError(where + ": expected a number");
     return static_cast<float>(*number);
 }
