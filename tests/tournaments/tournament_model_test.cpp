@@ -5,15 +5,16 @@
 
 #include "engine/reflect/json.h"
 #include "tournaments/tournament_model.h"
+#include "tournaments/weekly_division_row.h"
 
 namespace game::tournaments {
 namespace {
 
-constexpr int64_t kSunday2159_59 = 1798408799;    // 2026-12-27 21:59:59 UTC
-constexpr int64_t kSunday2200 = 1798408800;       // 2026-12-27 22:00:00 UTC
+constexpr int64_t kSunday2159_59 = 1798408799;  // 2026-12-27 21:59:59 UTC
+constexpr int64_t kSunday2200 = 1798408800;     // 2026-12-27 22:00:00 UTC
 constexpr int64_t kPreviousSunday2200 = 1797804000;
-constexpr int64_t kWednesday1000 = 1798624800;    // 2026-12-30 10:00:00 UTC
-constexpr int64_t kTuesday2200 = 1798581600;      // 2026-12-29 22:00:00 UTC
+constexpr int64_t kWednesday1000 = 1798624800;  // 2026-12-30 10:00:00 UTC
+constexpr int64_t kTuesday2200 = 1798581600;    // 2026-12-29 22:00:00 UTC
 
 TEST(TournamentSchedule, WeeklyStartIsTheLatestStartNotAfterNow) {
     const TournamentSchedule defaults;
@@ -97,20 +98,13 @@ TEST(TournamentProgression, SavedTextKeepsItsFieldNamesAndRefusesDamage) {
     }
 }
 
-gamedata::SerializedTournamentDivisionItem DivisionRow(std::string id, int32_t order) {
-    gamedata::SerializedTournamentDivisionItem row;
-    row.TOURNAMENT_DIVISION_ID = std::move(id);
-    row.TOURNAMENT_DIVISION_ORDER = order;
-    row.LINKED_TOURNAMENT_ID = "weekly";
-    row.TOTAL_PLAYERS = 20;
-    row.PROMOTED_PLAYERS = 5;
-    return row;
-}
+using testing::WeeklyDivisionRow;
 
 TEST(TournamentDivisions, SortedByOrderWithTheirNeighbours) {
     gamedata::TournamentConfig configuration;
-    (*configuration.Divisions)["weekly"] = {DivisionRow("gold", 3), DivisionRow("bronze", 1),
-                                            DivisionRow("silver", 2)};
+    (*configuration.Divisions)["weekly"] = {WeeklyDivisionRow("gold", 3),
+                                            WeeklyDivisionRow("bronze", 1),
+                                            WeeklyDivisionRow("silver", 2)};
     const std::vector<Division> divisions = DivisionsOf(configuration, "weekly");
     ASSERT_EQ(divisions.size(), 3u);
     EXPECT_EQ(divisions[0].Id, "bronze");

@@ -10,22 +10,12 @@
 #include "engine/time/date_time.h"
 #include "inventory/inventory_fixture.h"
 #include "tournaments/tournament.h"
+#include "tournaments/weekly_division_row.h"
 
 namespace game::tournaments::testing {
 
 constexpr int64_t kSunday2200 = 1798408800;  // 2026-12-27 22:00:00 UTC, a week's start
 constexpr int64_t kDay = 86400;
-
-/// A division of the "weekly" tournament: 20 players, the first 5 promoted.
-inline gamedata::SerializedTournamentDivisionItem WeeklyDivisionRow(std::string id, int32_t order) {
-    gamedata::SerializedTournamentDivisionItem row;
-    row.TOURNAMENT_DIVISION_ID = std::move(id);
-    row.TOURNAMENT_DIVISION_ORDER = order;
-    row.LINKED_TOURNAMENT_ID = "weekly";
-    row.TOTAL_PLAYERS = 20;
-    row.PROMOTED_PLAYERS = 5;
-    return row;
-}
 
 class WeeklyTournamentTest : public game::testing::TypedInventoryTest {
 protected:
