@@ -2,12 +2,16 @@
 // particle counts that effects report.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "core/events/event_bus_scriptable.h"
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
 #include "engine/render/particles.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
+#include "collection/emoji_animation/emoji_animator.h"
 #include "race/runtime/characters/character_emoji_displayer.h"
 #include "race/runtime/characters/character_names_display.h"
 #include "race/runtime/characters/emoji_display.h"
@@ -68,6 +72,51 @@ TEST_F(OverlayTest, AnEmojiThatCannotShowStillGivesTheNameBackAndReportsItsEnd) 
     ASSERT_EQ(finished.displayers.size(), 2u);
     EXPECT_EQ(finished.displayers.back(), displayer);
     EXPECT_FALSE(displayer->IsDisplaying());
+}
+
+TEST_F(OverlayTest, AnEmojiShownAgainReusesItsModelAndAFewModelsAtMostArePutAway) {
+    engine::SceneObject& tag = engine::Addressables::Instantiate("race/characters/name_tag");
+    tag.SetActive(true);
+    auto* displayer = tag.GetComponent<CharacterEmojiDisplayer>();
+    ASSERT_NE(displayer, nullptr);
+    Finished finished;
+    finished.Listen(Bus(), tag);
+    const auto show = [&](const char* id) {
+        const std::string address = std::string("collection/emojis/") + id + "_prefab";
+        Bus().DispatchEvent(EmojiDisplayEvent{
+            .emojiItemData = std::make_shared<EmojiItemData>(EmojiItemData{id, address}),
+            .displayer = displayer});
+        // A model copied for the first time waits for its prefab, read on a disk worker.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (!displayer->CurrentEmojiAnim() && displayer->IsDisplaying() &&
+                 std::chrono::steady_clock::now() < end);
+        return displayer->CurrentEmojiAnim();
+    };
+    const EmojiAnimator* smile = show("emoji_smile");
+    ASSERT_NE(smile, nullptr);
+    // Asked again while it shows, and again after it ended: the same model plays it.
+    EXPECT_EQ(show("emoji_smile"), smile);
+    RunSeconds(5);
+    ASSERT_FALSE(displayer->IsDisplaying());
+    EXPECT_EQ(finished.displayers.size(), 1u) << "the interrupted display reports no end";
+    EXPECT_EQ(displayer->PutAwayCount(), 1u);
+    EXPECT_EQ(show("emoji_smile"), smile);
+    EXPECT_EQ(displayer->PutAwayCount(), 0u);
+    RunSeconds(5);
+    EXPECT_EQ(finished.displayers.size(), 2u);
+
+    // Six emojis in turn: four models stay put away, the oldest go.
+    for (const char* id : {"emoji_happy", "emoji_grr", "emoji_hmm", "emoji_tears", "emoji_tongue"})
+        ASSERT_NE(show(id), nullptr) << id;
+    EXPECT_EQ(displayer->PutAwayCount(), CharacterEmojiDisplayer::MAX_PUT_AWAY);
+    RunFrames(2);
+    size_t models = 0;
+    for (engine::Transform* child : displayer->emojiContainer->Children())
+        models += child->GetSceneObject().GetComponent<EmojiAnimator>() != nullptr;
+    EXPECT_EQ(models, CharacterEmojiDisplayer::MAX_PUT_AWAY + 1) << "the one shown and four";
 }
 
 TEST_F(OverlayTest, NamesFollowTheToggleAndThePlayerKeepsHis) {

@@ -100,7 +100,34 @@ void CharacterEmojiDisplayer::ReleaseEmoji() {
     _currentEmojiAnim.Reset();
     if (!emoji) return;
     emoji->animCompletedEvent.RemoveAll();
-    engine::Addressables::ReleaseInstance(emoji->GetSceneObject());
+    emoji->Stop();
+    std::erase_if(_putAway, [](const PutAway& kept) { return !kept.emoji; });
+    if (_putAway.size() >= MAX_PUT_AWAY) {
+        if (EmojiAnimator* oldest = _putAway.front().emoji.Get())
+            engine::Addressables::ReleaseInstance(oldest->GetSceneObject());
+        _putAway.erase(_putAway.begin());
+    }
+    emoji->GetSceneObject().SetActive(false);
+    _putAway.push_back({_currentAddress, engine::Ref<EmojiAnimator>(emoji)});
+}
+
+EmojiAnimator* CharacterEmojiDisplayer::TakePutAway(const std::string& address) {
+    const auto kept = std::ranges::find_if(
+        _putAway, [&address](const PutAway& entry) { return entry.emoji && entry.address == address; });
+    if (kept == _putAway.end()) return nullptr;
+    EmojiAnimator* emoji = kept->emoji.Get();
+    _putAway.erase(kept);
+    emoji->GetSceneObject().SetActive(true);
+    return emoji;
+}
+
+void CharacterEmojiDisplayer::OnDestroy() {
+    for (const PutAway& kept : _putAway) {
+        if (EmojiAnimator* emoji = kept.emoji.Get())
+            engine::Addressables::ReleaseInstance(emoji->GetSceneObject());
+    }
+    _putAway.clear();
+    engine::Behaviour::OnDestroy();
 }
 
 void CharacterEmojiDisplayer::FinishDisplay() {
@@ -125,20 +152,24 @@ engine::Routine CharacterEmojiDisplayer::Display(std::shared_ptr<const EmojiItem
         FinishDisplay();
         co_return;
     }
-    engine::Ref<engine::SceneObject> instance;
-    try {
-        instance = co_await engine::Addressables::InstantiateAsync(
-            emoji->animationAddress, &emojiContainer->GetSceneObject().GetTransform());
-    } catch (const std::exception&) {
-        instance.Reset();
-    }
-    EmojiAnimator* animation = instance ? instance->GetComponent<EmojiAnimator>() : nullptr;
+    EmojiAnimator* animation = TakePutAway(emoji->animationAddress);
     if (!animation) {
-        if (instance) engine::Addressables::ReleaseInstance(*instance);
-        FinishDisplay();
-        co_return;
+        engine::Ref<engine::SceneObject> instance;
+        try {
+            instance = co_await engine::Addressables::InstantiateAsync(
+                emoji->animationAddress, &emojiContainer->GetSceneObject().GetTransform());
+        } catch (const std::exception&) {
+            instance.Reset();
+        }
+        animation = instance ? instance->GetComponent<EmojiAnimator>() : nullptr;
+        if (!animation) {
+            if (instance) engine::Addressables::ReleaseInstance(*instance);
+            FinishDisplay();
+            co_return;
+        }
     }
     _currentEmojiAnim = animation;
+    _currentAddress = emoji->animationAddress;
     animation->SetInRaceAnimation();
     _canStart = false;
     SetBubbleOpen(true);
