@@ -45,8 +45,10 @@ REGISTER_TYPE(SerializedGadgetData) {
     QV_COLUMN(R, LOCALIZATION_KEY_GADGET_DESCRIPTION);
 }
 
-REGISTER_TYPE(SerializedBonusMalusGadgetStateMachine) {
-    using R = SerializedBonusMalusGadgetStateMachine;
+// The columns a bonus gadget's row starts with: its gadget, its bonus on each terrain and how
+// often it can be used.
+template <class R>
+void BonusColumns(engine::TypeBuilder<R>& type) {
     QV_COLUMN(R, GADGET_ID);
     QV_COLUMN(R, BONUS_RUN);
     QV_COLUMN(R, BONUS_SWIM);
@@ -54,6 +56,11 @@ REGISTER_TYPE(SerializedBonusMalusGadgetStateMachine) {
     QV_COLUMN(R, BONUS_FLY);
     QV_USE_COUNT_COLUMN(R, BONUS_USE_COUNT);
     QV_COLUMN(R, BONUS_USE_COUNT_CURVE);
+}
+
+REGISTER_TYPE(SerializedBonusMalusGadgetStateMachine) {
+    using R = SerializedBonusMalusGadgetStateMachine;
+    BonusColumns(type);
     QV_COLUMN(R, BONUS_DISTANCE);
     QV_COLUMN(R, BONUS_DISTANCE_CURVE);
     QV_COLUMN(R, BONUS_SPEED_CURVE);
@@ -70,13 +77,7 @@ REGISTER_TYPE(SerializedBonusMalusGadgetStateMachine) {
 
 REGISTER_TYPE(SerializedBoostGadgetStateMachine) {
     using R = SerializedBoostGadgetStateMachine;
-    QV_COLUMN(R, GADGET_ID);
-    QV_COLUMN(R, BONUS_RUN);
-    QV_COLUMN(R, BONUS_SWIM);
-    QV_COLUMN(R, BONUS_CLIMB);
-    QV_COLUMN(R, BONUS_FLY);
-    QV_USE_COUNT_COLUMN(R, BONUS_USE_COUNT);
-    QV_COLUMN(R, BONUS_USE_COUNT_CURVE);
+    BonusColumns(type);
     QV_COLUMN(R, BONUS_DISTANCE_1);
     QV_COLUMN(R, BONUS_DISTANCE_2);
     QV_COLUMN(R, BONUS_DISTANCE_3);
@@ -90,13 +91,7 @@ REGISTER_TYPE(SerializedBoostGadgetStateMachine) {
 
 template <class R>
 void ChargeColumns(engine::TypeBuilder<R>& type) {
-    QV_COLUMN(R, GADGET_ID);
-    QV_COLUMN(R, BONUS_RUN);
-    QV_COLUMN(R, BONUS_SWIM);
-    QV_COLUMN(R, BONUS_CLIMB);
-    QV_COLUMN(R, BONUS_FLY);
-    QV_USE_COUNT_COLUMN(R, BONUS_USE_COUNT);
-    QV_COLUMN(R, BONUS_USE_COUNT_CURVE);
+    BonusColumns(type);
     QV_COLUMN(R, BONUS_DISTANCE);
     QV_COLUMN(R, BONUS_DISTANCE_CURVE);
     QV_COLUMN(R, BONUS_SPEED_CURVE);
@@ -113,13 +108,7 @@ REGISTER_TYPE(SerializedLoadUnloadGadgetStateMachine) { ChargeColumns(type); }
 
 REGISTER_TYPE(SerializedTerrainSwitchGadgetStateMachine) {
     using R = SerializedTerrainSwitchGadgetStateMachine;
-    QV_COLUMN(R, GADGET_ID);
-    QV_COLUMN(R, BONUS_RUN);
-    QV_COLUMN(R, BONUS_SWIM);
-    QV_COLUMN(R, BONUS_CLIMB);
-    QV_COLUMN(R, BONUS_FLY);
-    QV_USE_COUNT_COLUMN(R, BONUS_USE_COUNT);
-    QV_COLUMN(R, BONUS_USE_COUNT_CURVE);
+    BonusColumns(type);
     QV_COLUMN(R, BONUS_DISTANCE);
     QV_COLUMN(R, BONUS_DISTANCE_CURVE);
     QV_COLUMN(R, BONUS_SPEED_CURVE);
@@ -131,13 +120,7 @@ REGISTER_TYPE(SerializedTerrainSwitchGadgetStateMachine) {
 
 REGISTER_TYPE(SerializedEvolutiveDistanceGadgetStateMachine) {
     using R = SerializedEvolutiveDistanceGadgetStateMachine;
-    QV_COLUMN(R, GADGET_ID);
-    QV_COLUMN(R, BONUS_RUN);
-    QV_COLUMN(R, BONUS_SWIM);
-    QV_COLUMN(R, BONUS_CLIMB);
-    QV_COLUMN(R, BONUS_FLY);
-    QV_USE_COUNT_COLUMN(R, BONUS_USE_COUNT);
-    QV_COLUMN(R, BONUS_USE_COUNT_CURVE);
+    BonusColumns(type);
     QV_COLUMN(R, BONUS_DISTANCE_1);
     QV_COLUMN(R, BONUS_DISTANCE_2);
     QV_COLUMN(R, BONUS_DISTANCE_3);
