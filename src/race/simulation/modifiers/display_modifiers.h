@@ -113,11 +113,11 @@ public:
     int32_t UseNumber() const { return _value; }
 };
 
-/// Uses added to the gadget's own.
-class AddUseCountModifier : public AValueModifier<int32_t> {
+/// Uses added to the gadget's own: a use count whose number adds to the gadget's instead of
+/// replacing it.
+class AddUseCountModifier : public UseCountModifier {
 public:
-    using AValueModifier::AValueModifier;
-    int32_t UseNumber() const { return _value; }
+    using UseCountModifier::UseCountModifier;
 };
 
 /// Distance added in track units.
