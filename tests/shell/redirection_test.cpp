@@ -324,15 +324,20 @@ TEST_F(RedirectionFromTapsTest, AGadgetsPanelShowsTheChampWearingItAndGivesItBac
     gameManager->RegisterManager(holder.AddComponent<GadgetBehavioursManager>());
     RunFrames(1);
 
-    // The rocket goes on the champ's back, the snowball in its right hand; each panel frames
-    // the champ at its gadget's camera place and draws it at the size of its picture.
+    // The rocket goes on the champ's back, the snowball in its right hand, the shoes on its
+    // feet; each panel frames the champ at its gadget's camera place and draws it at the size
+    // of its picture.
+    using Look = std::vector<std::pair<std::string, bool>>;
     const struct {
         const char* gadget;
-        const char* look;
+        Look look;
         const char* preset;
     } cases[] = {
-        {"gadget_rocket", "GadgetLook_gadget_rocket on Back", "Presets/GadgetBack"},
-        {"gadget_snowball", "GadgetLook_gadget_snowball on HandR", "Presets/GadgetFront"},
+        {"gadget_rocket", {{"GadgetLook_gadget_rocket on Back", true}}, "Presets/GadgetBack"},
+        {"gadget_snowball", {{"GadgetLook_gadget_snowball on HandR", true}}, "Presets/GadgetFront"},
+        {"gadget_shoes",
+         {{"GadgetLook_gadget_shoes on LegL", true}, {"GadgetLook_gadget_shoes on LegR", true}},
+         "Presets/GadgetFront"},
     };
     engine::Ref<DynamicCharacterRenderer> last;
     for (const auto& c : cases) {
@@ -353,7 +358,7 @@ TEST_F(RedirectionFromTapsTest, AGadgetsPanelShowsTheChampWearingItAndGivesItBac
         EXPECT_EQ(view->CurrentHeight(), int32_t(size.y));
         EXPECT_EQ(panel->champRawImage->GetTexture(), view->RenderTexture().get());
         const auto look = LookOf(view->UIDisplayer()->GetTransform());
-        EXPECT_EQ(look, (std::vector<std::pair<std::string, bool>>{{c.look, true}}));
+        EXPECT_EQ(look, c.look);
         const engine::SceneObject* preset = view->GetSceneObject().Find(c.preset);
         ASSERT_TRUE(preset);
         EXPECT_EQ(view->ViewCamera()->GetTransform().Position(), preset->GetTransform().Position())
