@@ -21,6 +21,7 @@
 #include "events/offers/rolling_offers.h"
 #include "events/rolling/rolling_item.h"
 #include "events/rolling/rolling_timer.h"
+#include "events/ui/event_info_popup_rule_ui.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
@@ -293,15 +294,9 @@ void SpecialOfferInfosUI::AddRules() {
         if (row.Id() != rulesId) continue;
         engine::SceneObject& rule =
             engine::Addressables::Instantiate(eventRulesUITemplate, eventRulesContainer.Get());
-        if (engine::SceneObject* title = rule.Find("Title"))
-            if (auto* text = title->GetComponent<engine::ui::Text>())
-                text->SetText(uiflow::Localize::Translate(row.Title()));
-        if (engine::SceneObject* line = rule.Find("Description"))
-            if (auto* text = line->GetComponent<engine::ui::Text>())
-                text->SetText(uiflow::Localize::Translate(row.Description()));
-        if (engine::SceneObject* picture = rule.Find("Picture"); picture && !row.Addressable().empty())
-            if (auto* image = picture->GetComponent<engine::ui::Image>())
-                image->SetSprite(row.Addressable());
+        if (auto* line = rule.GetComponent<events::EventInfoPopupRuleUI>())
+            line->Init(uiflow::Localize::Translate(row.Title()),
+                       uiflow::Localize::Translate(row.Description()), row.Addressable());
         _rules.emplace_back(&rule);
     }
 }
