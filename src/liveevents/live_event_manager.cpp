@@ -247,8 +247,16 @@ void LiveEventManager::OnNavBarButtonClicked(UIIds defaultPage) {
 bool LiveEventManager::TryOpenNewEventPopup() {
     for (const auto& [id, event] : _events) {
         if (!event->ShouldDisplayPopup()) continue;
+        // A reset starts the event's display afresh: a run is announced once it is made, or
+        // the announcement would come back after the reset.
+        if (event->ShouldReset()) continue;
         UIConfig* config = nullptr;
-        if (!event->TryGetNewEventPopup(config) || !config) return false;
+        if (!event->TryGetNewEventPopup(config) || !config) {
+            // One event without its popup must not hold back the announcements of the others.
+            ZemLog::Error(LOG_EMITTER,
+                          "Could not find the new-event popup of live event with id " + id);
+            continue;
+        }
         Open(*config, event);
         if (event->DisplayInfo) event->DisplayInfo->SetHasPopupBeenDisplayed(true);
         return true;

@@ -75,6 +75,9 @@ public:
     /// Leads to the running event's page, else the next event's teasing, else the last event's
     /// end page, else `defaultPage`.
     void OnNavBarButtonClicked(uiflow::UIIds defaultPage);
+    /// Opens the new-event popup of the first event to announce, in table order. An event
+    /// still due for its reset waits for it; one whose popup cannot be found is logged and
+    /// passed over.
     bool TryOpenNewEventPopup();
     bool TryReopenLiveEvent();
     /// The first finished event with a compensation to hand out, marked as handed out.

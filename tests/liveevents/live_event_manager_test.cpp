@@ -8,6 +8,7 @@
 #include "live_events_fixture.h"
 #include "liveevents/squad/squad_offer_events.h"
 #include "liveevents/squad/squad_training_event.h"
+#include "support/log_capture.h"
 #include "ui/flow/badges/red_dot_data.h"
 #include "ui/flow/flying_text/flying_text.h"
 
@@ -23,6 +24,25 @@ public:
     std::vector<std::string> texts;
     std::vector<SquadOfferPurchasedEvent> purchases;
     std::vector<std::string> badges;
+};
+
+/// A community event of a kind whose new-event popup the game does not ship.
+class CommunityEventWithoutPopup : public ACommunityEvent {
+public:
+    explicit CommunityEventWithoutPopup(const gamedata::SerializedCommunityEvent& row)
+        : ACommunityEvent(row) {}
+    uiflow::UIIds CompensationPopup() const override {
+        return uiflow::UIIds::CommunityCompensationPopUp;
+    }
+    int64_t GetCommunityProgressionValue() override { return 0; }
+    int64_t GetMaxProgressionValue() override { return 0; }
+    uiflow::UIConfig* GetPopupToReopen() override { return nullptr; }
+    void Init(LiveEventManager&) override { HasBeenInit = true; }
+    void Reset() override {}
+    bool TryGetNewEventPopup(uiflow::UIConfig*& config) override {
+        config = nullptr;
+        return false;
+    }
 };
 
 class LiveEventManagerTest : public LiveEventsTest {
@@ -60,8 +80,13 @@ protected:
         return ALiveEvent::Create<SquadTrainingEvent>(row);
     }
     void Start(std::shared_ptr<ALiveEvent> event) {
+        Start(std::vector<std::shared_ptr<ALiveEvent>>{event});
+    }
+    /// Starts the manager on these events, in this order.
+    void Start(const std::vector<std::shared_ptr<ALiveEvent>>& list) {
         engine::OrderedMap<std::string, std::shared_ptr<ALiveEvent>> events;
-        if (event) events.insert_or_assign(event->EventID, event);
+        for (const auto& event : list)
+            if (event) events.insert_or_assign(event->EventID, event);
         manager->SetLiveEvents(std::move(events));
         manager->DoStart();
     }
@@ -122,6 +147,35 @@ TEST_F(LiveEventManagerTest, WithoutAnAvailableEventThereIsNoBubbleAndNothingToR
     EXPECT_FALSE(manager->TryOpenNewEventPopup());
     std::shared_ptr<ALiveEvent> compensated;
     EXPECT_FALSE(manager->TryGetCompensation(compensated));
+}
+
+TEST_F(LiveEventManagerTest, ANewRunIsAnnouncedOnceMadeAfreshPastAnEventWithoutItsPopup) {
+    gamedata::SerializedCommunityEvent row;
+    row.EVENT_ID = "community_lost";
+    auto lost = ALiveEvent::Create<CommunityEventWithoutPopup>(row);
+    auto squad = RunningSquadEvent("no_such_page");
+    Start({lost, squad});
+    ASSERT_TRUE(lost->ShouldDisplayPopup());
+    ASSERT_TRUE(squad->ShouldDisplayPopup());
+
+    // The run is not made yet: announcing it now would announce it again after its reset.
+    ASSERT_TRUE(squad->ShouldReset());
+    EXPECT_FALSE(manager->TryOpenNewEventPopup());
+    EXPECT_FALSE(squad->DisplayInfo->HasPopupBeenDisplayed());
+
+    // Made afresh, the run is announced although the event before it has no popup to show.
+    Await(squad->ResetSquad(), 20);
+    ASSERT_FALSE(squad->ShouldReset());
+    engine::testing::LogCapture log;
+    EXPECT_TRUE(manager->TryOpenNewEventPopup());
+    EXPECT_TRUE(squad->DisplayInfo->HasPopupBeenDisplayed());
+    EXPECT_FALSE(lost->DisplayInfo->HasPopupBeenDisplayed());
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("new-event popup of live event with id community_lost"),
+              std::string::npos)
+        << log.errors[0];
+    // Announced once.
+    EXPECT_FALSE(manager->TryOpenNewEventPopup());
 }
 
 TEST_F(LiveEventManagerTest, ARunningEventNeverHandsOutItsCompensation) {
