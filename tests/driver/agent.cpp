@@ -68,6 +68,8 @@ constexpr double kHoldLimitSeconds = 60;
 // While frames run, the driver hears from the game at least this often: its watchdog then only
 // fires on a game that stopped stepping, not on a long wait through slow frames.
 constexpr auto kAliveEvery = std::chrono::seconds(10);
+// How long a dismissed screen may take to close: its close animation.
+constexpr int kDismissFrames = 10 * 60;
 
 const char* KindName(engine::LogKind kind) {
     switch (kind) {
@@ -132,6 +134,13 @@ private:
     /// One frame, after the work under way has settled; with `countAllocations`, the frame's
     /// own allocations are counted into `allocationCount`.
     void Frame(bool countAllocations = false);
+    /// The frame itself, without closing the dismissed screens.
+    void Step(bool countAllocations);
+    /// Closes each screen of a `dismiss` line that a frame opened, as its back key would, and
+    /// runs frames until it is gone: the next line never meets it on its way in or out.
+    void DismissScreens();
+    /// Adds a screen to close whenever it opens; fails for a name that is no UI id.
+    json Dismiss(const std::string& name);
     json SteadyFrames(int count);
     // Waits, in real time and without a frame, for the disk and network work under way to
     // finish and hand over its results.
@@ -171,6 +180,8 @@ private:
     // The sounds that started with their mixer groups open, by name, not yet passed by a
     // `wait sound`. Main thread only.
     std::deque<std::string> _sounds;
+    // The screens that `dismiss` lines close whenever they open: name and UI id.
+    std::vector<std::pair<std::string, game::uiflow::UIIds>> _dismissed;
 };
 
 int Agent::Run() {
@@ -247,6 +258,7 @@ json Agent::Handle(const json& command) {
         return Ok();
     }
     if (op == "dump") return Dump();
+    if (op == "dismiss") return Dismiss(command.at("id"));
     if (!_app) return Fail("the game has not booted");
     if (op == "frames") return RunUntil(command.at("count"), [] { return false; }, "");
     if (op == "steady frames") return SteadyFrames(command.at("count"));
@@ -412,6 +424,9 @@ json Agent::Boot(const json& options) {
         std::lock_guard lock(_mutex);
         for (const auto& text : options.value("allow", json::array())) _allowed.push_back(text);
     }
+    for (const auto& name : options.value("dismiss", json::array())) {
+        if (json failed = Dismiss(name); !failed.value("ok", false)) return failed;
+    }
     app::GameOptions game;
     game.dataDir = options.at("dataDir");
     game.serverUrl = options.value("serverUrl", "");
@@ -457,6 +472,31 @@ json Agent::SteadyFrames(int count) {
 }
 
 void Agent::Frame(bool countAllocations) {
+    Step(countAllocations);
+    DismissScreens();
+}
+
+json Agent::Dismiss(const std::string& name) {
+    const auto value = engine::TypeOf<game::uiflow::UIIds>().EnumValueOf(name);
+    if (!value) return Fail("no screen has the UI id " + name);
+    _dismissed.emplace_back(name, static_cast<game::uiflow::UIIds>(*value));
+    return Ok();
+}
+
+void Agent::DismissScreens() {
+    using game::uiflow::UIFlowManager;
+    if (_dismissed.empty() || !UIFlowManager::ConfigsSet()) return;
+    for (const auto& [name, id] : _dismissed) {
+        if (!UIFlowManager::IsOpened(id)) continue;
+        UIFlowManager::CloseElement(id);
+        int frames = 0;
+        const auto shown = [&] { return UIFlowManager::IsOpened(id) || ScreenReader::IsOpen(name); };
+        for (; frames < kDismissFrames && shown(); ++frames) Step(false);
+        if (shown()) engine::Log::Error(name + " did not close when dismissed", "Driver");
+    }
+}
+
+void Agent::Step(bool countAllocations) {
     SettleWork();
     allocationCount = 0;
     countsAllocations = countAllocations;

@@ -455,6 +455,25 @@ TEST_F(DriveProgram, AnOpenLineNamesAnUnknownIdOrAScreenWithoutConfig) {
     EXPECT_EQ(Drive("wait log \"loading step end at 100%\"\nopen LoadingUIElement\n").status, 0);
 }
 
+TEST_F(DriveProgram, ADismissedScreenIsClosedWheneverItOpensAlsoAfterARestart) {
+    // A player past the first race, at home.
+    const std::string home =
+        R"(remote game_data.TUTORIAL_STEPS [{"STEP_NAME":"first_race","ENABLED":false}])"
+        "\nwait text \"PLAY\"\nrun 1\n";
+    const std::string twoTaps = "tap ProfileButton\nrun 1\ntap ProfileButton\nrun 1\n";
+    const Outcome dismissed = Drive("dismiss PlayerProfilePopup\n" + home + twoTaps +
+                                    "restart\nwait text \"PLAY\"\nrun 1\n" + twoTaps);
+    EXPECT_EQ(dismissed.status, 0) << dismissed.output;
+    // Without the line, the popup covers the button it came from.
+    const Outcome shown = Drive(home + twoTaps);
+    EXPECT_EQ(shown.status, 1);
+    EXPECT_NE(shown.output.find("is covered by"), std::string::npos) << shown.output;
+    const Outcome unknown = Drive("dismiss Shop\nrun 1\n");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.output.find("no screen has the UI id Shop"), std::string::npos)
+        << unknown.output;
+}
+
 TEST_F(DriveProgram, WaitEventMatchesTheNameAndEveryPairOfAStoredMessage) {
     EXPECT_EQ(Drive("wait event session_start platform=android\n").status, 0);
     const Outcome outcome = Drive("wait event session_start platform=console\n");

@@ -339,6 +339,10 @@ void Scenario::Execute(const ScriptLine& line) {
             _allowed.push_back(line.value);
             if (_game) Call({{"op", "allow"}, {"text", line.value}});
             return;
+        case LineKind::Dismiss:
+            _dismissed[_current].push_back(line.name);
+            if (_game) Call({{"op", "dismiss"}, {"id", line.name}});
+            return;
         case LineKind::Restart:
             if (_game) StopGame(true);
             StartGame();
@@ -851,6 +855,7 @@ void Scenario::StartGame() {
                     {"width", _options.width},
                     {"height", _options.height},
                     {"allow", _allowed},
+                    {"dismiss", _dismissed[_current]},
                     {"diskFull", _diskFull},
                     {"devtools", _devtools},
                     {"framesPerSecond", _framesPerSecond},

@@ -134,6 +134,9 @@ private:
     std::map<std::string, std::unique_ptr<GameProcess>> _parked;
     int _processCount = 0;
     std::vector<std::string> _allowed;
+    /// The screens that `dismiss` lines close whenever they open, by game; a game keeps them
+    /// across restarts.
+    std::map<std::string, std::vector<std::string>> _dismissed;
     bool _diskFull = false;
     bool _devtools = false;
     /// The session bus that a `bus` line gives the games started after it.

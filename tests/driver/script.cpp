@@ -86,6 +86,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::ExpectTidy, "expect tidy"},
     {LineKind::ExpectEveryScreenTidied, "expect every screen tidied"},
     {LineKind::Allow, "allow"},
+    {LineKind::Dismiss, "dismiss"},
     {LineKind::Shot, "shot"},
     {LineKind::Dump, "dump"},
     {LineKind::Monkey, "monkey"},
@@ -239,6 +240,7 @@ void LineParser::Parse() {
         case LineKind::WaitScreen:
         case LineKind::WaitGone:
         case LineKind::Open:
+        case LineKind::Dismiss:
             line.name = Word("the screen id");
             break;
         case LineKind::Seed:

@@ -68,6 +68,7 @@ enum class LineKind {
     ExpectTidy,
     ExpectEveryScreenTidied,
     Allow,
+    Dismiss,
     Shot,
     Dump,
     Monkey,

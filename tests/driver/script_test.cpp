@@ -74,6 +74,7 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
         {R"(expect count "BEST" 3)", LineKind::ExpectCount, "", "BEST"},
         {"expect hidden LoadingScreen/Retry", LineKind::ExpectHidden, "", ""},
         {R"(allow "HTTP 503")", LineKind::Allow, "", "HTTP 503"},
+        {"dismiss PopupNewSquadEvent", LineKind::Dismiss, "PopupNewSquadEvent", ""},
         {"shot out/home.png", LineKind::Shot, "out/home.png", ""},
         {"dump", LineKind::Dump, "", ""},
         {"game B", LineKind::Game, "B", ""},
