@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "core/events/event_bus_scriptable.h"
@@ -22,6 +24,9 @@
 #include "events_screens/event_banners.h"
 #include "events_screens/event_reveal.h"
 #include "gadgets/screens/lobby_open_type.h"
+#include "gamedata/game_data.h"
+#include "gamedata/game_data_loader.h"
+#include "gamedata/requirements/requirements_factory.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
 #include "ui/flow/localization/localize.h"
@@ -42,6 +47,17 @@ int32_t CurrentTrophies(const Currency* held) {
         !trophies)
         return 0;
     return trophies->CurrentValue();
+}
+
+// The special banner rows whose requirement holds, in table order.
+std::vector<gamedata::SerializedEventSpecialBannerItem> ValidSpecialBanners() {
+    std::vector<gamedata::SerializedEventSpecialBannerItem> valid;
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    const auto factory = gamedata::RequirementsFactory::Current();
+    if (!data || !factory) return valid;
+    for (const auto& row : *data->EventSpecialBannerConfig().EventSpecialBannerItems)
+        if (factory->IsValid(std::optional<std::string>(row.REQUIREMENT_ID))) valid.push_back(row);
+    return valid;
 }
 
 // The lobby of an event, by its kind.
@@ -136,6 +152,7 @@ void AEventsMenu::DisposeAllBanners() {
                              _previewBannersPool.get(), _subEventPreviewBannersPool.get()})
         if (pool) pool->ReleaseAll();
     if (_livePreviewBannersPool) _livePreviewBannersPool->ReleaseAll();
+    if (_liveBannersPool) _liveBannersPool->ReleaseAll();
     _displayedBanners.clear();
 }
 
@@ -210,13 +227,54 @@ void AEventsMenu::InstantiateLiveBanners(EventSlot& slot, engine::Transform& con
     if (!center) return;
     const auto found = center->AllEventsBySlot().find(&slot);
     if (found == center->AllEventsBySlot().end()) return;
-    // TODO(events_screens): the live banner of each valid special banner row with running
-    // sub-events, and of a main event that names such a row, once live banners exist; until
-    // then a main event shows as an ordinary banner.
-    for (const auto& gameEvent : found->second) {
-        if (!gameEvent || gameEvent->IsSubEvent() || !gameEvent->IsInProgress()) continue;
-        InstantiateBanner(gameEvent, container, count);
+    const EventCenterManager::EventList& events = found->second;
+    const std::vector<gamedata::SerializedEventSpecialBannerItem> specialBanners =
+        ValidSpecialBanners();
+    for (const auto& specialBanner : specialBanners) {
+        EventCenterManager::EventList subEvents;
+        for (const auto& gameEvent : events)
+            if (gameEvent && gameEvent->IsInProgress() && gameEvent->IsSubEvent() &&
+                gameEvent->DisplayInfo().SpecialBannerId == specialBanner.BANNER_ID)
+                subEvents.push_back(gameEvent);
+        if (!subEvents.empty()) InstantiateLiveBanner(specialBanner, subEvents, container, count);
     }
+    for (const auto& gameEvent : events) {
+        if (!gameEvent || gameEvent->IsSubEvent() || !gameEvent->IsInProgress()) continue;
+        const auto named = std::find_if(
+            specialBanners.begin(), specialBanners.end(), [&](const auto& specialBanner) {
+                return specialBanner.BANNER_ID == gameEvent->DisplayInfo().SpecialBannerId;
+            });
+        if (named != specialBanners.end())
+            InstantiateLiveBanner(*named, {gameEvent}, container, count);
+        else
+            InstantiateBanner(gameEvent, container, count);
+    }
+}
+
+LiveEventBannerUI* AEventsMenu::InstantiateLiveBanner(
+    const gamedata::SerializedEventSpecialBannerItem& specialBanner,
+    const std::vector<std::shared_ptr<AGameEvent>>& events, engine::Transform& container,
+    int32_t& count) {
+    if (_liveBannersPool) {
+        _liveBannersPool->ReleaseAll();
+    } else {
+        std::string address;
+        if (!TryGetCorrespondingBanner(specialBanner.BANNER_ID, address)) {
+            if (liveOpsBanners.empty()) return nullptr;
+            address = liveOpsBanners.front().bannerPrefab;
+        }
+        engine::PrefabHandle handle = engine::Addressables::LoadPrefab(address);
+        _liveBannersPool = std::make_unique<LivePool>(
+            handle->Template(), &GetSceneObject().GetTransform(), true, 10, 100);
+        _templates.push_back(std::move(handle));
+    }
+    EventCenterManager* center = EventCenterManager::Instance();
+    LiveEventBannerUI& banner = _liveBannersPool->Get(&container);
+    banner.GetSceneObject().SetName("LiveBanner_" + specialBanner.BANNER_ID);
+    banner.Initialize(events, specialBanner, center && center->HasMinimumRequiredTrophies(events));
+    _displayedBanners.emplace_back(&banner);
+    ++count;
+    return &banner;
 }
 
 EventBannerPreview* AEventsMenu::InstantiateLivePreviewBanner(

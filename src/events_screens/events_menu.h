@@ -11,6 +11,7 @@
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "events_screens/event_banners.h"
+#include "events_screens/live_event_banners.h"
 #include "ui/flow/ui_flow_behaviours.h"
 #include "ui/flow/ui_ids.h"
 
@@ -53,6 +54,7 @@ class AEventsMenu : public engine::Behaviour {
 public:
     using BannerPool = pool::ComponentObjectPool<EventBannerUI>;
     using PreviewPool = pool::ComponentObjectPool<EventBannerPreview>;
+    using LivePool = pool::ComponentObjectPool<LiveEventBannerUI>;
 
     /// The template, by address, of the live-operations banner of one special banner or event.
     struct LiveOpsBanner {
@@ -100,8 +102,16 @@ protected:
     EventBannerUI* InstantiatePreviewBanner(const std::shared_ptr<AGameEvent>& gameEvent,
                                             engine::Transform& container, int32_t& count,
                                             bool isSubEvent);
-    /// The live-operations slot's running events, from the trophies on which it opens.
+    /// The live-operations slot's running events, from the trophies on which it opens: a live
+    /// banner for each valid special banner with running sub-events, and for each main event
+    /// that names a valid one; an ordinary banner for any other main event.
     void InstantiateLiveBanners(EventSlot& slot, engine::Transform& container, int32_t& count);
+    /// The page keeps at most one live banner: making one returns the one made before. The
+    /// pool takes its template from the first special banner it is made for.
+    LiveEventBannerUI* InstantiateLiveBanner(
+        const gamedata::SerializedEventSpecialBannerItem& specialBanner,
+        const std::vector<std::shared_ptr<AGameEvent>>& events, engine::Transform& container,
+        int32_t& count);
     /// The page keeps at most one live preview: making one returns the one made before. The
     /// pool takes its template from the first event it is made for.
     EventBannerPreview* InstantiateLivePreviewBanner(const std::shared_ptr<AGameEvent>& gameEvent,
@@ -136,6 +146,7 @@ private:
     std::unique_ptr<BannerPool> _previewBannersPool;
     std::unique_ptr<BannerPool> _subEventPreviewBannersPool;
     std::unique_ptr<PreviewPool> _livePreviewBannersPool;
+    std::unique_ptr<LivePool> _liveBannersPool;
     engine::Routine _highlightWait;
     engine::Routine _highlight;
 };

@@ -165,7 +165,11 @@ void LiveEventBannerUI::OnEventBannerClicked() {
     if (sounds) sounds->PlayUIValidSound();
     if (EventCenterManager* center = EventCenterManager::Instance())
         center->SetCurrentGameEvent(_linkedGameEvent);
-    uiflow::UIFlowManager::OpenElement(associatedId, {}, uiflow::OpenType::DEFAULT);
+    // The sub-events page lists the sub-events of the banner it is opened with.
+    const uiflow::Payload payload = associatedId == uiflow::UIIds::SubEventPage
+                                        ? uiflow::Payload::Of(_specialBanner)
+                                        : uiflow::Payload();
+    uiflow::UIFlowManager::OpenElement(associatedId, payload, uiflow::OpenType::DEFAULT);
 }
 
 float LiveEventBannerUI::GetTotalProgress() {
