@@ -2,7 +2,8 @@
 // a later start to a home page that answers taps, then, by real taps, the home page, the lobby,
 // a race, its leaderboard, the result, the gadget collection, the trophy road and the shop. For
 // each screen, once it has settled: the 99th percentile of its frames beside the frame that the
-// same renderer only clears, the share of frames drawn, the heap allocations the game's thread
+// same renderer only clears, the share of frames drawn and of the screen's pixels drawn again
+// (a frame may draw only what changed), the heap allocations the game's thread
 // makes per frame (counted by this program's own operator new) and the share of frames that made
 // any; and the resident memory at the title, on the home page, at the race's peak and back home
 // after it.
@@ -338,6 +339,7 @@ struct ScreenFigures {
     double p99Ms = 0;
     double threadP99Ms = 0;
     double drawnShare = 0;
+    double drawnArea = 0;  // the share of the screen's pixels drawn again, over all its frames
     double allocationsPerFrame = 0;
     double allocatingShare = 0;  // the share of frames that allocated at all
     std::string cameras;  // the paths of the cameras on, as the screen's frames were measured
@@ -411,6 +413,7 @@ public:
         wall.reserve(kMeasuredFrames);
         thread.reserve(kMeasuredFrames);
         const uint64_t drawnBefore = engine::render::FramePresenter::PresentedCount();
+        const double areaBefore = engine::render::FramePresenter::PresentedArea();
         uint64_t allocations = 0;
         int allocating = 0;
         for (int i = 0; i < kMeasuredFrames; ++i) {
@@ -429,6 +432,8 @@ public:
         figures.drawnShare =
             double(engine::render::FramePresenter::PresentedCount() - drawnBefore) /
             kMeasuredFrames;
+        figures.drawnArea =
+            (engine::render::FramePresenter::PresentedArea() - areaBefore) / kMeasuredFrames;
         figures.allocationsPerFrame = double(allocations) / kMeasuredFrames;
         figures.allocatingShare = double(allocating) / kMeasuredFrames;
         if (keepsStacks) PrintAllocationStacks(figures.name, kMeasuredFrames);
@@ -575,13 +580,13 @@ Walk RunOnce(const fs::path& saves) {
 }
 
 void PrintTable(const Walk& walk) {
-    std::printf("\n%-12s %10s %10s %10s %8s %12s %12s\n", "screen", "p99 ms", "thread ms",
-                "vs empty", "drawn", "allocs/frame", "allocating");
+    std::printf("\n%-12s %10s %10s %10s %8s %8s %12s %12s\n", "screen", "p99 ms", "thread ms",
+                "vs empty", "drawn", "area", "allocs/frame", "allocating");
     for (const ScreenFigures& screen : walk.screens) {
-        std::printf("%-12s %10.2f %10.2f %9.1fx %7.0f%% %12.1f %11.0f%%\n", screen.name.c_str(),
-                    screen.p99Ms, screen.threadP99Ms,
+        std::printf("%-12s %10.2f %10.2f %9.1fx %7.0f%% %7.0f%% %12.1f %11.0f%%\n",
+                    screen.name.c_str(), screen.p99Ms, screen.threadP99Ms,
                     walk.emptyP99Ms > 0 ? screen.p99Ms / walk.emptyP99Ms : 0.0,
-                    screen.drawnShare * 100, screen.allocationsPerFrame,
+                    screen.drawnShare * 100, screen.drawnArea * 100, screen.allocationsPerFrame,
                     screen.allocatingShare * 100);
     }
     for (const ScreenFigures& screen : walk.screens) {
@@ -631,6 +636,7 @@ void WholeGameRoad(benchmark::State& state) {
     for (const ScreenFigures& screen : walk.screens) {
         state.counters[CounterName(screen.name, "p99_ms")] = screen.p99Ms;
         state.counters[CounterName(screen.name, "drawn_share")] = screen.drawnShare;
+        state.counters[CounterName(screen.name, "drawn_area")] = screen.drawnArea;
         state.counters[CounterName(screen.name, "allocs_per_frame")] = screen.allocationsPerFrame;
         state.counters[CounterName(screen.name, "allocating_share")] = screen.allocatingShare;
     }

@@ -99,7 +99,8 @@ bool GameApp::Boot() {
                 platform::Window::Open({"Quorvane", _options.width, _options.height, false});
             // The window's renderer alone draws the game, pictures too: the atlas pages need no
             // copy in memory beside the GPU's.
-            _display->renderer = engine::render::MakeGlRenderer(/*holdTexturePixels=*/true);
+            _display->renderer = engine::render::MakeGlRenderer(
+                /*holdTexturePixels=*/true, _display->window->KeepsPictures());
         } catch (const std::exception& failure) {
             engine::Log::Error(std::string("Cannot open the window: ") + failure.what(), "GameApp");
             return false;

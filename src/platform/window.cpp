@@ -23,6 +23,7 @@ struct Window::State {
     // Off screen, a swap flushes nothing: without a finish per frame the software renderer
     // queues frame after frame and memory climbs.
     void (*finish)() = nullptr;
+    bool keepsPictures = false;
 };
 
 namespace {
@@ -164,10 +165,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     KeepGraphicsLibrariesLoaded();
     // Offscreen pictures need no pacing; a visible window waits for the display.
     SDL_GL_SetSwapInterval(options.offscreen ? 0 : 1);
-    // The driver is off screen when asked for, and when the environment chooses it headless.
+    // The driver is off screen when asked for, and when the environment chooses it headless:
+    // its frames are waited for as they are shown, and stay in its single buffer.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (options.offscreen || (driver && std::string_view(driver) == "offscreen")) {
         window->_state->finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+        window->_state->keepsPictures = true;
     }
     SDL_StopTextInput();
     return window;
@@ -202,6 +205,8 @@ float Window::Dpi() const {
 }
 
 void Window::Resize(int width, int height) { SDL_SetWindowSize(_state->window, width, height); }
+
+bool Window::KeepsPictures() const { return _state->keepsPictures; }
 
 void Window::Present() {
     SDL_GL_SwapWindow(_state->window);

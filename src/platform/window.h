@@ -35,6 +35,10 @@ public:
     /// Sets the logical size (an offscreen window is resized at once).
     void Resize(int width, int height);
     bool Offscreen() const { return _offscreen; }
+    /// Whether the window's buffer still holds the last frame after Present, so that the next
+    /// one may draw over part of it: SDL's offscreen driver draws into one buffer, which showing
+    /// leaves as it is; a window on a display swaps buffers whose content is then undefined.
+    bool KeepsPictures() const;
     /// Dots per inch of the display the window is on (96 when the display does not say).
     float Dpi() const;
     /// Shows the frame drawn since the last call.

@@ -1,9 +1,11 @@
 // The world is drawn only when what a camera sees changed: a still screen presents no frame, a
 // camera that draws into a texture draws it again only when its view moved or changed, a page
-// that covers the screen hides the world and the canvases under it, and the lists a frame reads
-// follow cameras and renderers as they are enabled, disabled and destroyed.
+// that covers the screen hides the world and the canvases under it, a frame in which only part
+// of the screen changed draws that part again and shows what a whole frame would, and the lists
+// a frame reads follow cameras and renderers as they are enabled, disabled and destroyed.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -19,16 +21,23 @@
 #include "engine/ui/rect_transform.h"
 #include "support/allocation_counter.h"
 #include "support/engine_test.h"
+#include "support/offscreen_gl.h"
 
 namespace engine::render {
 namespace {
 
 using WorldRedrawTest = engine::testing::EngineTest;
 
-// A renderer that draws nothing but counts what it was asked to draw, as a GL one would be.
+// A renderer that draws nothing but counts what it was asked to draw, as a GL one would be;
+// with `keepsFrames` it draws a changed part of the screen alone, as the GL one does.
 class CountingRenderer final : public Renderer {
 public:
     void BeginFrame(int, int, Color) override { ++screens; }
+    bool BeginPartialFrame(int, int, Color, const ClipRect& area) override {
+        if (!keepsFrames) return false;
+        areas.push_back(area);
+        return true;
+    }
     void BeginTargetFrame(Texture&, Color) override { ++pictures; }
     void DrawWorld(const WorldFrame&) override { ++worlds; }
     void DrawUi(const DrawList& list) override { uiQuads = list.QuadCount(); }
@@ -36,10 +45,12 @@ public:
     Image ReadTexture(const Texture&) override { throw std::logic_error("nothing to read"); }
     bool Draws() const override { return true; }
 
+    bool keepsFrames = false;
     int screens = 0;
     int pictures = 0;
     int worlds = 0;
     size_t uiQuads = 0;
+    std::vector<ClipRect> areas;  // of the partial frames, in order
 };
 
 MeshRenderer& Put(const char* name, glm::vec3 at, int layer = 0) {
@@ -88,12 +99,13 @@ TEST_F(WorldRedrawTest, AStillScreenDrawsNoFrameAndATexturePictureIsDrawnOnlyWhe
     EXPECT_FALSE(FramePresenter::Present(renderer, {100, 200}));
     EXPECT_EQ(renderer.pictures, 1);
 
-    // The card's champ moves: its picture is drawn again, and the screen that shows it.
+    // The card's champ moves: its picture is drawn again, but no canvas shows it, so the screen
+    // has nothing new to show.
     const int screens = renderer.screens;
     champ.GetTransform().SetLocalPosition({0, 0.5f, 0});
-    EXPECT_TRUE(FramePresenter::Present(renderer, {100, 200}));
+    EXPECT_FALSE(FramePresenter::Present(renderer, {100, 200}));
     EXPECT_EQ(renderer.pictures, 2);
-    EXPECT_EQ(renderer.screens, screens + 1);
+    EXPECT_EQ(renderer.screens, screens);
 
     // A camera switched off draws nothing, and draws at once when it is switched on again.
     card.SetEnabled(false);
@@ -205,10 +217,174 @@ TEST_F(WorldRedrawTest, ACameraThatDrawsOnlyWhileShownWaitsForACanvasToShowItsPi
     FramePresenter::Present(renderer, size);
     EXPECT_EQ(renderer.pictures, 3);
 
-    // Without the flag the camera draws whether it is shown or not.
+    // Without the flag the camera draws whether it is shown or not; the screen, which does not
+    // show it, stays as it was.
     card.drawsOnlyWhileShown = false;
-    EXPECT_TRUE(FramePresenter::Present(renderer, size));
+    EXPECT_FALSE(FramePresenter::Present(renderer, size));
     EXPECT_EQ(renderer.pictures, 4);
+}
+
+/// An image of `size` canvas units with its lower left corner at `at`, on a root canvas of the
+/// screen's size (one unit a pixel).
+template <class T = ui::Image>
+T& Picture(SceneObject& canvas, const char* name, glm::vec2 at, glm::vec2 size) {
+    SceneObject& child =
+        SceneObject::Create(name, TypeOf<ui::RectTransform>(), &canvas.GetTransform());
+    auto& rect = static_cast<ui::RectTransform&>(child.GetTransform());
+    rect.SetAnchors({0, 0}, {0, 0});
+    rect.SetPivot({0, 0});
+    rect.SetAnchoredPosition(at);
+    rect.SetSizeDelta(size);
+    return child.AddComponent<T>();
+}
+
+SceneObject& RootCanvas(const char* name, int order = 0) {
+    SceneObject& canvas = SceneObject::Create(name, TypeOf<ui::RectTransform>(), nullptr);
+    canvas.AddComponent<ui::Canvas>().SetSortingOrder(order);
+    return canvas;
+}
+
+// Whether `outer` holds `inner` whole.
+bool Holds(const ClipRect& outer, const ClipRect& inner) {
+    return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 &&
+           outer.y1 >= inner.y1;
+}
+
+bool Meets(const ClipRect& a, const ClipRect& b) { return !a.Intersect(b).Empty(); }
+
+TEST_F(WorldRedrawTest, AFrameDrawsAgainOnlyTheRectangleAroundWhatChanged) {
+    CountingRenderer renderer;
+    renderer.keepsFrames = true;
+    const glm::ivec2 size{200, 200};
+    SceneObject& home = RootCanvas("Home");
+    // Pixels are y down: the badge lies at 10..50 across and 150..190 down, the coin at 150..190
+    // across and 10..50 down.
+    ui::Image& badge = Picture(home, "Badge", {10, 10}, {40, 40});
+    ui::Image& coin = Picture(home, "Coin", {150, 150}, {40, 40});
+    const ClipRect badgePixels{10, 150, 50, 190}, coinPixels{150, 10, 190, 50};
+    SceneObject& pageCanvas = RootCanvas("Page", 1);
+
+    EXPECT_TRUE(FramePresenter::Present(renderer, size));
+    EXPECT_EQ(renderer.screens, 1) << "the first frame is drawn whole";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        ClipRect drawn;  // what the frame must draw again
+        ClipRect left;   // what it need not
+    };
+    const Case cases[] = {
+        {"a colour", [&] { badge.SetColor(Color::Rgb(0xFF4D5E)); }, badgePixels, coinPixels},
+        {"a move, both where it was and where it is now",
+         [&] { coin.GetRectTransform().SetAnchoredPosition({150, 100}); },
+         {150, 10, 190, 100},
+         badgePixels},
+        {"a picture hidden",
+         [&] { badge.GetSceneObject().SetActive(false); },
+         badgePixels,
+         {150, 10, 190, 100}},
+        {"a picture shown",
+         [&] { badge.GetSceneObject().SetActive(true); },
+         badgePixels,
+         {150, 10, 190, 100}},
+    };
+    for (const Case& c : cases) {
+        const size_t areas = renderer.areas.size();
+        c.change();
+        EXPECT_TRUE(FramePresenter::Present(renderer, size)) << c.what;
+        ASSERT_EQ(renderer.areas.size(), areas + 1) << c.what;
+        const ClipRect& area = renderer.areas.back();
+        EXPECT_TRUE(Holds(area, c.drawn)) << c.what;
+        EXPECT_FALSE(Meets(area, c.left)) << c.what;
+    }
+    EXPECT_EQ(renderer.screens, 1);
+
+    // Marked for drawing, but drawing the same quads: nothing to show.
+    badge.SetMaterialDirty();
+    EXPECT_FALSE(FramePresenter::Present(renderer, size));
+
+    // Under a page that covers the screen, a change is not seen; the page going is.
+    Picture<ui::Gradient>(pageCanvas, "Fill", {0, 0}, {200, 200});
+    EXPECT_TRUE(FramePresenter::Present(renderer, size));
+    EXPECT_EQ(renderer.screens, 2) << "a page that comes to cover the screen draws it whole";
+    badge.SetColor(Color::Rgb(0x4CD964));
+    EXPECT_FALSE(FramePresenter::Present(renderer, size));
+    pageCanvas.SetActive(false);
+    EXPECT_TRUE(FramePresenter::Present(renderer, size));
+    EXPECT_EQ(renderer.screens, 3);
+}
+
+TEST_F(WorldRedrawTest, ACameraPictureThatChangesDrawsAgainOnlyWhereItIsShown) {
+    CountingRenderer renderer;
+    renderer.keepsFrames = true;
+    const glm::ivec2 size{200, 200};
+    Camera& card = Eye("Card");
+    card.targetWidth = card.targetHeight = 64;
+    MeshRenderer& champ = Put("Champ", {0, 0, 0});
+    SceneObject& home = RootCanvas("Home");
+    Picture<ui::RawImage>(home, "Champ", {20, 20}, {80, 80}).SetCamera(&card);
+    Picture(home, "Badge", {150, 150}, {40, 40});
+
+    EXPECT_TRUE(FramePresenter::Present(renderer, size));
+    EXPECT_FALSE(FramePresenter::Present(renderer, size));
+    champ.GetTransform().SetLocalPosition({0, 0.5f, 0});
+    EXPECT_TRUE(FramePresenter::Present(renderer, size));
+    EXPECT_EQ(renderer.pictures, 2);
+    ASSERT_EQ(renderer.areas.size(), 1u);
+    EXPECT_TRUE(Holds(renderer.areas[0], {20, 100, 100, 180}));
+    EXPECT_FALSE(Meets(renderer.areas[0], {150, 10, 190, 50}));
+    EXPECT_EQ(renderer.screens, 1);
+}
+
+TEST_F(WorldRedrawTest, APartialFrameShowsWhatAWholeFrameWouldShow) {
+    auto& gl = testsupport::OffscreenGl::At(160, 120);
+    const glm::ivec2 size{160, 120};
+    Camera& card = Eye("Card");
+    card.targetWidth = card.targetHeight = 32;
+    MeshRenderer& champ = Put("Champ", {0, 0, 0});
+    SceneObject& home = RootCanvas("Home");
+    Picture<ui::Gradient>(home, "Sky", {0, 0}, {160, 120});
+    ui::Image& badge = Picture(home, "Badge", {8, 8}, {30, 20});
+    ui::Image& coin = Picture(home, "Coin", {120, 80}, {24, 24});
+    Picture<ui::RawImage>(home, "Champ", {60, 30}, {40, 40}).SetCamera(&card);
+    // Over the changes and half see-through, so that what lies under them is drawn again too.
+    Picture(home, "Veil", {0, 0}, {160, 60}).SetColor(Color::Rgb(0xFFF8EC, 0.5f));
+
+    // The window's buffer as it shows the frame, against a picture of the same scene drawn whole.
+    const auto differing = [&](Renderer& renderer) {
+        gl.window->Present();
+        const Image shown = renderer.ReadPixels();
+        const Image whole = FramePresenter::Capture(renderer, size);
+        int count = 0;
+        for (int y = 0; y < size.y; ++y) {
+            for (int x = 0; x < size.x; ++x) {
+                const Color a = shown.Pixel(x, y), b = whole.Pixel(x, y);
+                count += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const auto keeping = MakeGlRenderer(false, /*windowKeepsPictures=*/true);
+    const std::pair<const char*, Renderer*> renderers[] = {
+        {"drawing into buffers of its own", gl.renderer.get()},
+        {"drawing into the window's buffer", keeping.get()},
+    };
+    float step = 0;
+    for (const auto& [what, renderer] : renderers) {
+        ASSERT_TRUE(FramePresenter::Present(*renderer, size)) << what;
+        EXPECT_EQ(differing(*renderer), 0) << what << ", whole";
+        // The picture drew into the screen's buffers: the next frame is whole, and kept again.
+        ASSERT_TRUE(FramePresenter::Present(*renderer, size)) << what;
+        gl.window->Present();
+        step += 1;
+        const double area = FramePresenter::PresentedArea();
+        badge.SetColor(Color::Lerp(Color::Rgb(0xFF4D5E), Color::Rgb(0x4CD964), step / 2));
+        coin.GetRectTransform().SetAnchoredPosition({120 + 3 * step, 80 + 2 * step});
+        champ.GetTransform().SetLocalPosition({0.2f * step, 0.1f * step, 0});
+        ASSERT_TRUE(FramePresenter::Present(*renderer, size)) << what;
+        EXPECT_LT(FramePresenter::PresentedArea() - area, 0.9) << what << ": drawn in part";
+        EXPECT_EQ(differing(*renderer), 0) << what << ", in part";
+    }
 }
 
 TEST_F(WorldRedrawTest, ASteadyFrameAllocatesNothing) {

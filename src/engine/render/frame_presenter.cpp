@@ -39,6 +39,7 @@ struct Presented {
 };
 
 uint64_t presentedCount = 0;
+double presentedArea = 0;  // in screens
 
 Presented& LastPresented() {
     static Presented presented;
@@ -120,8 +121,7 @@ void FramePresenter::GatherView(Camera& camera, glm::ivec2 size) {
 
 // Cameras that draw into textures go first, each into its render target on the GPU. Without a
 // sky the picture's background stays clear, so that a champ stands on the card behind it.
-bool FramePresenter::DrawTargets(Renderer& renderer, bool all) {
-    bool drawn = false;
+void FramePresenter::DrawTargets(Renderer& renderer, bool all, ClipRect& changed) {
     for (Camera* camera : DrawingOrder()) {
         if (!camera->HasTarget() || !Draws(*camera)) continue;
         Texture& target = *camera->TargetTexture();
@@ -135,10 +135,9 @@ bool FramePresenter::DrawTargets(Renderer& renderer, bool all) {
         renderer.DrawWorld(camera->_view);
         Outline::DrawOver(renderer, *camera, camera->_view);
         camera->_drawnSignature = signature;
-        drawn = true;
         ++targetsDrawn;
+        ui::CanvasSystem::AddAreaShowing(target, changed);
     }
-    return drawn;
 }
 
 bool FramePresenter::ScreenViewsChanged() {
@@ -177,28 +176,38 @@ bool FramePresenter::Present(Renderer& renderer, glm::ivec2 size) {
     TakeDrawingOrder();
     Presented& last = LastPresented();
     const bool otherRenderer = last.renderer != &renderer;
-    bool changed = otherRenderer || last.size != size || last.cameras != Camera::Live().Version() ||
-                   ui::CanvasSystem::NeedsRedraw();
+    const ClipRect screen{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)};
+    ClipRect changed{1e9f, 1e9f, -1e9f, -1e9f};  // nothing, until something changed
+    bool whole = ui::CanvasSystem::CollectChanges(changed);
+    whole = whole || otherRenderer || last.size != size || last.cameras != Camera::Live().Version();
     // The canvases' quads come first, as they tell which cameras' pictures are shown; while no
     // canvas changed, those of the last frame drawn stand.
-    const bool built = changed;
+    const bool built = whole || !changed.Empty();
     if (built) BuildScreen();
     // Without GL nothing of the world is drawn, so nothing of it is gathered either.
     if (!renderer.Draws()) DrawingOrder().clear();
     if (!DrawingOrder().empty()) {
         GatherViews(size);
-        // A picture shown through a texture changes the screen too.
-        changed = DrawTargets(renderer, otherRenderer) || changed;
+        // A picture shown through a texture changes the screen where it is shown.
+        DrawTargets(renderer, otherRenderer, changed);
         // The last frame's cover still stands when no canvas changed.
-        changed = changed || (!ui::CanvasSystem::CoversScreen() && ScreenViewsChanged());
+        whole = whole || (!ui::CanvasSystem::CoversScreen() && ScreenViewsChanged());
     }
-    if (!changed) return false;
+    changed = changed.Intersect(screen);
+    if (!whole && changed.Empty()) return false;
     if (!built) BuildScreen();
-    renderer.BeginFrame(size.x, size.y, Color::Rgb(0x3FA9F5));
+    const Color clear = Color::Rgb(0x3FA9F5);
+    if (whole || !renderer.BeginPartialFrame(size.x, size.y, clear, changed)) {
+        renderer.BeginFrame(size.x, size.y, clear);
+        changed = screen;
+    }
     DrawScreen(renderer);
+    renderer.EndFrame();
     last = {&renderer, size, Camera::Live().Version()};
     PresentedStats() = renderer.Stats();
     ++presentedCount;
+    presentedArea += double(changed.x1 - changed.x0) * double(changed.y1 - changed.y0) /
+                     (double(std::max(1, size.x)) * double(std::max(1, size.y)));
     return true;
 }
 
@@ -208,6 +217,8 @@ uint64_t FramePresenter::PresentedCount() { return presentedCount; }
 
 uint64_t FramePresenter::TargetsDrawnCount() { return targetsDrawn; }
 
+double FramePresenter::PresentedArea() { return presentedArea; }
+
 Image FramePresenter::Capture(Renderer& renderer, glm::ivec2 size) {
     const glm::vec2 screen = ui::Screen::Size();
     ui::Screen::SetSize(glm::vec2(size));
@@ -215,7 +226,10 @@ Image FramePresenter::Capture(Renderer& renderer, glm::ivec2 size) {
     TakeDrawingOrder();
     BuildScreen();
     GatherViews(size);
-    if (renderer.Draws()) DrawTargets(renderer, /*all=*/true);
+    if (renderer.Draws()) {
+        ClipRect shown;
+        DrawTargets(renderer, /*all=*/true, shown);
+    }
     renderer.BeginTextureFrame(size.x, size.y, Color::Rgb(0x3FA9F5));
     DrawScreen(renderer);
     Image picture = renderer.ReadPixels();

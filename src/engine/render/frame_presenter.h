@@ -9,6 +9,7 @@ namespace engine::render {
 
 class Camera;
 class Renderer;
+struct ClipRect;
 struct FrameStats;
 
 /// Turns the loaded scenes into a frame: the canvases are fitted to the screen and laid out, the
@@ -17,10 +18,14 @@ struct FrameStats;
 class FramePresenter {
 public:
     /// Lays out and draws one frame of width x height target pixels. Answers false, having drawn
-    /// nothing, when the last frame still stands: the same renderer and size, no canvas changed,
-    /// and every live camera sees what it last drew. A camera that draws into a texture draws
-    /// again only when what it sees changed, and one that draws only while shown only when the
-    /// canvases show its texture too. A window then has nothing new to show.
+    /// nothing on the screen, when the last frame still stands: the same renderer and size, no
+    /// canvas changed what it draws, every camera that draws on the screen sees what it last
+    /// drew, and no picture a canvas shows was drawn again. A camera that draws into a texture
+    /// draws again only when what it sees changed, and one that draws only while shown only when
+    /// the canvases show its texture too. A window then has nothing new to show. When only some
+    /// quads of the canvases or pictures shown through textures changed, only the rectangle
+    /// around them is drawn again, over the last frame, where the renderer keeps it; the whole
+    /// frame otherwise.
     static bool Present(Renderer& renderer, glm::ivec2 size);
     /// Draws a frame and answers its pixels (an offscreen renderer's picture).
     static Image Capture(Renderer& renderer, glm::ivec2 size);
@@ -35,6 +40,9 @@ public:
     static uint64_t PresentedCount();
     /// How many pictures cameras have drawn into their textures in this process.
     static uint64_t TargetsDrawnCount();
+    /// How much of the screen the frames `Present` drew covered, in screens: a whole frame adds
+    /// 1, a frame that drew only a quarter of the screen again adds 0.25.
+    static double PresentedArea();
 
 private:
     // Takes the canvases' quads for the frame, and with them the textures the screen shows.
@@ -44,9 +52,9 @@ private:
     static bool Draws(Camera& camera);
     static void GatherViews(glm::ivec2 size);
     static void GatherView(Camera& camera, glm::ivec2 size);
-    // Draws the textures of cameras whose view changed (`all`: of every camera); answers
-    // whether any was drawn.
-    static bool DrawTargets(Renderer& renderer, bool all);
+    // Draws the textures of cameras whose view changed (`all`: of every camera), growing
+    // `changed` by where the canvases show them.
+    static void DrawTargets(Renderer& renderer, bool all, ClipRect& changed);
     static bool ScreenViewsChanged();
     static void DrawScreen(Renderer& renderer);
 };

@@ -351,7 +351,8 @@ constexpr size_t kKeptBandBytes = 64 * 1024;
 
 class GlRenderer final : public Renderer, public OutlineRenderer {
 public:
-    explicit GlRenderer(bool holdTexturePixels) : _holdTexturePixels(holdTexturePixels) {
+    GlRenderer(bool holdTexturePixels, bool windowKeepsPictures)
+        : _holdTexturePixels(holdTexturePixels), _windowKeepsPictures(windowKeepsPictures) {
         for (int count = 1; count <= DrawBatch::kMaxTextures; ++count) {
             UiProgram& program = _ui[count - 1];
             program.name = Link(kUiVertex, UiFragmentSource(count).c_str());
@@ -393,18 +394,51 @@ public:
         glBindVertexArray(0);
     }
 
-    void DeleteTarget() {
-        if (_framebuffer) glDeleteFramebuffers(1, &_framebuffer);
-        if (_colorBuffer) glDeleteRenderbuffers(1, &_colorBuffer);
-        if (_depthBuffer) glDeleteRenderbuffers(1, &_depthBuffer);
-        _framebuffer = _colorBuffer = _depthBuffer = 0;
-        _textureSize = {0, 0};
+    // A framebuffer of colour and depth renderbuffers, made for a size and again for another.
+    struct FrameBuffers {
+        GLuint framebuffer = 0, color = 0, depth = 0;
+        glm::ivec2 size{0, 0};
+    };
+
+    static void Delete(FrameBuffers& buffers) {
+        if (buffers.framebuffer) glDeleteFramebuffers(1, &buffers.framebuffer);
+        if (buffers.color) glDeleteRenderbuffers(1, &buffers.color);
+        if (buffers.depth) glDeleteRenderbuffers(1, &buffers.depth);
+        buffers = {};
+    }
+
+    // Binds `buffers`, made at width x height first when they are of another size.
+    void Bind(FrameBuffers& buffers, int width, int height) {
+        if (buffers.size != glm::ivec2(width, height)) {
+            Delete(buffers);
+            glGenFramebuffers(1, &buffers.framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, buffers.framebuffer);
+            glGenRenderbuffers(1, &buffers.color);
+            glBindRenderbuffer(GL_RENDERBUFFER, buffers.color);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      buffers.color);
+            glGenRenderbuffers(1, &buffers.depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, buffers.depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      buffers.depth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                Delete(buffers);
+                throw std::runtime_error(
+                    fmt::format("cannot make a {}x{} render texture", width, height));
+            }
+            buffers.size = {width, height};
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, buffers.framebuffer);
+        _boundFramebuffer = buffers.framebuffer;
     }
 
     ~GlRenderer() override {
         FreeReleasedTextures();
         GiveTexturesBack();
-        DeleteTarget();
+        Delete(_pictureBuffers);
+        Delete(_screenBuffers);
         Mesh::RemoveReleaseSink(&_releasedMeshes);
         Texture::RemoveReleaseSink(&_releasedTextures);
         for (auto& [id, buffers] : _meshes) DeleteMesh(buffers);
@@ -425,28 +459,7 @@ public:
     }
 
     void BeginTextureFrame(int width, int height, Color clear) override {
-        if (_textureSize != glm::ivec2(width, height)) {
-            DeleteTarget();
-            glGenFramebuffers(1, &_framebuffer);
-            glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-            glGenRenderbuffers(1, &_colorBuffer);
-            glBindRenderbuffer(GL_RENDERBUFFER, _colorBuffer);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                      _colorBuffer);
-            glGenRenderbuffers(1, &_depthBuffer);
-            glBindRenderbuffer(GL_RENDERBUFFER, _depthBuffer);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                      _depthBuffer);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-                throw std::runtime_error(
-                    fmt::format("cannot make a {}x{} render texture", width, height));
-            }
-            _textureSize = {width, height};
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-        _boundFramebuffer = _framebuffer;
+        Bind(_pictureBuffers, width, height);
         Begin(width, height, clear);
     }
 
@@ -460,13 +473,51 @@ public:
         _flipY = true;
     }
 
+    // Unless the window's buffer keeps its picture, the screen's frames are drawn into buffers
+    // of the renderer's own and copied to the window's as they end: after a swap the window's
+    // buffer may hold no picture to draw over, these keep theirs.
     void BeginFrame(int width, int height, Color clear) override {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        _boundFramebuffer = 0;
+        BindScreen(width, height);
+        _screenKept = false;
         Begin(width, height, clear);
     }
 
-    void Begin(int width, int height, Color clear) {
+    bool BeginPartialFrame(int width, int height, Color clear, const ClipRect& area) override {
+        if (!_screenKept || _screenSize != glm::ivec2(width, height)) return false;
+        BindScreen(width, height);
+        _screenKept = false;
+        Begin(width, height, clear, &area);
+        return true;
+    }
+
+    void EndFrame() override {
+        const GLuint screen = _windowKeepsPictures ? 0 : _screenBuffers.framebuffer;
+        if (_boundFramebuffer != screen || _screenSize != glm::ivec2(_width, _height)) return;
+        glDisable(GL_SCISSOR_TEST);
+        if (!_windowKeepsPictures) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, screen);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            _boundFramebuffer = 0;
+        }
+        _screenKept = true;
+    }
+
+    void BindScreen(int width, int height) {
+        if (_windowKeepsPictures) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            _boundFramebuffer = 0;
+        } else {
+            Bind(_screenBuffers, width, height);
+        }
+        _screenSize = {width, height};
+    }
+
+    // With `area`, only that part of the target (pixels, y down) is cleared, and drawn until the
+    // next frame begins.
+    void Begin(int width, int height, Color clear, const ClipRect* area = nullptr) {
         _stats = {};
         _flipY = false;
         FreeReleasedMeshes();
@@ -476,7 +527,16 @@ public:
         _width = width;
         _height = height;
         glViewport(0, 0, width, height);
-        glDisable(GL_SCISSOR_TEST);
+        if (area) {
+            const int x0 = std::clamp(static_cast<int>(std::floor(area->x0)), 0, width);
+            const int x1 = std::clamp(static_cast<int>(std::ceil(area->x1)), x0, width);
+            const int y0 = std::clamp(static_cast<int>(std::floor(area->y0)), 0, height);
+            const int y1 = std::clamp(static_cast<int>(std::ceil(area->y1)), y0, height);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x0, height - y1, x1 - x0, y1 - y0);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
         glDepthMask(GL_TRUE);
         glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -1210,15 +1270,18 @@ private:
     std::unordered_map<GLuint, Texture*> _textures;
     std::vector<uint8_t> _premultiplied;
     bool _holdTexturePixels;
+    bool _windowKeepsPictures;
     int _width = 0, _height = 0;
-    GLuint _framebuffer = 0, _colorBuffer = 0, _depthBuffer = 0;
-    glm::ivec2 _textureSize{0, 0};
+    FrameBuffers _pictureBuffers;  // pictures for ReadPixels
+    FrameBuffers _screenBuffers;   // the screen's frames, unless the window's buffer keeps them
+    glm::ivec2 _screenSize{0, 0};  // of the last screen frame begun
+    bool _screenKept = false;      // whether that frame ended, whole, where the next one draws
 };
 
 }  // namespace
 
-std::unique_ptr<Renderer> MakeGlRenderer(bool holdTexturePixels) {
-    return std::make_unique<GlRenderer>(holdTexturePixels);
+std::unique_ptr<Renderer> MakeGlRenderer(bool holdTexturePixels, bool windowKeepsPictures) {
+    return std::make_unique<GlRenderer>(holdTexturePixels, windowKeepsPictures);
 }
 
 }  // namespace engine::render

@@ -28,8 +28,20 @@ class Renderer {
 public:
     virtual ~Renderer() = default;
 
-    /// Starts a frame of width x height target pixels, cleared to `clear`.
+    /// Starts a frame of width x height target pixels, cleared to `clear`. End it with EndFrame
+    /// before the window shows it.
     virtual void BeginFrame(int width, int height, Color clear) = 0;
+    /// Starts a frame that draws only `area` (target pixels, y down) again, cleared to `clear`
+    /// there first: the rest of the last frame ended with EndFrame stays as it was. Answers
+    /// false, having begun nothing, when the renderer keeps no such frame (none yet, another
+    /// size); the caller then draws the whole frame.
+    virtual bool BeginPartialFrame(int width, int height, Color clear, const ClipRect& area) {
+        (void)width, (void)height, (void)clear, (void)area;
+        return false;
+    }
+    /// Ends a frame begun with BeginFrame or BeginPartialFrame: its picture goes where the window
+    /// shows it, and is kept for the next partial frame.
+    virtual void EndFrame() {}
     /// Starts a frame drawn into a render texture of its own (any size, whatever the window's),
     /// for ReadPixels: pictures saved to files and views shown in the canvas.
     virtual void BeginTextureFrame(int width, int height, Color clear) {
@@ -75,7 +87,11 @@ public:
 /// streamed textures (atlas pages) on the GPU alone once sent, sends later writes as patches, and
 /// reads the pixels back into their textures as it goes: for the one renderer that draws a
 /// windowed game, never where another renderer draws the same textures meanwhile (pictures of a
-/// headless run, tests).
-std::unique_ptr<Renderer> MakeGlRenderer(bool holdTexturePixels = false);
+/// headless run, tests). With `windowKeepsPictures` (the window's buffer still holds the last
+/// picture after it is shown) the screen's frames are drawn straight into the window's buffer;
+/// without it, into buffers of the renderer's own, copied to the window's as each frame ends, so
+/// that a partial frame always has the last one to draw over.
+std::unique_ptr<Renderer> MakeGlRenderer(bool holdTexturePixels = false,
+                                         bool windowKeepsPictures = false);
 
 }  // namespace engine::render

@@ -1,6 +1,7 @@
 #include "engine/ui/canvas_system.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/base/stable_sort.h"
 #include "engine/render/quad_crop.h"
@@ -43,6 +44,9 @@ struct State {
     // The canvases whose kept quads hold an opaque one over the whole screen, as last built.
     std::vector<const Canvas*> covering;
     bool covered = false;  // by the last Draw
+    // What the last Draw drew: the layers of which epoch, from which one up; 0 before any.
+    uint32_t drawnEpoch = 0;
+    const Canvas* drawnFrom = nullptr;
 };
 
 State& Retained() {
@@ -187,6 +191,82 @@ WalkState StateAbove(Canvas& canvas, float scale) {
             Apply(rect->GetRoles(), *rect, state, scale);
     }
     return state;
+}
+
+// The first layer drawn: the topmost that covers the screen, or the lowest when none does.
+size_t FirstDrawnLayer(const std::vector<Layer>& layers) {
+    const std::vector<const Canvas*>& covering = Retained().covering;
+    for (size_t i = layers.size(); i > 0; --i) {
+        if (std::find(covering.begin(), covering.end(), layers[i - 1].canvas) != covering.end())
+            return i - 1;
+    }
+    return 0;
+}
+
+bool Covers(const std::vector<Layer>& layers, size_t first) {
+    const std::vector<const Canvas*>& covering = Retained().covering;
+    return first < layers.size() &&
+           std::find(covering.begin(), covering.end(), layers[first].canvas) != covering.end();
+}
+
+// Nothing, for rectangles to grow from.
+constexpr render::ClipRect kNoArea{1e9f, 1e9f, -1e9f, -1e9f};
+
+void Grow(render::ClipRect& area, const render::ClipRect& by) {
+    if (by.Empty()) return;
+    area = {std::min(area.x0, by.x0), std::min(area.y0, by.y0), std::max(area.x1, by.x1),
+            std::max(area.y1, by.y1)};
+}
+
+// The pixels a quad can touch: its corners' bounds inside its clip, with a pixel's margin for
+// the rasteriser's rounding.
+render::ClipRect QuadArea(const render::DrawList& list, size_t quad) {
+    const render::UiVertex* v = &list.Vertices()[quad * 4];
+    render::ClipRect area = kNoArea;
+    for (int i = 0; i < 4; ++i) {
+        area = {std::min(area.x0, v[i].x), std::min(area.y0, v[i].y), std::max(area.x1, v[i].x),
+                std::max(area.y1, v[i].y)};
+    }
+    area = {area.x0 - 1, area.y0 - 1, area.x1 + 1, area.y1 + 1};
+    return area.Intersect({v[0].clip[0], v[0].clip[1], v[0].clip[2], v[0].clip[3]});
+}
+
+// The texture each quad of `list` samples, in quad order (room kept from call to call).
+void QuadTextures(const render::DrawList& list, std::vector<const render::Texture*>& textures) {
+    textures.assign(list.QuadCount(), nullptr);
+    for (const render::DrawBatch& batch : list.Batches()) {
+        for (uint32_t quad = batch.firstIndex / 6; quad < (batch.firstIndex + batch.indexCount) / 6;
+             ++quad) {
+            const auto slot = static_cast<int>(list.Vertices()[quad * 4].slot + 0.5f);
+            if (slot >= 0 && slot < batch.textureCount && quad < textures.size())
+                textures[quad] = batch.textures[slot];
+        }
+    }
+}
+
+// Grows `changed` by the quads that differ between two builds of one canvas: those between the
+// longest run of equal quads at the start and the longest at the end, in both builds.
+void AddDifferences(const render::DrawList& before, const render::DrawList& after,
+                    render::ClipRect& changed) {
+    static auto& beforeTextures = *new std::vector<const render::Texture*>;
+    static auto& afterTextures = *new std::vector<const render::Texture*>;
+    QuadTextures(before, beforeTextures);
+    QuadTextures(after, afterTextures);
+    const auto same = [&](size_t a, size_t b) {
+        return beforeTextures[a] == afterTextures[b] &&
+               std::memcmp(&before.Vertices()[a * 4], &after.Vertices()[b * 4],
+                           4 * sizeof(render::UiVertex)) == 0;
+    };
+    const size_t beforeCount = before.QuadCount();
+    const size_t afterCount = after.QuadCount();
+    const size_t shorter = std::min(beforeCount, afterCount);
+    size_t head = 0;
+    while (head < shorter && same(head, head)) ++head;
+    size_t tail = 0;
+    while (tail < shorter - head && same(beforeCount - 1 - tail, afterCount - 1 - tail)) ++tail;
+    for (size_t quad = head; quad + tail < beforeCount; ++quad)
+        Grow(changed, QuadArea(before, quad));
+    for (size_t quad = head; quad + tail < afterCount; ++quad) Grow(changed, QuadArea(after, quad));
 }
 
 }  // namespace
@@ -383,15 +463,58 @@ void CanvasSystem::Draw(render::DrawList& list) {
     }
     // Canvases under one that covers the screen with an opaque fill are not drawn: with a page
     // over the home screen, the software renderer then shades each pixel once less per layer.
-    size_t first = layers.size();
-    while (first > 0 && std::find(state.covering.begin(), state.covering.end(),
-                                  layers[first - 1].canvas) == state.covering.end())
-        --first;
-    state.covered = first > 0;
-    if (first > 0) --first;
+    const size_t first = FirstDrawnLayer(layers);
+    state.covered = Covers(layers, first);
     for (size_t i = first; i < layers.size(); ++i) list.Append(layers[i].canvas->_drawList);
     state.redraw = false;
     state.drawnScreen = Screen::Size();
+    state.drawnEpoch = state.epoch;
+    state.drawnFrom = first < layers.size() ? layers[first].canvas : nullptr;
+}
+
+bool CanvasSystem::CollectChanges(render::ClipRect& changed) {
+    State& state = Retained();
+    if (render::TextureAtlas::Shared().CollectionWanted()) CollectAtlas();
+    const std::vector<Layer>& layers = Layers();
+    bool whole = state.drawnEpoch != state.epoch || state.drawnScreen != Screen::Size();
+    // Each layer's changes, kept apart until it is known which layers are seen.
+    static auto& layerChanges = *new std::vector<render::ClipRect>;
+    layerChanges.assign(layers.size(), kNoArea);
+    static render::DrawList& before = *new render::DrawList;
+    for (size_t i = 0; i < layers.size(); ++i) {
+        Canvas& canvas = *layers[i].canvas;
+        const float scale = RootOf(canvas).ScaleFactor();
+        const bool rescaled = canvas._builtScale != scale || canvas._builtScreen != Screen::Size();
+        if (!canvas._quadsDirty && !rescaled) continue;
+        whole = whole || rescaled;
+        // The last build is copied aside to compare with; both lists keep their room.
+        before = canvas._drawList;
+        Rebuild(canvas, /*quads=*/true);
+        if (!whole) AddDifferences(before, canvas._drawList, layerChanges[i]);
+    }
+    const size_t first = FirstDrawnLayer(layers);
+    state.covered = Covers(layers, first);
+    const Canvas* from = first < layers.size() ? layers[first].canvas : nullptr;
+    whole = whole || from != state.drawnFrom;
+    for (size_t i = first; i < layers.size() && !whole; ++i) Grow(changed, layerChanges[i]);
+    return whole;
+}
+
+void CanvasSystem::AddAreaShowing(const render::Texture& texture, render::ClipRect& area) {
+    const std::vector<Layer>& layers = Layers();
+    for (size_t i = FirstDrawnLayer(layers); i < layers.size(); ++i) {
+        const render::DrawList& list = layers[i].canvas->_drawList;
+        for (const render::DrawBatch& batch : list.Batches()) {
+            for (int slot = 0; slot < batch.textureCount; ++slot) {
+                if (batch.textures[slot] != &texture) continue;
+                for (uint32_t quad = batch.firstIndex / 6;
+                     quad < (batch.firstIndex + batch.indexCount) / 6; ++quad) {
+                    if (static_cast<int>(list.Vertices()[quad * 4].slot + 0.5f) == slot)
+                        Grow(area, QuadArea(list, quad));
+                }
+            }
+        }
+    }
 }
 
 void CanvasSystem::RebuildHits() {

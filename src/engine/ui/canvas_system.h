@@ -81,6 +81,17 @@ public:
     static void Draw(render::DrawList& list);
     /// Whether a canvas changed since the last Draw, or the screen did.
     static bool NeedsRedraw();
+    /// Rebuilds the canvases that changed since the last Draw and grows `changed` by the pixels
+    /// (target pixels, y down) where their quads differ from those that Draw drew: what the
+    /// quads that differ covered before and cover now. What changed under a canvas that covers
+    /// the screen is not seen and grows nothing. Answers true when the whole screen must be drawn
+    /// again: no Draw yet, or since then another screen, scale, set or order of canvases, or
+    /// another canvas covering the screen. Call UpdateLayout first; Draw then draws the state
+    /// seen here.
+    static bool CollectChanges(render::ClipRect& changed);
+    /// Grows `area` by the pixels where the canvases that Draw draws show `texture` (a camera's
+    /// picture on a raw image), as their quads last were built.
+    static void AddAreaShowing(const render::Texture& texture, render::ClipRect& area);
     /// Whether the last Draw had a canvas cover the whole screen with an opaque flat fill (a
     /// page's gradient): the world and the canvases under it were hidden, and Draw left them out.
     static bool CoversScreen();
