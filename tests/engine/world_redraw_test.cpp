@@ -183,7 +183,8 @@ TEST_F(WorldRedrawTest, ACameraThatDrawsOnlyWhileShownWaitsForACanvasToShowItsPi
     viewRect.SetSizeDelta({100, 100});
     viewRect.SetAnchoredPosition({50, 50});
     view.AddComponent<ui::Mask>();
-    SceneObject& row = SceneObject::Create("Row", TypeOf<ui::RectTransform>(), &view.GetTransform());
+    SceneObject& row =
+        SceneObject::Create("Row", TypeOf<ui::RectTransform>(), &view.GetTransform());
     auto& rowRect = static_cast<ui::RectTransform&>(row.GetTransform());
     rowRect.SetSizeDelta({64, 64});
     rowRect.SetAnchoredPosition({0, -400});
@@ -336,14 +337,57 @@ TEST_F(WorldRedrawTest, ACameraPictureThatChangesDrawsAgainOnlyWhereItIsShown) {
     EXPECT_EQ(renderer.screens, 1);
 }
 
+TEST_F(WorldRedrawTest, WhatMovesInTheWorldDrawsAgainOnlyWhereItWasAndIs) {
+    CountingRenderer renderer;
+    renderer.keepsFrames = true;
+    const glm::ivec2 size{200, 200};
+    Camera& screen = Eye("Screen");
+    // Seen from five units away, the left box spans about pixels 14 to 57 across, the right
+    // one 143 to 186.
+    Put("Left", {-1.5f, 0, 0});
+    MeshRenderer& right = Put("Right", {1.5f, 0, 0});
+    SceneObject::Create("Sun").AddComponent<DirectionalLight>();
+    EXPECT_TRUE(FramePresenter::Present(renderer, size));
+    EXPECT_FALSE(FramePresenter::Present(renderer, size));
+
+    const ClipRect leftBox{0, 0, 60, 200};
+    const auto partial = [&](const char* what, auto change) {
+        const size_t areas = renderer.areas.size();
+        change();
+        EXPECT_TRUE(FramePresenter::Present(renderer, size)) << what;
+        if (renderer.areas.size() != areas + 1) return false;
+        EXPECT_FALSE(Meets(renderer.areas.back(), leftBox)) << what;
+        return true;
+    };
+    EXPECT_TRUE(partial("a move", [&] { right.GetTransform().SetLocalPosition({1.5f, 0.3f, 0}); }));
+    // The box spans about pixels 88 to 112 down before the move and 75 to 99 after it.
+    EXPECT_TRUE(Holds(renderer.areas.back(), {145, 78, 185, 110}))
+        << "where the box was and where it is";
+    EXPECT_TRUE(partial("a colour", [&] { right.color = Color::Rgb(0xFF4D5E); }));
+    EXPECT_TRUE(partial("a box hidden", [&] { right.SetEnabled(false); }));
+    EXPECT_TRUE(partial("a box shown", [&] { right.SetEnabled(true); }));
+    const int screens = renderer.screens;
+    EXPECT_FALSE(partial("the camera moving", [&] {
+        screen.GetTransform().SetLocalPosition({0, 0.1f, -5});
+    })) << "everything moves on the screen";
+    EXPECT_EQ(renderer.screens, screens + 1);
+    EXPECT_FALSE(FramePresenter::Present(renderer, size));
+}
+
 TEST_F(WorldRedrawTest, APartialFrameShowsWhatAWholeFrameWouldShow) {
     auto& gl = testsupport::OffscreenGl::At(160, 120);
     const glm::ivec2 size{160, 120};
+    Camera& screen = Eye("Screen");
+    screen.cullingMask = 1u;
+    Put("Rock", {-2, -1, 1});
+    MeshRenderer& ball = Put("Ball", {2, 1, 0});
+    ball.mesh = "Sphere";
+    SceneObject::Create("Sun").AddComponent<DirectionalLight>();
     Camera& card = Eye("Card");
+    card.cullingMask = 1u << 9;
     card.targetWidth = card.targetHeight = 32;
-    MeshRenderer& champ = Put("Champ", {0, 0, 0});
+    MeshRenderer& champ = Put("Champ", {0, 0, 0}, 9);
     SceneObject& home = RootCanvas("Home");
-    Picture<ui::Gradient>(home, "Sky", {0, 0}, {160, 120});
     ui::Image& badge = Picture(home, "Badge", {8, 8}, {30, 20});
     ui::Image& coin = Picture(home, "Coin", {120, 80}, {24, 24});
     Picture<ui::RawImage>(home, "Champ", {60, 30}, {40, 40}).SetCamera(&card);
@@ -381,6 +425,7 @@ TEST_F(WorldRedrawTest, APartialFrameShowsWhatAWholeFrameWouldShow) {
         badge.SetColor(Color::Lerp(Color::Rgb(0xFF4D5E), Color::Rgb(0x4CD964), step / 2));
         coin.GetRectTransform().SetAnchoredPosition({120 + 3 * step, 80 + 2 * step});
         champ.GetTransform().SetLocalPosition({0.2f * step, 0.1f * step, 0});
+        ball.GetTransform().SetLocalPosition({2 - 0.3f * step, 1, 0});
         ASSERT_TRUE(FramePresenter::Present(*renderer, size)) << what;
         EXPECT_LT(FramePresenter::PresentedArea() - area, 0.9) << what << ": drawn in part";
         EXPECT_EQ(differing(*renderer), 0) << what << ", in part";

@@ -1,10 +1,12 @@
 #include "engine/render/frame_presenter.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/audio/sound_library.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/mesh.h"
 #include "engine/render/outline.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
@@ -74,6 +76,133 @@ std::vector<const Texture*>& ShownTextures() {
 
 uint64_t targetsDrawn = 0;
 
+constexpr ClipRect kNoArea{1e9f, 1e9f, -1e9f, -1e9f};
+
+void Grow(ClipRect& area, const ClipRect& by) {
+    if (by.Empty()) return;
+    area = {std::min(area.x0, by.x0), std::min(area.y0, by.y0), std::max(area.x1, by.x1),
+            std::max(area.y1, by.y1)};
+}
+
+// One part of a screen camera's view: a digest of what it draws, and the pixels it may cover.
+struct ViewPart {
+    uint64_t signature;
+    ClipRect area;
+    bool operator<(const ViewPart& other) const { return signature < other.signature; }
+};
+
+// A screen camera's view taken apart, to find where another view of it differs.
+struct ViewParts {
+    const Camera* camera = nullptr;
+    uint64_t globals = 0;         // what applies to the whole view; another draws it all again
+    std::vector<ViewPart> parts;  // by signature
+};
+
+// The parts of the views the screen's cameras last drew, and room to take a new view apart.
+std::vector<ViewParts>& DrawnParts() {
+    static auto* drawn = new std::vector<ViewParts>();
+    return *drawn;
+}
+
+ViewParts& TakenApart() {
+    static auto* parts = new ViewParts();
+    return *parts;
+}
+
+// The screen pixels (y down) that points in `space` can reach through `toClip`, with two pixels
+// of margin; the whole screen when one of them lies behind the eye.
+template <class Points>
+ClipRect ScreenArea(const glm::mat4& toClip, const Points& points, glm::vec2 size) {
+    ClipRect area = kNoArea;
+    bool any = false;
+    for (const glm::vec3& point : points) {
+        const glm::vec4 clip = toClip * glm::vec4(point, 1);
+        if (clip.w < 1e-4f) return {0, 0, size.x, size.y};
+        const float x = (clip.x / clip.w * 0.5f + 0.5f) * size.x;
+        const float y = (0.5f - clip.y / clip.w * 0.5f) * size.y;
+        area = {std::min(area.x0, x), std::min(area.y0, y), std::max(area.x1, x),
+                std::max(area.y1, y)};
+        any = true;
+    }
+    if (!any) return kNoArea;
+    return ClipRect{area.x0 - 2, area.y0 - 2, area.x1 + 2, area.y1 + 2}.Intersect(
+        {0, 0, size.x, size.y});
+}
+
+std::array<glm::vec3, 8> Corners(const Mesh& mesh) {
+    const glm::vec3 lo = mesh.boundsMin, hi = mesh.boundsMax;
+    return {glm::vec3{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {lo.x, hi.y, lo.z},
+            {hi.x, hi.y, lo.z},          {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z},
+            {lo.x, hi.y, hi.z},          {hi.x, hi.y, hi.z}};
+}
+
+// The vertices' positions of a triangle list, as the points ScreenArea reads.
+struct Positions {
+    const std::vector<WorldVertex>& vertices;
+    struct Iterator {
+        const WorldVertex* at;
+        glm::vec3 operator*() const { return {at->x, at->y, at->z}; }
+        Iterator& operator++() {
+            ++at;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return at != other.at; }
+    };
+    Iterator begin() const { return {vertices.data()}; }
+    Iterator end() const { return {vertices.data() + vertices.size()}; }
+};
+
+// Takes `view` apart into `out`: each instance of each draw, and each triangle list.
+void TakeApart(const Camera& camera, const WorldFrame& view, glm::vec2 size, ViewParts& out) {
+    out.camera = &camera;
+    out.globals = view.GlobalsSignature() ^ Outline::Signature(camera);
+    out.parts.clear();
+    for (const std::vector<MeshDraw>* draws : {&view.opaque, &view.blended}) {
+        for (const MeshDraw& draw : *draws) {
+            for (const MeshInstance& instance : draw.instances) {
+                const ClipRect area = draw.mesh ? ScreenArea(view.viewProjection * instance.model,
+                                                             Corners(*draw.mesh), size)
+                                                : ClipRect{0, 0, size.x, size.y};
+                out.parts.push_back({WorldFrame::InstanceSignature(draw, instance), area});
+            }
+        }
+    }
+    for (const WorldTriangles* triangles : {&view.lit, &view.transparent}) {
+        if (triangles->vertices.empty()) continue;
+        out.parts.push_back(
+            {WorldFrame::TrianglesSignature(*triangles),
+             ScreenArea(view.viewProjection, Positions{triangles->vertices}, size)});
+    }
+    std::sort(out.parts.begin(), out.parts.end());
+}
+
+ViewParts* DrawnPartsOf(const Camera& camera) {
+    for (ViewParts& drawn : DrawnParts()) {
+        if (drawn.camera == &camera) return &drawn;
+    }
+    return nullptr;
+}
+
+// Grows `changed` by the parts that one view holds and the other does not; answers false when
+// their globals differ, and the whole view is drawn again.
+bool AddDifferences(const ViewParts& before, const ViewParts& after, ClipRect& changed) {
+    if (before.globals != after.globals) return false;
+    size_t a = 0, b = 0;
+    while (a < before.parts.size() || b < after.parts.size()) {
+        if (b == after.parts.size() ||
+            (a < before.parts.size() && before.parts[a].signature < after.parts[b].signature)) {
+            Grow(changed, before.parts[a++].area);
+        } else if (a == before.parts.size() ||
+                   after.parts[b].signature < before.parts[a].signature) {
+            Grow(changed, after.parts[b++].area);
+        } else {
+            ++a;
+            ++b;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void FramePresenter::BuildScreen() {
@@ -140,16 +269,34 @@ void FramePresenter::DrawTargets(Renderer& renderer, bool all, ClipRect& changed
     }
 }
 
-bool FramePresenter::ScreenViewsChanged() {
+void FramePresenter::KeepDrawnParts(const Camera& camera, glm::ivec2 size) {
+    ViewParts* drawn = DrawnPartsOf(camera);
+    if (!drawn) {
+        // Those of cameras gone or drawing no more are let go first.
+        std::erase_if(DrawnParts(), [](const ViewParts& parts) {
+            const std::vector<Camera*>& live = DrawingOrder();
+            return std::find(live.begin(), live.end(), parts.camera) == live.end();
+        });
+        drawn = &DrawnParts().emplace_back();
+    }
+    TakeApart(camera, camera._view, glm::vec2(size), *drawn);
+}
+
+bool FramePresenter::AddScreenViewChanges(glm::ivec2 size, ClipRect& changed) {
     for (Camera* camera : DrawingOrder()) {
-        if (camera->IsAlive() && !camera->HasTarget() &&
-            ViewSignature(*camera, camera->_view) != camera->_drawnSignature)
-            return true;
+        if (!camera->IsAlive() || camera->HasTarget() ||
+            ViewSignature(*camera, camera->_view) == camera->_drawnSignature)
+            continue;
+        const ViewParts* drawn = DrawnPartsOf(*camera);
+        if (!drawn) return true;
+        ViewParts& now = TakenApart();
+        TakeApart(*camera, camera->_view, glm::vec2(size), now);
+        if (!AddDifferences(*drawn, now, changed)) return true;
     }
     return false;
 }
 
-void FramePresenter::DrawScreen(Renderer& renderer) {
+void FramePresenter::DrawScreen(Renderer& renderer, glm::ivec2 size) {
     // Under a page that covers the screen the world cannot be seen: it is drawn again once the
     // page goes, since the cameras keep the signature of what they last drew.
     if (!ui::CanvasSystem::CoversScreen()) {
@@ -158,6 +305,7 @@ void FramePresenter::DrawScreen(Renderer& renderer) {
             renderer.DrawWorld(camera->_view);
             Outline::DrawOver(renderer, *camera, camera->_view);
             camera->_drawnSignature = ViewSignature(*camera, camera->_view);
+            KeepDrawnParts(*camera, size);
         }
     }
     renderer.DrawUi(ScreenList());
@@ -167,7 +315,7 @@ void FramePresenter::Draw(Renderer& renderer, glm::ivec2 size) {
     TakeDrawingOrder();
     BuildScreen();
     GatherViews(size);
-    DrawScreen(renderer);
+    DrawScreen(renderer, size);
 }
 
 bool FramePresenter::Present(Renderer& renderer, glm::ivec2 size) {
@@ -177,7 +325,7 @@ bool FramePresenter::Present(Renderer& renderer, glm::ivec2 size) {
     Presented& last = LastPresented();
     const bool otherRenderer = last.renderer != &renderer;
     const ClipRect screen{0, 0, static_cast<float>(size.x), static_cast<float>(size.y)};
-    ClipRect changed{1e9f, 1e9f, -1e9f, -1e9f};  // nothing, until something changed
+    ClipRect changed = kNoArea;
     bool whole = ui::CanvasSystem::CollectChanges(changed);
     whole = whole || otherRenderer || last.size != size || last.cameras != Camera::Live().Version();
     // The canvases' quads come first, as they tell which cameras' pictures are shown; while no
@@ -191,7 +339,7 @@ bool FramePresenter::Present(Renderer& renderer, glm::ivec2 size) {
         // A picture shown through a texture changes the screen where it is shown.
         DrawTargets(renderer, otherRenderer, changed);
         // The last frame's cover still stands when no canvas changed.
-        whole = whole || (!ui::CanvasSystem::CoversScreen() && ScreenViewsChanged());
+        whole = whole || (!ui::CanvasSystem::CoversScreen() && AddScreenViewChanges(size, changed));
     }
     changed = changed.Intersect(screen);
     if (!whole && changed.Empty()) return false;
@@ -201,7 +349,7 @@ bool FramePresenter::Present(Renderer& renderer, glm::ivec2 size) {
         renderer.BeginFrame(size.x, size.y, clear);
         changed = screen;
     }
-    DrawScreen(renderer);
+    DrawScreen(renderer, size);
     renderer.EndFrame();
     last = {&renderer, size, Camera::Live().Version()};
     PresentedStats() = renderer.Stats();
@@ -231,7 +379,7 @@ Image FramePresenter::Capture(Renderer& renderer, glm::ivec2 size) {
         DrawTargets(renderer, /*all=*/true, shown);
     }
     renderer.BeginTextureFrame(size.x, size.y, Color::Rgb(0x3FA9F5));
-    DrawScreen(renderer);
+    DrawScreen(renderer, size);
     Image picture = renderer.ReadPixels();
     // The screen keeps its own size for layout and hits after a picture of another size.
     ui::Screen::SetSize(screen);

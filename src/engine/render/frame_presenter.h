@@ -55,8 +55,13 @@ private:
     // Draws the textures of cameras whose view changed (`all`: of every camera), growing
     // `changed` by where the canvases show them.
     static void DrawTargets(Renderer& renderer, bool all, ClipRect& changed);
-    static bool ScreenViewsChanged();
-    static void DrawScreen(Renderer& renderer);
+    // Grows `changed` by where what the screen's cameras see differs from what they last drew;
+    // answers true when the whole screen must be drawn again (a camera moved, the light changed,
+    // a camera has drawn nothing yet).
+    static bool AddScreenViewChanges(glm::ivec2 size, ClipRect& changed);
+    // Keeps the parts of the view `camera` has just drawn on the screen, to compare with.
+    static void KeepDrawnParts(const Camera& camera, glm::ivec2 size);
+    static void DrawScreen(Renderer& renderer, glm::ivec2 size);
 };
 
 }  // namespace engine::render

@@ -251,9 +251,9 @@ void Camera::LetIdleTargetsGo(std::chrono::steady_clock::time_point now) {
         Camera* camera = stopped[done].camera.Get();
         // One drawing again (or stopped again since, and listed later) keeps its picture.
         if (!camera || camera->_liveSlot >= 0 || !camera->_ownsTarget) continue;
-        const bool stoppedAgainLater = std::any_of(
-            stopped.begin() + std::ptrdiff_t(done) + 1, stopped.end(),
-            [camera](const Stopped& later) { return later.camera.Get() == camera; });
+        const bool stoppedAgainLater =
+            std::any_of(stopped.begin() + std::ptrdiff_t(done) + 1, stopped.end(),
+                        [camera](const Stopped& later) { return later.camera.Get() == camera; });
         if (stoppedAgainLater) continue;
         camera->_target.reset();
         camera->_ownsTarget = false;
@@ -333,8 +333,7 @@ public:
         const size_t mask = _slots.size() - 1;
         size_t at = Hash(mesh, material) & mask;
         while (_slots[at].stamp == _stamp) {
-            if (_slots[at].mesh == mesh && _slots[at].material == material)
-                return _slots[at].index;
+            if (_slots[at].mesh == mesh && _slots[at].material == material) return _slots[at].index;
             at = (at + 1) & mask;
         }
         _slots[at] = Slot{mesh, material, next, _stamp};
@@ -426,7 +425,7 @@ void Camera::BuildFrame(WorldFrame& frame, float aspect) const {
     // first; see-through ones are drawn one by one, farthest first. The lists below keep their
     // room between frames: a steady frame allocates nothing.
     static DrawGroups groups;
-    static std::vector<std::pair<float, uint32_t>> nearest;  // of each opaque draw
+    static std::vector<std::pair<float, uint32_t>> nearest;   // of each opaque draw
     static std::vector<std::pair<float, uint32_t>> farthest;  // of each blended draw, negated
     static std::vector<MeshDraw> scratch;
     groups.Reset();
@@ -565,15 +564,44 @@ void AddTriangles(Digest& digest, const WorldTriangles& triangles) {
     digest.Add(triangles.indices.data(), triangles.indices.size() * sizeof(uint32_t));
 }
 
+void AddGlobals(Digest& digest, const WorldFrame& frame) {
+    digest.Add(frame.viewProjection);
+    digest.Add(frame.cameraPosition);
+    digest.Add(frame.lightDirection);
+    digest.Add(std::array<Color, 5>{frame.lightColor, frame.ambient, frame.hazeColor, frame.skyTop,
+                                    frame.skyBottom});
+    digest.Add(std::array<float, 3>{frame.hazeStart, frame.hazeEnd, frame.drawSky ? 1.0f : 0.0f});
+}
+
 }  // namespace
+
+uint64_t WorldFrame::GlobalsSignature() const {
+    Digest digest;
+    AddGlobals(digest, *this);
+    return digest.Value();
+}
+
+uint64_t WorldFrame::InstanceSignature(const MeshDraw& draw, const MeshInstance& instance) {
+    Digest digest;
+    digest.Add(draw.mesh);
+    if (draw.mesh) {
+        digest.Add(draw.mesh->Id());
+        digest.Add(draw.mesh->Version());
+    }
+    AddLook(digest, draw.material);
+    digest.Add(instance);
+    return digest.Value();
+}
+
+uint64_t WorldFrame::TrianglesSignature(const WorldTriangles& triangles) {
+    Digest digest;
+    AddTriangles(digest, triangles);
+    return digest.Value();
+}
 
 uint64_t WorldFrame::Signature() const {
     Digest digest;
-    digest.Add(viewProjection);
-    digest.Add(cameraPosition);
-    digest.Add(lightDirection);
-    digest.Add(std::array<Color, 5>{lightColor, ambient, hazeColor, skyTop, skyBottom});
-    digest.Add(std::array<float, 3>{hazeStart, hazeEnd, drawSky ? 1.0f : 0.0f});
+    AddGlobals(digest, *this);
     AddDraws(digest, opaque);
     AddDraws(digest, blended);
     AddTriangles(digest, lit);

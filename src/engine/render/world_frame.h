@@ -70,6 +70,12 @@ struct WorldFrame {
     /// A digest of everything the renderer would draw from the frame: equal signatures draw
     /// equal pictures, short of a texture's pixels changing under the same material.
     uint64_t Signature() const;
+    /// Digests of the frame's parts, to tell where two frames differ: what applies to all of it
+    /// (the view, the light, the haze and the sky), one instance of a draw, and a triangle list.
+    /// Equal parts under equal globals draw equal pixels.
+    uint64_t GlobalsSignature() const;
+    static uint64_t InstanceSignature(const MeshDraw& draw, const MeshInstance& instance);
+    static uint64_t TrianglesSignature(const WorldTriangles& triangles);
     /// Triangles of every list, instances counted.
     size_t TriangleCount() const;
 };
