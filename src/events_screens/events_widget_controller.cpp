@@ -22,6 +22,8 @@
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/badges/red_dot_badges.h"
+#include "ui/flow/badges/red_dot_manager_setup.h"
+#include "ui/flow/badges/red_dot_ui.h"
 
 namespace game::events {
 namespace {
@@ -120,16 +122,21 @@ void EventUiWidget::SetWidgetSize(DisplayTypeGameEvent displayType) {
 
 void EventUiWidget::SetEventDot() {
     if (!_redDot || !_gameEvent) return;
-    _redDot->SetActive(_gameEvent->StateHandler().IsNewEvent() && _gameEvent->IsInProgress());
+    RedDotManagerSetup::SetNewEventExclamationMark(
+        _gameEvent->StateHandler().IsNewEvent() && _gameEvent->IsInProgress(), *_redDot,
+        RedDotBadges::Red());
 }
 
 void EventUiWidget::SetCommunityEventDot() {
     if (!_redDot || !_liveEvent) return;
-    _redDot->SetActive(_liveEvent->IsAvailable() && _liveEvent->HasUnclaimedReward());
+    RedDotManagerSetup::SetNewEventExclamationMark(
+        _liveEvent->IsAvailable() && _liveEvent->HasUnclaimedReward(), *_redDot,
+        RedDotBadges::Red());
 }
 
 void EventUiWidget::SetDailyGiftDot(bool available) {
-    if (_redDot) _redDot->SetActive(available);
+    if (_redDot)
+        RedDotManagerSetup::SetNewDailyGiftExclamationMark(available, *_redDot, RedDotBadges::Red());
 }
 
 void EventUiWidget::UpdateRedDot(bool eventHasDailyGift, bool giftAvailable) {

@@ -18,6 +18,7 @@ class RectTransform;
 class Text;
 }  // namespace engine::ui
 namespace game {
+class RedDotUI;
 class RemainingTime;
 }
 namespace game::liveevents {
@@ -57,7 +58,8 @@ public:
     engine::Ref<engine::SceneObject> _liveEventCaption;
     engine::Ref<RemainingTime> _remainingTime;
     engine::Ref<engine::ui::Text> _remainingTimeText;
-    engine::Ref<engine::SceneObject> _redDot;
+    /// An "!" badge.
+    engine::Ref<RedDotUI> _redDot;
     engine::Ref<engine::ui::Graphic> _classicBackground;
     engine::Ref<engine::ui::Graphic> _bigBackground;
     engine::Ref<engine::SceneObject> _dailyGiftImage;

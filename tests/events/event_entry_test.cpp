@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "content/remote/race_download_events.h"
@@ -30,6 +31,7 @@
 #include "race/simulation/modifiers/display_modifiers.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "shell/lobby/lobby_perk_selection_page.h"
+#include "ui/flow/badges/red_dot_ui.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_config.h"
@@ -294,6 +296,34 @@ TEST_F(EventEntryTest, TheHomeColumnShowsTwoTimedEventsAndRebuildsWithoutOneThat
     firstRun->SetStartDate(firstRun->CurrentSeconds() - 49 * 3600);
     EXPECT_FALSE(column.UpdateEventWidgetsTimer());
     EXPECT_EQ(WidgetIds(column), (std::vector<std::string>{"second", "third"}));
+}
+
+TEST_F(EventEntryTest, AWidgetMarksItsEventWithAnExclamationUntilTheEventIsSeen) {
+    EventCenterManager& center =
+        Launch(std::make_unique<EventData>(kWidgetSlots, kWidgetEvents, WidgetLevels()));
+    auto* column = engine::AssetDatabase::Instantiate("events/event_widgets", &_ui->GetTransform())
+                       .GetComponent<EventsWidgetController>();
+    ASSERT_TRUE(column);
+    center.ForceSetCurrentEvents();
+    const auto marks = [&] {
+        column->DisplayEventWidgets();
+        std::map<std::string, std::string> shown;
+        for (const auto& widget : column->Widgets())
+            if (widget && widget->GameEvent() && widget->_redDot)
+                shown[widget->GameEvent()->ID()] = widget->_redDot->Shown().Text;
+        return shown;
+    };
+    using Marks = std::map<std::string, std::string>;
+    EXPECT_EQ(marks(), (Marks{{"first", "!"}, {"second", "!"}}));
+    // The first sight of an event starts its run, which leaves it new; it counts as seen from
+    // the next one on, as at a second opening of the events page.
+    center.GetEventById("second")->OnEventSeen();
+    EXPECT_EQ(marks(), (Marks{{"first", "!"}, {"second", "!"}}));
+    center.GetEventById("second")->OnEventSeen();
+    EXPECT_EQ(marks(), (Marks{{"first", "!"}, {"second", ""}}));
+    center.GetEventById("first")->OnEventSeen();
+    center.GetEventById("first")->OnEventSeen();
+    EXPECT_EQ(marks(), (Marks{{"first", ""}, {"second", ""}}));
 }
 
 TEST_F(EventEntryTest, TheNewEventPopupShowsTheEventAndNoRewardForOneThatPaysNothing) {

@@ -8,6 +8,7 @@
 #include "events/core/game_event.h"
 #include "events/rolling/rolling_timer.h"
 #include "events_screens/ui/event_ui_progression.h"
+#include "ui/flow/badges/red_dot_badges.h"
 #include "ui/flow/badges/red_dot_manager_setup.h"
 #include "ui/flow/badges/red_dot_ui.h"
 #include "ui/flow/localization/localize.h"
@@ -64,9 +65,9 @@ void EventUIBehaviour::SetEventUI(const std::shared_ptr<AGameEvent>& gameEvent) 
     if (aEventUIProgression && autoUpdateProgression && !gameEvent->IsCompleted())
         aEventUIProgression->SetEventProgression(*gameEvent);
     if (redMark)
-        RedDotManagerSetup::SetNewOffer(
+        RedDotManagerSetup::SetNewEvent(
             gameEvent->StateHandler().IsNewEvent() && gameEvent->StateHandler().IsInProgress(),
-            *redMark, RedDotManagerSetup::DEFAULT_RED);
+            *redMark, RedDotBadges::Red());
     UpdateTimer();
 }
 

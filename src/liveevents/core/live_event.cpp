@@ -121,10 +121,8 @@ ALiveEvent::ALiveEvent(const gamedata::SerializedLiveEvent& row)
 
 std::shared_ptr<events::LiveEventDisplayInfo> ALiveEvent::SetDisplayInfo(
     const gamedata::SerializedLiveEvent& row) {
-    const auto parse = [](const std::string& name) {
-        const auto value = engine::TypeOf<events::DisplayTypeGameEvent>().EnumValueOf(name);
-        return value ? events::DisplayTypeGameEvent(*value) : events::DisplayTypeGameEvent::None;
-    };
+    // The table's words, read as the game events read theirs.
+    const auto parse = [](const std::string& name) { return events::DisplayTypeFromName(name); };
     events::GameEventDisplayInfo::LiveEventDisplayInfoParameters parameters;
     parameters.eventId = row.EVENT_ID;
     parameters.eventNameKey = row.DISPLAY_NAME;

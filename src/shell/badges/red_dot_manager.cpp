@@ -10,8 +10,10 @@
 #include "core/managers/game_manager.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
+#include "events/core/game_event.h"
 #include "gadgets/screens/equipment_collection_menu.h"
 #include "gamedata/unlock/unlock_condition.h"
+#include "liveevents/core/live_event.h"
 #include "missions/mission_events.h"
 #include "missions/mission_manager.h"
 #include "ui/flow/badges/badge_counts.h"
@@ -281,6 +283,19 @@ bool RedDotManager::SetExclamationMark(bool show, RedDotUI& badge) {
 }
 bool RedDotManager::SetTournamentMark(bool show, RedDotUI& badge) {
     return Setup::SetTournamentMark(show, badge, red);
+}
+bool RedDotManager::SetNewEvent(events::AGameEvent& gameEvent, RedDotUI& badge) {
+    return Setup::SetNewEvent(gameEvent.StateHandler().IsNewEvent() && gameEvent.IsInProgress(),
+                              badge, red);
+}
+void RedDotManager::SetNewEventExclamationMark(events::AGameEvent& gameEvent, RedDotUI& badge) {
+    Setup::SetNewEventExclamationMark(
+        gameEvent.StateHandler().IsNewEvent() && gameEvent.IsInProgress(), badge, red);
+}
+void RedDotManager::SetNewEventExclamationMark(liveevents::ALiveEvent& liveEvent,
+                                               RedDotUI& badge) {
+    Setup::SetNewEventExclamationMark(liveEvent.IsAvailable() && liveEvent.HasUnclaimedReward(),
+                                      badge, red);
 }
 bool RedDotManager::SetNewPendingInvites(int32_t count, RedDotUI& badge) {
     return Setup::SetNewPendingInvites(count, badge, red);

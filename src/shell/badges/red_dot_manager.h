@@ -20,9 +20,13 @@ namespace game {
 class EquipmentCollectionMenu;
 class RedDotUI;
 namespace events {
+class AGameEvent;
 class EventBus;
 class EventBusScriptable;
 }  // namespace events
+namespace liveevents {
+class ALiveEvent;
+}
 namespace gamedata {
 class UnlockCondition;
 }
@@ -72,6 +76,12 @@ public:
     bool SetNewDailyGiftExclamationMark(bool show, RedDotUI& badge);
     bool SetExclamationMark(bool show, RedDotUI& badge);
     bool SetTournamentMark(bool show, RedDotUI& badge);
+    /// "NEW" while the event is new and in progress.
+    bool SetNewEvent(events::AGameEvent& gameEvent, RedDotUI& badge);
+    /// "!" while the event is new and in progress.
+    void SetNewEventExclamationMark(events::AGameEvent& gameEvent, RedDotUI& badge);
+    /// "!" while the live event is available and has a reward to claim.
+    void SetNewEventExclamationMark(liveevents::ALiveEvent& liveEvent, RedDotUI& badge);
     bool SetNewPendingInvites(int32_t count, RedDotUI& badge);
     bool SetSilhouette(int32_t count, RedDotUI& badge);
     bool SetNewHofFrame(int32_t count, RedDotUI& badge);

@@ -93,6 +93,12 @@ bool RedDotManagerSetup::SetNewMission(bool show, RedDotUI& badge, Color32 color
 bool RedDotManagerSetup::SetNewDailyGiftExclamationMark(bool show, RedDotUI& badge, Color32 color) {
     return badge.SetFromBool(show, CreateExclamationMark(color));
 }
+bool RedDotManagerSetup::SetNewEvent(bool show, RedDotUI& badge, Color32 color) {
+    return badge.SetFromBool(show, CreateNewOffer(color));
+}
+bool RedDotManagerSetup::SetNewEventExclamationMark(bool show, RedDotUI& badge, Color32 color) {
+    return badge.SetFromBool(show, CreateExclamationMark(color));
+}
 bool RedDotManagerSetup::SetExclamationMark(bool show, RedDotUI& badge, Color32 color) {
     return badge.SetFromBool(show, CreateExclamationMark(color));
 }

@@ -77,8 +77,11 @@ public:
     static bool SetSilhouette(int32_t count, RedDotUI& badge, engine::render::Color32 color);
     static bool SetNewHofFrame(int32_t count, RedDotUI& badge, engine::render::Color32 color);
     static bool SetNewHofGallery(int32_t count, RedDotUI& badge, engine::render::Color32 color);
-    // TODO(events): SetNewEvent and SetNewEventExclamationMark of a game event (new and in
-    // progress) and of a live event (available with an unclaimed reward).
+    /// A game event's badges, for `show` = the event is new and in progress, or, for the mark, a
+    /// live event that is available with a reward to claim: "NEW", or "!" on the same layer.
+    static bool SetNewEvent(bool show, RedDotUI& badge, engine::render::Color32 color);
+    static bool SetNewEventExclamationMark(bool show, RedDotUI& badge,
+                                           engine::render::Color32 color);
 };
 
 }  // namespace game
