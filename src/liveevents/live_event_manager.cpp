@@ -283,7 +283,8 @@ bool LiveEventManager::TryGetCompensation(std::shared_ptr<ALiveEvent>& event) {
     for (const auto& [id, candidate] : _events) {
         if (!candidate->Timer || !candidate->Timer->IsFinished()) continue;
         if (!candidate->CanClaimCompensation()) continue;
-        candidate->SetHasClaimedCompensation(true);
+        // Offered once a run; the popup saves the claim as it grants.
+        candidate->SetCompensationOffered(true);
         event = candidate;
         return true;
     }

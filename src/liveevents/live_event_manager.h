@@ -80,7 +80,8 @@ public:
     /// passed over.
     bool TryOpenNewEventPopup();
     bool TryReopenLiveEvent();
-    /// The first finished event with a compensation to hand out, marked as handed out.
+    /// The first finished event with a compensation to hand out, marked as offered for this run
+    /// of the game; its popup saves the claim as it grants.
     bool TryGetCompensation(std::shared_ptr<ALiveEvent>& event);
     void OnNotificationReceived(const std::shared_ptr<pellwick::social::SocialNotification>& notification);
 

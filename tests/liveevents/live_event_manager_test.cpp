@@ -193,6 +193,8 @@ TEST_F(LiveEventManagerTest, ARunningEventNeverHandsOutItsCompensation) {
     EXPECT_TRUE(manager->TryGetCompensation(compensated));
     EXPECT_EQ(compensated, squad);
     EXPECT_FALSE(manager->TryGetCompensation(compensated));
+    // Offered, not claimed: only its popup's grant saves the claim.
+    EXPECT_FALSE(squad->HasClaimedCompensation());
 }
 
 TEST_F(LiveEventManagerTest, TheFeaturesBelowReadTheLiveEventsThroughTheirCalls) {

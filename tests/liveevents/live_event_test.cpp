@@ -163,6 +163,75 @@ TEST_F(CommunityEventTest, TheEndedEventsPopupGrantsTheMilestonesLeftOnceWhenItC
     engine::Object::DestroyImmediate(&root);
 }
 
+TEST_F(CommunityEventTest, AGameThatEndsWithTheFarewellOpenStillOwesItsRewardsAndPaysThemOnce) {
+    TraveledDistanceCommunityEvent* community = &MakeEvent();
+    SetCommunityValue(300);
+    community->SetLastRecordedProgressionValue(4);
+    auto& root = engine::SceneObject::Create("Root");
+    root.AddComponent<engine::ui::Canvas>();
+    auto& made = engine::AssetDatabase::Instantiate("liveevents/community_compensation_popup",
+                                                    &root.GetTransform());
+    auto& popup = *made.GetComponent<LiveEventCompensationPopUp>();
+    const int32_t soft = Held("currency_softcurrency");
+    const int32_t hard = Held("currency_hardcurrency");
+    // The home page's chain offers it once a run, and the popup opens.
+    ASSERT_TRUE(community->CanClaimCompensation());
+    community->SetCompensationOffered(true);
+    EXPECT_FALSE(community->CanClaimCompensation()) << "not offered twice in one run";
+    popup.OnOpen(uiflow::Payload::Share(std::static_pointer_cast<ALiveEvent>(event)));
+    ASSERT_EQ(popup.Rewards().size(), 3u);
+
+    // The game ends before the popup closes: at the next start the rewards are still owed.
+    RestartEverything();
+    community = &MakeEvent();
+    SetCommunityValue(300);
+    EXPECT_FALSE(community->HasClaimedCompensation());
+    ASSERT_TRUE(community->CanClaimCompensation());
+    EXPECT_EQ(Held("currency_softcurrency"), soft);
+    community->SetCompensationOffered(true);
+    popup.OnOpen(uiflow::Payload::Share(std::static_pointer_cast<ALiveEvent>(event)));
+    popup.OnClose({});
+    EXPECT_EQ(Held("currency_softcurrency"), soft + 10);
+    EXPECT_EQ(Held("currency_hardcurrency"), hard + 1);
+    EXPECT_TRUE(community->HasClaimedCompensation());
+
+    // Claimed with the grant: the next start offers nothing more.
+    RestartEverything();
+    community = &MakeEvent();
+    SetCommunityValue(300);
+    EXPECT_FALSE(community->CanClaimCompensation());
+    EXPECT_EQ(Held("currency_softcurrency"), soft + 10);
+    engine::Object::DestroyImmediate(&root);
+}
+
+TEST_F(CommunityEventTest, TheFarewellShowsAtMostAHundredRewardsAndGrantsThemAll) {
+    std::vector<GaugeRewardContentEntry> milestones;
+    for (int i = 1; i <= 130; ++i)
+        milestones.push_back({"gauge_long", i, "currency_softcurrency", 1, std::nullopt});
+    gauges->SetRows({{"gauge_long", "currency_softcurrency"}}, milestones);
+    gauges->Initialize();
+    row.REWARDS = "gauge_long";
+    TraveledDistanceCommunityEvent& community = MakeEvent();
+    SetCommunityValue(130);
+    community.SetLastRecordedProgressionValue(0);
+    auto& root = engine::SceneObject::Create("Root");
+    root.AddComponent<engine::ui::Canvas>();
+    auto& made = engine::AssetDatabase::Instantiate("liveevents/community_compensation_popup",
+                                                    &root.GetTransform());
+    auto& popup = *made.GetComponent<LiveEventCompensationPopUp>();
+    const int32_t soft = Held("currency_softcurrency");
+    popup.OnOpen(uiflow::Payload::Share(std::static_pointer_cast<ALiveEvent>(event)));
+    EXPECT_EQ(popup.Rewards().size(), 130u);
+    size_t shown = 0;
+    for (auto* item :
+         popup.resourcesParent->GetSceneObject().GetComponentsInChildren<CompensationReward>())
+        shown += item->GetSceneObject().ActiveSelf() ? 1 : 0;
+    EXPECT_EQ(shown, CompensationRewardPool::kMaxItems);
+    popup.OnClose({});
+    EXPECT_EQ(Held("currency_softcurrency"), soft + 130);
+    engine::Object::DestroyImmediate(&root);
+}
+
 TEST_F(CommunityEventTest, PagesAreFoundByNameWithoutRegardToCaseAndKeysFollowTheEventId) {
     TraveledDistanceCommunityEvent& community = MakeEvent();
     EXPECT_EQ(ALiveEvent::ParseUIIds("squadeventpage"), uiflow::UIIds::SquadEventPage);

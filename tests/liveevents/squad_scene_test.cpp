@@ -405,7 +405,8 @@ TEST_F(SquadEndTest, TheEndGrantsTheMilestonesReachedSinceLastSeenOnceAndMarksIt
     event->SquadSave()->SetPlayerContribution(60);
     event->SetLastSeenGroupContribution(15);
     ASSERT_TRUE(event->CanClaimCompensation());
-    event->SetHasClaimedCompensation(true);
+    // As the home page's chain offers it.
+    event->SetCompensationOffered(true);
     const int32_t before = Soft();
     popup->OnOpen(EventPayload());
     ASSERT_TRUE(RunUntil([&] { return popup->StatusRead(); }));
@@ -422,7 +423,7 @@ TEST_F(SquadEndTest, TheEndGrantsTheMilestonesReachedSinceLastSeenOnceAndMarksIt
 TEST_F(SquadEndTest, AnUnreadSquadGrantsNothingAndOffersTheEndAgainAtTheNextStart) {
     event->SquadSave()->SetPlayerContribution(60);
     event->SetLastSeenGroupContribution(15);
-    event->SetHasClaimedCompensation(true);
+    event->SetCompensationOffered(true);
     server->SetAnswer("squad_get_status", 500, R"({"code":13,"message":"broken"})");
     const int32_t before = Soft();
     popup->OnOpen(EventPayload());
@@ -444,10 +445,40 @@ TEST_F(SquadEndTest, AnUnreadSquadGrantsNothingAndOffersTheEndAgainAtTheNextStar
     EXPECT_TRUE(event->CanClaimCompensation());
 }
 
+TEST_F(SquadEndTest, AGameThatEndsWithTheEndOpenStillOwesItsMilestonesAndPaysThemOnce) {
+    event->SquadSave()->SetPlayerContribution(60);
+    event->SetLastSeenGroupContribution(15);
+    event->SetCompensationOffered(true);
+    const int32_t before = Soft();
+    popup->OnOpen(EventPayload());
+    ASSERT_TRUE(RunUntil([&] { return popup->StatusRead(); }));
+    ASSERT_EQ(popup->RewardsToGive().size(), 1u);
+    EXPECT_FALSE(event->HasClaimedCompensation()) << "nothing is claimed while it shows";
+
+    // The game ends with the popup open; the next start offers the end again.
+    event.reset();
+    RestartEverything();
+    MakeEvent();
+    ASSERT_TRUE(event->CanClaimCompensation());
+    EXPECT_EQ(Soft(), before);
+    event->SetCompensationOffered(true);
+    popup->OnOpen(EventPayload());
+    ASSERT_TRUE(RunUntil([&] { return popup->StatusRead(); }));
+    popup->OnClose(EventPayload());
+    EXPECT_EQ(Soft(), before + 200);
+    EXPECT_TRUE(event->HasClaimedCompensation());
+
+    event.reset();
+    RestartEverything();
+    MakeEvent();
+    EXPECT_FALSE(event->CanClaimCompensation());
+    EXPECT_EQ(Soft(), before + 200);
+}
+
 TEST_F(SquadEndTest, ClosingBeforeTheSquadArrivesClaimsNothing) {
     event->SquadSave()->SetPlayerContribution(60);
     event->SetLastSeenGroupContribution(15);
-    event->SetHasClaimedCompensation(true);
+    event->SetCompensationOffered(true);
     const int32_t before = Soft();
     popup->OnOpen(EventPayload());
     popup->OnClose(EventPayload());

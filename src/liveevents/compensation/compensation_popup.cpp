@@ -1,5 +1,6 @@
 #include "liveevents/compensation/compensation_popup.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "core/managers/game_manager.h"
@@ -114,28 +115,32 @@ void CompensationPopUp::Fill() {
     SetCompensationRewards();
 }
 
-engine::SceneObject* CompensationPopUp::NextItem() {
-    if (_itemsInUse < poolRewards.size() && poolRewards[_itemsInUse]) {
-        engine::SceneObject* item = poolRewards[_itemsInUse++].Get();
+engine::SceneObject* CompensationRewardPool::Next(const CompensationReward* prototype,
+                                                   engine::ui::RectTransform* holder) {
+    std::erase_if(_items, [](const engine::Ref<engine::SceneObject>& item) { return !item; });
+    _inUse = std::min(_inUse, _items.size());
+    if (_inUse < _items.size()) {
+        engine::SceneObject* item = _items[_inUse++].Get();
         item->SetActive(true);
         return item;
     }
-    if (!compensationReward || !rewardHolder) return nullptr;
-    auto& item = engine::SceneObject::Instantiate(compensationReward->GetSceneObject(),
-                                                  &rewardHolder->GetTransform());
+    if (_inUse >= kMaxItems || !prototype || !holder) return nullptr;
+    auto& item = engine::SceneObject::Instantiate(prototype->GetSceneObject(), &holder->GetTransform());
     item.SetActive(true);
-    if (_itemsInUse < poolRewards.size()) {
-        poolRewards[_itemsInUse++] = engine::Ref<engine::SceneObject>(&item);
-    } else {
-        poolRewards.emplace_back(&item);
-        ++_itemsInUse;
-    }
+    _items.emplace_back(&item);
+    ++_inUse;
     return &item;
+}
+
+void CompensationRewardPool::ReturnAll() {
+    for (const auto& item : _items)
+        if (item) item->SetActive(false);
+    _inUse = 0;
 }
 
 void CompensationPopUp::AddReward(const ResourcePtr& resource) {
     if (!resource) return;
-    engine::SceneObject* item = NextItem();
+    engine::SceneObject* item = poolRewards.Next(compensationReward.Get(), rewardHolder.Get());
     if (!item) return;
     item->SetName(resource->ResourceId());
     if (auto* reward = item->GetComponent<CompensationReward>();
@@ -144,7 +149,7 @@ void CompensationPopUp::AddReward(const ResourcePtr& resource) {
 }
 
 void CompensationPopUp::AddReward(const std::string& resourceId, int32_t quantity) {
-    engine::SceneObject* item = NextItem();
+    engine::SceneObject* item = poolRewards.Next(compensationReward.Get(), rewardHolder.Get());
     if (!item) return;
     item->SetName(resourceId);
     if (auto* reward = item->GetComponent<CompensationReward>();
@@ -153,10 +158,7 @@ void CompensationPopUp::AddReward(const std::string& resourceId, int32_t quantit
 }
 
 void CompensationPopUp::SetCompensationRewards() {
-    for (const auto& item : poolRewards) {
-        if (item) item->SetActive(false);
-    }
-    _itemsInUse = 0;
+    poolRewards.ReturnAll();
     if (scrollRect) scrollRect->SetNormalizedPosition({scrollRect->NormalizedPosition().x, 0});
     if (!_latestCompensation) return;
     for (const auto& resource : _latestCompensation->compensation) {

@@ -47,6 +47,26 @@ private:
     REFLECT(CompensationReward);
 };
 
+/// The reward lines of a compensation popup, cut from a template under a holder and reused from
+/// one opening to the next. At most `kMaxItems` are shown, however many rewards a compensation
+/// lists; what is granted does not depend on what is shown.
+class CompensationRewardPool {
+public:
+    static constexpr size_t kMaxItems = 100;
+
+    /// A line to fill, shown; made when none is free. Null past the maximum or without a
+    /// template or a holder.
+    engine::SceneObject* Next(const CompensationReward* prototype,
+                              engine::ui::RectTransform* holder);
+    /// Hides every line, for the next filling.
+    void ReturnAll();
+    size_t InUse() const { return _inUse; }
+
+private:
+    std::vector<engine::Ref<engine::SceneObject>> _items;
+    size_t _inUse = 0;
+};
+
 /// Shows the compensation the compensation manager grants next: its title, its description and
 /// what it gives, with one button that claims it. A compensation that cannot be shown is claimed
 /// at once, so that it never blocks the home page's popups.
@@ -110,12 +130,9 @@ private:
     void Fill();
     void AddReward(const ResourcePtr& resource);
     void AddReward(const std::string& resourceId, int32_t quantity);
-    engine::SceneObject* NextItem();
 
     std::optional<pellwick::compensation::Compensation> _latestCompensation;
-    /// The list's items, reused from one opening to the next.
-    std::vector<engine::Ref<engine::SceneObject>> poolRewards;
-    size_t _itemsInUse = 0;
+    CompensationRewardPool poolRewards;
 };
 
 }  // namespace game::liveevents

@@ -45,6 +45,7 @@ void LiveEventCompensationPopUp::OnOpen(const uiflow::Payload& payload) {
     const std::shared_ptr<ACommunityEvent> event =
         std::dynamic_pointer_cast<ACommunityEvent>(payload.TryShare<ALiveEvent>());
     if (!event) return;
+    _event = event;
     if (!_resourceDisplayerPool) _resourceDisplayerPool.emplace();
     SetTexts(*event);
     SetRewards(*event);
@@ -70,13 +71,17 @@ void LiveEventCompensationPopUp::OnClose(const uiflow::Payload&) {
     _skinsRoutine.Stop();
     if (champView && champView->Stage()) champView->Stage()->SetActive(false);
     if (!_resourceDisplayerPool) return;
-    ReturnItems();
+    _resourceDisplayerPool->ReturnAll();
     // Emptied before the grant, so that a later closing without a refill grants nothing.
     std::vector<ResourcePtr> rewards = std::move(_rewards);
     _rewards.clear();
-    if (rewards.empty()) return;
+    const std::shared_ptr<ACommunityEvent> event = _event.lock();
+    _event.reset();
     InventoryManager* inventory = InventoryManager::Instance();
-    if (!inventory) return;
+    if (!rewards.empty() && !inventory) return;
+    // Claimed with the grant: a game killed while the popup showed offers it again.
+    if (event) event->SetHasClaimedCompensation(true);
+    if (rewards.empty()) return;
     RewardsVisibilityParams visibility;
     visibility.addRewards = true;
     visibility.showRewards = true;
@@ -92,7 +97,7 @@ void LiveEventCompensationPopUp::SetTexts(const ACommunityEvent& event) {
 
 void LiveEventCompensationPopUp::SetRewards(ACommunityEvent& event) {
     _rewards.clear();
-    ReturnItems();
+    if (_resourceDisplayerPool) _resourceDisplayerPool->ReturnAll();
     const auto road = event.GaugeRewardRoad();
     if (!road) return;
     // Milestones above the value last seen, up to and with the road's end.
@@ -101,7 +106,10 @@ void LiveEventCompensationPopUp::SetRewards(ACommunityEvent& event) {
         const ResourcePtr reward = element ? element->GetReward() : nullptr;
         if (!reward || dynamic_cast<const MultiplierInventoryResource*>(reward.get())) continue;
         _rewards.push_back(reward);
-        engine::SceneObject* item = NextItem();
+        engine::SceneObject* item =
+            _resourceDisplayerPool
+                ? _resourceDisplayerPool->Next(compensationReward.Get(), resourcesParent.Get())
+                : nullptr;
         if (!item) continue;
         item->SetName(reward->ResourceId());
         auto* line = item->GetComponent<CompensationReward>();
@@ -151,30 +159,6 @@ void LiveEventCompensationPopUp::BindScene() {
     for (const char* place : kChampPlaces)
         if (engine::SceneObject* champ = stage->Find(place))
             characterSkins.emplace_back(champ->GetComponent<CharacterSkin>());
-}
-
-void LiveEventCompensationPopUp::ReturnItems() {
-    if (!_resourceDisplayerPool) return;
-    for (const auto& item : *_resourceDisplayerPool)
-        if (item) item->SetActive(false);
-    _itemsInUse = 0;
-}
-
-engine::SceneObject* LiveEventCompensationPopUp::NextItem() {
-    if (!_resourceDisplayerPool || !compensationReward || !resourcesParent) return nullptr;
-    auto& pool = *_resourceDisplayerPool;
-    while (_itemsInUse < pool.size() && !pool[_itemsInUse]) pool.erase(pool.begin() + _itemsInUse);
-    if (_itemsInUse < pool.size()) {
-        engine::SceneObject* item = pool[_itemsInUse++].Get();
-        item->SetActive(true);
-        return item;
-    }
-    auto& item = engine::SceneObject::Instantiate(compensationReward->GetSceneObject(),
-                                                  &resourcesParent->GetTransform());
-    item.SetActive(true);
-    pool.emplace_back(&item);
-    ++_itemsInUse;
-    return &item;
 }
 
 REGISTER_TYPE(LiveEventCompensationPopUp, uiflow::AUIFlowBehaviour) {

@@ -10,6 +10,7 @@
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "inventory/resources/inventory_resource.h"
+#include "liveevents/compensation/compensation_popup.h"
 #include "ui/flow/ui_flow_behaviours.h"
 
 namespace engine {
@@ -33,13 +34,12 @@ class TournamentChampView;
 namespace game::liveevents {
 
 class ACommunityEvent;
-class CompensationReward;
 
 /// The farewell of a community event that closed before the player had collected everything
 /// on its shared road, offered a single time: its goodbye texts, how much the player gave and
 /// their coach, every milestone past the last value they saw, and champs cheering on a stage.
-/// Closing it grants what it listed; the event's compensation was marked claimed before it
-/// opened. Main thread only.
+/// Closing it grants what it listed and marks the event's compensation claimed, together, so
+/// that a game that ends with the popup open still owes it. Main thread only.
 class LiveEventCompensationPopUp : public uiflow::AUIFlowBehaviour {
 public:
     static constexpr const char* IsDone = "IsDone";
@@ -49,7 +49,7 @@ public:
     uiflow::UIIds Id() const override { return uiflow::UIIds::CommunityCompensationPopUp; }
     /// Fills the popup from a community event; any other payload leaves it as it was.
     void OnOpen(const uiflow::Payload& payload) override;
-    /// Hides the champs and grants the listed rewards, once.
+    /// Hides the champs, grants the listed rewards once and marks the compensation claimed.
     void OnClose(const uiflow::Payload& payload) override;
 
     void SetTexts(const ACommunityEvent& event);
@@ -78,15 +78,14 @@ private:
     REFLECT(LiveEventCompensationPopUp);
 
     void BindScene();
-    void ReturnItems();
-    engine::SceneObject* NextItem();
     static engine::Routine SetSkinsRoutine(LiveEventCompensationPopUp* popup,
                                            std::shared_ptr<ACommunityEvent> event);
 
     /// Made at the first opening with a community event.
-    std::optional<std::vector<engine::Ref<engine::SceneObject>>> _resourceDisplayerPool;
-    size_t _itemsInUse = 0;
+    std::optional<CompensationRewardPool> _resourceDisplayerPool;
     std::vector<ResourcePtr> _rewards;
+    /// The event whose compensation the popup shows, until it is granted.
+    std::weak_ptr<ACommunityEvent> _event;
     engine::Routine _skinsRoutine;
 };
 

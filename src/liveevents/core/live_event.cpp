@@ -265,7 +265,8 @@ bool ACommunityEvent::HasUnclaimedReward() {
 }
 
 bool ACommunityEvent::CanClaimCompensation() {
-    return !HasClaimedCompensation() && LastRecordedProgressionValue() > 0 && HasUnclaimedReward();
+    return !CompensationOffered() && !HasClaimedCompensation() &&
+           LastRecordedProgressionValue() > 0 && HasUnclaimedReward();
 }
 
 void ACommunityEvent::OnClickWidget() {

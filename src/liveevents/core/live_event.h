@@ -120,6 +120,10 @@ public:
     virtual void SetLastClaimedRewardIndex(int32_t index);
     virtual bool HasClaimedCompensation() const;
     virtual void SetHasClaimedCompensation(bool claimed);
+    /// Whether this run of the game has offered the event's end compensation. Not saved: the
+    /// claim is saved with the grant, so a game that ends before it offers it again.
+    bool CompensationOffered() const { return _compensationOffered; }
+    void SetCompensationOffered(bool offered) { _compensationOffered = offered; }
 
     bool IsAvailable() const;
     /// Running (or without dates), available, and its new-event popup not shown yet.
@@ -160,6 +164,7 @@ private:
     uiflow::UIIds _preEventPage = uiflow::UIIds::SocialTeasingPage;
     uiflow::UIIds _postEventPage = uiflow::UIIds::SocialTeasingPage;
     uiflow::UIIds _lockedEventPage = uiflow::UIIds::SocialTeasingPage;
+    bool _compensationOffered = false;
 };
 
 /// A live event in which every player fills one shared gauge, whose rewards each player claims

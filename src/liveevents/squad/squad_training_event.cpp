@@ -221,7 +221,7 @@ bool SquadTrainingEvent::HasUnclaimedReward() {
 bool SquadTrainingEvent::CanClaimCompensation() {
     auto* checker = pellwick::services::ServicesManager::Instance()
                         .GetService<pellwick::backend::connectivity::OnlineCheckerService>();
-    return !_compensationDeferred && _squadSave->lastSeenGroupContribution != 0 &&
+    return !CompensationOffered() && _squadSave->lastSeenGroupContribution != 0 &&
            !HasClaimedCompensation() && _squadSave->playerContribution >= 1 && checker &&
            checker->TryIsOnline();
 }

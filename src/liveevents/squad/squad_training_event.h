@@ -85,8 +85,6 @@ public:
 
     bool HasUnclaimedReward() override;
     bool CanClaimCompensation() override;
-    /// The end could not be shown: it is not offered again until the next start of the game.
-    void DeferCompensation() { _compensationDeferred = true; }
     void OnClickWidget() override;
     bool TryGetNewEventPopup(uiflow::UIConfig*& config) override;
     uiflow::UIConfig* GetPopupToReopen() override;
@@ -117,7 +115,6 @@ private:
     std::string _gaugeId;
     std::shared_ptr<engine::Task<bool>> _resetTask;
     bool _isResetting = false;
-    bool _compensationDeferred = false;
     engine::Ref<Currency> _currency;
     int32_t _durationHours = 0;
     int32_t _intervalDays = 0;

@@ -146,7 +146,9 @@ void SquadEventEndPopup::ShowLeaderboard(const std::shared_ptr<SquadTrainingEven
 
 void SquadEventEndPopup::SetRewardsToGive(SquadTrainingEvent& event, int32_t totalPower) {
     _rewardsToGive.clear();
-    if (!event.HasClaimedCompensation() || totalPower == event.LastSeenGroupContribution()) return;
+    if (!event.CompensationOffered() || event.HasClaimedCompensation() ||
+        totalPower == event.LastSeenGroupContribution())
+        return;
     const std::shared_ptr<GaugeRewardRoad> road = event.GaugeRewardRoad();
     if (!road) return;
     for (const RoadElementPtr& milestone : road->RewardElements())
@@ -165,11 +167,10 @@ void SquadEventEndPopup::OnClose(const uiflow::Payload& payload) {
     if (!event || !wasOpen) return;
     if (!_statusRead) {
         // Nothing could be shown or granted: the end stays to claim, at the next start.
-        event->SetHasClaimedCompensation(false);
-        event->DeferCompensation();
         _rewardsToGive.clear();
         return;
     }
+    // Claimed with the grant: a game killed while the popup showed offers it again.
     event->SetHasClaimedCompensation(true);
     if (!_rewardsToGive.empty()) {
         std::vector<ResourcePtr> rewards = std::move(_rewardsToGive);

@@ -33,9 +33,10 @@ class SquadTrainingEvent;
 
 /// The squad event's end: the squad's total on its gauge with every milestone won or lost, the
 /// members ranked by what each gave, and, on closing, the milestones reached since the player
-/// last looked. Closing marks the event's end as claimed; with nothing to grant it offers to
-/// keep in touch with mates who are not friends yet. When the squad cannot be read the popup
-/// closes at once and the end is offered again at the next start.
+/// last looked, granted as the end is marked claimed, so a game that ends with the popup open
+/// still owes them. With nothing to grant it offers to keep in touch with mates who are not
+/// friends yet. When the squad cannot be read the popup closes at once and the end is offered
+/// again at the next start.
 class SquadEventEndPopup : public engine::Behaviour, public uiflow::IUIFlowAddressableInstance {
 public:
     static constexpr const char* LOG_EMITTER = "SquadEventEndPopup";
