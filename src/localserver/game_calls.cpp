@@ -768,18 +768,39 @@ constexpr NamedCall kCalls[] = {
     {"squad_push_notif", squad::PushNotif},
 };
 
+const NamedCall& CallNamed(const std::string& name) {
+    const auto found = std::find_if(std::begin(kCalls), std::end(kCalls),
+                                    [&](const NamedCall& call) { return call.name == name; });
+    if (found == std::end(kCalls)) throw GameRefusal(404, kNotFound, "No such call: " + name);
+    return *found;
+}
+
 }  // namespace
 
 std::string GameServer::Impl::Call(const std::string& userId, const std::string& name,
                                    const std::string& payloadText) {
     const GameJson payload = payloadText.empty() ? GameJson() : ParseGameJson(payloadText);
-    const auto found = std::find_if(std::begin(kCalls), std::end(kCalls),
-                                    [&](const NamedCall& call) { return call.name == name; });
-    if (found == std::end(kCalls)) throw GameRefusal(404, kNotFound, "No such call: " + name);
-    GameCall call{*this, userId, name, payload, context.clock.NowSeconds(), {}};
-    const GameJson answer = found->handler(*this, call);
+    const NamedCall& named = CallNamed(name);
+    GameCall call{*this, userId, name, payload, context.clock.NowSeconds(), {}, {}};
+    const GameJson answer = named.handler(*this, call);
+    if (call.write) context.db.WriteAndWait(std::move(call.write));
     for (const auto& [to, notification] : call.pushes) Push(to, notification);
     return answer.dump();
+}
+
+void GameServer::Impl::CallThenAnswer(const std::string& userId, const std::string& name,
+                                      const std::string& payloadText, Answered answered) {
+    const GameJson payload = payloadText.empty() ? GameJson() : ParseGameJson(payloadText);
+    const NamedCall& named = CallNamed(name);
+    GameCall call{*this, userId, name, payload, context.clock.NowSeconds(), {}, {}};
+    std::string answer = named.handler(*this, call).dump();
+    for (const auto& [to, notification] : call.pushes) Push(to, notification);
+    if (!call.write) return answered(nullptr, std::move(answer));
+    context.db.Write(std::move(call.write),
+                     [answered = std::move(answered), answer = std::move(answer)](
+                         std::exception_ptr failure) {
+                         answered(failure, failure ? std::string() : answer);
+                     });
 }
 
 }  // namespace localserver

@@ -158,22 +158,46 @@ void GameServer::PlaceNotification(const std::string& userId, int code, const st
     _impl->Push(userId, stored);
 }
 
-void GameServer::Handle(Request request, Respond respond) {
-    Response response;
+namespace {
+
+// The answer to a request that failed: a refusal as it states itself, anything else logged and
+// answered as an internal error.
+Response FailureAnswer(const std::exception_ptr& failure) {
     try {
-        response = _impl->Route(request);
+        std::rethrow_exception(failure);
     } catch (const GameRefusal& refusal) {
-        response = Refused(refusal.http, refusal.code, refusal.what());
+        return Refused(refusal.http, refusal.code, refusal.what());
     } catch (const CallRefusal& refusal) {
-        response = Response::Json(
+        return Response::Json(
             200,
             GameJson{{"status", 1}, {"code", refusal.code}, {"message", refusal.what()}}.dump());
-    } catch (const std::exception& failure) {
-        engine::Log::Error(fmt::format("A game-server request failed: {}", failure.what()),
+    } catch (const std::exception& error) {
+        engine::Log::Error(fmt::format("A game-server request failed: {}", error.what()),
                            "LocalServer");
-        response = Refused(500, kInternal, "Internal error");
     }
-    respond(std::move(response));
+    return Refused(500, kInternal, "Internal error");
+}
+
+bool IsNamedCall(const Request& request) {
+    return request.method == "POST" && request.segments.size() == 3 &&
+           request.segments[0] == "v2" && request.segments[1] == "rpc";
+}
+
+}  // namespace
+
+void GameServer::Handle(Request request, Respond respond) {
+    try {
+        if (!IsNamedCall(request)) return respond(_impl->Route(request));
+        const std::string userId = _impl->Authenticate(request);
+        // A call that waits for its write is answered from the writer's thread.
+        _impl->CallThenAnswer(userId, request.segments[2], request.body,
+                              [respond](std::exception_ptr failure, std::string answer) {
+                                  respond(failure ? FailureAnswer(failure)
+                                                  : Response::Json(200, std::move(answer)));
+                              });
+    } catch (...) {
+        respond(FailureAnswer(std::current_exception()));
+    }
 }
 
 Response GameServer::Impl::Route(const Request& request) {
@@ -325,11 +349,6 @@ Response GameServer::Impl::Route(const Request& request) {
             }
         });
         return ok(GameJson::object());
-    }
-    if (method == "POST" && request.segments.size() == 3 && request.segments[0] == "v2" &&
-        request.segments[1] == "rpc") {
-        Response answer = Response::Json(200, Call(userId, request.segments[2], request.body));
-        return answer;
     }
     (void)now;
     throw GameRefusal(404, kNotFound, "No such route");

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -107,6 +109,14 @@ struct GameServer::Impl {
     // Named calls (game_calls.cpp).
     std::string Call(const std::string& userId, const std::string& name,
                      const std::string& payload);
+    /// What a named call answers when it has to wait for its write.
+    using Answered = std::function<void(std::exception_ptr failure, std::string answer)>;
+    /// Runs a named call; `answered` has its outcome, at once or, for a call that leaves its
+    /// write to the writer's next group, from the writer's thread once that write is synced, so
+    /// that no thread of the server waits for the disk meanwhile. Throws what the call refuses
+    /// before it writes.
+    void CallThenAnswer(const std::string& userId, const std::string& name,
+                        const std::string& payload, Answered answered);
     /// The stored public profile of a user, with its id, name and presence filled in.
     GameJson ProfileOf(const std::string& userId);
     static void SeedStoredPlayers(Connection& connection, int64_t nowSeconds);
@@ -131,6 +141,9 @@ struct GameCall {
     const GameJson& payload;
     int64_t now;
     std::vector<std::pair<std::string, GameJson>> pushes;
+    /// A write the answer waits for, which the handler leaves to the caller instead of writing
+    /// itself: it captures what it needs by value and stores no notification.
+    Database::WriteJob write;
 
     void Notify(Connection& connection, const std::string& to, int code, const char* subject,
                 const GameJson& content) {

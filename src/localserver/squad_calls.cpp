@@ -311,22 +311,25 @@ GameJson GetCandidates(GameServer::Impl& server, GameCall& call) {
     return Ok({{"friends", friendsJson}, {"recommendations", recommendations}});
 }
 
-GameJson SetContribution(GameServer::Impl& server, GameCall& call) {
+GameJson SetContribution(GameServer::Impl&, GameCall& call) {
     const GameJson& power = Member(call.payload, "power");
     if (!power.is_number_integer() || power.get<int64_t>() < 0 || power.get<int64_t>() > INT32_MAX)
         throw CallRefusal(kInvalidArgument, "\"power\" must be a whole number from 0");
-    server.context.db.WriteAndWait([&](Connection& connection) {
-        const Membership own = OwnSquad(connection, call.userId, call.now);
+    // Many players send theirs at once: the write joins the writer's next group, and the answer
+    // waits for its sync without holding a thread of the server.
+    call.write = [userId = call.userId, now = call.now,
+                  value = power.get<int64_t>()](Connection& connection) {
+        const Membership own = OwnSquad(connection, userId, now);
         connection
             .Prepare(
                 "UPDATE game_squad_members SET power = ?, last_contribution_s = ? WHERE user_id "
                 "= ? AND season_id = ?")
-            .Bind(1, power.get<int64_t>())
-            .Bind(2, call.now)
-            .Bind(3, call.userId)
+            .Bind(1, value)
+            .Bind(2, now)
+            .Bind(3, userId)
             .Bind(4, own.seasonId)
             .Run();
-    });
+    };
     return Ok();
 }
 
