@@ -57,12 +57,15 @@ void SquadInfosRulesPopup::OnOpen(const uiflow::Payload& payload) {
     }
     UpdateTimeLeft(0);
     StartUpdateTimeLeftRoutine();
+    _rebuildRoutine.Stop();
+    _rebuildRoutine = DelayForceRebuild(this);
     _scrollRoutine.Stop();
     _scrollRoutine = ForceScrollOnTop(this);
 }
 
 void SquadInfosRulesPopup::OnClose(const uiflow::Payload&) {
     _updateTimeLeftRoutine.Stop();
+    _rebuildRoutine.Stop();
     _scrollRoutine.Stop();
 }
 
@@ -165,6 +168,12 @@ engine::Routine SquadInfosRulesPopup::UpdateTimeLeftRoutine(SquadInfosRulesPopup
                                                     : timer->GetSecondsBeforeStart());
         co_await engine::WaitSeconds(std::chrono::duration<double>(1.0));
     }
+}
+
+engine::Routine SquadInfosRulesPopup::DelayForceRebuild(SquadInfosRulesPopup* popup) {
+    co_await engine::NextFrame{};
+    if (auto* own = dynamic_cast<engine::ui::RectTransform*>(&popup->GetTransform()))
+        own->SetLayoutDirty();
 }
 
 engine::Routine SquadInfosRulesPopup::ForceScrollOnTop(SquadInfosRulesPopup* popup) {

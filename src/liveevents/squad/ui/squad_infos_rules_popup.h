@@ -60,12 +60,15 @@ private:
     void StartUpdateTimeLeftRoutine();
     static engine::Routine UpdateTimeLeftRoutine(SquadInfosRulesPopup* popup);
     static engine::Routine ForceScrollOnTop(SquadInfosRulesPopup* popup);
+    /// One frame after the opening, lays the popup out again with the lines it was filled with.
+    static engine::Routine DelayForceRebuild(SquadInfosRulesPopup* popup);
     static void ClearChildren(engine::ui::RectTransform* container);
 
     std::shared_ptr<SquadTrainingEvent> _squadEvent;
     engine::Ref<events::LiveTimer> _timer;
     engine::Routine _updateTimeLeftRoutine;
     engine::Routine _scrollRoutine;
+    engine::Routine _rebuildRoutine;
     int32_t _itemsCount = 0;
 };
 
