@@ -3,6 +3,7 @@
 #include "backend/connectivity/online_checker_service.h"
 #include "backend/connectivity/ping_proxy_service.h"
 #include "backend_fixture.h"
+#include "support/allocation_counter.h"
 
 namespace pellwick::backend::testing {
 namespace {
@@ -64,6 +65,44 @@ TEST_F(ConnectivityTest, APingTakesTheAnswerAsItLandsNotAtTheNextQuarterSecondCh
     }
     ASSERT_TRUE(ping.IsCompleted());
     EXPECT_EQ(ping.Result().Result, PingResult::Success);
+}
+
+// While the answer is late, the ping's frames cost nothing; the time-out still ends it, and the
+// next ping is answered again.
+TEST_F(ConnectivityTest, ALateAnswerCostsTheWaitingFramesNothingAndTheTimeOutEndsThePing) {
+    PingProxyService& proxy = engine::New<PingProxyService>();
+    Await(proxy.AsyncInit());  // a success: the next pings wait at most the short time-out
+    server->SetDelay("/", std::chrono::seconds(30));
+    auto ping = proxy.PingAsync(false);
+    RunFrames(2, 0.05);  // the ping's first frames set it up
+    size_t allocations = 0;
+    for (int frame = 0; frame < 20; ++frame) {  // a second of the game's real time
+        const bool counts = engine::testing::AllocationCounter::Available();
+        engine::testing::AllocationCounter counter;
+        RunFrames(1, 0.05);
+        if (counts) allocations += counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u) << "a frame spent waiting for the answer allocated";
+    ASSERT_FALSE(ping.IsCompleted()) << "the answer was held back";
+
+    RunFrames(20, 0.05);
+    ASSERT_TRUE(ping.IsCompleted()) << "no time-out after the short time-out's two seconds";
+    EXPECT_EQ(ping.Result().Result, PingResult::Timeout);
+    EXPECT_EQ(ping.Result().Details.value_or(""), "Request timed out after 2s.");
+
+    server->ClearDelays();
+    auto again = proxy.PingAsync(false);
+    Await(again);
+    EXPECT_EQ(again.Result().Result, PingResult::Success);
+
+    // A reset during a late answer cancels the ping at once, not at the time-out.
+    server->SetDelay("/", std::chrono::seconds(30));
+    auto cancelled = proxy.PingAsync(false);
+    RunFrames(2, 0.05);
+    proxy.ResetService();
+    RunFrames(1, 0.05);
+    ASSERT_TRUE(cancelled.IsCompleted());
+    EXPECT_EQ(cancelled.Result().Result, PingResult::Cancelled);
 }
 
 class Queued : public engine::Object {

@@ -114,25 +114,22 @@ engine::Task<PingResponse> PingProxyService::PingAsyncInternal(int32_t timeoutTo
 
     engine::WebRequest request = engine::WebRequest::Head(UriToPing());
     const engine::Task<engine::WebResponse> sent = request.Send();
-    const auto started = std::chrono::steady_clock::now();
-    const auto limit = std::chrono::seconds(timeoutToUse);
-    // The time-out and the cancellation are checked every quarter of a second; the answer is
-    // taken as soon as it lands, not at the next check.
-    engine::CancellationSource checks;
-    while (!sent.IsCompleted()) {
-        if (token.IsCancellationRequested())
-            co_return PingResponse{PingResult::Cancelled, std::nullopt, std::nullopt};
-        if (std::chrono::steady_clock::now() - started >= limit) {
-            co_return PingResponse{PingResult::Timeout,
-                                   "Request timed out after " + std::to_string(timeoutToUse) + "s.",
-                                   std::nullopt};
-        }
-        co_await engine::WhenAny(
-            {sent, engine::DelayRealtime(std::chrono::milliseconds(250), checks.Token())});
-    }
-    checks.Cancel();
+    // One wait for the whole ping, which ends with the answer as soon as it lands, at the
+    // time-out or on cancellation: a frame spent waiting for the answer costs nothing.
+    engine::CancellationSource limit;
+    const engine::CancellationRegistration link = token.Register([&limit] { limit.Cancel(); });
+    const engine::Task<void> timeout =
+        engine::DelayRealtime(std::chrono::seconds(timeoutToUse), limit.Token());
+    if (!sent.IsCompleted() && !token.IsCancellationRequested())
+        co_await engine::WhenAny({sent, timeout});
+    limit.Cancel();
     if (token.IsCancellationRequested())
         co_return PingResponse{PingResult::Cancelled, std::nullopt, std::nullopt};
+    if (!sent.IsCompleted()) {
+        co_return PingResponse{PingResult::Timeout,
+                               "Request timed out after " + std::to_string(timeoutToUse) + "s.",
+                               std::nullopt};
+    }
     const engine::WebResponse& response = sent.Result();
     if (response.IsSuccess()) co_return PingResponse{PingResult::Success, "", response.headers};
     co_return PingResponse{PingResult::Error, response.error, std::nullopt};
