@@ -1,8 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -165,6 +167,9 @@ private:
                      std::string_view newEnd);
     /// The stored text of a batch from the closing bracket of its entries on.
     static std::string EndOf(const Batch<T>& batch);
+    /// `EndOf(batch)` written into `out`, whose room is kept: the parts around the id and the
+    /// attempts are cut once from what the registry writes, and checked against it.
+    static void WriteEnd(const Batch<T>& batch, std::string& out);
     void StoreIds() { _dataCache->SetObject(_batchesDataCacheKey, _batchIds); }
     void Remove(const std::string& id);
     void StartBackgroundFlush() { extensions::TasksExtensions::HandleBackgroundException(Flush()); }
@@ -183,6 +188,10 @@ private:
     ProcessBatch _processBatchFunction;
     std::shared_ptr<Batch<T>> _batch;
     std::string _batchEnd;  // `EndOf(*_batch)`
+    // The room a flush works in, kept from one flush to the next.
+    std::vector<std::string> _flushIds;
+    std::string _oldEnd;
+    std::string _newEnd;
     std::shared_ptr<std::vector<std::string>> _batchIds;
     engine::Ref<DataCacheLocal> _dataCache;
     std::shared_ptr<FlushTimer> _flushTimer = std::make_shared<FlushTimer>();
@@ -289,7 +298,7 @@ std::string BatchManager<T>::AddToBatch(T entry) {
     }
     if (int(_batchIds->size()) < _options.MaxBatchesToKeep()) {
         _batch = std::make_shared<Batch<T>>();
-        _batchEnd = EndOf(*_batch);
+        WriteEnd(*_batch, _batchEnd);
         _batchIds->push_back(_batch->id);
         _batch->Add(std::move(entry));
         // The batch before the list that names it (see `AdoptUnlistedBatches`).
@@ -322,6 +331,37 @@ std::string BatchManager<T>::EndOf(const Batch<T>& batch) {
 }
 
 template <class T>
+void BatchManager<T>::WriteEnd(const Batch<T>& batch, std::string& out) {
+    struct Parts {
+        std::string beforeId, beforeAttempts, after;
+        bool valid = false;
+    };
+    static const Parts parts = [] {
+        Parts cut;
+        const std::string probe = EndOf(Batch<T>({}, 7, "abc"));
+        const size_t id = probe.find("abc");
+        const size_t attempts = probe.find('7', id == std::string::npos ? 0 : id + 3);
+        if (id == std::string::npos || attempts == std::string::npos) return cut;
+        cut.beforeId = probe.substr(0, id);
+        cut.beforeAttempts = probe.substr(id + 3, attempts - id - 3);
+        cut.after = probe.substr(attempts + 1);
+        const Batch<T> check({}, 12345, std::string(32, 'f'));
+        cut.valid =
+            cut.beforeId + check.id + cut.beforeAttempts + "12345" + cut.after == EndOf(check);
+        return cut;
+    }();
+    if (!parts.valid) {
+        out = EndOf(batch);
+        return;
+    }
+    char digits[16];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), batch.attempts);
+    out.clear();
+    out.append(parts.beforeId).append(batch.id).append(parts.beforeAttempts);
+    out.append(digits, written.ptr).append(parts.after);
+}
+
+template <class T>
 void BatchManager<T>::Remove(const std::string& id) {
     std::erase(*_batchIds, id);
     _dataCache->DeleteKey(id);
@@ -348,17 +388,19 @@ engine::Task<void> BatchManager<T>::Flush() {
 
 template <class T>
 engine::Task<void> BatchManager<T>::FlushQueue() {
-    const std::vector<std::string> ids = *_batchIds;
-    for (int i = int(ids.size()) - 1; i >= 0; --i) {
-        const std::string& id = ids[size_t(i)];
+    // The ids are copied into kept room: a batch that goes leaves the list meanwhile.
+    _flushIds.assign(_batchIds->begin(), _batchIds->end());
+    for (int i = int(_flushIds.size()) - 1; i >= 0; --i) {
+        const std::string& id = _flushIds[size_t(i)];
         const std::shared_ptr<Batch<T>> batch = _dataCache->template GetObject<Batch<T>>(id);
         if (!batch || batch->itemsToBatch.empty()) {
             Remove(id);
             continue;
         }
-        const std::string oldEnd = EndOf(*batch);
+        WriteEnd(*batch, _oldEnd);
         ++batch->attempts;
-        StoreChange(batch, oldEnd, EndOf(*batch));
+        WriteEnd(*batch, _newEnd);
+        StoreChange(batch, _oldEnd, _newEnd);
         BATCH_RESPONSE response = BATCH_RESPONSE::RETRY;
         try {
             response = co_await _processBatchFunction(batch);

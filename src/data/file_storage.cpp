@@ -6,7 +6,6 @@
 #include <unordered_map>
 
 #include "engine/app/loop.h"
-#include "engine/async/cancellation.h"
 #include "engine/async/main_thread.h"
 #include "engine/async/scheduler.h"
 #include "engine/async/workers.h"
@@ -38,8 +37,11 @@ struct FileStorage::State {
     double failingSince = -1;
     // Serialises flushes; taken before `lock`.
     std::mutex _flushLock;
-    // Only touched on the main thread.
-    std::shared_ptr<engine::CancellationSource> pending;
+    // Only touched on the main thread. The debounced flush is due at `flushDue` (real time; -1
+    // for none): one wait at a time follows it as writes move it, so that a burst of writes
+    // makes no wait of its own for each.
+    double flushDue = -1;
+    bool flushWaiting = false;
     double burstStart = -1;
     bool noticeGiven = false;
     // Texts set so far, and how many of the first of them are known to be on disk; guarded by
@@ -266,14 +268,17 @@ void NoticeUnsavedWrites(FileStorage::State& state) {
     FileStorage::UnsavedWritesNotice().Invoke();
 }
 
-engine::Task<void> FlushWhenQuiet(std::shared_ptr<FileStorage::State> state, double delaySeconds,
-                                  engine::CancellationToken token) {
-    try {
-        co_await engine::DelayRealtime(std::chrono::duration<double>(delaySeconds), token);
-    } catch (const engine::OperationCanceled&) {
-        co_return;
-    }
-    if (token.IsCancellationRequested()) co_return;
+engine::Task<void> FlushWhenQuiet(std::shared_ptr<FileStorage::State> state) {
+    state->flushWaiting = true;
+    double left = state->flushDue - Now();
+    do {
+        co_await engine::DelayRealtime(std::chrono::duration<double>(std::max(0.0, left)));
+        left = state->flushDue - Now();
+    } while (state->flushDue >= 0 && left > 0);
+    state->flushWaiting = false;
+    // A flush asked for meanwhile has written it all.
+    if (state->flushDue < 0) co_return;
+    state->flushDue = -1;
     state->burstStart = -1;
     try {
         co_await engine::Workers::Run<void>(engine::WorkerPool::Disk,
@@ -298,13 +303,12 @@ engine::Task<void> FlushOnDisk(std::shared_ptr<FileStorage::State> state) {
 /// Waits for the burst of writes to calm down, but never longer than the longest delay counted
 /// from the burst's first write, so that a steady stream of writes still reaches the disk.
 void DebouncedFlush(std::shared_ptr<FileStorage::State> state) {
-    if (state->pending) state->pending->Cancel();
     const double now = Now();
     if (state->burstStart < 0) state->burstStart = now;
     const double untilLongest = FileStorage::MaxFlushDelaySeconds - (now - state->burstStart);
     const double delay = std::max(0.0, std::min(FileStorage::FlushDelaySeconds, untilLongest));
-    state->pending = std::make_shared<engine::CancellationSource>();
-    FlushWhenQuiet(state, delay, state->pending->Token());
+    state->flushDue = now + delay;
+    if (!state->flushWaiting) FlushWhenQuiet(state);
 }
 
 std::optional<std::string> NameOrLog(std::string_view key) {
@@ -509,20 +513,25 @@ bool FileStorage::SetString(std::string_view key, std::string_view value) {
 
 bool FileStorage::ReplaceEnd(std::string_view key, std::string_view oldEnd,
                              std::string_view newEnd) {
-    const std::optional<std::string> name = FileName(key);
-    if (!name) return false;
+    // A key that is its own file name is found without making the name, as in `GetString`.
+    std::optional<std::string> made;
+    if (!IsOwnFileName(key)) {
+        made = FileName(key);
+        if (!made) return false;
+    }
+    const std::string_view name = made ? std::string_view(*made) : key;
     const auto replaceInMemory = [&](bool& held) {
         std::lock_guard guard(_state->lock);
-        const auto found = _state->_memoryCache.find(*name);
+        const auto found = _state->_memoryCache.find(name);
         held = found != _state->_memoryCache.end();
         if (!held || !found->second.ends_with(oldEnd)) return false;
         std::string& text = found->second;
         text.resize(text.size() - oldEnd.size());
         text.append(newEnd);
         ++_state->changes;
-        if (std::find(_state->_dirtyKeys.begin(), _state->_dirtyKeys.end(), *name) ==
+        if (std::find(_state->_dirtyKeys.begin(), _state->_dirtyKeys.end(), name) ==
             _state->_dirtyKeys.end())
-            _state->_dirtyKeys.push_back(*name);
+            _state->_dirtyKeys.emplace_back(name);
         return true;
     };
     bool held = false;
@@ -587,18 +596,12 @@ std::map<std::string, std::string> FileStorage::GetAllData() {
 }
 
 void FileStorage::Flush() {
-    if (_state->pending) {
-        _state->pending->Cancel();
-        _state->pending.reset();
-    }
+    _state->flushDue = -1;
     PerformFlush(_state);
 }
 
 engine::Task<void> FileStorage::FlushAsync() {
-    if (_state->pending) {
-        _state->pending->Cancel();
-        _state->pending.reset();
-    }
+    _state->flushDue = -1;
     _state->burstStart = -1;
     return FlushOnDisk(_state);
 }

@@ -223,6 +223,43 @@ TEST_F(BatchManagerTest, AFlushHandsOnTheStoredBatchWithoutCopyingItsEntries) {
     EXPECT_LT(large, small + 38) << "the flush copies the batch's entries";
 }
 
+// A flush reads each stored batch back, marks its attempt in the stored text and hands it on in
+// room that it keeps: once a first flush has made that room, handing on batches that stay costs
+// the game's thread nothing, and the stored text still counts every attempt.
+TEST_F(BatchManagerTest, AFlushOfBatchesThatStayWorksInRoomItKeeps) {
+    auto& manager = engine::New<BatchManager<Event>>(
+        *store,
+        [](std::shared_ptr<const Batch<Event>>) {
+            return engine::Task<BATCH_RESPONSE>::FromResult(BATCH_RESPONSE::RETRY);
+        },
+        BatchOptions::WithSizeLimitOnly(1, "kept", 100, 0), "Analytics");
+    managers.push_back(&manager);
+    for (int i = 0; i < 6; ++i)
+        manager.AddToBatch({"an event whose name does not fit in a short string", i});
+    ASSERT_EQ(manager.BatchIds().size(), 3u);
+    for (int round = 0; round < 2; ++round) manager.Flush();
+    const bool counts = engine::testing::AllocationCounter::Available();
+    size_t allocations = 0;
+    for (int round = 0; round < 3; ++round) {
+        engine::testing::AllocationCounter counter;
+        manager.Flush();
+        allocations += counter.Count();
+    }
+    if (counts) EXPECT_EQ(allocations, 0u);
+    for (const std::string& id : manager.BatchIds()) {
+        EXPECT_NE(store->GetStringFromFile(id).value_or("").find("\"attempts\":5"),
+                  std::string::npos)
+            << id;
+    }
+    // What the next launch reads back is the batch with its five attempts.
+    store->Save();
+    Start();
+    const auto batch = store->GetObject<Batch<Event>>(manager.BatchIds().front());
+    ASSERT_TRUE(batch);
+    EXPECT_EQ(batch->attempts, 5);
+    EXPECT_EQ(batch->itemsToBatch.size(), 2u);
+}
+
 TEST_F(BatchManagerTest, StartAndFocusLossFlush) {
     auto& manager = Manager(Sized(0));
     manager.AddToBatch({"a", 1});
