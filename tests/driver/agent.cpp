@@ -162,6 +162,7 @@ private:
     // Grants, or compares, a quantity of the player's inventory once its service has started.
     json Inventory(const std::string& op, const json& command);
     json OpenById(const std::string& name, int frames);
+    json ExpectFreed(const std::string& name);
     // The game-server lines, once the social service has logged in.
     json Social(const std::string& op, const json& command);
     json Dump() const;
@@ -335,6 +336,7 @@ json Agent::Handle(const json& command) {
         }
         return Ok();
     }
+    if (op == "expect freed") return ExpectFreed(command.at("value"));
     if (op == "expect hidden") {
         const Target target{command.at("isText").get<bool>(), command.at("target")};
         if (const auto drawn = Pointer::Drawn(target))
@@ -764,6 +766,19 @@ json Agent::OpenById(const std::string& name, int frames) {
     return RunUntil(
         frames, [&] { return UIFlowManager::IsOpened(id); },
         "screen " + name + " did not open within " + std::to_string(frames / 60) + " s");
+}
+
+json Agent::ExpectFreed(const std::string& name) {
+    using game::uiflow::UIFlowManager;
+    const auto value = engine::TypeOf<game::uiflow::UIIds>().EnumValueOf(name);
+    if (!value) return Fail("no screen has the UI id " + name);
+    game::uiflow::UIConfig* config = nullptr;
+    if (!UIFlowManager::ConfigsSet() ||
+        !UIFlowManager::TryGetConfig(static_cast<game::uiflow::UIIds>(*value), config))
+        return Fail("no config for the UI id " + name);
+    if (!config->InstantiatedElement()) return Ok();
+    return Fail(fmt::format("the screen {} is still made ({})", name,
+                            config->Opened() ? "open" : "closed and kept"));
 }
 
 json Agent::Inventory(const std::string& op, const json& command) {

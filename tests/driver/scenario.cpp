@@ -479,6 +479,9 @@ void Scenario::Execute(const ScriptLine& line) {
             Call({{"op", "wait"}, {"what", "log"}, {"value", line.value}, {"frames", frames}});
             return;
         }
+        case LineKind::ExpectFreed:
+            Call({{"op", "expect freed"}, {"value", line.name}});
+            return;
         case LineKind::ExpectHidden:
             Call({{"op", "expect hidden"},
                   {"target", line.target.value},

@@ -77,6 +77,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::ExpectNoText, "expect no text"},
     {LineKind::ExpectCount, "expect count"},
     {LineKind::ExpectHidden, "expect hidden"},
+    {LineKind::ExpectFreed, "expect freed"},
     {LineKind::ExpectAtTop, "expect at top"},
     {LineKind::ExpectNoRequest, "expect no request"},
     {LineKind::ExpectEvents, "expect events"},
@@ -241,6 +242,7 @@ void LineParser::Parse() {
         case LineKind::WaitGone:
         case LineKind::Open:
         case LineKind::Dismiss:
+        case LineKind::ExpectFreed:
             line.name = Word("the screen id");
             break;
         case LineKind::Seed:

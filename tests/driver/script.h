@@ -59,6 +59,7 @@ enum class LineKind {
     ExpectNoText,
     ExpectCount,
     ExpectHidden,
+    ExpectFreed,
     ExpectAtTop,
     ExpectNoRequest,
     ExpectEvents,
