@@ -47,7 +47,7 @@ protected:
               "length: 1\ncurves:\n  - {path: Body, property: localScale.y, keys: [[0, 3], [1, "
               "3]]}\n");
         Write("champ/champ",
-              "parameters: {Speed: float, Win: trigger}\n"
+              "parameters: {Speed: float, Win: trigger, CheeringWithTheCrowd: bool}\n"
               "layers:\n"
               "  - name: Base\n"
               "    default: Idle\n"
@@ -57,6 +57,7 @@ protected:
               "      - {from: Idle, to: Run, when: [Speed > 0.1]}\n"
               "      - {from: Run, to: Idle, when: [Speed < 0.1], duration: 0.2}\n"
               "      - {from: Any, to: Cheer, when: [Win]}\n"
+              "      - {from: Idle, to: Cheer, when: [CheeringWithTheCrowd]}\n"
               "      - {from: Cheer, to: Idle, exitTime: 1}\n"
               "  - name: Arms\n"
               "    weight: 0.5\n"
@@ -102,7 +103,8 @@ TEST_F(AnimatorTest, ASteadyFrameOfTwoLayersAndAFadeAllocatesNothing) {
     RunFrames(3);
     engine::testing::AllocationCounter idle;
     RunFrames(30);
-    EXPECT_EQ(idle.Count(), 0u) << "both layers blend their curves each frame";
+    EXPECT_EQ(idle.Count(), 0u) << "both layers blend their curves each frame, and the idle's "
+                                   "transitions read parameters longer than a short string";
     EXPECT_FLOAT_EQ(BodyHeight(champ), 2) << "halfway from the idle's 1 to the wave's 3";
 
     // Run, then back to idle: the fade samples both states of the base layer.

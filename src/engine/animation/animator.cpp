@@ -176,7 +176,7 @@ void Animator::Awake() {
 
 void Animator::SetController(std::shared_ptr<AnimatorController> made) {
     _controller = std::move(made);
-    std::unordered_map<std::string, float> kept;
+    Parameters kept;
     for (const auto& [name, kind] : _controller->parameters) {
         const auto old = _parameters.find(name);
         kept[name] =
@@ -274,20 +274,26 @@ void Animator::Enter(int layer, int state, float duration, float normalizedTime)
     }
 }
 
-void Animator::SetFloat(std::string_view name, float value) {
-    _parameters[std::string(name)] = value;
+void Animator::SetParameter(std::string_view name, float value) {
+    const auto found = _parameters.find(name);
+    if (found != _parameters.end()) {
+        found->second = value;
+    } else {
+        _parameters.emplace(std::string(name), value);
+    }
 }
+void Animator::SetFloat(std::string_view name, float value) { SetParameter(name, value); }
 void Animator::SetInteger(std::string_view name, int value) {
-    _parameters[std::string(name)] = static_cast<float>(value);
+    SetParameter(name, static_cast<float>(value));
 }
 void Animator::SetBool(std::string_view name, bool value) {
-    _parameters[std::string(name)] = value ? 1.0f : 0.0f;
+    SetParameter(name, value ? 1.0f : 0.0f);
 }
-void Animator::SetTrigger(std::string_view name) { _parameters[std::string(name)] = 1.0f; }
-void Animator::ResetTrigger(std::string_view name) { _parameters[std::string(name)] = 0.0f; }
+void Animator::SetTrigger(std::string_view name) { SetParameter(name, 1.0f); }
+void Animator::ResetTrigger(std::string_view name) { SetParameter(name, 0.0f); }
 
 float Animator::GetFloat(std::string_view name) const {
-    const auto found = _parameters.find(std::string(name));
+    const auto found = _parameters.find(name);
     return found == _parameters.end() ? 0.0f : found->second;
 }
 int Animator::GetInteger(std::string_view name) const {

@@ -167,7 +167,17 @@ private:
 
     std::shared_ptr<AnimatorController> _controller;
     std::map<std::string, std::string> _overrides;
-    std::unordered_map<std::string, float> _parameters;
+    // Looked up by the names the transitions hold, every frame: without a key made for each.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    using Parameters = std::unordered_map<std::string, float, NameHash, std::equal_to<>>;
+    void SetParameter(std::string_view name, float value);
+
+    Parameters _parameters;
     std::vector<LayerState> _layers;
     std::vector<float> _weights;
     std::vector<std::pair<PropertyPath, PropertyBinding>> _bindings;
