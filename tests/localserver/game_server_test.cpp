@@ -437,7 +437,12 @@ public:
             asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), port));
         _socket.handshake("127.0.0.1", "/ws");
     }
-    void Write(const std::string& text) { _socket.write(asio::buffer(text)); }
+    /// Sends a message. The server may close the socket before it has read all of a message it
+    /// refuses, so a write cut short is no failure here: the next read tells whether it closed.
+    void Write(const std::string& text) {
+        beast::error_code error;
+        _socket.write(asio::buffer(text), error);
+    }
     /// True once the server has closed the socket; a message it sends instead is false.
     bool IsClosedByServer() {
         beast::flat_buffer buffer;
