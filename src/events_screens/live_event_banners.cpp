@@ -1,4 +1,5 @@
 #include "events_screens/live_event_banners.h"
+#include "events_screens/screen_lookups.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,18 +46,6 @@ namespace {
 constexpr const char* UNLOCK_TAG = "{[UNLOCK]}";
 constexpr const char* TROPHY_STYLE = "Trophy";
 
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
-
-bool IsOnline() {
-    auto* checker = pellwick::services::ServicesManager::Instance()
-                        .GetService<pellwick::backend::connectivity::OnlineCheckerService>();
-    return checker && checker->TryIsOnline();
-}
-
 void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
     for (size_t at = text.find(what); at != std::string::npos;
          at = text.find(what, at + with.size()))
@@ -64,7 +53,7 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
 }
 
 void Say(const std::string& message, std::string style = {}) {
-    if (auto* bus = Manager<EventBusScriptable>())
+    if (auto* bus = RunningManager<EventBusScriptable>())
         bus->GetEventBus().DispatchEvent(FlyingTextEvent{message, std::move(style)});
 }
 
@@ -149,7 +138,7 @@ void LiveEventBannerUI::OnUpdateTimer(RollingTimer& timer) {
 }
 
 void LiveEventBannerUI::OnEventBannerClicked() {
-    auto* sounds = Manager<uiflow::SoundManager>();
+    auto* sounds = RunningManager<uiflow::SoundManager>();
     if (!_isUnlocked) {
         if (sounds) sounds->PlayUIFailSound();
         std::string unlock = Translated(_localizedUnlockAt, UNLOCK_AT_KEY);
@@ -157,7 +146,7 @@ void LiveEventBannerUI::OnEventBannerClicked() {
         Say(unlock, TROPHY_STYLE);
         return;
     }
-    if (!IsOnline()) {
+    if (!IsOnlineNow()) {
         if (sounds) sounds->PlayUIFailSound();
         Say(Translated(_localizedOpenEventOnline, OPEN_EVENT_ONLINE_KEY));
         return;
@@ -241,7 +230,7 @@ void GadgetAscentLiveEventBannerUI::Initialize(const std::shared_ptr<AGameEvent>
     if (_bestReward && gameEvent) _bestReward->SetBestReward(*gameEvent);
     if (logoImage && _perkChoiceGameEvent) {
         const std::string& logo = _perkChoiceGameEvent->DisplayInfo().AddressableLogo;
-        auto* assets = Manager<ResourceAssetCenter>();
+        auto* assets = RunningManager<ResourceAssetCenter>();
         ResourceAssetCenter::SpritePtr sprite = nullptr;
         if (!logo.empty() && assets && assets->TryGetSpriteByResourceId(logo, sprite) && sprite)
             logoImage->SetSprite(sprite->name);
@@ -255,7 +244,8 @@ void GadgetAscentLiveEventBannerUI::SetupProgressUI() {
     const size_t n = road.size();
     if (n < 3) return;
     auto* quest = MountainQuestManager::Instance();
-    // The banner never runs ahead of the climb the player has seen.
+    // The smaller of the seen and the current footprints: the bar waits until the quest page has
+    // shown the climb.
     const int64_t value =
         quest ? std::min(quest->LastSeenFootprint(), quest->CurrentFootprint()) : 0;
     size_t next = n - 2;
@@ -271,7 +261,7 @@ void GadgetAscentLiveEventBannerUI::SetupProgressUI() {
     const RoadElementPtr& last = road[n - 1];
     if (previousReward) previousReward->GetSceneObject().SetActive(hasPrevious);
 
-    auto* trophies = Manager<TrophyRoadManager>();
+    auto* trophies = RunningManager<TrophyRoadManager>();
     const LeaguePtr league = trophies ? trophies->GetCurrentLeague() : nullptr;
     for (const RoadElementPtr& milestone : {previous, upcoming}) {
         const ResourcePtr reward = milestone->GetReward();

@@ -29,9 +29,9 @@ class LiveTimer;
 class MountainQuestGaugeReward;
 class PerkChoiceGameEvent;
 
-/// The banner of a live event made of sub-events, in the live-operations slot of the events
-/// page: locked below the trophies its sub-events ask for, the time left of the whole live
-/// event, a progress figure and bar, and a tap that opens the live event's own screen.
+/// The events page's banner for a live event that gathers sub-events. It stays locked until the
+/// player holds the trophies those sub-events need, shows how long the whole event has left and
+/// how far the player has come, as a figure and a bar, and opens the event's own screen on a tap.
 class LiveEventBannerUI : public EventBannerUI {
 public:
     static constexpr const char* UNLOCK_AT_KEY = "event_ui_unlocked";

@@ -1,4 +1,5 @@
 #include "events_screens/live_event_rules_popup.h"
+#include "events_screens/screen_lookups.h"
 
 #include "backend/connectivity/online_checker_service.h"
 #include "core/events/event_bus_scriptable.h"
@@ -24,21 +25,6 @@
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game::events {
-namespace {
-
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
-
-bool IsOnline() {
-    auto* checker = pellwick::services::ServicesManager::Instance()
-                        .GetService<pellwick::backend::connectivity::OnlineCheckerService>();
-    return checker && checker->TryIsOnline();
-}
-
-}  // namespace
 
 void LiveEventRulesPopUpDisplayer::Awake() {
     UIFlowComponent::Awake();
@@ -115,13 +101,13 @@ void LiveEventRulesPopUpDisplayer::OnClose(const uiflow::Payload& payload) {
     _layoutRoutine.Stop();
     uiflow::UIConfig* config = nullptr;
     if (!_liveEvent || !_isFirstOpening || !_liveEvent->TryGetUIElement(config) || !config) return;
-    if (IsOnline()) {
+    if (IsOnlineNow()) {
         uiflow::UIFlowManager::OpenElement(
             *config, uiflow::Payload::Share<liveevents::ALiveEvent>(_liveEvent),
             uiflow::OpenType::DEFAULT);
         return;
     }
-    if (auto* bus = Manager<EventBusScriptable>())
+    if (auto* bus = RunningManager<EventBusScriptable>())
         bus->GetEventBus().DispatchEvent(FlyingTextEvent{_noConnection, {}});
 }
 
