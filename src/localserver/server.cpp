@@ -461,6 +461,12 @@ void Server::Stop() {
     impl.signatures.reset();
     // The queued writes finish here; their answers go to contexts that no longer run.
     impl.db.reset();
+    {
+        // A delayed answer that did not end within its second (a busy machine) still holds its
+        // timer here; a timer must go before the context it was made on.
+        std::lock_guard lock(impl.waitingLock);
+        impl.waiting.clear();
+    }
     impl.controlPool.reset();
     impl.pool.reset();
 }
