@@ -30,6 +30,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace localserver {
 namespace {
@@ -149,10 +150,27 @@ struct Server::Impl {
 
     std::map<std::string, std::chrono::milliseconds> delays;
     std::atomic<bool> anyDelay{false};
+    /// An answer held back by a delay: its timer, and the request and answer callback that
+    /// whoever ends it first (the timer, or a stopping server) takes.
+    struct Delayed {
+        Delayed(asio::io_context& context, std::chrono::milliseconds delay, Request request,
+                Respond respond)
+            : timer(context, delay), request(std::move(request)), respond(std::move(respond)) {}
+        /// The answer callback, once: empty when the delayed answer was already ended.
+        Respond Take() {
+            std::lock_guard lock(takeLock);
+            return std::exchange(respond, nullptr);
+        }
+        asio::steady_timer timer;
+        std::mutex takeLock;
+        Request request;
+        Respond respond;
+    };
+
     /// The delayed answers still waiting, so that a stopping server can end them.
     std::mutex waitingLock;
     std::condition_variable waitingEnded;
-    std::set<std::shared_ptr<asio::steady_timer>> waiting;
+    std::set<std::shared_ptr<Delayed>> waiting;
 
     /// Whether a route given as PATH stands for the request path: equal, or its end after a "/".
     static bool Matches(const std::string& route, const std::string& path) {
@@ -199,33 +217,51 @@ struct Server::Impl {
         if (const auto delay = DelayFor(request.Path())) {
             // Held on a timer of the game's pool, so that no thread is blocked meanwhile. A server
             // that stops during the wait answers 503, so that the waiting connection ends with it.
-            auto timer = std::make_shared<asio::steady_timer>(pool->context, *delay);
+            auto delayed = std::make_shared<Delayed>(pool->context, *delay, std::move(request),
+                                                     std::move(respond));
             {
                 std::lock_guard lock(waitingLock);
-                waiting.insert(timer);
+                waiting.insert(delayed);
             }
-            timer->async_wait(
-                [this, timer, request = std::move(request),
-                 respond = std::move(respond)](const boost::system::error_code& error) mutable {
+            delayed->timer.async_wait([this, delayed](const boost::system::error_code& error) {
+                if (Respond respond = delayed->Take()) {
                     if (!error) {
-                        Answer(std::move(request), std::move(respond));
+                        Answer(std::move(delayed->request), std::move(respond));
                     } else {
-                        respond(Response{503, "text/plain", "The server stopped", {}});
+                        respond(Stopped());
                     }
-                    std::lock_guard lock(waitingLock);
-                    waiting.erase(timer);
-                    waitingEnded.notify_all();
-                });
+                }
+                std::lock_guard lock(waitingLock);
+                waiting.erase(delayed);
+                waitingEnded.notify_all();
+            });
             return;
         }
         Answer(std::move(request), std::move(respond));
     }
 
+    static Response Stopped() { return Response{503, "text/plain", "The server stopped", {}}; }
+
     /// Cancels the delayed answers and waits, a second at most, until each has answered.
     void EndWaitingAnswers() {
         std::unique_lock lock(waitingLock);
-        for (const auto& timer : waiting) timer->cancel();
+        for (const auto& delayed : waiting) delayed->timer.cancel();
         waitingEnded.wait_for(lock, std::chrono::seconds(1), [this] { return waiting.empty(); });
+    }
+
+    /// Answers "stopped" to every delayed answer whose timer has not run, once the pool no
+    /// longer runs (a busy machine, or a request that came after the cancel), and lets go of
+    /// them before the context they were made on. An answer never given would keep its
+    /// connection's coroutine waiting for ever.
+    void DropWaitingAnswers() {
+        std::set<std::shared_ptr<Delayed>> left;
+        {
+            std::lock_guard lock(waitingLock);
+            left.swap(waiting);
+        }
+        for (const auto& delayed : left) {
+            if (Respond respond = delayed->Take()) respond(Stopped());
+        }
     }
 
     void Answer(Request request, Respond respond) {
@@ -461,12 +497,7 @@ void Server::Stop() {
     impl.signatures.reset();
     // The queued writes finish here; their answers go to contexts that no longer run.
     impl.db.reset();
-    {
-        // A delayed answer that did not end within its second (a busy machine) still holds its
-        // timer here; a timer must go before the context it was made on.
-        std::lock_guard lock(impl.waitingLock);
-        impl.waiting.clear();
-    }
+    impl.DropWaitingAnswers();
     impl.controlPool.reset();
     impl.pool.reset();
 }
