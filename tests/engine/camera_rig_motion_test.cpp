@@ -4,6 +4,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/async/routine.h"
+#include "engine/async/scheduler.h"
 #include "engine/camera/camera_blend.h"
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/camera_collider.h"
@@ -15,8 +17,6 @@
 #include "engine/camera/tracked_dolly.h"
 #include "engine/camera/transposer.h"
 #include "engine/camera/virtual_camera.h"
-#include "engine/async/routine.h"
-#include "engine/async/scheduler.h"
 #include "engine/physics/collider.h"
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
@@ -412,6 +412,63 @@ TEST_F(CameraMotionTest, AComposerPutsItsTargetWhereTheScreenPositionSays) {
     EXPECT_LT(onScreen().x, 0.45f) << "damped: the turn lags behind";
     RunSeconds(1.5);
     EXPECT_NEAR(onScreen().x, 0.5f, 0.01f);
+}
+
+TEST_F(CameraMotionTest, ADampedCameraComesToRestOnItsGoalAndStaysThereThroughLongFrames) {
+    ui::Screen::SetSize({540, 960});
+    // Frames as short and uneven as a fast machine's; at rest, now and then a hitch of a tenth
+    // of a second, whose long step alone would count.
+    const double frames[] = {0.002, 0.003, 0.0025, 0.004};
+    int frame = 0;
+    const auto runUneven = [&](int count, bool hitches = false) {
+        for (int i = 0; i < count; ++i, ++frame)
+            RunFrames(1, hitches && frame % 100 == 99 ? 0.1 : frames[frame % std::size(frames)]);
+    };
+    CameraBrain& brain = MakeBrain({Style::Cut, 0, {}});
+    render::Camera& lens = *brain.GetSceneObject().GetComponent<render::Camera>();
+    SceneObject& runner = SceneObject::Create("Runner");
+    SmoothPath& path = MakePath({{5, 2, 0}, {5, 2, 100}, {5, 2, 200}});
+    VirtualCamera& follow = MakeCamera("Follow", 10, {0, 0, 0});
+    follow.follow = follow.lookAt = &runner.GetTransform();
+    auto& body = follow.GetSceneObject().AddComponent<Transposer>();
+    body.followOffset = {0, 6, -11};
+    auto& aim = follow.GetSceneObject().AddComponent<Composer>();
+    aim.screenY = 0.38f;
+    VirtualCamera& dolly = MakeCamera("Dolly", 0, {0, 0, 0});
+    dolly.follow = dolly.lookAt = &runner.GetTransform();
+    auto& track = dolly.GetSceneObject().AddComponent<TrackedDolly>();
+    track.path = &path;
+    track.autoDolly.enabled = true;
+    track.xDamping = track.yDamping = 0.5f;
+    dolly.GetSceneObject().AddComponent<Composer>().horizontalDamping = 2;
+    const std::pair<VirtualCamera*, glm::vec3> rigs[] = {{&follow, {0, 6, 186}},
+                                                         {&dolly, {5, 2, 197}}};
+    for (const auto& [rig, goal] : rigs) {
+        rig->SetPriority(20);
+        runner.GetTransform().SetPosition({0, 0, 10});
+        runUneven(10);
+        runner.GetTransform().SetPosition({0, 0, 197});  // the finish, far ahead
+        runUneven(5000);                                 // about 15 seconds
+        EXPECT_NEAR(glm::distance(Seen(brain), goal), 0, 0.01f) << rig->CameraName();
+        const glm::vec3 position = Seen(brain);
+        const glm::quat rotation = brain.GetTransform().Rotation();
+        const float fieldOfView = lens.fieldOfView;
+        int moved = 0;
+        for (int i = 0; i < 1000; ++i) {
+            runUneven(1, /*hitches=*/true);
+            if (Seen(brain) != position || brain.GetTransform().Rotation() != rotation ||
+                lens.fieldOfView != fieldOfView)
+                ++moved;
+        }
+        EXPECT_EQ(moved, 0) << rig->CameraName() << " at rest stays to the bit";
+
+        runner.GetTransform().SetPosition({0, 0, 197.5f});
+        RunFrames(1, 0.0);
+        EXPECT_EQ(Seen(brain), position) << rig->CameraName() << " stands still with the game";
+        RunFrames(1, 0.002);
+        EXPECT_NE(Seen(brain), position) << rig->CameraName() << " and follows on after it";
+        rig->SetPriority(0);
+    }
 }
 
 TEST_F(CameraMotionTest, ATargetGroupWeighsItsMembersAndFramesThemAll) {

@@ -60,10 +60,12 @@ void Composer::Mutate(const VirtualCamera& camera, CameraState& state, float del
     float pitch = -glm::degrees(std::atan2(toward.y, horizontal)) +
                   glm::degrees(std::atan((screenY - 0.5f) * 2 * halfHeight));
     if (_hasPrevious && deltaTime >= 0) {
-        yaw = _yaw + WrapDegrees(yaw - _yaw) * DampingFraction(horizontalDamping, deltaTime);
-        pitch = _pitch + (pitch - _pitch) * DampingFraction(verticalDamping, deltaTime);
-        fieldOfView = _fieldOfView +
-                      (fieldOfView - _fieldOfView) * DampingFraction(verticalDamping, deltaTime);
+        yaw = DampedValue(_yaw, yaw, WrapDegrees(yaw - _yaw), horizontalDamping, deltaTime,
+                          kRestDegrees);
+        pitch =
+            DampedValue(_pitch, pitch, pitch - _pitch, verticalDamping, deltaTime, kRestDegrees);
+        fieldOfView = DampedValue(_fieldOfView, fieldOfView, fieldOfView - _fieldOfView,
+                                  verticalDamping, deltaTime, kRestDegrees);
     }
     _yaw = yaw;
     _pitch = pitch;

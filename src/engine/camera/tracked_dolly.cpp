@@ -14,6 +14,37 @@ float DampingFraction(float damping, float deltaTime) {
     return 1 - std::exp(-kRate * deltaTime / damping);
 }
 
+namespace {
+
+// The part of `gap` to move by: all of it once what would be left is under `rest`.
+float Step(float gap, float damping, float deltaTime, float rest) {
+    const float fraction = DampingFraction(damping, deltaTime);
+    return std::abs(gap * (1 - fraction)) < rest ? gap : gap * fraction;
+}
+
+}  // namespace
+
+glm::vec3 DampedPosition(glm::vec3 last, glm::vec3 goal, glm::quat axes, glm::vec3 damping,
+                         float deltaTime) {
+    if (deltaTime == 0) return last;  // the game stands still
+    const glm::vec3 gap = glm::inverse(axes) * (goal - last);
+    const glm::vec3 step{Step(gap.x, damping.x, deltaTime, kRestDistance),
+                         Step(gap.y, damping.y, deltaTime, kRestDistance),
+                         Step(gap.z, damping.z, deltaTime, kRestDistance)};
+    // The goal itself, not the gap turned into the axes and back, which may miss it by a bit.
+    if (step == gap) return goal;
+    const glm::vec3 next = last + axes * step;
+    return next == last ? goal : next;
+}
+
+float DampedValue(float last, float goal, float gap, float damping, float deltaTime, float rest) {
+    if (deltaTime == 0) return last;
+    const float step = Step(gap, damping, deltaTime, rest);
+    if (step == gap) return goal;
+    const float next = last + step;
+    return next == last ? goal : next;
+}
+
 void TrackedDolly::Mutate(const VirtualCamera& camera, CameraState& state, float deltaTime) {
     SmoothPath* track = path.Get();
     if (!track) return;
@@ -30,11 +61,8 @@ void TrackedDolly::Mutate(const VirtualCamera& camera, CameraState& state, float
     const glm::quat orientation = track->EvaluateOrientation(native);
     glm::vec3 goal = track->EvaluatePosition(native) + orientation * pathOffset;
     if (deltaTime >= 0 && _previousNative >= 0) {
-        glm::vec3 gap = glm::inverse(orientation) * (goal - _previous);
-        gap.x *= DampingFraction(xDamping, deltaTime);
-        gap.y *= DampingFraction(yDamping, deltaTime);
-        gap.z *= DampingFraction(zDamping, deltaTime);
-        goal = _previous + orientation * gap;
+        goal =
+            DampedPosition(_previous, goal, orientation, {xDamping, yDamping, zDamping}, deltaTime);
     }
     _previous = goal;
     _previousNative = native;

@@ -48,4 +48,20 @@ private:
 /// seconds to close nearly all of it; 1 (all) for no damping or a fresh start.
 float DampingFraction(float damping, float deltaTime);
 
+/// Where a damped position goes from `last` toward `goal` in `deltaTime`, damped on each of the
+/// `axes` (a rotation) by that axis's damping. A damped follow closes a share of its gap each
+/// frame and so never quite arrives: in floats it would creep on by its last bits whenever a
+/// long frame made its step big enough to count, moving the picture by nothing anyone can see.
+/// So it rests on the goal once what would be left is under `kRestDistance` on every axis, or
+/// once its step is lost in the position's rounding.
+glm::vec3 DampedPosition(glm::vec3 last, glm::vec3 goal, glm::quat axes, glm::vec3 damping,
+                         float deltaTime);
+/// The same for one value, `gap` short of its goal (an angle's gap may be wrapped), resting
+/// under `rest`.
+float DampedValue(float last, float goal, float gap, float damping, float deltaTime, float rest);
+
+/// Gaps under which a damped camera rests on its goal: far below a pixel on any screen.
+inline constexpr float kRestDistance = 1e-4f;  // world units
+inline constexpr float kRestDegrees = 1e-3f;
+
 }  // namespace engine

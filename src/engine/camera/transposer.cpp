@@ -57,11 +57,7 @@ void Transposer::Mutate(const VirtualCamera& camera, CameraState& state, float d
     const glm::quat frame = BindingFrame(target->Rotation(), target->Position(), from);
     glm::vec3 goal = target->Position() + frame * followOffset;
     if (!fresh) {
-        glm::vec3 gap = glm::inverse(frame) * (goal - _previous);
-        gap.x *= DampingFraction(xDamping, deltaTime);
-        gap.y *= DampingFraction(yDamping, deltaTime);
-        gap.z *= DampingFraction(zDamping, deltaTime);
-        goal = _previous + frame * gap;
+        goal = DampedPosition(_previous, goal, frame, {xDamping, yDamping, zDamping}, deltaTime);
     }
     _previous = goal;
     _hasPrevious = true;
