@@ -3,17 +3,10 @@
 // What the events' screens look up of the running game: its managers and whether it is online.
 
 #include "backend/connectivity/online_checker_service.h"
-#include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "services/core/services_manager.h"
 
 namespace game::events {
-
-/// The running game's manager of type T, or null while the game has none.
-template <class T>
-T* RunningManager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
 
 /// Whether the connectivity service last found the game online.
 inline bool IsOnlineNow() {

@@ -6,6 +6,7 @@
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "data/cloud/data_cache.h"
 #include "engine/assets/addressables.h"
@@ -40,12 +41,6 @@ namespace {
 
 using uiflow::UIFlowManager;
 using uiflow::UIIds;
-
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
 
 bool IsOffline() {
     const auto* checker = pellwick::services::ServicesManager::Instance()
@@ -115,13 +110,13 @@ void LiveEventPopUpDisplayer::SetEventPopUpUi(
     if (bestRewardDesc) bestRewardDesc->SetText(display->PopupBestReward().LocalizedDescription());
     if (!display->PopupHeader().Theme().empty()) ApplyHeaderTheme(display->PopupHeader().Theme());
     if (engine::ui::Image* logo = logoImage.Get(); logo && !display->AddressableLogo.empty()) {
-        auto* center = Manager<ResourceAssetCenter>();
+        auto* center = RunningManager<ResourceAssetCenter>();
         if (const auto* sprite =
                 center ? center->GetSpriteByResourceId(display->AddressableLogo) : nullptr)
             logo->SetSprite(sprite->name);
     }
     _eventId = gameEvent->ID();
-    auto* gifts = Manager<events::DailyGiftManager>();
+    auto* gifts = RunningManager<events::DailyGiftManager>();
     const ResourcePtr gift = gifts ? gifts->TryGetTodaysDailyGift(_eventId) : nullptr;
     SetShown(_openButtonHolder.Get(), !gift);
     if (_claimGiftHolder) _claimGiftHolder->GetSceneObject().SetActive(gift != nullptr);
@@ -194,7 +189,7 @@ void LiveEventPopUpDisplayer::SetOpenedPerEventId(bool opened) {
 
 void LiveEventPopUpDisplayer::OnClickGoButton() {
     if (IsOffline()) {
-        if (auto* sounds = Manager<uiflow::SoundManager>()) sounds->PlayUIFailSound();
+        if (auto* sounds = RunningManager<uiflow::SoundManager>()) sounds->PlayUIFailSound();
         if (_eventBusScriptable)
             _eventBusScriptable->GetEventBus().DispatchEvent(
                 FlyingTextEvent(uiflow::Localize::Translate(OPEN_LIVE_EVENT_ONLINE), {}), false);
@@ -207,7 +202,7 @@ void LiveEventPopUpDisplayer::OnClickGoButton() {
     const bool running = timer && timer->IsInProgress();
     // The quest's page shows only a quest: any other running event is entered from its banner.
     if (running && std::dynamic_pointer_cast<events::PerkChoiceGameEvent>(CurrentGameEvent)) {
-        if (auto* center = Manager<events::EventCenterManager>())
+        if (auto* center = RunningManager<events::EventCenterManager>())
             center->SetCurrentGameEvent(CurrentGameEvent);
         UIFlowManager::OpenElement(UIIds::MountainQuestPage);
         return;

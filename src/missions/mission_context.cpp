@@ -4,6 +4,7 @@
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/currencies/currency_manager.h"
@@ -20,31 +21,22 @@
 #include "services/core/services_manager.h"
 
 namespace game::missions {
-namespace {
-
-template <class T>
-T* Find() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
-
-}  // namespace
 
 events::EventBus* MissionContext::Bus() {
-    auto* holder = Find<events::EventBusScriptable>();
+    auto* holder = RunningManager<events::EventBusScriptable>();
     return holder ? &holder->GetEventBus() : nullptr;
 }
-MissionManager* MissionContext::Missions() { return Find<MissionManager>(); }
-SeasonManager* MissionContext::Seasons() { return Find<SeasonManager>(); }
-VipPassManager* MissionContext::Vip() { return Find<VipPassManager>(); }
-VaultManager* MissionContext::Vault() { return Find<VaultManager>(); }
-PerksManager* MissionContext::Perks() { return Find<PerksManager>(); }
+MissionManager* MissionContext::Missions() { return RunningManager<MissionManager>(); }
+SeasonManager* MissionContext::Seasons() { return RunningManager<SeasonManager>(); }
+VipPassManager* MissionContext::Vip() { return RunningManager<VipPassManager>(); }
+VaultManager* MissionContext::Vault() { return RunningManager<VaultManager>(); }
+PerksManager* MissionContext::Perks() { return RunningManager<PerksManager>(); }
 InventoryManager* MissionContext::Inventory() {
     if (InventoryManager* started = InventoryManager::Instance()) return started;
-    return Find<InventoryManager>();
+    return RunningManager<InventoryManager>();
 }
-TrophyRoadManager* MissionContext::TrophyRoad() { return Find<TrophyRoadManager>(); }
-CurrencyManager* MissionContext::Currencies() { return Find<CurrencyManager>(); }
+TrophyRoadManager* MissionContext::TrophyRoad() { return RunningManager<TrophyRoadManager>(); }
+CurrencyManager* MissionContext::Currencies() { return RunningManager<CurrencyManager>(); }
 
 const gamedata::GeneralConfig& MissionContext::Config() {
     static const gamedata::GeneralConfig defaults;
@@ -106,8 +98,7 @@ pellwick::analytics::AnalyticsParameters MissionAnalytics::SeasonParameters(bool
     parameters["season_length"] = missions ? missions->HighestGaugeMissionCount() : -1;
     parameters["is_vip_user"] = MissionContext::IsVip();
     const auto generator = MissionsDataGenerator::Current();
-    parameters["live_ops"] =
-        generator && generator->IsLiveOps(seasonId) ? seasonId : std::string();
+    parameters["live_ops"] = generator && generator->IsLiveOps(seasonId) ? seasonId : std::string();
     return parameters;
 }
 
@@ -139,8 +130,9 @@ bool IsDaily(const AMission& mission) {
 }  // namespace
 
 void MissionAnalytics::OnMissionStart(const AMission& mission) {
-    MissionContext::SendAnalytics(IsDaily(mission) ? "start_daily_mission" : "start_seasonal_mission",
-                                  MissionParameters(mission));
+    MissionContext::SendAnalytics(
+        IsDaily(mission) ? "start_daily_mission" : "start_seasonal_mission",
+        MissionParameters(mission));
 }
 
 void MissionAnalytics::OnMissionEnd(const AMission& mission) {

@@ -8,6 +8,7 @@
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/reflect/type_registry.h"
@@ -43,15 +44,9 @@ std::string ContextValue(const pellwick::iap::IAPPurchaseData& record, const cha
     return found == record.Context.end() ? std::string() : found->second;
 }
 
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
-
 }  // namespace
 
-IAPWrapperManager* IAPWrapperManager::Instance() { return Manager<IAPWrapperManager>(); }
+IAPWrapperManager* IAPWrapperManager::Instance() { return RunningManager<IAPWrapperManager>(); }
 
 namespace {
 
@@ -104,14 +99,14 @@ IAPContext IAPWrapperManager::GetDefaultPurchaseParams(const std::string& offerI
     context[OFFER_ID_KEY] = offerId;
     context[OFFER_NAME_KEY] = offerId;
     context[COST_TYPE] = "IAP";
-    auto* road = Manager<TrophyRoadManager>();
+    auto* road = RunningManager<TrophyRoadManager>();
     if (!road) return context;
     const int32_t trophies = road->Trophies() ? road->Trophies()->CurrentValue() : 0;
     context[CURRENT_TROPHY_COUNT] = std::to_string(trophies);
     auto* inventory = InventoryManager::Instance();
     context[CURRENT_GEM_COUNT] =
         std::to_string(inventory ? inventory->GetQuantity("currency_hardcurrency") : 0);
-    if (auto* languages = Manager<uiflow::LanguageSettingsManager>())
+    if (auto* languages = RunningManager<uiflow::LanguageSettingsManager>())
         context[LANGUAGE] = languages->Language().value_or("");
     if (const LeaguePtr league = road->GetLeagueFromTrophies(trophies)) {
         context[CURRENT_LEAGUE] = league->LeagueId();
@@ -139,7 +134,8 @@ IAPContext IAPWrapperManager::GetDefaultPurchaseParams(const std::string& offerI
     }
     context[IS_CYCLICAL] = cyclical ? "True" : "False";
     if (offerId.find("christmas") != std::string::npos) context["live_ops"] = "christmas2023_event";
-    if (auto* analytics = Manager<CustomAnalyticsManager>()) analytics->FillEndlessAnalytics(context);
+    if (auto* analytics = RunningManager<CustomAnalyticsManager>())
+        analytics->FillEndlessAnalytics(context);
     return context;
 }
 
@@ -162,7 +158,7 @@ void IAPWrapperManager::MakeIAPTransaction(IAPPurchaseDataPtr record, SuccessCal
                                            CancelCallback cancel) {
     if (!record) {
         ZemLog::Error(LOG_EMITTER, "Cannot purchase product ");
-        if (auto* analytics = Manager<CustomAnalyticsManager>())
+        if (auto* analytics = RunningManager<CustomAnalyticsManager>())
             analytics->LogNullIAPPurchaseData();
         throw std::invalid_argument("iapPurchaseData is null while attempting a transaction");
     }
@@ -273,7 +269,7 @@ engine::Task<std::vector<IAPPurchaseDataPtr>> IAPWrapperManager::AsyncRetryIAPTr
 
 void IAPWrapperManager::MarkPurchasesAsCollected(const std::vector<IAPPurchaseDataPtr>& records) {
     auto* service = Service();
-    auto* analytics = Manager<CustomAnalyticsManager>();
+    auto* analytics = RunningManager<CustomAnalyticsManager>();
     for (const IAPPurchaseDataPtr& record : records) {
         if (!record || record->status == IAPStatus::Collected) continue;
         if (service) service->MarkPurchaseAsCollected(record);

@@ -2,6 +2,7 @@
 
 #include "core/events/game_bus.h"
 #include "core/managers/behaviour_locator.h"
+#include "core/managers/running_manager.h"
 #include "engine/assets/resources.h"
 #include "shop/shop_menu.h"
 #include "ui/flow/popups/popup_chain.h"
@@ -59,12 +60,6 @@ using uiflow::UIIds;
 using State = uiflow::UIFlowManager::State;
 
 namespace {
-
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
 
 pellwick::data::date::LocalDateService* LocalDate() {
     return pellwick::services::ServicesManager::Instance()
@@ -342,7 +337,7 @@ bool ShopManager::CanBuy(const PurchasePrice* price) {
 
 void ShopManager::TriggerNotEnoughCurrency(const PurchasePrice& price, Action confirm) {
     if (price.priceType == PurchasePrice::PriceType::RWD) return;
-    if (auto* sounds = Manager<uiflow::SoundManager>()) sounds->PlayUIFailSound();
+    if (auto* sounds = RunningManager<uiflow::SoundManager>()) sounds->PlayUIFailSound();
     if (price.priceType == PurchasePrice::PriceType::GOLD) {
         const int32_t held = _goldCurrency ? _goldCurrency->CurrentValue() : 0;
         const int32_t missing = price.Price - held;

@@ -4,6 +4,7 @@
 #include "collection/skins/skin_dto.h"
 #include "collection/skins/skin_service.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/utilities/string_extensions.h"
 #include "data/date/date_service.h"
 #include "engine/time/random.h"
@@ -24,18 +25,12 @@ T* Service() {
     return pellwick::services::ServicesManager::Instance().GetService<T>(true);
 }
 
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
-
 }  // namespace
 
 // ---- The local player ----------------------------------------------------------------------
 
 std::string LocalTournamentPlayer::PlayerName() const {
-    auto* names = Manager<characters::PlayerNameManager>();
+    auto* names = RunningManager<characters::PlayerNameManager>();
     return names ? names->PlayerName() : std::string();
 }
 
@@ -79,7 +74,8 @@ OnlineTournamentPlayer::OnlineTournamentPlayer(const pellwick::social::Leaderboa
     if (!entry.profile) return;
     _playerId = entry.profile->userId.value_or(std::string());
     _playerName = NameForUserId(_playerId);
-    if (const auto profile = std::dynamic_pointer_cast<social::QuorvaneSocialProfile>(entry.profile)) {
+    if (const auto profile =
+            std::dynamic_pointer_cast<social::QuorvaneSocialProfile>(entry.profile)) {
         _skinId = profile->skinId.value_or(std::string());
         _lastActivityTime = profile->lastOnlineTime;
         _isVip = profile->isVip;
@@ -101,8 +97,8 @@ std::string OnlineTournamentPlayer::NameForUserId(const std::string& userId) {
 
 // ---- Display copies --------------------------------------------------------------------------
 
-DummyTournamentPlayer::DummyTournamentPlayer(const ATournamentPlayer& source,
-                                             bool isDummyForPlayer, int32_t score)
+DummyTournamentPlayer::DummyTournamentPlayer(const ATournamentPlayer& source, bool isDummyForPlayer,
+                                             int32_t score)
     : _playerName(source.PlayerName()),
       _skinId(source.SkinId()),
       _coachIconId(source.CoachIconId()),
@@ -119,13 +115,16 @@ bool DummyTournamentPlayer::IsVip() const {
 
 const char* TournamentFilterWrapper::KeyName(TournamentFilterKey key) {
     switch (key) {
-        case TournamentFilterKey::tournamentDivision: return "tournamentDivision";
-        case TournamentFilterKey::tournamentExpiryTime: return "tournamentExpiryTime";
+        case TournamentFilterKey::tournamentDivision:
+            return "tournamentDivision";
+        case TournamentFilterKey::tournamentExpiryTime:
+            return "tournamentExpiryTime";
     }
     return "";
 }
 
-TournamentFilterWrapper::TournamentFilterWrapper(const std::map<std::string, std::string>& initial) {
+TournamentFilterWrapper::TournamentFilterWrapper(
+    const std::map<std::string, std::string>& initial) {
     for (const auto& [key, value] : initial) AddFilter(key, value);
 }
 
@@ -143,15 +142,17 @@ std::string TournamentFilterWrapper::GetFilter(TournamentFilterKey key) const {
 
 // ---- The provider of real players ------------------------------------------------------------
 
-TournamentFilterWrapper OnlineTournamentPlayerProvider::FiltersForStep(
-    const Tournament& tournament, int32_t step, std::optional<int64_t> start, int64_t& stepEnd) {
+TournamentFilterWrapper OnlineTournamentPlayerProvider::FiltersForStep(const Tournament& tournament,
+                                                                       int32_t step,
+                                                                       std::optional<int64_t> start,
+                                                                       int64_t& stepEnd) {
     // The end of the step of the week asked for: a final leaderboard of last week asks for last
     // week's records, not this week's.
     stepEnd = tournament.StepStartTime(step, start) + tournament.StepDuration();
     TournamentFilterWrapper filters;
-    filters.AddFilter(TournamentFilterWrapper::KeyName(TournamentFilterKey::tournamentDivision),
-                      tournament.Divisions().empty() ? std::string()
-                                                     : tournament.PlayerDivisionAtStep(step).Id);
+    filters.AddFilter(
+        TournamentFilterWrapper::KeyName(TournamentFilterKey::tournamentDivision),
+        tournament.Divisions().empty() ? std::string() : tournament.PlayerDivisionAtStep(step).Id);
     filters.AddFilter(TournamentFilterWrapper::KeyName(TournamentFilterKey::tournamentExpiryTime),
                       std::to_string(stepEnd));
     return filters;
@@ -159,8 +160,8 @@ TournamentFilterWrapper OnlineTournamentPlayerProvider::FiltersForStep(
 
 engine::Task<std::vector<std::shared_ptr<OnlineTournamentPlayer>>>
 OnlineTournamentPlayerProvider::Fetch(TournamentPtr tournament, int32_t count,
-                                           std::optional<int32_t> step, bool finalScores,
-                                           std::optional<int64_t> start) {
+                                      std::optional<int32_t> step, bool finalScores,
+                                      std::optional<int64_t> start) {
     std::vector<std::shared_ptr<OnlineTournamentPlayer>> players;
     if (count < 1 || !tournament) co_return players;
     int64_t stepEnd = 0;
@@ -168,8 +169,8 @@ OnlineTournamentPlayerProvider::Fetch(TournamentPtr tournament, int32_t count,
         FiltersForStep(*tournament, step.value_or(tournament->CurrentStep()), start, stepEnd);
     (void)finalScores;
     const int32_t s = step.value_or(tournament->CurrentStep());
-    const std::vector<RealPlayerEntry> entries =
-        co_await TournamentServerCalls::FetchRealPlayers(tournament, s, count, filters.filters, stepEnd);
+    const std::vector<RealPlayerEntry> entries = co_await TournamentServerCalls::FetchRealPlayers(
+        tournament, s, count, filters.filters, stepEnd);
     for (const RealPlayerEntry& entry : entries)
         players.push_back(std::make_shared<OnlineTournamentPlayer>(entry));
     co_return players;

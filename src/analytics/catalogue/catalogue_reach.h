@@ -3,13 +3,13 @@
 #include <string>
 
 #include "analytics/analytics_service.h"
-#include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "services/core/services_manager.h"
 
 namespace pellwick::data {
 class DataCache;
 class DataCacheLocal;
-}
+}  // namespace pellwick::data
 
 namespace game::analytics_catalogue {
 
@@ -17,16 +17,8 @@ namespace game::analytics_catalogue {
 /// the game starts leaves out what it cannot read yet rather than read a half-made manager.
 template <class T>
 T* Started() {
-    const GameManager* game = GameManager::Instance();
-    T* manager = game ? game->GetManager<T>() : nullptr;
+    T* manager = RunningManager<T>();
     return manager && manager->IsStarted() ? manager : nullptr;
-}
-
-/// A manager of the main scene, started or not.
-template <class T>
-T* Present() {
-    const GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
 }
 
 /// A service that has finished its start; null (without a complaint in the log) before.

@@ -5,8 +5,8 @@
 #include "analytics/partners/attribution/conversion_events_service.h"
 #include "analytics/performance/game_performance_tracker.h"
 #include "collection/coach_icons/coach_icon_inventory_manager.h"
-#include "collection/halloffame/hof_analytics.h"
 #include "collection/emoji/emoji_inventory_manager.h"
+#include "collection/halloffame/hof_analytics.h"
 #include "collection/halloffame/hof_manager.h"
 #include "collection/skins/skin_service.h"
 #include "core/analytics/custom_analytics_manager.h"
@@ -29,7 +29,6 @@
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/resources/inventory_resource.h"
 #include "progression/training/power_training_container.h"
-#include "race/simulation/permaboost/permaboost_factory.h"
 #include "progression/training/training_manager.h"
 #include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/endless/island_data.h"
@@ -38,6 +37,7 @@
 #include "progression/trophyroad/weekly/weekly_theme.h"
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "race/runtime/characters/emoji_display.h"
+#include "race/simulation/permaboost/permaboost_factory.h"
 #include "social/game/friend_list_manager.h"
 #include "social/game/notification_synchronizer.h"
 #include "social/game/quorvane_social_service.h"
@@ -66,7 +66,7 @@ void TriggerConversion(const std::string& name) {
 namespace {
 
 events::EventBus* Bus() {
-    auto* holder = Present<events::EventBusScriptable>();
+    auto* holder = RunningManager<events::EventBusScriptable>();
     return holder ? &holder->GetEventBus() : nullptr;
 }
 
@@ -93,7 +93,7 @@ bool SubLeagueIconsOn() {
 
 /// "language": the stored choice; absent before the player's first.
 void WriteLanguage(CustomAnalyticsManager::Params& set) {
-    const auto* languages = Present<uiflow::LanguageSettingsManager>();
+    const auto* languages = RunningManager<uiflow::LanguageSettingsManager>();
     const std::optional<std::string> language =
         languages ? languages->Language() : std::optional<std::string>();
     set[CustomAnalyticsManager::LANGUAGE] =
@@ -211,7 +211,7 @@ void CustomAnalyticsManager::DoDestroy() {
 void CustomAnalyticsManager::Subscribe() {
     if (_subscribed) Unsubscribe();
     _subscribed = true;
-    if (EquipmentManager* gadgets = Present<EquipmentManager>()) {
+    if (EquipmentManager* gadgets = RunningManager<EquipmentManager>()) {
         if (EquipmentEvent* upgraded = gadgets->OnEquipmentUpgradedEvent())
             upgraded->AddListener(this, &CustomAnalyticsManager::OnUpgradeEquipmentAnalytics);
         if (EquipmentEvent* unlocked = gadgets->OnEquipmentUnlockedEvent())
@@ -229,10 +229,12 @@ void CustomAnalyticsManager::Subscribe() {
         bus->AddListener(this, &CustomAnalyticsManager::StartNewPowerGrindEvent);
     }
     uiflow::UIFlowManager::openEvent().Add(
-        this, 1, [this](uiflow::UIConfig& config, const uiflow::Payload&,
-                        const uiflow::AnalyticsParams&, uiflow::UIConfig::CloseStrategy) {
+        this, 1,
+        [this](uiflow::UIConfig& config, const uiflow::Payload&, const uiflow::AnalyticsParams&,
+               uiflow::UIConfig::CloseStrategy) {
             const uiflow::UILayer* layer = config.Layer();
-            UIFlowManagerOnOpenEvent(config.Name(), layer && layer->Id() == uiflow::UILayerIds::PageLayer);
+            UIFlowManagerOnOpenEvent(config.Name(),
+                                     layer && layer->Id() == uiflow::UILayerIds::PageLayer);
         });
     HofAnalytics::Instance().Subscribe();
 }
@@ -241,7 +243,7 @@ void CustomAnalyticsManager::Unsubscribe() {
     if (!_subscribed) return;
     _subscribed = false;
     HofAnalytics::Instance().Unsubscribe();
-    if (EquipmentManager* gadgets = Present<EquipmentManager>()) {
+    if (EquipmentManager* gadgets = RunningManager<EquipmentManager>()) {
         if (EquipmentEvent* upgraded = gadgets->OnEquipmentUpgradedEvent())
             upgraded->RemoveListener(this, &CustomAnalyticsManager::OnUpgradeEquipmentAnalytics);
         if (EquipmentEvent* unlocked = gadgets->OnEquipmentUnlockedEvent())
@@ -259,7 +261,8 @@ void CustomAnalyticsManager::Unsubscribe() {
     uiflow::UIFlowManager::openEvent().Remove(this, 1);
 }
 
-void CustomAnalyticsManager::UIFlowManagerOnOpenEvent(const std::string& assetName, bool isPageLayer) {
+void CustomAnalyticsManager::UIFlowManagerOnOpenEvent(const std::string& assetName,
+                                                      bool isPageLayer) {
     if (!isPageLayer) return;
     using pellwick::analytics::performance::GamePerformanceTracker;
     if (auto* tracker = StartedService<GamePerformanceTracker>()) tracker->SetNewContext(assetName);
@@ -378,8 +381,8 @@ void CustomAnalyticsManager::AddLiveOpsParameters(Params* set) {
 
 CustomAnalyticsManager::Params& CustomAnalyticsManager::AddSocialParameters(Params& set) {
     if (const auto* profile = OwnSocialProfile()) {
-        set[SOCIAL_ID_PARAM] = profile->userId ? ParamValue(*profile->userId)
-                                               : ParamValue(std::monostate{});
+        set[SOCIAL_ID_PARAM] =
+            profile->userId ? ParamValue(*profile->userId) : ParamValue(std::monostate{});
         if (const auto* friends = Started<social::FriendListManager>())
             set[FRIENDS_COUNT_PARAM] = friends->NumberOfFriends();
         set[NEW_INVITEES_COUNT_PARAM] = profile->referredFriendsCount;
@@ -400,7 +403,8 @@ void CustomAnalyticsManager::AddWeeklyThemeIfNotPresent(Params& set) {
     }
     const LeaguePtr league = road->WeeklyThemeLeague();
     if (!league || !league->IsUnlocked(road->GetMaxTrophiesValueReached())) return;
-    if (const auto& theme = weekly->WeeklyTheme()) set.try_emplace(WEEKLY_THEME_KEY, theme->TagId());
+    if (const auto& theme = weekly->WeeklyTheme())
+        set.try_emplace(WEEKLY_THEME_KEY, theme->TagId());
 }
 
 void CustomAnalyticsManager::AddTournamentIdAnalytics(Params& set) {
@@ -475,7 +479,8 @@ std::pair<std::string, std::string> CustomAnalyticsManager::GenerateRewardListFr
     return GenerateRewardListFromItemModels(list);
 }
 
-std::unique_ptr<upgrader::PowerTrainingContainer> CustomAnalyticsManager::GetPowerTrainingContainer() {
+std::unique_ptr<upgrader::PowerTrainingContainer>
+CustomAnalyticsManager::GetPowerTrainingContainer() {
     training::TrainingManager* training = Started<training::TrainingManager>();
     if (!training) return nullptr;
     auto container = training->GetDefaultTrainingContainer();

@@ -5,8 +5,8 @@
 #include "analytics/catalogue/catalogue_reach.h"
 #include "analytics/navigation/navigation_events_service.h"
 #include "core/analytics/custom_analytics_manager.h"
-#include "events/core/game_event.h"
 #include "engine/text/utf.h"
+#include "events/core/game_event.h"
 #include "platform/localization.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
@@ -21,7 +21,8 @@ using pellwick::analytics::ParamValue;
 
 namespace {
 
-void MergeAbsentKeys(CustomAnalyticsManager::Params& set, const CustomAnalyticsManager::Params* extra) {
+void MergeAbsentKeys(CustomAnalyticsManager::Params& set,
+                     const CustomAnalyticsManager::Params* extra) {
     if (!extra) return;
     for (const auto& [key, value] : *extra) set.try_emplace(key, value);
 }
@@ -185,7 +186,7 @@ void CustomAnalyticsManager::ClosePopupAnalytics(const std::string& popupName,
 
 void CustomAnalyticsManager::SendFilterAnalytics(Params filterParameters) {
     Params& set = filterParameters;
-    const auto* languages = Present<uiflow::LanguageSettingsManager>();
+    const auto* languages = RunningManager<uiflow::LanguageSettingsManager>();
     const std::optional<std::string> language =
         languages ? languages->Language() : std::optional<std::string>();
     set[LANGUAGE] = language ? ParamValue(*language) : ParamValue(std::monostate{});

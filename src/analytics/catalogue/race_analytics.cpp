@@ -43,10 +43,10 @@
 #include "progression/trophyroad/league.h"
 #include "progression/trophyroad/trophy_road_level.h"
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "race/gadgets/permaboost/perma_boost_controller.h"
 #include "race/generation/waygates/way_gate.h"
 #include "race/opponents/ai_manager.h"
 #include "race/opponents/race_id_utilities.h"
-#include "race/gadgets/permaboost/perma_boost_controller.h"
 #include "race/runtime/characters/character_emoji_displayer.h"
 #include "race/runtime/characters/emoji_display.h"
 #include "race/runtime/characters/race_character.h"
@@ -118,7 +118,7 @@ std::optional<int32_t> Gems() {
 }
 
 ParamValue Language() {
-    const auto* languages = Present<uiflow::LanguageSettingsManager>();
+    const auto* languages = RunningManager<uiflow::LanguageSettingsManager>();
     const auto language = languages ? languages->Language() : std::optional<std::string>();
     return language ? ParamValue(*language) : ParamValue(std::monostate{});
 }
@@ -142,7 +142,8 @@ std::string RarityName(const Equipment& gadget) {
 }
 
 std::string GameMode() {
-    return InEventLobby() ? CustomAnalyticsManager::EVENT_MODE : CustomAnalyticsManager::LEAGUE_MODE;
+    return InEventLobby() ? CustomAnalyticsManager::EVENT_MODE
+                          : CustomAnalyticsManager::LEAGUE_MODE;
 }
 
 int32_t TrainingLevel(const upgrader::PowerTrainingContainer& container, int32_t terrain) {
@@ -231,19 +232,53 @@ void CustomAnalyticsManager::GenerateDictionaryStartGame() {
     RemovePowergrindParameters(_startGameAnalyticsDictionary);
     if (!_startGameAnalyticsDictionary.empty()) return;
     FillTemplate(_startGameAnalyticsDictionary,
-                 {"gadget", "gadget_rarity_name", "changed_gadget", "previous_gadget",
-                  "player_run_level", "player_swim_level", "player_climb_level",
-                  "player_fly_level", "total_power_level", "race_name", "race_repetition",
-                  "race_power", "recommended_gadget", "is_recommended", "modifiers", "ai_profile",
-                  "current_league", "current_island", "current_island_region",
-                  "current_league_id", "current_sub_league", "current_trophy_count",
-                  "current_gems_count", "language", "game_event_id", "stage_id",
-                  "is_time_limited_game_event", "game_event_duration", "game_event_time_left",
-                  "ai_power_level", "is_cyclical", "rewards_list", "rewards_values",
-                  "event_best_reward", "event_best_reward_quantity", "is_in_hof", "player_name",
-                  "skin_name", "game_mode", "tournament_id", "tournament_unique_id",
-                  "tournament_funnel_id", "current_division_name", "chosen_event_modifier",
-                  "rejected_modifier", "live_ops", "total_diorama_count",
+                 {"gadget",
+                  "gadget_rarity_name",
+                  "changed_gadget",
+                  "previous_gadget",
+                  "player_run_level",
+                  "player_swim_level",
+                  "player_climb_level",
+                  "player_fly_level",
+                  "total_power_level",
+                  "race_name",
+                  "race_repetition",
+                  "race_power",
+                  "recommended_gadget",
+                  "is_recommended",
+                  "modifiers",
+                  "ai_profile",
+                  "current_league",
+                  "current_island",
+                  "current_island_region",
+                  "current_league_id",
+                  "current_sub_league",
+                  "current_trophy_count",
+                  "current_gems_count",
+                  "language",
+                  "game_event_id",
+                  "stage_id",
+                  "is_time_limited_game_event",
+                  "game_event_duration",
+                  "game_event_time_left",
+                  "ai_power_level",
+                  "is_cyclical",
+                  "rewards_list",
+                  "rewards_values",
+                  "event_best_reward",
+                  "event_best_reward_quantity",
+                  "is_in_hof",
+                  "player_name",
+                  "skin_name",
+                  "game_mode",
+                  "tournament_id",
+                  "tournament_unique_id",
+                  "tournament_funnel_id",
+                  "current_division_name",
+                  "chosen_event_modifier",
+                  "rejected_modifier",
+                  "live_ops",
+                  "total_diorama_count",
                   "diorama_completed_count"},
                  {"is_recommended", "is_time_limited_game_event", "is_cyclical", "is_in_hof"},
                  {"game_event_duration", "game_event_time_left", "ai_power_level",
@@ -285,7 +320,8 @@ void CustomAnalyticsManager::StartRaceAnalytics(const ARace& race, float loading
     set["gadget_rarity_name"] = gadget ? RarityName(*gadget) : std::string("0");
     const std::string recommended = RecommendedGadgets(race);
     set["recommended_gadget"] = recommended;
-    set["is_recommended"] = gadget && recommended.find(gadget->UniqueStringId()) != std::string::npos;
+    set["is_recommended"] =
+        gadget && recommended.find(gadget->UniqueStringId()) != std::string::npos;
     set[LANGUAGE] = Language();
     AddTournamentIdAnalytics(set);
     FillLevelAnalytics(race, set);
@@ -301,7 +337,7 @@ void CustomAnalyticsManager::StartRaceAnalytics(const ARace& race, float loading
     set["loading_time"] = loadingTime;
     using pellwick::analytics::ArcadeGameEventsService;
     auto* arcade = StartedService<ArcadeGameEventsService>();
-    const LevelManager* levels = Present<LevelManager>();
+    const LevelManager* levels = RunningManager<LevelManager>();
     if (arcade) arcade->StartGame(GameMode(), levels ? levels->level : 0, &set);
 }
 
@@ -340,7 +376,8 @@ void CustomAnalyticsManager::FillLevelAnalytics(const ARace& race, Params& set) 
         FillRaceEventBranch(race, set, false);
     else
         FillRaceLeagueBranch(race, set, false);
-    if (const auto* names = Started<characters::PlayerNameManager>()) set["player_name"] = names->PlayerName();
+    if (const auto* names = Started<characters::PlayerNameManager>())
+        set["player_name"] = names->PlayerName();
     set["skin_name"] = CurrentSkinId();
     set["perma_boosts"] = PermaBoosts();
 }
@@ -359,10 +396,10 @@ void CustomAnalyticsManager::FillRaceEventBranch(const ARace& race, Params& set,
             *gameEvent, gameEvent->CurrentLevelIndex(), race.RaceId());
     }
     set["game_event_type"] = ProgressTypeName(gameEvent->ProgressType());
-    set["game_event_category"] = std::string(
-        gameEvent->DisplayInfo().PopupDisplayType == events::DisplayTypeGameEvent::Special
-            ? "Special"
-            : "Standard");
+    set["game_event_category"] = std::string(gameEvent->DisplayInfo().PopupDisplayType ==
+                                                     events::DisplayTypeGameEvent::Special
+                                                 ? "Special"
+                                                 : "Standard");
     events::RollingTimer* timer = gameEvent->Timer();
     const bool limited = timer && (dynamic_cast<events::LoopTimer*>(timer) ||
                                    dynamic_cast<events::CyclicTimer*>(timer));
@@ -389,8 +426,7 @@ void CustomAnalyticsManager::FillRaceEventBranch(const ARace& race, Params& set,
     set[IS_IN_HOF] = best && hof && hof->IsInHof(best->ResourceId());
 }
 
-void CustomAnalyticsManager::FillRaceLeagueBranch(const ARace& race, Params& set,
-                                                  bool endOfRace) {
+void CustomAnalyticsManager::FillRaceLeagueBranch(const ARace& race, Params& set, bool endOfRace) {
     TrophyRoadManager* road = Started<TrophyRoadManager>();
     const auto trophies = Trophies();
     const TrophyRoadLevelPtr level =
@@ -483,7 +519,8 @@ void CustomAnalyticsManager::FillPowerGrindAnalytics(Params& set,
     }
     if (!container) return;
     for (const int32_t terrain : {1, 2, 3, 4})
-        set[fmt::format("player_{}_level", TerrainName(terrain))] = TrainingLevel(*container, terrain);
+        set[fmt::format("player_{}_level", TerrainName(terrain))] =
+            TrainingLevel(*container, terrain);
 }
 
 void CustomAnalyticsManager::FillPowerGrindGaugeAnalytics(
@@ -493,8 +530,7 @@ void CustomAnalyticsManager::FillPowerGrindGaugeAnalytics(
     const int32_t gauge = currency ? currency->CurrentValue() : 0;
     const auto road = event ? event->GaugeRewardRoad() : nullptr;
     set["gauge_level"] = road ? road->GetSplitGaugeIndexFromValue(gauge) : 0;
-    set["completion"] =
-        road ? engine::RoundHalfToEven(road->GetProgressionRatio() * 100.f) : 0.f;
+    set["completion"] = road ? engine::RoundHalfToEven(road->GetProgressionRatio() * 100.f) : 0.f;
     set["acc_collectibles"] = gauge;
 }
 
@@ -547,31 +583,79 @@ void CustomAnalyticsManager::StartNewPowerGrindEvent(events::StartPowerGrindEven
 void CustomAnalyticsManager::GenerateDictionaryEndGame() {
     RemovePowergrindParameters(_endGameAnalyticsDictionary);
     if (!_endGameAnalyticsDictionary.empty()) return;
-    FillTemplate(
-        _endGameAnalyticsDictionary,
-        {"gadget", "gadget_rarity_name", "player_run_level", "player_swim_level",
-         "player_climb_level", "player_fly_level", "total_power_level", "race_name",
-         "race_repetition", "race_power", "recommended_gadget", "is_recommended", "modifiers",
-         "ai_profile", "current_league", "current_island", "current_island_region",
-         "current_league_id", "current_sub_league", "current_trophy_count", "current_gems_count",
-         "language", "game_event_id", "stage_id", "is_time_limited_game_event",
-         "game_event_duration", "game_event_time_left", "ai_power_level", "is_cyclical",
-         "event_best_reward", "event_best_reward_quantity", "is_in_hof",
-         "total_perma_boosts_used_count", "perma_boosts_used", "total_diorama_count",
-         "diorama_completed_count", "player_name", "skin_name", "coach_icon_id",
-         "number_race_played", "race_timer", "position", "follow_camera_time",
-         "free_camera_time", "game_mode", "rewards_list", "rewards_values", "emoji_names",
-         "emoji_counts", "emoji_total_click_count", "gadget_level", "gadget_id",
-         "race_unique_id", "completion_rate", "use_online_profiles", "number_of_online_ai",
-         "number_of_races_for_training_bag", "tournament_id", "tournament_unique_id",
-         "tournament_funnel_id", "current_division_name", "is_vip", "chosen_event_modifier",
-         "rejected_modifier", "live_ops", "race_distance"},
-        {"is_recommended", "is_time_limited_game_event", "is_cyclical", "is_in_hof",
-         "use_online_profiles", "is_vip"},
-        {"game_event_duration", "game_event_time_left", "ai_power_level",
-         "event_best_reward_quantity", "total_perma_boosts_used_count", "perma_boosts_used",
-         "total_diorama_count", "diorama_completed_count", "number_of_online_ai",
-         "number_of_races_for_training_bag", "race_distance"});
+    FillTemplate(_endGameAnalyticsDictionary,
+                 {"gadget",
+                  "gadget_rarity_name",
+                  "player_run_level",
+                  "player_swim_level",
+                  "player_climb_level",
+                  "player_fly_level",
+                  "total_power_level",
+                  "race_name",
+                  "race_repetition",
+                  "race_power",
+                  "recommended_gadget",
+                  "is_recommended",
+                  "modifiers",
+                  "ai_profile",
+                  "current_league",
+                  "current_island",
+                  "current_island_region",
+                  "current_league_id",
+                  "current_sub_league",
+                  "current_trophy_count",
+                  "current_gems_count",
+                  "language",
+                  "game_event_id",
+                  "stage_id",
+                  "is_time_limited_game_event",
+                  "game_event_duration",
+                  "game_event_time_left",
+                  "ai_power_level",
+                  "is_cyclical",
+                  "event_best_reward",
+                  "event_best_reward_quantity",
+                  "is_in_hof",
+                  "total_perma_boosts_used_count",
+                  "perma_boosts_used",
+                  "total_diorama_count",
+                  "diorama_completed_count",
+                  "player_name",
+                  "skin_name",
+                  "coach_icon_id",
+                  "number_race_played",
+                  "race_timer",
+                  "position",
+                  "follow_camera_time",
+                  "free_camera_time",
+                  "game_mode",
+                  "rewards_list",
+                  "rewards_values",
+                  "emoji_names",
+                  "emoji_counts",
+                  "emoji_total_click_count",
+                  "gadget_level",
+                  "gadget_id",
+                  "race_unique_id",
+                  "completion_rate",
+                  "use_online_profiles",
+                  "number_of_online_ai",
+                  "number_of_races_for_training_bag",
+                  "tournament_id",
+                  "tournament_unique_id",
+                  "tournament_funnel_id",
+                  "current_division_name",
+                  "is_vip",
+                  "chosen_event_modifier",
+                  "rejected_modifier",
+                  "live_ops",
+                  "race_distance"},
+                 {"is_recommended", "is_time_limited_game_event", "is_cyclical", "is_in_hof",
+                  "use_online_profiles", "is_vip"},
+                 {"game_event_duration", "game_event_time_left", "ai_power_level",
+                  "event_best_reward_quantity", "total_perma_boosts_used_count",
+                  "perma_boosts_used", "total_diorama_count", "diorama_completed_count",
+                  "number_of_online_ai", "number_of_races_for_training_bag", "race_distance"});
 }
 
 void CustomAnalyticsManager::FillEndRaceAnalytics(const ARace& race, const ResourceList& rewards) {
@@ -602,7 +686,8 @@ void CustomAnalyticsManager::FillEndRaceAnalytics(const ARace& race, const Resou
     set["race_repetition"] = race.TimesDone();
     const std::string recommended = RecommendedGadgets(race);
     set["recommended_gadget"] = recommended;
-    set["is_recommended"] = gadget && recommended.find(gadget->UniqueStringId()) != std::string::npos;
+    set["is_recommended"] =
+        gadget && recommended.find(gadget->UniqueStringId()) != std::string::npos;
     set["game_mode"] = GameMode();
 
     const auto trophies = Trophies();
@@ -638,7 +723,8 @@ void CustomAnalyticsManager::FillEndRaceAnalytics(const ARace& race, const Resou
     else
         FillRaceLeagueBranch(race, set, true);
 
-    if (const auto* names = Started<characters::PlayerNameManager>()) set["player_name"] = names->PlayerName();
+    if (const auto* names = Started<characters::PlayerNameManager>())
+        set["player_name"] = names->PlayerName();
     set["skin_name"] = CurrentSkinId();
     {
         auto* social = StartedService<social::QuorvaneSocialService>();
@@ -646,7 +732,7 @@ void CustomAnalyticsManager::FillEndRaceAnalytics(const ARace& race, const Resou
         set["coach_icon_id"] =
             profile && profile->icon ? ParamValue(*profile->icon) : ParamValue(std::string());
     }
-    const LevelManager* levels = Present<LevelManager>();
+    const LevelManager* levels = RunningManager<LevelManager>();
     set["number_race_played"] = levels ? levels->level : 0;
     set["race_repetition"] = race.TimesDone();
     const RaceManager* races = Started<RaceManager>();
@@ -668,7 +754,7 @@ void CustomAnalyticsManager::FillEndRaceAnalytics(const ARace& race, const Resou
     set["number_of_online_ai"] = online;
     if (training::TrainingManager* training = Started<training::TrainingManager>())
         set["number_of_races_for_training_bag"] = training->NumberOfRacesCounter();
-    if (const auto* vip = Present<missions::VipPassManager>()) set["is_vip"] = vip->IsVip();
+    if (const auto* vip = RunningManager<missions::VipPassManager>()) set["is_vip"] = vip->IsVip();
     set["race_distance"] = ComputeRaceDistance(race);
     const auto& profile = AiManager::CurrentProfile;
     if (profile && AiManager::GetOnlinePlayersRatioFromProfile(*profile) > 0)
@@ -740,8 +826,8 @@ float CustomAnalyticsManager::ComputeRaceDistance(const ARace& race) {
     for (const auto& gate : track->wayGates) {
         if (!gate) continue;
         if (previous)
-            distance += glm::distance(previous->GetTransform().Position(),
-                                      gate->GetTransform().Position());
+            distance +=
+                glm::distance(previous->GetTransform().Position(), gate->GetTransform().Position());
         previous = gate.Get();
     }
     return distance;
@@ -751,12 +837,13 @@ void CustomAnalyticsManager::SendCharacterDataEndGame() {
     const Params& end = _endGameAnalyticsDictionary;
     auto copy = [&](const char* to, const char* from) {
         const auto found = end.find(from);
-        _characterDataEndGame[to] = found != end.end() ? found->second : ParamValue(std::monostate{});
+        _characterDataEndGame[to] =
+            found != end.end() ? found->second : ParamValue(std::monostate{});
     };
-    for (const char* key : {"gadget", "gadget_id", "gadget_level", "player_run_level",
-                            "player_swim_level", "player_climb_level", "player_fly_level",
-                            "total_power_level", "race_unique_id", "player_name", "skin_name",
-                            "is_vip", "coach_icon_id"})
+    for (const char* key :
+         {"gadget", "gadget_id", "gadget_level", "player_run_level", "player_swim_level",
+          "player_climb_level", "player_fly_level", "total_power_level", "race_unique_id",
+          "player_name", "skin_name", "is_vip", "coach_icon_id"})
         copy(key, key);
     copy("trophies", CURRENT_TROPHY_COUNT);
     copy("gems", CURRENT_GEMS_COUNT);
@@ -764,7 +851,8 @@ void CustomAnalyticsManager::SendCharacterDataEndGame() {
 }
 
 void CustomAnalyticsManager::UpdateEmojiAnalyticsDictionary(EmojiDisplayEvent emojiDisplay) {
-    if (!emojiDisplay.displayer || !emojiDisplay.displayer->IsPlayer() || !emojiDisplay.emojiItemData)
+    if (!emojiDisplay.displayer || !emojiDisplay.displayer->IsPlayer() ||
+        !emojiDisplay.emojiItemData)
         return;
     ++_emojiAnalytics[EMOJI_TOTAL_CLICK_COUNT];
     ++_emojiAnalytics[EMOJI_CLICK_COUNT + emojiDisplay.emojiItemData->id];
@@ -792,7 +880,7 @@ std::pair<std::string, std::string> CustomAnalyticsManager::GetCameraAnalytics()
 
 namespace {
 
-CustomAnalyticsManager* Catalogue() { return Present<CustomAnalyticsManager>(); }
+CustomAnalyticsManager* Catalogue() { return RunningManager<CustomAnalyticsManager>(); }
 
 void FillEndRace(EndOfRace& end) {
     CustomAnalyticsManager* catalogue = Catalogue();

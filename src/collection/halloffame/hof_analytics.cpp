@@ -15,6 +15,7 @@
 #include "core/events/game_bus.h"
 #include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/base/log.h"
 #include "engine/time/clock.h"
@@ -40,12 +41,6 @@ using uiflow::UIIds;
 
 constexpr engine::CallbackKey kKey{"hof analytics"};
 
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
-
 template <class S>
 S* Service() {
     return pellwick::services::ServicesManager::Instance().GetService<S>(true);
@@ -58,16 +53,16 @@ void Send(std::string_view name, const HofAnalytics::Params& set) {
 
 uiflow::CallbackDelegate Listener(void (HofAnalytics::*method)(const uiflow::Payload&),
                                   std::string_view name) {
-    return uiflow::CallbackDelegate(engine::Forever, engine::CallbackKey(name),
-                                    [method](const uiflow::Payload& payload) {
-                                        (HofAnalytics::Instance().*method)(payload);
-                                    });
+    return uiflow::CallbackDelegate(
+        engine::Forever, engine::CallbackKey(name),
+        [method](const uiflow::Payload& payload) { (HofAnalytics::Instance().*method)(payload); });
 }
 
 std::string NowUtcMinutes() {
     // Ticks of 100 ns since the year 1, as the game's clock counts them (a scenario moves it).
     constexpr int64_t kUnixEpochTicks = 621'355'968'000'000'000;
-    const std::time_t now = static_cast<std::time_t>((engine::Clock::UtcNowTicks() - kUnixEpochTicks) / 10'000'000);
+    const std::time_t now =
+        static_cast<std::time_t>((engine::Clock::UtcNowTicks() - kUnixEpochTicks) / 10'000'000);
     std::tm utc{};
     gmtime_r(&now, &utc);
     char text[32];
@@ -88,7 +83,8 @@ void HofAnalytics::Subscribe() {
     ListenToPages(true);
     if (events::EventBus* bus = events::GameBus())
         bus->AddListener<FrameResourceReceive>(events::EventListener<FrameResourceReceive>(
-            engine::Forever, kKey, [](FrameResourceReceive event) { Instance().OnFrameResourceReceive(event); }));
+            engine::Forever, kKey,
+            [](FrameResourceReceive event) { Instance().OnFrameResourceReceive(event); }));
 }
 
 void HofAnalytics::Unsubscribe() {
@@ -105,8 +101,8 @@ void HofAnalytics::ListenToPages(bool on) {
     // follow.
     uiflow::UIConfig* gallery = nullptr;
     uiflow::UIConfig* diorama = nullptr;
-    if (!UIFlowManager::ConfigsSet() || !UIFlowManager::TryGetConfig(UIIds::GalleryPage, gallery) || !gallery ||
-        !UIFlowManager::TryGetConfig(UIIds::DioramaPage, diorama) || !diorama) {
+    if (!UIFlowManager::ConfigsSet() || !UIFlowManager::TryGetConfig(UIIds::GalleryPage, gallery) ||
+        !gallery || !UIFlowManager::TryGetConfig(UIIds::DioramaPage, diorama) || !diorama) {
         _pagesListened = false;
         return;
     }
@@ -118,15 +114,19 @@ void HofAnalytics::ListenToPages(bool on) {
         const char* name;
     } listeners[] = {
         {gallery, UIFlowManager::State::Open, &HofAnalytics::OnGalleryPageOpen, "hof gallery open"},
-        {gallery, UIFlowManager::State::Close, &HofAnalytics::OnGalleryPageClose, "hof gallery close"},
+        {gallery, UIFlowManager::State::Close, &HofAnalytics::OnGalleryPageClose,
+         "hof gallery close"},
         {diorama, UIFlowManager::State::Open, &HofAnalytics::OnDioramaPageOpen, "hof diorama open"},
-        {diorama, UIFlowManager::State::Close, &HofAnalytics::OnDioramaPageClose, "hof diorama close"},
+        {diorama, UIFlowManager::State::Close, &HofAnalytics::OnDioramaPageClose,
+         "hof diorama close"},
     };
     for (const auto& listener : listeners) {
         if (on)
-            UIFlowManager::AddListener(listener.state, *listener.config, Listener(listener.method, listener.name));
+            UIFlowManager::AddListener(listener.state, *listener.config,
+                                       Listener(listener.method, listener.name));
         else
-            UIFlowManager::RemoveListener(listener.state, *listener.config, Listener(listener.method, listener.name));
+            UIFlowManager::RemoveListener(listener.state, *listener.config,
+                                          Listener(listener.method, listener.name));
     }
     _pagesListened = on;
 }
@@ -158,7 +158,8 @@ HofAnalytics::Params& HofAnalytics::AddOpenParameters(Params& set, const std::st
         // Wheel and daily events may have no best reward: the key then goes without a value.
         const auto full = std::dynamic_pointer_cast<events::AGameEvent>(current);
         const ResourcePtr best = full ? full->GetBestReward() : nullptr;
-        set[EVENT_BEST_REWARD] = best ? ParamValue(best->ResourceId()) : ParamValue(std::monostate{});
+        set[EVENT_BEST_REWARD] =
+            best ? ParamValue(best->ResourceId()) : ParamValue(std::monostate{});
         set[GAME_EVENT_ID] = current->Id();
     }
     return set;
@@ -174,20 +175,23 @@ uiflow::AnalyticsParams HofAnalytics::OpenParameters(const std::string& galleryI
 }
 
 void HofAnalytics::AddContext(Params& set) {
-    auto* road = Manager<TrophyRoadManager>();
+    auto* road = RunningManager<TrophyRoadManager>();
     const int32_t trophies = road ? road->GetCurrentTrophiesValue() : 0;
     set[CustomAnalyticsManager::CURRENT_TROPHY_COUNT] = trophies;
-    if (const auto* currencies = Manager<CurrencyManager>()) {
-        if (const Currency* gems = currencies->Gems()) set[CustomAnalyticsManager::CURRENT_GEMS_COUNT] = gems->CurrentValue();
+    if (const auto* currencies = RunningManager<CurrencyManager>()) {
+        if (const Currency* gems = currencies->Gems())
+            set[CustomAnalyticsManager::CURRENT_GEMS_COUNT] = gems->CurrentValue();
     }
-    const auto* languages = Manager<uiflow::LanguageSettingsManager>();
+    const auto* languages = RunningManager<uiflow::LanguageSettingsManager>();
     const std::optional<std::string> language = languages ? languages->Language() : std::nullopt;
-    set[CustomAnalyticsManager::LANGUAGE] = language ? ParamValue(*language) : ParamValue(std::monostate{});
+    set[CustomAnalyticsManager::LANGUAGE] =
+        language ? ParamValue(*language) : ParamValue(std::monostate{});
     if (road) {
         set["current_league_id"] = road->GetLeagueIndexFromTrophies(trophies);
         const auto league = road->GetLeagueFromTrophies(trophies);
         if (league) set["current_league"] = league->LeagueId();
-        if (auto* catalogue = Manager<CustomAnalyticsManager>()) catalogue->FillEndlessAnalytics(set);
+        if (auto* catalogue = RunningManager<CustomAnalyticsManager>())
+            catalogue->FillEndlessAnalytics(set);
         const auto data = gamedata::GameDataLoader::GetGameData();
         if (league && data && data->GeneralConfig().SubLeagueIcons())
             set[CustomAnalyticsManager::CURRENT_SUB_LEAGUE] = league->SubLeagueId();
@@ -197,13 +201,15 @@ void HofAnalytics::AddContext(Params& set) {
 void HofAnalytics::OnGalleryPageOpen(const uiflow::Payload&) {
     if (_galleryProvider)
         for (UIIds id : {UIIds::AbilityInfoPopup, UIIds::PopupHofFtueRules})
-            UIFlowManager::AddCustomAnalyticsMethod(UIFlowManager::State::Open, id, _galleryProvider);
+            UIFlowManager::AddCustomAnalyticsMethod(UIFlowManager::State::Open, id,
+                                                    _galleryProvider);
 }
 
 void HofAnalytics::OnGalleryPageClose(const uiflow::Payload&) {
     if (_galleryProvider)
         for (UIIds id : {UIIds::AbilityInfoPopup, UIIds::PopupHofFtueRules})
-            UIFlowManager::RemoveCustomAnalyticsMethod(UIFlowManager::State::Open, id, _galleryProvider);
+            UIFlowManager::RemoveCustomAnalyticsMethod(UIFlowManager::State::Open, id,
+                                                       _galleryProvider);
 }
 
 void HofAnalytics::OnDioramaPageOpen(const uiflow::Payload&) {
@@ -215,10 +221,13 @@ void HofAnalytics::OnDioramaPageOpen(const uiflow::Payload&) {
 void HofAnalytics::OnDioramaPageClose(const uiflow::Payload&) {
     if (_frameProvider)
         for (UIIds id : {UIIds::AbilityInfoPopup, UIIds::RedirectionPopup})
-            UIFlowManager::RemoveCustomAnalyticsMethod(UIFlowManager::State::Open, id, _frameProvider);
+            UIFlowManager::RemoveCustomAnalyticsMethod(UIFlowManager::State::Open, id,
+                                                       _frameProvider);
 }
 
-void HofAnalytics::OnFrameResourceReceive(FrameResourceReceive event) { SilhouetteReceiveAnalytics(event); }
+void HofAnalytics::OnFrameResourceReceive(FrameResourceReceive event) {
+    SilhouetteReceiveAnalytics(event);
+}
 
 void HofAnalytics::GoOnVisibleFrameAnalytics(bool usedShortcut, const std::string& frameId) {
     _frameParams.clear();
@@ -248,15 +257,17 @@ void HofAnalytics::ShowDioramaAnalytics(const ShowDioramaAnalyticsParameters& pa
     _frameParams[ITEMS_AVAILABLE] = parameters.itemsAvailable;
     _frameParams[OPEN_MODE] = std::string(PLAYER_INPUT);
     AddContext(_frameParams);
-    if (auto* catalogue = Manager<CustomAnalyticsManager>())
+    if (auto* catalogue = RunningManager<CustomAnalyticsManager>())
         catalogue->OpenPopUpAnalytics(OBSERVED_FRAME, _hallOfFameViewName,
-                                      static_cast<int>(uiflow::UIConfig::AnalyticsType::Action), &_frameParams);
+                                      static_cast<int>(uiflow::UIConfig::AnalyticsType::Action),
+                                      &_frameParams);
 }
 
 std::string HofAnalytics::FillDioramaRewardType(const FrameInventory& frame) {
     const auto& reward = frame.ParsedData.Reward;
     std::vector<std::string> parts;
-    if (!reward || !gamedata::LootPoolItemSelector::TryGetSplitedRewardId(reward->ResourceId(), parts) ||
+    if (!reward ||
+        !gamedata::LootPoolItemSelector::TryGetSplitedRewardId(reward->ResourceId(), parts) ||
         parts.empty())
         return {};
     if (parts.front() == "chest") return "Chest";
@@ -264,7 +275,8 @@ std::string HofAnalytics::FillDioramaRewardType(const FrameInventory& frame) {
     return {};
 }
 
-void HofAnalytics::SilhouetteRevealedAnalytics(const SilhouetteRevealedAnalyticsParameters& parameters) {
+void HofAnalytics::SilhouetteRevealedAnalytics(
+    const SilhouetteRevealedAnalyticsParameters& parameters) {
     _frameParams.clear();
     _frameParams[DIORAMA_ID] = parameters.dioramaId;
     _frameParams[DIORAMA_REWARD_ID] = parameters.dioramaRewardId;
@@ -275,12 +287,15 @@ void HofAnalytics::SilhouetteRevealedAnalytics(const SilhouetteRevealedAnalytics
         Send(START_DIORAMA, _frameParams);
         SaveStartDateByFrame(parameters.dioramaId);
     } else if (parameters.revealedSilhouetteCount == parameters.totalSilhouetteCount) {
-        if (TryGetStartDateByFrame(parameters.dioramaId, start)) _frameParams[DIORAMA_START_DATE] = start;
+        if (TryGetStartDateByFrame(parameters.dioramaId, start))
+            _frameParams[DIORAMA_START_DATE] = start;
         Send(END_DIORAMA, _frameParams);
     }
-    if (!_frameParams.contains(DIORAMA_START_DATE) && TryGetStartDateByFrame(parameters.dioramaId, start))
+    if (!_frameParams.contains(DIORAMA_START_DATE) &&
+        TryGetStartDateByFrame(parameters.dioramaId, start))
         _frameParams[DIORAMA_START_DATE] = start;
-    const auto& item = parameters.silhouetteInventory ? parameters.silhouetteInventory->Resource() : nullptr;
+    const auto& item =
+        parameters.silhouetteInventory ? parameters.silhouetteInventory->Resource() : nullptr;
     _frameParams[SILHOUETTE_ID] = item ? item->ResourceId() : std::string();
     _frameParams[REVEALED_SILHOUETTE_COUNT] = parameters.revealedSilhouetteCount;
     _frameParams[TOTAL_SILHOUETTE_COUNT] = parameters.totalSilhouetteCount;
@@ -298,7 +313,8 @@ void HofAnalytics::SilhouetteReceiveAnalytics(const FrameResourceReceive& event)
     const bool started = TryGetStartDateByFrame(event.linkedFrame->ParsedData.Id, start);
     _silhouetteParams.clear();
     _silhouetteParams[DIORAMA_ID] = event.linkedFrame->ParsedData.Id;
-    _silhouetteParams[SILHOUETTE_ID] = event.addedResource ? event.addedResource->ResourceId() : std::string();
+    _silhouetteParams[SILHOUETTE_ID] =
+        event.addedResource ? event.addedResource->ResourceId() : std::string();
     _silhouetteParams[TOTAL_SILHOUETTE_COUNT] = static_cast<int32_t>(silhouettes.size());
     _silhouetteParams[RECEIVED_SILHOUETTE_COUNT] = received;
     AddContext(_silhouetteParams);
@@ -308,8 +324,10 @@ void HofAnalytics::SilhouetteReceiveAnalytics(const FrameResourceReceive& event)
 
 bool HofAnalytics::TryGetStartDateByFrame(const std::string& frameId, std::string& startDate) {
     if (pellwick::data::DataCache* cache = GameServices::DataCache()) {
-        auto fallback = std::make_shared<engine::OrderedMap<std::string, std::string>>(_startDateByFrameId);
-        if (auto stored = cache->GetDictionary<std::string, std::string>(START_DATE_BY_COLLECTION_SET_KEY, fallback))
+        auto fallback =
+            std::make_shared<engine::OrderedMap<std::string, std::string>>(_startDateByFrameId);
+        if (auto stored = cache->GetDictionary<std::string, std::string>(
+                START_DATE_BY_COLLECTION_SET_KEY, fallback))
             _startDateByFrameId = *stored;
     }
     const auto found = _startDateByFrameId.find(frameId);
@@ -321,16 +339,18 @@ bool HofAnalytics::TryGetStartDateByFrame(const std::string& frameId, std::strin
 void HofAnalytics::SaveStartDateByFrame(const std::string& frameId) {
     std::string stored;
     if (TryGetStartDateByFrame(frameId, stored)) {
-        engine::Log::Error("You are trying to set a start time for a frame that was already started " + frameId +
-                               " (start time = " + stored + ")",
-                           "HofAnalytics");
+        engine::Log::Error(
+            "You are trying to set a start time for a frame that was already started " + frameId +
+                " (start time = " + stored + ")",
+            "HofAnalytics");
         return;
     }
     _startDateByFrameId[frameId] = NowUtcMinutes();
     if (pellwick::data::DataCache* cache = GameServices::DataCache())
         cache->SetDictionary<std::string, std::string>(
             START_DATE_BY_COLLECTION_SET_KEY,
-            std::make_shared<engine::OrderedMap<std::string, std::string>>(_startDateByFrameId), true);
+            std::make_shared<engine::OrderedMap<std::string, std::string>>(_startDateByFrameId),
+            true);
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "data/cloud/data_cache.h"
 #include "engine/animation/animator.h"
@@ -42,15 +43,11 @@
 namespace game {
 namespace {
 
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
+uiflow::SoundManager* Sounds() { return RunningManager<uiflow::SoundManager>(); }
+
+std::chrono::duration<double> Seconds(float seconds) {
+    return std::chrono::duration<double>(seconds);
 }
-
-uiflow::SoundManager* Sounds() { return Manager<uiflow::SoundManager>(); }
-
-std::chrono::duration<double> Seconds(float seconds) { return std::chrono::duration<double>(seconds); }
 
 }  // namespace
 
@@ -81,14 +78,15 @@ void DioramaUINotif::ShowRedDot() {
     RedDotUI* badge = redDot.Get();
     if (!badge || !FrameData) return;
     if (!FrameData->IsFrameRedDotNewAlreadySeen()) {
-        RedDotManagerSetup::SetNewHofFrame(_hofManager ? _hofManager->GetTotalNewVisibleFrames() : 0,
-                                           *badge, redDotColor);
+        RedDotManagerSetup::SetNewHofFrame(
+            _hofManager ? _hofManager->GetTotalNewVisibleFrames() : 0, *badge, redDotColor);
         if (pellwick::data::DataCache* cache = GameServices::DataCache())
             cache->SetBool(FrameData->FrameRedDotId(), true, true);
         return;
     }
     RedDotManagerSetup::SetNewHofFrame(0, *badge, redDotColor);
-    const int32_t revealable = _hofManager ? _hofManager->GetRevealableItemCountForFrame(*FrameData, true) : 0;
+    const int32_t revealable =
+        _hofManager ? _hofManager->GetRevealableItemCountForFrame(*FrameData, true) : 0;
     RedDotManagerSetup::SetSilhouette(revealable, *badge, redDotColor);
 }
 
@@ -130,7 +128,8 @@ void DioramaUIAnim::SetAnimatedImageReward(const IInventoryResource* resource) {
 }
 
 void DioramaUIAnim::SetFrameAnimator(const char* parameter, bool value) {
-    if (engine::animation::Animator* animator = frameAnimator.Get()) animator->SetBool(parameter, value);
+    if (engine::animation::Animator* animator = frameAnimator.Get())
+        animator->SetBool(parameter, value);
 }
 
 bool DioramaUIAnim::GetFrameAnimator(const char* parameter) const {
@@ -166,7 +165,9 @@ void DioramaUIAnim::ObserveFrame() {
 }
 
 float DioramaUIAnim::QuitObserveLength() const {
-    return dioramaQuitObserve.empty() ? 0.0f : engine::animation::ClipPlayer::ClipLength(dioramaQuitObserve);
+    return dioramaQuitObserve.empty()
+               ? 0.0f
+               : engine::animation::ClipPlayer::ClipLength(dioramaQuitObserve);
 }
 
 float DioramaUIAnim::RevealLength() const {
@@ -285,7 +286,8 @@ void DioramaUIState::InitFrame() {
             holder->SetActive(!revealed);
     }
     if (_dioramaImage) _dioramaImage->SetColor(revealed ? engine::render::Color{} : lockedColor);
-    if (engine::ui::Image* background = bgImage.Get()) background->SetColor(engine::render::Color{});
+    if (engine::ui::Image* background = bgImage.Get())
+        background->SetColor(engine::render::Color{});
     if (CollectionSetDiorama* scene = collectionSetDiorama.Get()) {
         scene->Init();
         scene->PutFrameImage();
@@ -301,7 +303,8 @@ void DioramaUIState::Init() {
 }
 
 void DioramaUIState::InitFrameRewards(const std::shared_ptr<FrameInventory>& frame) {
-    if (FrameRewardResourceDisplayer* reward = frameRewardResourceDisplayer.Get()) reward->Init(frame);
+    if (FrameRewardResourceDisplayer* reward = frameRewardResourceDisplayer.Get())
+        reward->Init(frame);
     if (FrameRewardFocusResourceDisplayer* focus = frameRewardFocusResourceDisplayer.Get())
         focus->Init(frame);
 }
@@ -335,7 +338,8 @@ void DioramaUIState::UpdateRevealState(bool revealed) {
         reward->UpdateSelfFromState();
     if (FrameRewardFocusResourceDisplayer* focus = frameRewardFocusResourceDisplayer.Get())
         focus->UpdateSelfFromState();
-    if (CollectionSetDiorama* scene = collectionSetDiorama.Get()) scene->UpdateRevealState(revealed);
+    if (CollectionSetDiorama* scene = collectionSetDiorama.Get())
+        scene->UpdateRevealState(revealed);
 }
 
 void DioramaUIState::UpdateFrameRewards() {
@@ -348,7 +352,8 @@ void DioramaUIState::UpdateFrameRewards() {
     }
     if (reward) reward->UpdateFrameReward();
     if (focus) focus->UpdateFrameReward();
-    if (_dioramaUIAnim && FrameData) _dioramaUIAnim->SetAnimatedImageReward(FrameData->ParsedData.Reward.get());
+    if (_dioramaUIAnim && FrameData)
+        _dioramaUIAnim->SetAnimatedImageReward(FrameData->ParsedData.Reward.get());
 }
 
 REGISTER_TYPE(DioramaUIState, engine::Behaviour) {
@@ -363,8 +368,8 @@ REGISTER_TYPE(DioramaUIState, engine::Behaviour) {
     type.Field("lockedColor", &DioramaUIState::lockedColor, FieldFlags::Optional);
     type.Field("frameRewardResourceDisplayer", &DioramaUIState::frameRewardResourceDisplayer,
                FieldFlags::Optional);
-    type.Field("frameRewardFocusResourceDisplayer", &DioramaUIState::frameRewardFocusResourceDisplayer,
-               FieldFlags::Optional);
+    type.Field("frameRewardFocusResourceDisplayer",
+               &DioramaUIState::frameRewardFocusResourceDisplayer, FieldFlags::Optional);
     type.Field("collectionSetDiorama", &DioramaUIState::collectionSetDiorama, FieldFlags::Optional);
 }
 
@@ -385,7 +390,8 @@ void DioramaUISilhouette::InitData(const DioramaUISilhouetteParameters& paramete
     _silhouetteLinkedObjects.clear();
 }
 
-const std::map<std::string, engine::Ref<SilhouetteUI>>& DioramaUISilhouette::SilhouetteUIById() const {
+const std::map<std::string, engine::Ref<SilhouetteUI>>& DioramaUISilhouette::SilhouetteUIById()
+    const {
     static const std::map<std::string, engine::Ref<SilhouetteUI>> kNone;
     return _silhouetteUIById ? *_silhouetteUIById : kNone;
 }
@@ -437,7 +443,8 @@ void DioramaUISilhouette::Reset() {
     FrameData.reset();
     if (_silhouetteUIById) {
         for (const auto& [key, view] : *_silhouetteUIById) {
-            if (SilhouetteUI* live = view.Get()) live->onClick.Remove(this, &DioramaUISilhouette::SilhouetteUIOnClick);
+            if (SilhouetteUI* live = view.Get())
+                live->onClick.Remove(this, &DioramaUISilhouette::SilhouetteUIOnClick);
         }
         _silhouetteUIById->clear();
     }
@@ -453,7 +460,8 @@ void DioramaUISilhouette::Reset() {
     _silhouetteLinkedObjects.clear();
 }
 
-bool DioramaUISilhouette::TryGetSilhouetteFromId(const std::string& key, SilhouetteUI*& view) const {
+bool DioramaUISilhouette::TryGetSilhouetteFromId(const std::string& key,
+                                                 SilhouetteUI*& view) const {
     const auto& views = SilhouetteUIById();
     const auto found = views.find(key);
     view = found == views.end() ? nullptr : found->second.Get();
@@ -485,15 +493,18 @@ void DioramaUISilhouette::OnSilhouetteElementSelected(SilhouetteUI& view) {
     if (DioramaUI* owner = _dioramaUI.Get()) owner->OnFrameItemSelected(view.SilhouetteData());
 }
 
-void DioramaUISilhouette::OpenSilhouetteInfoPopup(const std::shared_ptr<SilhouetteInventory>& silhouette) {
+void DioramaUISilhouette::OpenSilhouetteInfoPopup(
+    const std::shared_ptr<SilhouetteInventory>& silhouette) {
     if (!silhouette) return;
     SilhouetteUI* view = nullptr;
     if (!TryGetSilhouetteFromId(silhouette->Key(), view) || !view->SilhouetteData()) return;
     const std::shared_ptr<IInventoryResource> item = view->SilhouetteData()->InventoryResource();
     const IRarityItem* rarity = nullptr;
-    if (!item || !InventoryResourceFactory::TryGetRarityItemFromInventoryResource(item, rarity)) return;
+    if (!item || !InventoryResourceFactory::TryGetRarityItemFromInventoryResource(item, rarity))
+        return;
     UnselectCurrentSilhouette();
-    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::RedirectionPopup, uiflow::Payload::Share(item));
+    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::RedirectionPopup,
+                                       uiflow::Payload::Share(item));
 }
 
 void DioramaUISilhouette::SelectSilhouette(bool value, const std::string& key) {
@@ -529,16 +540,20 @@ void DioramaUISilhouette::RevealSilhouette(SilhouetteUI& view, bool dispatchEven
     if (_dioramaUIState) _dioramaUIState->UpdateRevealStateFromData(true, false, false);
     if (silhouette && silhouette->State() == SilhouetteState::Reveal) {
         if (const auto& reward = silhouette->ParsedData().reward) {
-            rewards::CurrencyMagnetItemManager* magnet = rewards::CurrencyMagnetItemManager::Instance();
+            rewards::CurrencyMagnetItemManager* magnet =
+                rewards::CurrencyMagnetItemManager::Instance();
             if (magnet) {
                 // The magnet grants first, whether or not a counter is on screen to fly to.
-                magnet->AddMagnetCurrencies(reward->Clone(), engine::Ref<engine::Transform>(&view.GetSceneObject().GetTransform()),
-                                            InventoryAnalyticsParams{}, true);
-            } else if (InventoryManager* inventory = Manager<InventoryManager>()) {
+                magnet->AddMagnetCurrencies(
+                    reward->Clone(),
+                    engine::Ref<engine::Transform>(&view.GetSceneObject().GetTransform()),
+                    InventoryAnalyticsParams{}, true);
+            } else if (InventoryManager* inventory = RunningManager<InventoryManager>()) {
                 // Without the magnet the reveal, already saved, must still pay its reward.
                 RewardsVisibilityParams visibility;
                 visibility.addRewards = true;
-                inventory->AddResourceToInventory(reward->Clone(), visibility, InventoryAnalyticsParams{});
+                inventory->AddResourceToInventory(reward->Clone(), visibility,
+                                                  InventoryAnalyticsParams{});
             }
         }
     }
@@ -554,7 +569,8 @@ void DioramaUISilhouette::RevealSilhouette(SilhouetteUI& view, bool dispatchEven
         if (FramePlateUI* plate = _dioramaUIState->Plate()) plate->UpdateRecipeElements();
     }
     if (_eventBusScriptable && dispatchEvent)
-        _eventBusScriptable->DispatchEvent(OnAfterSilhouetteRevealed{{}, silhouette, FrameData, total, revealed, {}});
+        _eventBusScriptable->DispatchEvent(
+            OnAfterSilhouetteRevealed{{}, silhouette, FrameData, total, revealed, {}});
 }
 
 void DioramaUISilhouette::HideAllSilhouettes() {
@@ -565,7 +581,8 @@ void DioramaUISilhouette::HideAllSilhouettes() {
 
 REGISTER_TYPE(DioramaUISilhouette, engine::Behaviour) {
     type.FullName("Game.HallOfFame.DioramaUISilhouette");
-    type.Field("silhouetteHolder", &DioramaUISilhouette::silhouetteHolder, engine::FieldFlags::Optional);
+    type.Field("silhouetteHolder", &DioramaUISilhouette::silhouetteHolder,
+               engine::FieldFlags::Optional);
 }
 
 // ---- The frame view ---------------------------------------------------------------------------
@@ -587,7 +604,8 @@ void DioramaUI::Init(std::shared_ptr<FrameInventory> frame, DioramaPage* page) {
     _dioramaPage = page;
     Reset();
     _frameData = std::move(frame);
-    if (engine::ui::RectTransform* moved = holder.Get()) _initialFramePos = moved->AnchoredPosition();
+    if (engine::ui::RectTransform* moved = holder.Get())
+        _initialFramePos = moved->AnchoredPosition();
     HofManager* hof = HofManager::Instance();
     DioramaUINotif* notif = dioramaUINotif.Get();
     DioramaUIAnim* anim = dioramaUIAnim.Get();
@@ -597,7 +615,8 @@ void DioramaUI::Init(std::shared_ptr<FrameInventory> frame, DioramaPage* page) {
     if (notif) notif->InitData(_frameData, hof);
     if (anim) anim->InitData(_frameData, dioramaUICanvas.Get());
     if (inputs)
-        inputs->InitData({_frameData, frameItemResourceDisplayer.Get(), frameRewardResourceDisplayer.Get(),
+        inputs->InitData({_frameData, frameItemResourceDisplayer.Get(),
+                          frameRewardResourceDisplayer.Get(),
                           frameRewardFocusResourceDisplayer.Get(), state, silhouettes});
     if (state) state->InitData({_frameData, dioramaImage.Get(), silhouettes, inputs, anim});
     if (silhouettes)
@@ -638,7 +657,8 @@ void DioramaUI::OnDestroy() {
 }
 
 void DioramaUI::OnObserveButtonAddListener(bool listen) {
-    if (DioramaUIInputs* inputs = dioramaUIInputs.Get()) inputs->OnObserveButtonAddListener(this, listen);
+    if (DioramaUIInputs* inputs = dioramaUIInputs.Get())
+        inputs->OnObserveButtonAddListener(this, listen);
 }
 
 void DioramaUI::OnObserveButtonClick() {
@@ -666,14 +686,17 @@ void DioramaUI::ObserveSteps(bool raiseCanvasFirst, bool dispatchEvent) {
     }
 }
 
-void DioramaUI::OnObserveButtonClickDispatchEvent(bool dispatchEvent) { ObserveSteps(false, dispatchEvent); }
+void DioramaUI::OnObserveButtonClickDispatchEvent(bool dispatchEvent) {
+    ObserveSteps(false, dispatchEvent);
+}
 
 void DioramaUI::OnObserveFrameNonAnimated(bool dispatchEvent) { ObserveSteps(true, dispatchEvent); }
 
 void DioramaUI::OnObserveFrame(bool animate, bool dispatchEvent) {
     DioramaUIInputs* inputs = dioramaUIInputs.Get();
     if (!inputs || !inputs->InputIsEnable) return;
-    if (engine::ui::RectTransform* moved = holder.Get()) _initialFramePos = moved->AnchoredPosition();
+    if (engine::ui::RectTransform* moved = holder.Get())
+        _initialFramePos = moved->AnchoredPosition();
     if (animate)
         OnObserveButtonClickDispatchEvent(dispatchEvent);
     else
@@ -701,7 +724,8 @@ void DioramaUI::OnQuitObserveFrame(OnQuitObserveFrameEvent event) {
 void DioramaUI::OnEndQuitObserveFrame() {
     if (DioramaUIAnim* anim = dioramaUIAnim.Get()) anim->RaiseCanvas(false);
     if (DioramaUIInputs* inputs = dioramaUIInputs.Get()) inputs->EnableInputs(true, true);
-    if (engine::ui::RectTransform* moved = holder.Get()) moved->SetAnchoredPosition(_initialFramePos);
+    if (engine::ui::RectTransform* moved = holder.Get())
+        moved->SetAnchoredPosition(_initialFramePos);
 }
 
 void DioramaUI::RevealFrame() {
@@ -738,16 +762,18 @@ void DioramaUI::ReOpenConfig() {
     HofManager::GalleryPtr gallery;
     const HofManager* hof = HofManager::Instance();
     if (hof && hof->TryGetGalleryForFrame(_frameData.get(), gallery) && gallery)
-        RewardManager::AddUIConfigToReopen(uiflow::UIIds::DioramaPage, uiflow::Payload::Share(gallery));
+        RewardManager::AddUIConfigToReopen(uiflow::UIIds::DioramaPage,
+                                           uiflow::Payload::Share(gallery));
     else
-        RewardManager::AddUIConfigToReopen(uiflow::UIIds::DioramaPage, uiflow::Payload::Share(_frameData));
+        RewardManager::AddUIConfigToReopen(uiflow::UIIds::DioramaPage,
+                                           uiflow::Payload::Share(_frameData));
 }
 
 void DioramaUI::AddResourceAndAnalytics() {
     if (!_frameData) return;
-    InventoryManager* inventory = Manager<InventoryManager>();
+    InventoryManager* inventory = RunningManager<InventoryManager>();
     if (!inventory) return;
-    CustomAnalyticsManager* analytics = Manager<CustomAnalyticsManager>();
+    CustomAnalyticsManager* analytics = RunningManager<CustomAnalyticsManager>();
     if (const auto& reward = _frameData->ParsedData.Reward) {
         InventoryAnalyticsParams params;
         auto& extra = params.Extra();
@@ -812,7 +838,8 @@ void DioramaUI::RevealBackground() {
 void DioramaUI::RevealBackgroundAnim() {
     if (DioramaUIState* state = dioramaUIState.Get()) {
         state->UpdateRevealState(false);
-        if (CollectionSetDiorama* scene = state->collectionSetDiorama.Get()) scene->RevealBackgroundAnim(0.6f);
+        if (CollectionSetDiorama* scene = state->collectionSetDiorama.Get())
+            scene->RevealBackgroundAnim(0.6f);
     }
 }
 
@@ -910,14 +937,17 @@ REGISTER_TYPE(DioramaUI, engine::Behaviour) {
     type.Field("dioramaUICanvas", &DioramaUI::dioramaUICanvas, FieldFlags::Optional);
     type.Field("holder", &DioramaUI::holder);
     type.Field("dioramaImage", &DioramaUI::dioramaImage, FieldFlags::Optional);
-    type.Field("confettiParticleSystems", &DioramaUI::confettiParticleSystems, FieldFlags::Optional);
+    type.Field("confettiParticleSystems", &DioramaUI::confettiParticleSystems,
+               FieldFlags::Optional);
     type.Field("dioramaUINotif", &DioramaUI::dioramaUINotif, FieldFlags::Optional);
     type.Field("dioramaUIState", &DioramaUI::dioramaUIState, FieldFlags::Optional);
     type.Field("dioramaUIAnim", &DioramaUI::dioramaUIAnim, FieldFlags::Optional);
     type.Field("dioramaUIInputs", &DioramaUI::dioramaUIInputs, FieldFlags::Optional);
     type.Field("dioramaUISilhouette", &DioramaUI::dioramaUISilhouette, FieldFlags::Optional);
-    type.Field("frameItemResourceDisplayer", &DioramaUI::frameItemResourceDisplayer, FieldFlags::Optional);
-    type.Field("frameRewardResourceDisplayer", &DioramaUI::frameRewardResourceDisplayer, FieldFlags::Optional);
+    type.Field("frameItemResourceDisplayer", &DioramaUI::frameItemResourceDisplayer,
+               FieldFlags::Optional);
+    type.Field("frameRewardResourceDisplayer", &DioramaUI::frameRewardResourceDisplayer,
+               FieldFlags::Optional);
     type.Field("frameRewardFocusResourceDisplayer", &DioramaUI::frameRewardFocusResourceDisplayer,
                FieldFlags::Optional);
     type.Field("silhouetteRefs", &DioramaUI::silhouetteRefs, FieldFlags::Optional);

@@ -7,6 +7,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/unicode.h"
@@ -26,12 +27,6 @@
 
 namespace game {
 namespace {
-
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
 
 void SetShown(const std::vector<engine::Ref<engine::SceneObject>>& objects, bool shown) {
     for (const auto& object : objects) {
@@ -54,7 +49,7 @@ int32_t TrophiesOfSkin(const TrophyRoadManager& road, const std::string& skinId)
 int32_t ValueOf(const engine::Ref<UnlockCondition>& condition) {
     if (!condition) return 0;
     if (condition->Type() == gamedata::ConditionType::FeatureUnlockValueReached) {
-        if (TrophyRoadManager* road = Manager<TrophyRoadManager>())
+        if (TrophyRoadManager* road = RunningManager<TrophyRoadManager>())
             return road->GetTrophiesForFeatureUnlock(condition->featureUnlock);
     }
     return condition->Value();
@@ -171,7 +166,7 @@ void IRedirectPopup::Redirect(uiflow::UIIds target, uiflow::Payload payload) {
 void UnlockInBlackMarketPopup::Open(std::shared_ptr<const SkinDto> skin) {
     if (!skin) return;
     IRedirectPopup::Open(skin);
-    const ShopManager* shop = Manager<ShopManager>();
+    const ShopManager* shop = RunningManager<ShopManager>();
     const bool available = shop && shop->IsSkinAvailableInBlackMarket(skin->SkinId());
     ToggleEnables(available);
     ToggleMessage(available ? 0 : 1);
@@ -183,7 +178,7 @@ void UnlockInBlackMarketPopup::ClickRedirect() {
             "REACH_TROPHIES_SHOP", std::to_string(ValueOf(isAvailableUnlockCondition))));
         return;
     }
-    const ShopManager* shop = Manager<ShopManager>();
+    const ShopManager* shop = RunningManager<ShopManager>();
     if (_currentSkin && shop && shop->IsSkinAvailableInBlackMarket(_currentSkin->SkinId())) {
         Redirect(uiflow::UIIds::ShopPage, uiflow::Payload::Of(ShopCategory::BlackMarket));
         return;
@@ -194,7 +189,7 @@ void UnlockInBlackMarketPopup::ClickRedirect() {
 void UnlockInSpecialOffersPopup::Open(std::shared_ptr<const SkinDto> skin) {
     if (!skin) return;
     IRedirectPopup::Open(skin);
-    const ShopManager* shop = Manager<ShopManager>();
+    const ShopManager* shop = RunningManager<ShopManager>();
     const bool available = shop && shop->IsSkinAvailableInSpecialOffer(skin->SkinId());
     ToggleEnables(available);
     ToggleMessage(available ? 0 : 1);
@@ -206,7 +201,7 @@ void UnlockInSpecialOffersPopup::ClickRedirect() {
             "REACH_TROPHIES_SHOP", std::to_string(ValueOf(isAvailableUnlockCondition))));
         return;
     }
-    const ShopManager* shop = Manager<ShopManager>();
+    const ShopManager* shop = RunningManager<ShopManager>();
     if (_currentSkin && shop && shop->IsSkinAvailableInSpecialOffer(_currentSkin->SkinId())) {
         Redirect(uiflow::UIIds::ShopPage, uiflow::Payload::Of(ShopCategory::Top));
         return;
@@ -239,12 +234,13 @@ void UnlockInEventPopup::ClickRedirect() {
 void UnlockInTournamentPopup::Open(std::shared_ptr<const SkinDto> skin) {
     if (!skin) return;
     ShowSkin(skin, false);
-    const tournaments::TournamentManager* tournaments = Manager<tournaments::TournamentManager>();
+    const tournaments::TournamentManager* tournaments =
+        RunningManager<tournaments::TournamentManager>();
     ToggleEnables(tournaments && !tournaments->Tournaments().empty());
 }
 
 void UnlockInTournamentPopup::ClickRedirect() {
-    TrophyRoadManager* road = Manager<TrophyRoadManager>();
+    TrophyRoadManager* road = RunningManager<TrophyRoadManager>();
     const int32_t needed = road ? road->GetTrophiesForFeatureUnlock(FEATURE_NAME) : 0;
     const Currency* trophies = road ? road->Trophies() : nullptr;
     const int32_t best = trophies ? trophies->MaxCurrencyReached() : 0;
@@ -253,7 +249,8 @@ void UnlockInTournamentPopup::ClickRedirect() {
                                                                std::to_string(needed)));
         return;
     }
-    const tournaments::TournamentManager* tournaments = Manager<tournaments::TournamentManager>();
+    const tournaments::TournamentManager* tournaments =
+        RunningManager<tournaments::TournamentManager>();
     if (tournaments && !tournaments->Tournaments().empty()) {
         Redirect(uiflow::UIIds::MainPage);
         return;
@@ -269,8 +266,9 @@ void UnlockInTrophyRoadPopup::ClickRedirect() {
                                    ValueOf(isAvailableUnlockCondition)));
         return;
     }
-    const TrophyRoadManager* road = Manager<TrophyRoadManager>();
-    const int32_t trophies = road && _currentSkin ? TrophiesOfSkin(*road, _currentSkin->SkinId()) : 0;
+    const TrophyRoadManager* road = RunningManager<TrophyRoadManager>();
+    const int32_t trophies =
+        road && _currentSkin ? TrophiesOfSkin(*road, _currentSkin->SkinId()) : 0;
     Redirect(uiflow::UIIds::TrophyRoadPage,
              uiflow::Payload::Of(TrophyRoadMenu::LeagueOpenParam{trophies}));
 }

@@ -12,6 +12,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/pooling/object_pool_service.h"
 #include "engine/animation/animator.h"
 #include "engine/reflect/type_registry.h"
@@ -44,12 +45,6 @@ namespace {
 
 using rewards::ResourceDisplayer;
 using social::QuorvaneSocialProfile;
-
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
 
 pool::ObjectPoolService* Pool() {
     return pellwick::services::ServicesManager::Instance().GetService<pool::ObjectPoolService>(
@@ -135,7 +130,7 @@ std::string ACustomProfilePopupTabBehaviour::GetSelectSentenceString() const {
 void ACustomProfilePopupTabBehaviour::OnSelect(const std::string& resourceId) {
     const std::string previous = GetCurrentItemId();
     if (previous != resourceId) {
-        if (auto* analytics = Manager<CustomAnalyticsManager>())
+        if (auto* analytics = RunningManager<CustomAnalyticsManager>())
             analytics->OnUpdateProfileElement(ITEM_TYPE(), previous, resourceId);
     }
     RaiseEvent(resourceId);
@@ -435,7 +430,7 @@ void CustomProfilePopup::UpdateSkinAndGadget() {
         _currentDisplayedEquipmentId == gadgetId && _dynamicCharacterRenderer)
         return;
     DisposeChamp();
-    auto* champs = Manager<DynamicCharacterManager>();
+    auto* champs = RunningManager<DynamicCharacterManager>();
     if (champs && champRawImage) {
         DynamicCharacterRendererParam param;
         param.skin = skin;
@@ -491,12 +486,12 @@ void PermaBoostLayoutShifter::UpdatePositions() {
 
 void FBImportButton::OnPointerClick(const engine::ui::PointerEvent& event) {
     uiflow::UIFlowButton::OnPointerClick(event);
-    if (auto* friends = Manager<social::FriendListManager>()) friends->TryImportFriends();
+    if (auto* friends = RunningManager<social::FriendListManager>()) friends->TryImportFriends();
 }
 
 void FBUnlinkButton::OnPointerClick(const engine::ui::PointerEvent& event) {
     uiflow::UIFlowButton::OnPointerClick(event);
-    if (auto* friends = Manager<social::FriendListManager>()) friends->UnlinkFacebook();
+    if (auto* friends = RunningManager<social::FriendListManager>()) friends->UnlinkFacebook();
 }
 
 // ---- Types ---------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "content/remote/game_event_content.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/assets/content_store.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
@@ -28,12 +29,6 @@ using pellwick::extensions::TasksExtensions;
 using pellwick::logging::ZemLog;
 
 namespace {
-
-template <class T>
-T* FindManager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
 
 std::vector<std::string> KeysOf(const std::vector<engine::AssetReference>& references) {
     std::vector<std::string> keys;
@@ -61,8 +56,8 @@ addressables_cdn::AddressableCDN* CDNRaceDownloader::Service() {
 
 void CDNRaceDownloader::OnStart() {
     _lazyTrophyRoadManager =
-        engine::Lazy<TrophyRoadManager>([] { return FindManager<TrophyRoadManager>(); });
-    _lazyRaceManager = engine::Lazy<RaceManager>([] { return FindManager<RaceManager>(); });
+        engine::Lazy<TrophyRoadManager>([] { return RunningManager<TrophyRoadManager>(); });
+    _lazyRaceManager = engine::Lazy<RaceManager>([] { return RunningManager<RaceManager>(); });
     if (_eventBus) {
         EventBus& bus = _eventBus->GetEventBus();
         bus.AddListener(this, &CDNRaceDownloader::AskForConfirmationRace);

@@ -10,6 +10,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/events/power_grind_events.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/terrain/terrain.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
@@ -52,14 +53,8 @@ namespace {
 
 constexpr float SOUND_COOLDOWN = 0.023f;
 
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
-
 EventBus* GameBus() {
-    auto* bus = Manager<EventBusScriptable>();
+    auto* bus = RunningManager<EventBusScriptable>();
     return bus ? &bus->GetEventBus() : nullptr;
 }
 
@@ -90,7 +85,8 @@ void PowerGrindEventLobbyUI::OnDestroy() {
         if (button) button->RemoveAllListeners();
     StopMagnet();
     if (_listensToDownloads)
-        if (EventBus* bus = GameBus()) bus->RemoveListener(this, &PowerGrindEventLobbyUI::OnRacesDownloaded);
+        if (EventBus* bus = GameBus())
+            bus->RemoveListener(this, &PowerGrindEventLobbyUI::OnRacesDownloaded);
     AUIFlowBehaviour::OnDestroy();
 }
 
@@ -99,9 +95,10 @@ void PowerGrindEventLobbyUI::OnDestroy() {
 void PowerGrindEventLobbyUI::OnOpen(const uiflow::Payload& payload) {
     const auto* param = payload ? payload.TryAs<PowerGrindEventLobbyOpenParam>() : nullptr;
     if (!param) {
-        engine::Log::Error(fmt::format("[{0}] The payload {1} is not a PowerGrindEventLobbyOpenParam type",
-                                       "OnOpen", payload.TypeName()),
-                           LOG_EMITTER);
+        engine::Log::Error(
+            fmt::format("[{0}] The payload {1} is not a PowerGrindEventLobbyOpenParam type",
+                        "OnOpen", payload.TypeName()),
+            LOG_EMITTER);
         GoBack();
         return;
     }
@@ -131,7 +128,8 @@ void PowerGrindEventLobbyUI::OnOpen(const uiflow::Payload& payload) {
     } else {
         if (trainingInformationPanel) trainingInformationPanel->UpdateInformations();
         std::vector<TrackTerrain> weakest;
-        if (auto* trainings = training::TrainingManager::Instance()) weakest = trainings->GetWeakestTerrain();
+        if (auto* trainings = training::TrainingManager::Instance())
+            weakest = trainings->GetWeakestTerrain();
         // Every terrain at one level: none stands out.
         if (weakest.size() == 4) weakest.clear();
         for (const auto& [type, button] : bagButtons) {
@@ -141,7 +139,8 @@ void PowerGrindEventLobbyUI::OnOpen(const uiflow::Payload& payload) {
                 std::find(weakest.begin(), weakest.end(), TerrainFromName(type)) != weakest.end();
             button->SetRecommended(recommended);
         }
-        if (!gameEvent->ChosenTrainingType().empty()) ChoseTraining(gameEvent->ChosenTrainingType());
+        if (!gameEvent->ChosenTrainingType().empty())
+            ChoseTraining(gameEvent->ChosenTrainingType());
         PlayClip(firstOpenAnimationClip, true);
     }
 
@@ -172,8 +171,8 @@ engine::Routine PowerGrindEventLobbyUI::CloseRaceRoutine(bool restoreAnimator) {
     // The routine belongs to the manager's flow, not to this screen's visit: it runs even while
     // the screen's object sleeps.
     while (RaceManager::WaitForRaceInitialization) co_await engine::NextFrame{};
-    if (auto* races = Manager<RaceManager>()) races->CloseAllRaces();
-    if (auto* cameras = Manager<CameraManager>()) {
+    if (auto* races = RunningManager<RaceManager>()) races->CloseAllRaces();
+    if (auto* cameras = RunningManager<CameraManager>()) {
         cameras->ResetCamera();
         if (restoreAnimator) cameras->ResetCameraParameters();
     }
@@ -202,8 +201,10 @@ void PowerGrindEventLobbyUI::OnClickInfoButton() {
 
 void PowerGrindEventLobbyUI::SetOfferTimer(RollingTimer* timer) {
     if (!timerDisplayer) return;
-    if (timer) timerDisplayer->StartTimer(timer);
-    else timerDisplayer->StopTimer();
+    if (timer)
+        timerDisplayer->StartTimer(timer);
+    else
+        timerDisplayer->StopTimer();
 }
 
 // ---- Training ----------------------------------------------------------------------------------
@@ -218,7 +219,7 @@ void PowerGrindEventLobbyUI::ChoseTraining(const std::string& trainingType) {
     _currentGameEvent->ChoseTraining(trainingType);
     Currency* gauge = _currentGameEvent->GaugeCurrency();
     InitializeGauge(gauge ? gauge->CurrentValue() : 0);
-    if (auto* sounds = Manager<uiflow::SoundManager>()) sounds->PlayUISelectSound();
+    if (auto* sounds = RunningManager<uiflow::SoundManager>()) sounds->PlayUISelectSound();
     const auto chosen = bagButtons.find(trainingType);
     if (chosen != bagButtons.end() && chosen->second) chosen->second->Select(true);
     if (powerGrindPlayButton) powerGrindPlayButton->AutoSetState();
@@ -226,7 +227,7 @@ void PowerGrindEventLobbyUI::ChoseTraining(const std::string& trainingType) {
 
 void PowerGrindEventLobbyUI::LockChosenTraining() {
     BlockInput();
-    if (auto* sounds = Manager<uiflow::SoundManager>()) sounds->PlayUIValidSound();
+    if (auto* sounds = RunningManager<uiflow::SoundManager>()) sounds->PlayUIValidSound();
     _currentGameEvent->LockChosenTraining();
 
     const auto chosen = bagButtons.find(_currentGameEvent->ChosenTrainingType());
@@ -253,12 +254,13 @@ void PowerGrindEventLobbyUI::LockChosenTraining() {
         _lockSequence.AppendCallback(engine::Callback<void()>(this, "lock:spawn", [this] {
             if (rewardGauge) rewardGauge->SpawnRewardsAnimated();
         }));
-        _lockSequence.OnKill(engine::Callback<void()>(this, "lock:back", [moved, oldParent, oldPosition] {
-            if (!moved) return;
-            moved->SetParent(oldParent.Get(), false);
-            moved->SetLocalScale(glm::vec3(1));
-            moved->SetLocalPosition(oldPosition);
-        }));
+        _lockSequence.OnKill(
+            engine::Callback<void()>(this, "lock:back", [moved, oldParent, oldPosition] {
+                if (!moved) return;
+                moved->SetParent(oldParent.Get(), false);
+                moved->SetLocalScale(glm::vec3(1));
+                moved->SetLocalPosition(oldPosition);
+            }));
     }
 
     PlayClip(trainingChosenAnimationClip, true);
@@ -266,7 +268,8 @@ void PowerGrindEventLobbyUI::LockChosenTraining() {
     _lockSteps.Kill();
     _lockSteps = engine::animation::Sequence::Create(*this);
     _lockSteps.AppendInterval(CHANGE_BUTTON_TEXT_ANIM_RATIO * clip)
-        .AppendCallback(engine::Callback<void()>(this, &PowerGrindEventLobbyUI::AfterTrainingChosenClip))
+        .AppendCallback(
+            engine::Callback<void()>(this, &PowerGrindEventLobbyUI::AfterTrainingChosenClip))
         // The rest of the clip, in seconds.
         .AppendInterval(std::max(0.0f, clip - CHANGE_BUTTON_TEXT_ANIM_RATIO))
         .AppendCallback(engine::Callback<void()>(this, &PowerGrindEventLobbyUI::AfterIdle));
@@ -331,21 +334,23 @@ engine::Routine PowerGrindEventLobbyUI::StartGameRoutine() {
     while (!_raceInstantiated && engine::Clock::UnscaledTime() < until)
         co_await engine::NextFrame{};
     if (!_raceInstantiated) {
-        engine::Log::Error("ERROR AT PowerGrindEventLobbyUI.StartGameRoutine() | Race instantiation timed out",
-                           LOG_EMITTER);
+        engine::Log::Error(
+            "ERROR AT PowerGrindEventLobbyUI.StartGameRoutine() | Race instantiation timed out",
+            LOG_EMITTER);
         UnblockInput();
         co_return;
     }
-    auto* races = Manager<RaceManager>();
+    auto* races = RunningManager<RaceManager>();
     Character* player = races ? races->Player() : nullptr;
     if (player)
-        if (auto* gadgets = Manager<GadgetBehavioursManager>()) gadgets->UnEquipCharacter(*player);
+        if (auto* gadgets = RunningManager<GadgetBehavioursManager>())
+            gadgets->UnEquipCharacter(*player);
     if (RaceBehavior* track = races && races->lastRace ? races->lastRace->Result() : nullptr)
         track->PlayIntroduction();
     PlayClip(closeAndPlayAnimationClip, true);
-    if (player && player->characterAnimator)
-        player->characterAnimator->PlayTrigger(StartRace);
-    co_await engine::WaitSeconds(std::chrono::duration<double>(ClipLength(closeAndPlayAnimationClip)));
+    if (player && player->characterAnimator) player->characterAnimator->PlayTrigger(StartRace);
+    co_await engine::WaitSeconds(
+        std::chrono::duration<double>(ClipLength(closeAndPlayAnimationClip)));
     UnblockInput();
     // The race's page takes the lobby's place on the page layer, so that nothing comes back
     // between the two; the lobby closes with false and the race stays in place.
@@ -361,11 +366,11 @@ void PowerGrindEventLobbyUI::SpawnRace() {
 }
 
 engine::Routine PowerGrindEventLobbyUI::SpawnRaceIfAlreadyDownloaded() {
-    auto* races = Manager<RaceManager>();
+    auto* races = RunningManager<RaceManager>();
     if (!races || !_currentGameEvent) co_return;
     const auto level = _currentGameEvent->CurrentEventLevel();
     const std::string raceId = level ? level->AssociatedRaceId() : std::string();
-    auto* analytics = Manager<CustomAnalyticsManager>();
+    auto* analytics = RunningManager<CustomAnalyticsManager>();
     std::shared_ptr<ARace> race;
     if (!races->TryGetRaceFromId(raceId, race) || !race) {
         if (analytics) analytics->TapPlayRaceNotDownloadedButton(*_currentGameEvent);
@@ -375,8 +380,9 @@ engine::Routine PowerGrindEventLobbyUI::SpawnRaceIfAlreadyDownloaded() {
     bool onDevice = dynamic_cast<RuntimeRace*>(race.get()) != nullptr;
     auto* custom = dynamic_cast<CustomRace*>(race.get());
     if (!onDevice && custom && custom->GetRaceLocalData()) {
-        if (auto* downloader = Manager<CDNRaceDownloader>()) {
-            co_await downloader->GetDownloadSize(downloader->GetAssetReferences(*_currentGameEvent));
+        if (auto* downloader = RunningManager<CDNRaceDownloader>()) {
+            co_await downloader->GetDownloadSize(
+                downloader->GetAssetReferences(*_currentGameEvent));
             onDevice = downloader->TotalSize() <= 0;
         } else {
             onDevice = true;
@@ -392,8 +398,8 @@ engine::Routine PowerGrindEventLobbyUI::SpawnRaceIfAlreadyDownloaded() {
 }
 
 engine::Routine PowerGrindEventLobbyUI::SpawnRaceRoutine() {
-    auto* races = Manager<RaceManager>();
-    auto* cameras = Manager<CameraManager>();
+    auto* races = RunningManager<RaceManager>();
+    auto* cameras = RunningManager<CameraManager>();
     if (!races) co_return;
     RaceManager::WaitForRaceInitialization = true;
     // Without parameters of its own the race is filmed as any other.
@@ -441,7 +447,8 @@ void PowerGrindEventLobbyUI::OnRacesDownloaded(RacesDownloadedEvent) {
     if (!_listensToDownloads) return;
     _listensToDownloads = false;
     UnblockInput();
-    if (EventBus* bus = GameBus()) bus->RemoveListener(this, &PowerGrindEventLobbyUI::OnRacesDownloaded);
+    if (EventBus* bus = GameBus())
+        bus->RemoveListener(this, &PowerGrindEventLobbyUI::OnRacesDownloaded);
 }
 
 void PowerGrindEventLobbyUI::SetRaceLoadingState(bool loading) {
@@ -489,11 +496,13 @@ void PowerGrindEventLobbyUI::StartGaugeFill() {
 }
 
 void PowerGrindEventLobbyUI::OnMagnetItemStart(int32_t, int32_t) {
-    if (auto* sounds = Manager<uiflow::SoundManager>()) sounds->PlayIconSpawnSound(SOUND_COOLDOWN);
+    if (auto* sounds = RunningManager<uiflow::SoundManager>())
+        sounds->PlayIconSpawnSound(SOUND_COOLDOWN);
 }
 
 void PowerGrindEventLobbyUI::OnMagnetItemEnd(int32_t landed, int32_t) {
-    if (auto* sounds = Manager<uiflow::SoundManager>()) sounds->PlayGaugeUpSimpleSound(SOUND_COOLDOWN);
+    if (auto* sounds = RunningManager<uiflow::SoundManager>())
+        sounds->PlayGaugeUpSimpleSound(SOUND_COOLDOWN);
     if (!rewardGauge || !rewardGauge->SetValue(_gaugeFrom + landed)) return;
     // Into the next split: the icons wait while the gauge changes its look.
     if (_magnetIconAnimator) _magnetIconAnimator->SetSpeedMultiplier(0);
@@ -508,9 +517,12 @@ engine::Routine PowerGrindEventLobbyUI::ResumeGaugeAfterPause() {
 
 void PowerGrindEventLobbyUI::OnMagnetEnd(int32_t) {
     if (_magnetIconAnimator) {
-        _magnetIconAnimator->onItemAnimationStart.Remove(this, &PowerGrindEventLobbyUI::OnMagnetItemStart);
-        _magnetIconAnimator->onItemAnimationEnd.Remove(this, &PowerGrindEventLobbyUI::OnMagnetItemEnd);
-        _magnetIconAnimator->onGlobalAnimationEnd.Remove(this, &PowerGrindEventLobbyUI::OnMagnetEnd);
+        _magnetIconAnimator->onItemAnimationStart.Remove(
+            this, &PowerGrindEventLobbyUI::OnMagnetItemStart);
+        _magnetIconAnimator->onItemAnimationEnd.Remove(this,
+                                                       &PowerGrindEventLobbyUI::OnMagnetItemEnd);
+        _magnetIconAnimator->onGlobalAnimationEnd.Remove(this,
+                                                         &PowerGrindEventLobbyUI::OnMagnetEnd);
     }
     if (rewardGauge) rewardGauge->SetValue(_gaugeTo);
     if (_currentGameEvent && _currentGameEvent->NewRewardWon()) {
@@ -537,12 +549,13 @@ void PowerGrindEventLobbyUI::StopMagnet() {
 // ---- The champion ------------------------------------------------------------------------------
 
 void PowerGrindEventLobbyUI::SetEventAnimatorOnChamps() {
-    auto* races = Manager<RaceManager>();
+    auto* races = RunningManager<RaceManager>();
     Character* player = races ? races->Player() : nullptr;
     CharacterAnimator* animator = player ? player->characterAnimator.Get() : nullptr;
     if (!animator || playerRuntimeAnimatorController.empty()) return;
     if (!_lobbyAnimator)
-        _lobbyAnimator = engine::animation::AnimatorController::Load(playerRuntimeAnimatorController);
+        _lobbyAnimator =
+            engine::animation::AnimatorController::Load(playerRuntimeAnimatorController);
     if (!_lobbyAnimator) return;
     const auto current = animator->CharacterAnimatorController();
     if (current != _lobbyAnimator) _cachedCharacterAnimator = current;
@@ -550,7 +563,7 @@ void PowerGrindEventLobbyUI::SetEventAnimatorOnChamps() {
 }
 
 void PowerGrindEventLobbyUI::RestoreChampAnimator() {
-    auto* races = Manager<RaceManager>();
+    auto* races = RunningManager<RaceManager>();
     Character* player = races ? races->Player() : nullptr;
     if (player && player->characterAnimator && _cachedCharacterAnimator)
         player->characterAnimator->SetCharacterAnimator(_cachedCharacterAnimator);

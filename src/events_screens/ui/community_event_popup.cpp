@@ -8,6 +8,7 @@
 #include "collection/skins/character_skin.h"
 #include "collection/skins/skin_service.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "core/time/time_manager.h"
 #include "core/utilities/string_extensions.h"
@@ -47,16 +48,10 @@ namespace {
 
 constexpr float kPauseAfterFill = 1;
 
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
-
 /// The picture of a resource: the asset centre's, else the one the reward cards show for it
 /// (a coach icon without art of its own shows the coach icons' common picture).
 std::string SpriteName(const std::string& resourceId) {
-    auto* assets = Manager<ResourceAssetCenter>();
+    auto* assets = RunningManager<ResourceAssetCenter>();
     const auto sprite = assets ? assets->GetSpriteByResourceId(resourceId) : nullptr;
     if (sprite) return sprite->name;
     return resourceId.empty() ? std::string() : rewards::RewardSpriteName(resourceId);
@@ -121,8 +116,7 @@ void CommunityEventPopUpDisplayer::OnOpen(const uiflow::Payload& payload) {
     _currentACommunityEvent = event;
 
     if (const auto road = event->GaugeRewardRoad()) {
-        const auto reached =
-            road->GetRewardElementsInRange(
+        const auto reached = road->GetRewardElementsInRange(
             0, std::min(event->LastRecordedProgressionValue(), road->MaxValue()));
         if (!reached.empty()) {
             const auto& elements = road->RewardElements();
@@ -237,10 +231,10 @@ void CommunityEventPopUpDisplayer::SetupScene() {
         auto* social = social::QuorvaneSocialService::Instance();
         const auto profile = social ? social->SocialProfile() : nullptr;
         // A new player's profile may hold no icon yet: the share then wears a default one.
-        const std::string icon = profile && profile->icon && !profile->icon->empty()
-                                     ? *profile->icon
-                                     : CoachIconInventoryManager::DEFAULT_PROFILE_COACH_ICON_IDS
-                                           .front();
+        const std::string icon =
+            profile && profile->icon && !profile->icon->empty()
+                ? *profile->icon
+                : CoachIconInventoryManager::DEFAULT_PROFILE_COACH_ICON_IDS.front();
         const std::string sprite = SpriteName(icon);
         if (!sprite.empty()) totalTraveledDistanceImage->SetSprite(sprite);
     }
@@ -312,7 +306,7 @@ int64_t RandomRaceLength(const RaceDataGenerator* catalogue, const RaceManager* 
 void CommunityEventPopUpDisplayer::SpawnBubbles() {
     if (_isEventFinished || !_travelBubblePool) return;
     auto* icons = CoachIconInventoryManager::Instance();
-    auto* races = Manager<RaceManager>();
+    auto* races = RunningManager<RaceManager>();
     const auto catalogue = races ? races->GetRaceDataGenerator() : nullptr;
     const int count = engine::Random::Range(1, BUBBLE_MAX_COUNT);
     for (int i = 0; i < count; ++i) {
@@ -363,7 +357,7 @@ void CommunityEventPopUpDisplayer::UpdateGauge(int64_t initialValue, int64_t new
         if (found != elements.end())
             event.SetLastClaimedRewardIndex(int32_t(found - elements.begin()));
     }
-    auto* inventory = Manager<InventoryManager>();
+    auto* inventory = RunningManager<InventoryManager>();
     for (const RoadElementPtr& element : reached) {
         ResourcePtr resource = InventoryResourceFactory::ResourceFromResourceId(
             element->resourceId, element->resourceQuantity);

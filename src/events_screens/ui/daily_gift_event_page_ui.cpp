@@ -1,6 +1,7 @@
 #include "events_screens/ui/daily_gift_event_page_ui.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/sprite.h"
@@ -23,15 +24,9 @@ using namespace game;
 
 namespace {
 
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
-
 void ShowSprite(const engine::Ref<engine::ui::Image>& image, const std::string& resourceId) {
     if (!image) return;
-    auto* assets = Manager<ResourceAssetCenter>();
+    auto* assets = RunningManager<ResourceAssetCenter>();
     if (!assets) return;
     if (const auto sprite = assets->GetSpriteByResourceId(resourceId))
         image->SetSprite(sprite->name);
@@ -88,7 +83,7 @@ void DailyGiftEventPageUI::UpdateClaimButtonAvailability() {
 void DailyGiftEventPageUI::OnClickClaimButton() {
     auto* gifts = events::DailyGiftManager::Instance();
     const ResourcePtr gift = gifts ? gifts->TryGetTodaysDailyGift(_gameEventId) : nullptr;
-    auto* inventory = Manager<InventoryManager>();
+    auto* inventory = RunningManager<InventoryManager>();
     if (!gift || !inventory) {
         UpdateClaimButtonAvailability();
         return;
@@ -105,7 +100,7 @@ void DailyGiftEventPageUI::OnClickClaimButton() {
 
 void DailyGiftEventPageUI::ShowDailyGiftTooltip() {
     if (!tooltipAnchor) return;
-    if (auto* sounds = Manager<uiflow::SoundManager>()) sounds->PlayUISelectSound();
+    if (auto* sounds = RunningManager<uiflow::SoundManager>()) sounds->PlayUISelectSound();
     auto display = std::make_shared<uiflow::TooltipDisplay>();
     display->tipWidth = 400;
     uiflow::TooltipHelper::LaunchTip(uiflow::TooltipData(

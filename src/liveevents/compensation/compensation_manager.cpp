@@ -5,6 +5,7 @@
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/reflect/type_registry.h"
 #include "inventory/currencies/currency.h"
@@ -50,18 +51,14 @@ bool OfferCompensationPopup() {
     return true;
 }
 
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
-
 }  // namespace
 
 QUORVANE_PLAIN_MANAGER(CompensationManager);
 QUORVANE_HOME_POPUP(Middle, 540, "compensation", &OfferCompensationPopup);
 
-CompensationManager* CompensationManager::Instance() { return Manager<CompensationManager>(); }
+CompensationManager* CompensationManager::Instance() {
+    return RunningManager<CompensationManager>();
+}
 
 void CompensationManager::OnStart() {
     UIFlowManager::openEvent().Remove(this, &CompensationManager::DisplayCompensation);
@@ -82,9 +79,8 @@ void CompensationManager::DisplayCompensation(uiflow::UIConfig& config, const ui
 int32_t CompensationManager::Trophies() const {
     CurrencyManager* currencies = CurrencyManager::Instance();
     Currency* trophies = nullptr;
-    if (!currencies ||
-        !currencies->TryGetCurrencyFromResourceId(TrophiesInventoryResource(0).ResourceId(),
-                                                  trophies))
+    if (!currencies || !currencies->TryGetCurrencyFromResourceId(
+                           TrophiesInventoryResource(0).ResourceId(), trophies))
         return 0;
     return trophies->CurrentValue();
 }
@@ -144,7 +140,7 @@ bool CompensationManager::IsOffer(const std::string& resourceId) {
 bool CompensationManager::AddItemsFromOfferId(const std::string& offerReference,
                                               std::vector<ResourcePtr>& resources,
                                               int32_t quantity) {
-    ShopManager* shop = Manager<ShopManager>();
+    ShopManager* shop = RunningManager<ShopManager>();
     const std::string offerId = offerReference.substr(std::string_view(OFFER_PREFIX).size());
     const std::vector<gamedata::SerializedSpecialOfferContentItem>* lines = nullptr;
     try {
@@ -222,9 +218,10 @@ void CompensationManager::GetCompensations(const std::vector<Compensation>& comp
         if (currencies && currencies->TryGetCurrencyFromResourceId(
                               TrophiesInventoryResource(0).ResourceId(), currency))
             currency->UpdateCurrencyVisually(currency->CurrentValue());
-        if (auto* previews = Manager<RacePreviewManager>()) previews->RefreshPreviews(true);
+        if (auto* previews = RunningManager<RacePreviewManager>()) previews->RefreshPreviews(true);
     }
-    if (auto* training = Manager<training::TrainingManager>()) training->UpdateTrainingsFromInventory();
+    if (auto* training = RunningManager<training::TrainingManager>())
+        training->UpdateTrainingsFromInventory();
 }
 
 void CompensationManager::DebugDeleteCompensations() {

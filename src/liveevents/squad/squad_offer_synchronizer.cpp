@@ -6,6 +6,7 @@
 #include "analytics/partners/game/push_notification_manager.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "liveevents/squad/squad_training_event.h"
 #include "services/logging/zem_log.h"
@@ -24,14 +25,8 @@ using social::NotificationCode;
 using uiflow::UIFlowManager;
 using uiflow::UIIds;
 
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
-
 social::NotificationSynchronizer* Notifications() {
-    return Manager<social::NotificationSynchronizer>();
+    return RunningManager<social::NotificationSynchronizer>();
 }
 
 std::string OwnUserId() {
@@ -147,7 +142,7 @@ SquadOfferSynchronizer::~SquadOfferSynchronizer() {
 void SquadOfferSynchronizer::Subscribe() {
     _listener = engine::Owned<Listener>(engine::New<Listener>(weak_from_this()));
     Listener& listener = *_listener;
-    if (auto* bus = Manager<events::EventBusScriptable>()) {
+    if (auto* bus = RunningManager<events::EventBusScriptable>()) {
         listener.bus = engine::Ref<events::EventBusScriptable>(bus);
         bus->GetEventBus().AddListener(&listener, &Listener::OnSquadOfferPurchased);
     }
@@ -186,7 +181,7 @@ void SquadOfferSynchronizer::OnSquadOfferPurchased(const SquadOfferPurchasedEven
     if (squad) squad->SetSquadOfferSaveObject(record);
 
     const std::vector<gamedata::SerializedSpecialOfferContentItem>* content = nullptr;
-    if (ShopManager* shop = Manager<ShopManager>()) {
+    if (ShopManager* shop = RunningManager<ShopManager>()) {
         try {
             content = &shop->GetOfferContentFromOfferId(purchase.offerId);
         } catch (const std::out_of_range&) {
@@ -233,7 +228,8 @@ engine::Task<void> SquadOfferSynchronizer::SendOfferEventAsync() {
             squad->SetSquadOfferSaveObject(std::move(record));
         }
     }
-    if (const auto squad = Event()) squad->SetSquadOfferSaveObject(squad->GetSquadOfferSaveObject());
+    if (const auto squad = Event())
+        squad->SetSquadOfferSaveObject(squad->GetSquadOfferSaveObject());
     _isSendingOfferEvent = false;
 }
 
@@ -244,7 +240,7 @@ engine::Task<bool> SquadOfferSynchronizer::SendPurchaseEvent(SquadOfferPurchased
     payload.offerPayload.offerId = purchase.offerId;
     payload.offerPayload.funnelId = purchase.funnelId;
     bool sent = false;
-    if (auto* push = Manager<push_notifications::PushNotificationManager>()) {
+    if (auto* push = RunningManager<push_notifications::PushNotificationManager>()) {
         sent = co_await push->SendNotification(
             std::make_shared<push_notifications::requests::SquadPushNotifRequest>(
                 std::move(payload)));

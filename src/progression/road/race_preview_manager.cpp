@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
@@ -31,12 +32,6 @@ using State = uiflow::UIFlowManager::State;
 namespace {
 
 RacePreviewManager* _instance = nullptr;
-
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
 
 void SetLayerRecursively(engine::SceneObject& object, int layer) {
     object.SetLayer(layer);
@@ -125,7 +120,7 @@ const std::shared_ptr<engine::render::Texture>& RacePreviewManager::LobbyRenderT
 }
 
 engine::Transform* RacePreviewManager::PreviewParent() const {
-    if (auto* races = Manager<RaceManager>()) {
+    if (auto* races = RunningManager<RaceManager>()) {
         if (engine::Transform* parent = races->RacePreviewParent()) return parent;
     }
     return previewParent.Get();
@@ -181,7 +176,7 @@ void RacePreviewManager::AddOutline(engine::SceneObject& object,
 bool RacePreviewManager::ShowLobbyPreview(std::shared_ptr<RuntimeRaceGenerationParameters>& shown,
                                           const std::string& sequence, const std::string& biomeId,
                                           const engine::Ref<RaceTheme>& theme) {
-    auto* themes = Manager<RaceThemeManager>();
+    auto* themes = RunningManager<RaceThemeManager>();
     engine::render::Material* material =
         themes ? themes->GetBiomePreviewMaterial(biomeId) : nullptr;
     if (shown && shown->chunksContainer && shown->sequence == sequence &&
@@ -283,7 +278,7 @@ void RacePreviewManager::DestroyPreview(RuntimeRaceGenerationParameters* paramet
 // ---- Trophy-road pictures ----
 
 std::shared_ptr<TrophyRoadLevel> RacePreviewManager::GetPreviousLevel() const {
-    auto* road = Manager<TrophyRoadManager>();
+    auto* road = RunningManager<TrophyRoadManager>();
     if (!road) return nullptr;
     if (road->GetCurrentLeagueIndex() != 0) return road->GetPreviousTrophyRoadLevel(false);
     const auto second = road->GetLeagueFromIndex(1);
@@ -292,7 +287,7 @@ std::shared_ptr<TrophyRoadLevel> RacePreviewManager::GetPreviousLevel() const {
 }
 
 engine::Routine RacePreviewManager::GenerateTrophyRoadPreviewTextures() {
-    auto* road = Manager<TrophyRoadManager>();
+    auto* road = RunningManager<TrophyRoadManager>();
     if (road) {
         const auto previous = GetPreviousLevel();
         const int32_t index = previous ? road->GetLevelIndex(previous) : 0;
@@ -310,14 +305,14 @@ engine::Routine RacePreviewManager::GenerateTrophyRoadPreviewTextures() {
 
 engine::Routine RacePreviewManager::GenerateTrophyRoadRenderPreview(RenderPreview* record) {
     if (!record || !record->trophyRoadLevel) co_return;
-    auto* races = Manager<RaceManager>();
+    auto* races = RunningManager<RaceManager>();
     std::shared_ptr<ARace> race;
     const std::string raceId = record->trophyRoadLevel->RaceId();
     if (!races || !races->TryGetRaceFromId(raceId, race) || !race) {
         engine::Log::Error("Could not find RaceLocalData for " + raceId + "...", LOG_EMITTER);
         co_return;
     }
-    auto* themes = Manager<RaceThemeManager>();
+    auto* themes = RunningManager<RaceThemeManager>();
     auto parameters = std::make_shared<RuntimeRaceGenerationParameters>();
     parameters->sequence = race->Sequence();
     parameters->raceParent = PreviewParent();
@@ -339,7 +334,7 @@ engine::Routine RacePreviewManager::GenerateTrophyRoadRenderPreview(RenderPrevie
 }
 
 std::vector<RenderPreview*> RacePreviewManager::GetRenderPreviewsToRefresh(bool force) {
-    auto* road = Manager<TrophyRoadManager>();
+    auto* road = RunningManager<TrophyRoadManager>();
     std::vector<std::shared_ptr<TrophyRoadLevel>> wanted;
     if (road) {
         wanted = {road->GetPreviousTrophyRoadLevel(true), road->GetCurrentTrophyRoadLevel(true),
@@ -387,7 +382,7 @@ engine::Routine RacePreviewManager::RenderRecords(std::vector<RenderPreview*> re
 
 void RacePreviewManager::RefreshPreviewsOnTrophyRoadOpen(const uiflow::Payload& payload) {
     const auto* open = payload.TryAs<TrophyRoadMenu::EndGameOpenParam>();
-    auto* road = Manager<TrophyRoadManager>();
+    auto* road = RunningManager<TrophyRoadManager>();
     if (!open || !road) return;
     const auto level = open->trophiesToAdd > 0 ? road->GetNextTrophyRoadLevel(false)
                                                : road->GetPreviousTrophyRoadLevel(false);

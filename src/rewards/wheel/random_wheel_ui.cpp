@@ -8,6 +8,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/render/particles.h"
@@ -56,13 +57,7 @@ void Show(engine::ui::Button* button, bool shown) {
     if (button) button->GetSceneObject().SetActive(shown);
 }
 
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
-
-uiflow::SoundManager* Sound() { return Manager<uiflow::SoundManager>(); }
+uiflow::SoundManager* Sound() { return RunningManager<uiflow::SoundManager>(); }
 
 Currency* Gems() {
     CurrencyManager* currencies = CurrencyManager::Instance();
@@ -374,8 +369,8 @@ void RandomWheelUI::SetWeeklyTheme() {
     if (_randomWheel && !_randomWheel->ThemeId().empty()) {
         horizontalName = circularName = _randomWheel->ThemeId();
     } else {
-        TrophyRoadManager* road = Manager<TrophyRoadManager>();
-        WeeklyThemeManager* weekly = Manager<WeeklyThemeManager>();
+        TrophyRoadManager* road = RunningManager<TrophyRoadManager>();
+        WeeklyThemeManager* weekly = RunningManager<WeeklyThemeManager>();
         const WeeklyThemePtr theme = weekly ? weekly->WeeklyTheme() : nullptr;
         if (road && road->IsInMaster() && theme && !theme->TagId().empty()) {
             const auto& tags = weeklyThemePrefixIconIndexes;

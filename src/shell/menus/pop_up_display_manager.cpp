@@ -2,12 +2,13 @@
 
 #include "content/migrations/migrators_manager.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/date/date_service.h"
 #include "engine/reflect/type_registry.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "services/core/services_manager.h"
-#include "shop/ads/game/custom_ads_manager.h"
 #include "shell/tutorial/tutorial_manager_anim.h"
+#include "shop/ads/game/custom_ads_manager.h"
 #include "ui/flow/popups/popup_chain.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -20,12 +21,6 @@ using uiflow::UIIds;
 using uiflow::UILayerIds;
 
 namespace {
-
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
 
 engine::Ref<PopUpDisplayManager>& Current() {
     static engine::Ref<PopUpDisplayManager> current;

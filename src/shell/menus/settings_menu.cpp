@@ -7,6 +7,7 @@
 #include "backend/login/zem_login.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/clipboard.h"
@@ -27,12 +28,6 @@
 namespace game::uiflow {
 namespace {
 
-template <class T>
-T* Manager() {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<T>() : nullptr;
-}
-
 constexpr const char* kUserIdCopiedKey = "USER_ID_COPIED";
 
 pellwick::backend::login::ZemLogin* Login() {
@@ -43,13 +38,13 @@ pellwick::backend::login::ZemLogin* Login() {
 }  // namespace
 
 void SettingsMenu::Awake() {
-    _soundManager = Manager<SoundManager>();
-    _lazyLanguageSettingsManager =
-        engine::Lazy<LanguageSettingsManager>([] { return Manager<LanguageSettingsManager>(); });
+    _soundManager = RunningManager<SoundManager>();
+    _lazyLanguageSettingsManager = engine::Lazy<LanguageSettingsManager>(
+        [] { return RunningManager<LanguageSettingsManager>(); });
     _lazyHelpshiftManager =
-        engine::Lazy<HelpshiftManager>([] { return Manager<HelpshiftManager>(); });
-    _lazyThirdPartyLoginManager =
-        engine::Lazy<ThirdPartyLoginManager>([] { return Manager<ThirdPartyLoginManager>(); });
+        engine::Lazy<HelpshiftManager>([] { return RunningManager<HelpshiftManager>(); });
+    _lazyThirdPartyLoginManager = engine::Lazy<ThirdPartyLoginManager>(
+        [] { return RunningManager<ThirdPartyLoginManager>(); });
     if (loggedInCheck) loggedInCheck->SetActive(false);
     const std::string current = platform::Localization::CurrentLanguage();
     if (LanguageSettingsManager* languages = _lazyLanguageSettingsManager.Get()) {
@@ -150,7 +145,7 @@ void AdditionalInformationController::Start() {
 void AdditionalInformationController::CopyUserIdToClipboard() {
     if (_userId.empty()) return;
     engine::ui::Clipboard::SetText(_userId);
-    if (auto* holder = Manager<events::EventBusScriptable>()) {
+    if (auto* holder = RunningManager<events::EventBusScriptable>()) {
         holder->GetEventBus().DispatchEvent(
             FlyingTextEvent(Localize::Translate(kUserIdCopiedKey), {}), false);
     }

@@ -2,6 +2,7 @@
 
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
@@ -32,23 +33,11 @@ REGISTER_TYPE(SpecialRewardPopUp, engine::Behaviour) {
     type.Method("OnClickButton", &SpecialRewardPopUp::OnClickButton);
 }
 
-namespace {
-
-template <class T>
-engine::Lazy<T> ManagerOfGame() {
-    return engine::Lazy<T>([] {
-        GameManager* game = GameManager::Instance();
-        return game ? game->GetManager<T>() : nullptr;
-    });
-}
-
-}  // namespace
-
 void MiniTrailerHandler::Awake() {
-    _raceManager = ManagerOfGame<RaceManager>();
-    _customAnalytics = ManagerOfGame<CustomAnalyticsManager>();
-    _tutorialManager = ManagerOfGame<TutorialManagerAnim>();
-    _soundManager = ManagerOfGame<uiflow::SoundManager>();
+    _raceManager = ManagerLookup<RaceManager>();
+    _customAnalytics = ManagerLookup<CustomAnalyticsManager>();
+    _tutorialManager = ManagerLookup<TutorialManagerAnim>();
+    _soundManager = ManagerLookup<uiflow::SoundManager>();
 }
 
 void MiniTrailerHandler::Start() {

@@ -7,6 +7,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/assets/addressables.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -40,12 +41,6 @@ using uiflow::UIFlowManager;
 using uiflow::UIIds;
 
 namespace {
-
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
 
 bool PerkChoiceEventRuns() {
     const events::EventCenterManager* center = events::EventCenterManager::Instance();
@@ -168,7 +163,7 @@ void PopupNotEnoughGems::Start() {
 
 void PopupNotEnoughGems::BuildCards() {
     if (_built) return;
-    auto* shop = Manager<ShopManager>();
+    auto* shop = RunningManager<ShopManager>();
     if (!shop || _shopCardTemplate.empty() || !_cardsParent) return;
     _built = true;
     for (const auto& [category, items] : shop->ShopItemsByCategory()) {
@@ -311,7 +306,7 @@ void NotEnoughCoinsPopup::ConfirmBuyGold() {
         if (_notEnoughGemsEvent) _notEnoughGemsEvent->Invoke(0, 0, nullptr);
         return;
     }
-    if (auto* shop = Manager<ShopManager>())
+    if (auto* shop = RunningManager<ShopManager>())
         shop->BuyMissingGold(_openParam.missingGold, _openParam.confirmAction);
 }
 

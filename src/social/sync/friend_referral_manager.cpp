@@ -7,6 +7,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
+#include "core/managers/running_manager.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
@@ -26,14 +27,9 @@ namespace {
 
 constexpr const char* LOG_EMITTER = "FriendReferralManager";
 
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
-
 pellwick::data::inventory::PlayerInventoryService* Inventory() {
-    return pellwick::social::ServiceLookup::Get<pellwick::data::inventory::PlayerInventoryService>();
+    return pellwick::social::ServiceLookup::Get<
+        pellwick::data::inventory::PlayerInventoryService>();
 }
 
 using uiflow::UIFlowManager;
@@ -71,7 +67,8 @@ void FriendReferralManager::DoDestroy() {
 void FriendReferralManager::Subscribe(bool subscribe) {
     const uiflow::CallbackDelegate onClosePage(this, &FriendReferralManager::OnCloseFriendListPage);
     const uiflow::CallbackDelegate onOpenPopup(this, &FriendReferralManager::OnOpenNewFriendPopup);
-    const uiflow::CallbackDelegate onClosePopup(this, &FriendReferralManager::OnCloseNewFriendPopup);
+    const uiflow::CallbackDelegate onClosePopup(this,
+                                                &FriendReferralManager::OnCloseNewFriendPopup);
     UIFlowManager::RemoveListener(UIFlowManager::State::Close, UIIds::FriendlistCenterPage,
                                   onClosePage);
     UIFlowManager::RemoveListener(UIFlowManager::State::Open, UIIds::NewFriendPopup, onOpenPopup);
@@ -81,10 +78,10 @@ void FriendReferralManager::Subscribe(bool subscribe) {
                                    onClosePage, 0);
         UIFlowManager::AddListener(UIFlowManager::State::Open, UIIds::NewFriendPopup, onOpenPopup,
                                    0);
-        UIFlowManager::AddListener(UIFlowManager::State::Close, UIIds::NewFriendPopup,
-                                   onClosePopup, 0);
+        UIFlowManager::AddListener(UIFlowManager::State::Close, UIIds::NewFriendPopup, onClosePopup,
+                                   0);
     }
-    if (auto* notifications = Manager<NotificationSynchronizer>()) {
+    if (auto* notifications = RunningManager<NotificationSynchronizer>()) {
         notifications->OnNotificationReceived().Remove(
             this, &FriendReferralManager::OnNotificationReceived);
         if (subscribe)
@@ -112,7 +109,7 @@ void FriendReferralManager::OnNotificationReceived(
     if (IsReferredFriend(referral->userId)) return;
     _pendingReferredFriendIds.push_back(referral->userId);
     _cachedReferralCount = referral->count;
-    auto* synchronizer = Manager<SocialProfileSynchronizer>();
+    auto* synchronizer = RunningManager<SocialProfileSynchronizer>();
     if (synchronizer && synchronizer->IsLocalProfileInit() &&
         GetSocialProfileReferralValue() < _cachedReferralCount)
         synchronizer->SetProfileReferralCount(_cachedReferralCount);
@@ -121,12 +118,12 @@ void FriendReferralManager::OnNotificationReceived(
 
 void FriendReferralManager::OnOpenNewFriendPopup(const uiflow::Payload&) {
     if (GetSocialProfileReferralValue() >= _cachedReferralCount) return;
-    if (auto* synchronizer = Manager<SocialProfileSynchronizer>())
+    if (auto* synchronizer = RunningManager<SocialProfileSynchronizer>())
         synchronizer->SetProfileReferralCount(_cachedReferralCount);
 }
 
 void FriendReferralManager::OnCloseFriendListPage(const uiflow::Payload&) {
-    auto* friends = Manager<FriendListManager>();
+    auto* friends = RunningManager<FriendListManager>();
     for (size_t i = _pendingReferredFriendIds.size(); i-- > 0;) {
         const std::string id = _pendingReferredFriendIds[i];
         if (friends && friends->IsFriend(id)) continue;
@@ -136,7 +133,7 @@ void FriendReferralManager::OnCloseFriendListPage(const uiflow::Payload&) {
 }
 
 void FriendReferralManager::DiscardReferralOf(const std::string& userId) {
-    if (auto* notifications = Manager<NotificationSynchronizer>())
+    if (auto* notifications = RunningManager<NotificationSynchronizer>())
         notifications->TryDiscardNotification(NotificationCode::FRIEND_REFERRAL, userId);
 }
 
@@ -152,7 +149,7 @@ void FriendReferralManager::TriggerRedDots() {
     const int32_t current = GetInventoryReferralValue();
     const int32_t rewards = GetRewardCountOnRange(current + 1, current + GetPendingReferredCount());
     if (rewards < 1) return;
-    auto* holder = Manager<events::EventBusScriptable>();
+    auto* holder = RunningManager<events::EventBusScriptable>();
     if (!holder) return;
     const engine::render::Color32 red = RedDotBadges::Red();
     const engine::render::Color color{red.r / 255.0f, red.g / 255.0f, red.b / 255.0f,

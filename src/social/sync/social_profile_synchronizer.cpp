@@ -8,6 +8,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
@@ -35,12 +36,6 @@ using ps::ResponseStatus;
 
 constexpr const char* LOG_EMITTER = "SocialProfileSynchronizer";
 constexpr int32_t kDefaultSyncPeriodSeconds = 600;
-
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
 
 bool Contains(const std::string& text, const char* piece) {
     return text.find(piece) != std::string::npos;
@@ -101,13 +96,16 @@ void SocialProfileSynchronizer::Subscribe(bool subscribe) {
         uiflow::UIFlowManager::AddListener(uiflow::UIFlowManager::State::Close,
                                            uiflow::UIIds::EndGameView, onEnd);
     if (QuorvaneSocialService* service = Service()) {
-        service->OnUserProfileLoaded().Remove(this, &SocialProfileSynchronizer::OnUserProfileLoaded);
+        service->OnUserProfileLoaded().Remove(this,
+                                              &SocialProfileSynchronizer::OnUserProfileLoaded);
         if (subscribe)
-            service->OnUserProfileLoaded().Add(this, &SocialProfileSynchronizer::OnUserProfileLoaded);
+            service->OnUserProfileLoaded().Add(this,
+                                               &SocialProfileSynchronizer::OnUserProfileLoaded);
     }
     if (GameManager* game = GameManager::Instance()) {
         game->onStartFinishedEvents.Remove(this, &SocialProfileSynchronizer::OnGameStarted);
-        if (subscribe) game->onStartFinishedEvents.Add(this, &SocialProfileSynchronizer::OnGameStarted);
+        if (subscribe)
+            game->onStartFinishedEvents.Add(this, &SocialProfileSynchronizer::OnGameStarted);
     }
     if (NotificationSynchronizer* notifications = Notifications()) {
         notifications->OnNotificationReceived().Remove(
@@ -124,7 +122,7 @@ QuorvaneSocialService* SocialProfileSynchronizer::Service() {
 }
 
 NotificationSynchronizer* SocialProfileSynchronizer::Notifications() const {
-    return Manager<NotificationSynchronizer>();
+    return RunningManager<NotificationSynchronizer>();
 }
 
 std::shared_ptr<QuorvaneSocialProfile> SocialProfileSynchronizer::ServiceProfile() const {
@@ -167,10 +165,11 @@ void SocialProfileSynchronizer::InitializeProfile() {
     UpdateProfilePower();
     UpdateProfileSkin();
     if (Empty(local->favoriteGadget)) {
-        if (EquipmentManager* gadgets = Manager<EquipmentManager>())
+        if (EquipmentManager* gadgets = RunningManager<EquipmentManager>())
             local->favoriteGadget = std::string(gadgets->GetDefaultProfileEquipment());
     }
-    if (Empty(local->favoriteMoji)) local->favoriteMoji = emoji::EmojiInventoryManager::GetDefaultProfileEmoji();
+    if (Empty(local->favoriteMoji))
+        local->favoriteMoji = emoji::EmojiInventoryManager::GetDefaultProfileEmoji();
     if (Empty(local->icon)) local->icon = CoachIconInventoryManager::GetDefaultCoachIcon();
     UpdateProfileInventory();
     UpdateProfileAbilities();
@@ -179,19 +178,20 @@ void SocialProfileSynchronizer::InitializeProfile() {
 }
 
 void SocialProfileSynchronizer::UpdateProfileTrophies() {
-    auto* road = Manager<TrophyRoadManager>();
+    auto* road = RunningManager<TrophyRoadManager>();
     Currency* trophies = road ? road->Trophies() : nullptr;
     if (trophies) TryGetLocalProfile()->trophies = trophies->CurrentValue();
 }
 
 void SocialProfileSynchronizer::UpdateProfilePower() {
-    if (auto* training = Manager<training::TrainingManager>())
+    if (auto* training = RunningManager<training::TrainingManager>())
         TryGetLocalProfile()->power = training->GetTotalPower();
 }
 
 void SocialProfileSynchronizer::UpdateProfileSkin() {
     auto* skins = ps::ServiceLookup::Get<SkinService>();
-    if (skins && skins->CurrentSkin()) TryGetLocalProfile()->skinId = skins->CurrentSkin()->SkinId();
+    if (skins && skins->CurrentSkin())
+        TryGetLocalProfile()->skinId = skins->CurrentSkin()->SkinId();
 }
 
 void SocialProfileSynchronizer::UpdateProfileInventory() {
@@ -199,14 +199,13 @@ void SocialProfileSynchronizer::UpdateProfileInventory() {
     auto* skins = ps::ServiceLookup::Get<SkinService>();
     auto* inventory = ps::ServiceLookup::Get<pellwick::data::inventory::PlayerInventoryService>();
     if (skins && inventory) {
-        local->ownedShapes = static_cast<int32_t>(
-            std::count_if(skins->AllSkins().begin(), skins->AllSkins().end(), [&](const auto& skin) {
-                return skin && inventory->GetQuantity(skin->SkinId()) > 0;
-            }));
+        local->ownedShapes = static_cast<int32_t>(std::count_if(
+            skins->AllSkins().begin(), skins->AllSkins().end(),
+            [&](const auto& skin) { return skin && inventory->GetQuantity(skin->SkinId()) > 0; }));
     }
-    if (EquipmentManager* gadgets = Manager<EquipmentManager>())
+    if (EquipmentManager* gadgets = RunningManager<EquipmentManager>())
         local->ownedGadgets = gadgets->TotalOwnedEquipment();
-    if (auto* emojis = Manager<emoji::EmojiInventoryManager>())
+    if (auto* emojis = RunningManager<emoji::EmojiInventoryManager>())
         local->ownedMojis = static_cast<int32_t>(emojis->GetAllOwned(false).size());
 }
 
@@ -222,7 +221,8 @@ void SocialProfileSynchronizer::UpdateProfileAbilities() {
 }
 
 void SocialProfileSynchronizer::UpdateProfileVIP() {
-    if (auto* vip = Manager<missions::VipPassManager>()) TryGetLocalProfile()->isVip = vip->IsVip();
+    if (auto* vip = RunningManager<missions::VipPassManager>())
+        TryGetLocalProfile()->isVip = vip->IsVip();
 }
 
 // ---- Syncing -----------------------------------------------------------------------------
@@ -290,10 +290,12 @@ void SocialProfileSynchronizer::OnAfterInventoryAdd(AfterInventoryAddEvent event
     const auto examine = [&](const ResourcePtr& resource) {
         if (!resource) return;
         const std::string& id = resource->ResourceId();
-        if (!inventory && (Contains(id, EMOJI_RESOURCE_PREFIX) || Contains(id, SHAPE_RESOURCE_PREFIX))) {
+        if (!inventory &&
+            (Contains(id, EMOJI_RESOURCE_PREFIX) || Contains(id, SHAPE_RESOURCE_PREFIX))) {
             inventory = true;
         } else if (Contains(id, GADGET_RESOURCE_PREFIX) || Contains(id, GADGET_RESOURCE_PREFIX_2)) {
-            if (dynamic_cast<const EquipmentTokenInventoryResource*>(resource.get())) inventory = true;
+            if (dynamic_cast<const EquipmentTokenInventoryResource*>(resource.get()))
+                inventory = true;
         } else if (!abilities && Contains(id, PERMABOOST_RESOURCE_PREFIX)) {
             abilities = true;
         } else if (!vip && Contains(id, VIP_RESOURCE_ID)) {
@@ -380,7 +382,8 @@ void SocialProfileSynchronizer::OnUserProfileLoaded(
 void SocialProfileSynchronizer::OnNotificationReceived(
     const std::shared_ptr<ps::SocialNotification>& notification) {
     if (!notification ||
-        notification->Code != static_cast<int32_t>(NotificationCode::CUSTOMER_SUPPORT_UPDATE_PROFILE))
+        notification->Code !=
+            static_cast<int32_t>(NotificationCode::CUSTOMER_SUPPORT_UPDATE_PROFILE))
         return;
     std::string error;
     auto record = engine::TryFromJson<CustomerSupportNotification>(notification->Message, &error,

@@ -29,12 +29,11 @@
 namespace game::social {
 
 namespace ps = pellwick::social;
-using screens::Manager;
 using uiflow::UIFlowManager;
 
 characters::PlayerNameManager* CustomNamePopup::Names() const {
     if (_playerNameManager) return _playerNameManager.Get();
-    return Manager<characters::PlayerNameManager>();
+    return RunningManager<characters::PlayerNameManager>();
 }
 
 void CustomNamePopup::Start() {
@@ -117,7 +116,7 @@ void CustomNamePopup::OnValidNameButtonClick() {
         pellwick::extensions::TasksExtensions::HandleBackgroundException(TryChangeName(nullptr));
         return;
     }
-    auto* shop = Manager<ShopManager>();
+    auto* shop = RunningManager<ShopManager>();
     const GemsPurchasePrice price(_gemPurchasePrice);
     if (shop && shop->CanBuy(&price)) {
         pellwick::extensions::TasksExtensions::HandleBackgroundException(
@@ -126,7 +125,7 @@ void CustomNamePopup::OnValidNameButtonClick() {
             }));
         return;
     }
-    if (auto* sound = Manager<uiflow::SoundManager>()) sound->PlayUIFailSound();
+    if (auto* sound = RunningManager<uiflow::SoundManager>()) sound->PlayUIFailSound();
     UIFlowManager::TryUpdatePayloadForOpenedConfig(uiflow::UILayerIds::PopupsLayer, {});
     UIFlowManager::OpenElement(uiflow::UIIds::PopupNotEnoughGemEventVariant, {},
                                uiflow::OpenType::DEFAULT);
@@ -163,7 +162,7 @@ engine::Task<void> CustomNamePopup::TryChangeName(std::function<void()> onSucces
         if (_profile) _currentCoachName = screens::Text(_profile->userName);
         if (events::EventBus* bus = screens::Bus())
             bus->DispatchEvent(PlayerNameUpdatedEvent(_currentCoachName), false);
-        if (auto* analytics = Manager<CustomAnalyticsManager>())
+        if (auto* analytics = RunningManager<CustomAnalyticsManager>())
             analytics->ChangeNameAnalytics(name);
         if (onSuccess) onSuccess();
     }

@@ -30,8 +30,8 @@ void FriendContainer::AttachClick() {
     openProfileButton->onClick.Add(this, &FriendContainer::OnClick);
 }
 
-void FriendContainer::Init(std::shared_ptr<QuorvaneSocialProfile> profile,
-                           bool canAccessFriendList, std::optional<int> index) {
+void FriendContainer::Init(std::shared_ptr<QuorvaneSocialProfile> profile, bool canAccessFriendList,
+                           std::optional<int> index) {
     _friendProfile = std::move(profile);
     if (!_friendProfile) return;
     SetActive(notEnoughAdvancedBackground, !canAccessFriendList);
@@ -49,7 +49,8 @@ void FriendContainer::Init(std::shared_ptr<QuorvaneSocialProfile> profile,
     }
     if (onlineFlag) onlineFlag->Init(screens::Text(_friendProfile->userId), _friendProfile->online);
     if (index && rankDisplayHandler) rankDisplayHandler->SetRank(*index + 1);
-    if (facebookNameDisplayer) facebookNameDisplayer->Setup(screens::Text(_friendProfile->facebookName));
+    if (facebookNameDisplayer)
+        facebookNameDisplayer->Setup(screens::Text(_friendProfile->facebookName));
     AttachClick();
 }
 
@@ -80,8 +81,7 @@ engine::Ref<FriendListManager> FriendContainerScrollableElement::_friendListMana
 bool FriendContainerScrollableElement::InitParams::operator==(const InitParams& other) const {
     return typeid(*this) == typeid(other) &&
            friendContainerPrefab.Get() == other.friendContainerPrefab.Get() &&
-           friendProfile == other.friendProfile &&
-           canAccessFriendList == other.canAccessFriendList;
+           friendProfile == other.friendProfile && canAccessFriendList == other.canAccessFriendList;
 }
 
 std::string FriendContainerScrollableElement::InitParams::ToString() const {
@@ -104,7 +104,7 @@ FriendContainerScrollableElement::FriendContainerScrollableElement(InitParams pa
             &_initParams.friendContainerPrefab->GetTransform()));
         if (Prefab) _size = Prefab->SizeDelta();
     }
-    _friendListManager = engine::Ref<FriendListManager>(screens::Manager<FriendListManager>());
+    _friendListManager = engine::Ref<FriendListManager>(RunningManager<FriendListManager>());
 }
 
 engine::ui::RectTransform& FriendContainerScrollableElement::Instantiate(
@@ -119,8 +119,7 @@ engine::ui::RectTransform& FriendContainerScrollableElement::Instantiate(
     return static_cast<engine::ui::RectTransform&>(copy.GetTransform());
 }
 
-void FriendContainerScrollableElement::OnBecameVisible(FriendListScrollerItem& item,
-                                                       int position) {
+void FriendContainerScrollableElement::OnBecameVisible(FriendListScrollerItem& item, int position) {
     if (!item.instance) return;
     const auto& rows = SceneObjectToInstance();
     const auto found = rows.find(&item.instance->GetSceneObject());
@@ -152,11 +151,9 @@ REGISTER_TYPE(FriendContainer, engine::Behaviour) {
     type.Field("friendBackground", &FriendContainer::friendBackground, engine::Optional);
     type.Field("notEnoughAdvancedBackground", &FriendContainer::notEnoughAdvancedBackground,
                engine::Optional);
-    type.Field("notEnoughAdvancedText", &FriendContainer::notEnoughAdvancedText,
-               engine::Optional);
+    type.Field("notEnoughAdvancedText", &FriendContainer::notEnoughAdvancedText, engine::Optional);
     type.Field("rankDisplayHandler", &FriendContainer::rankDisplayHandler, engine::Optional);
-    type.Field("facebookNameDisplayer", &FriendContainer::facebookNameDisplayer,
-               engine::Optional);
+    type.Field("facebookNameDisplayer", &FriendContainer::facebookNameDisplayer, engine::Optional);
 }
 
 REGISTER_TYPE(FriendlistVerticalScroller, ui::VerticalPooledScrollerBase) {

@@ -20,9 +20,7 @@ namespace game::social {
 using screens::SetActive;
 using uiflow::UIFlowManager;
 
-FriendListManager* FriendListMenu::Friends() const {
-    return screens::Manager<FriendListManager>();
-}
+FriendListManager* FriendListMenu::Friends() const { return RunningManager<FriendListManager>(); }
 
 void FriendListMenu::OnOpen(const uiflow::Payload&) {
     UpdateFriendList();
@@ -148,7 +146,7 @@ engine::Routine FriendListMenu::WaitForPopupsRoutine() {
 
 void FriendListMenu::HandleFirstFriend() {
     if (!firstInviteTransform) return;
-    auto* referrals = screens::Manager<FriendReferralManager>();
+    auto* referrals = RunningManager<FriendReferralManager>();
     const bool firstInvite = !referrals || referrals->GetInventoryReferralValue() == 0;
     firstInviteTransform->SetActive(firstInvite);
     if (!firstInvite) return;
@@ -226,8 +224,7 @@ REGISTER_TYPE(FriendListMenu, uiflow::AUIFlowBehaviour) {
                engine::Optional);
     type.Field("friendContainerPrefab", &FriendListMenu::friendContainerPrefab);
     type.Field("popupsLayer", &FriendListMenu::popupsLayer);
-    type.Field("newFriendPopupUIConfig", &FriendListMenu::newFriendPopupUIConfig,
-               engine::Optional);
+    type.Field("newFriendPopupUIConfig", &FriendListMenu::newFriendPopupUIConfig, engine::Optional);
     type.Field("titleText", &FriendListMenu::titleText, engine::Optional);
     type.Field("firstInviteTransform", &FriendListMenu::firstInviteTransform, engine::Optional);
     type.Field("redDot", &FriendListMenu::redDot, engine::Optional);

@@ -13,7 +13,6 @@
 
 namespace game::social {
 
-using screens::Manager;
 using State = uiflow::UIFlowManager::State;
 
 // ---- OnlineFlag ---------------------------------------------------------------------------
@@ -24,7 +23,7 @@ void OnlineFlag::Init(const std::string& userId, bool isOnline) {
     _userId = userId;
     SetOnlineStatus(isOnline);
     if (userId.empty()) return;
-    auto* friends = Manager<FriendListManager>();
+    auto* friends = RunningManager<FriendListManager>();
     if (!friends) return;
     friends->TryFollowUserById(userId);
     if (_listening) return;
@@ -69,7 +68,7 @@ void OnlineStatus::OnDestroy() {
 // ---- FacebookNameDisplayer ----------------------------------------------------------------
 
 void FacebookNameDisplayer::Setup(const std::string& facebookName) {
-    auto* friends = Manager<FriendListManager>();
+    auto* friends = RunningManager<FriendListManager>();
     const bool shown = !facebookName.empty() && friends && friends->IsFBConnected();
     if (shown && facebookNameText) facebookNameText->SetText(facebookName);
     GetSceneObject().SetActive(shown);
@@ -81,29 +80,29 @@ void FriendListButton::Awake() {
     UIButton::Awake();
     uiflow::UIFlowManager::AddListener(
         State::Close, uiflow::UIIds::FriendlistCenterPage,
-        uiflow::CallbackDelegate(this, static_cast<void (FriendListButton::*)(const uiflow::Payload&)>(
-                                           &FriendListButton::ClearDots)));
+        uiflow::CallbackDelegate(this,
+                                 static_cast<void (FriendListButton::*)(const uiflow::Payload&)>(
+                                     &FriendListButton::ClearDots)));
     if (events::EventBus* bus = screens::Bus())
         bus->AddListener(this, &FriendListButton::OnFriendRewardRedDot);
 }
 
 void FriendListButton::Start() {
-    auto* friends = Manager<FriendListManager>();
+    auto* friends = RunningManager<FriendListManager>();
     if (friends && friends->HasNewFriends()) TriggerNewFriend();
-    auto* referrals = Manager<FriendReferralManager>();
+    auto* referrals = RunningManager<FriendReferralManager>();
     if (referrals && referrals->HasPendingReferrals()) TriggerNewReferral();
 }
 
 void FriendListButton::OnFriendRewardRedDot(FriendRewardRedDotEvent&) {
-    auto* friends = Manager<FriendListManager>();
+    auto* friends = RunningManager<FriendListManager>();
     if (friends && friends->HasNewFriends()) TriggerNewReferral();
 }
 
 void FriendListButton::TriggerNewFriend() {
     if (!friendsRedDot) return;
     const engine::render::Color32 red = RedDotManagerSetup::DEFAULT_RED;
-    const RedDotData data("!", {red.r / 255.0f, red.g / 255.0f, red.b / 255.0f, red.a / 255.0f},
-                          1);
+    const RedDotData data("!", {red.r / 255.0f, red.g / 255.0f, red.b / 255.0f, red.a / 255.0f}, 1);
     friendsRedDot->ForceToggleOn("!", 1, &data);
 }
 
@@ -120,14 +119,15 @@ void FriendListButton::ClearDots() {
     if (buttonBackground && !defaultBackgroundSprite.empty())
         buttonBackground->SetSprite(defaultBackgroundSprite);
     screens::SetActive(referralShiny, false);
-    if (auto* friends = Manager<FriendListManager>()) friends->ClearNotifications();
+    if (auto* friends = RunningManager<FriendListManager>()) friends->ClearNotifications();
 }
 
 void FriendListButton::OnDestroy() {
     uiflow::UIFlowManager::RemoveListener(
         State::Close, uiflow::UIIds::FriendlistCenterPage,
-        uiflow::CallbackDelegate(this, static_cast<void (FriendListButton::*)(const uiflow::Payload&)>(
-                                           &FriendListButton::ClearDots)));
+        uiflow::CallbackDelegate(this,
+                                 static_cast<void (FriendListButton::*)(const uiflow::Payload&)>(
+                                     &FriendListButton::ClearDots)));
     if (events::EventBus* bus = screens::Bus())
         bus->RemoveListener(this, &FriendListButton::OnFriendRewardRedDot);
     UIButton::OnDestroy();

@@ -30,7 +30,6 @@
 
 namespace game::social {
 
-using screens::Manager;
 using uiflow::UIFlowManager;
 
 namespace {
@@ -59,21 +58,25 @@ std::string ServiceUserId() {
 void InvitePlayerPopup::Awake() {
     if (addFriendButton) addFriendButton->onClick.Add(this, &InvitePlayerPopup::OnAddFriend);
     if (copyCodeButton) copyCodeButton->onClick.Add(this, &InvitePlayerPopup::OnCopyCode);
-    if (copyDeepLinkButton) copyDeepLinkButton->onClick.Add(this, &InvitePlayerPopup::OnCopyDeepLink);
-    if (importFriendsButton) importFriendsButton->onClick.Add(this, &InvitePlayerPopup::OnFriendImport);
+    if (copyDeepLinkButton)
+        copyDeepLinkButton->onClick.Add(this, &InvitePlayerPopup::OnCopyDeepLink);
+    if (importFriendsButton)
+        importFriendsButton->onClick.Add(this, &InvitePlayerPopup::OnFriendImport);
 }
 
 void InvitePlayerPopup::OnDestroy() {
     if (addFriendButton) addFriendButton->onClick.Remove(this, &InvitePlayerPopup::OnAddFriend);
     if (copyCodeButton) copyCodeButton->onClick.Remove(this, &InvitePlayerPopup::OnCopyCode);
-    if (copyDeepLinkButton) copyDeepLinkButton->onClick.Remove(this, &InvitePlayerPopup::OnCopyDeepLink);
-    if (importFriendsButton) importFriendsButton->onClick.Remove(this, &InvitePlayerPopup::OnFriendImport);
+    if (copyDeepLinkButton)
+        copyDeepLinkButton->onClick.Remove(this, &InvitePlayerPopup::OnCopyDeepLink);
+    if (importFriendsButton)
+        importFriendsButton->onClick.Remove(this, &InvitePlayerPopup::OnFriendImport);
 }
 
 void InvitePlayerPopup::OnAddFriend() {
     if (!addFriendUserId) return;
     const std::string userId = Trim(addFriendUserId->GetText());
-    if (auto* friends = Manager<FriendListManager>(); friends && !userId.empty())
+    if (auto* friends = RunningManager<FriendListManager>(); friends && !userId.empty())
         pellwick::extensions::TasksExtensions::HandleBackgroundException(
             friends->TryAddFriend(userId, FriendListManager::ADD_FRIEND_DEFAULT_PAGE));
     addFriendUserId->SetText("");
@@ -81,7 +84,7 @@ void InvitePlayerPopup::OnAddFriend() {
 
 void InvitePlayerPopup::OnCopyDeepLink() {
     const std::string userId = OwnUserId();
-    auto* friends = Manager<FriendListManager>();
+    auto* friends = RunningManager<FriendListManager>();
     if (userId.empty() || !friends) return;
     const auto link = friends->GetAddFriendDeepLink(userId, "");
     if (!link) return;
@@ -95,7 +98,7 @@ void InvitePlayerPopup::OnCopyCode() {
 }
 
 void InvitePlayerPopup::OnFriendImport() {
-    if (auto* friends = Manager<FriendListManager>()) friends->TryImportFriends();
+    if (auto* friends = RunningManager<FriendListManager>()) friends->TryImportFriends();
     UIFlowManager::CloseElement(uiflow::UIIds::InvitePlayerPopup);
 }
 
@@ -109,7 +112,8 @@ void InvitePlayerPopup::Share(const std::string& title, const std::string& subje
 
 void NewFriendPopup::Awake() {
     AUIFlowBehaviour::Awake();
-    if (tapToContinueButton) tapToContinueButton->onClick.Add(this, &NewFriendPopup::OnTapToContinue);
+    if (tapToContinueButton)
+        tapToContinueButton->onClick.Add(this, &NewFriendPopup::OnTapToContinue);
 }
 
 void NewFriendPopup::OnDestroy() {
@@ -120,7 +124,7 @@ void NewFriendPopup::OnDestroy() {
 }
 
 void NewFriendPopup::OnOpen(const uiflow::Payload&) {
-    auto* referrals = Manager<FriendReferralManager>();
+    auto* referrals = RunningManager<FriendReferralManager>();
     _snapshotReferralInventory = referrals ? referrals->GetInventoryReferralValue() : 0;
     _routine.Stop();
     _routine = DisplayNewFriendsRoutine();
@@ -129,15 +133,15 @@ void NewFriendPopup::OnOpen(const uiflow::Payload&) {
 engine::Routine NewFriendPopup::DisplayNewFriendsRoutine() {
     _tapToContinue = false;
     while (true) {
-        auto* friends = Manager<FriendListManager>();
+        auto* friends = RunningManager<FriendListManager>();
         if (!friends || friends->NewFriends().empty()) break;
         const ProfilePtr profile = friends->NewFriends().front();
         DisplayProfile(profile);
         while (!_tapToContinue) co_await engine::NextFrame{};
-        if (auto* current = Manager<FriendListManager>()) current->NewFriendSeen(profile);
+        if (auto* current = RunningManager<FriendListManager>()) current->NewFriendSeen(profile);
         _tapToContinue = false;
     }
-    auto* referrals = Manager<FriendReferralManager>();
+    auto* referrals = RunningManager<FriendReferralManager>();
     const int32_t gained =
         (referrals ? referrals->GetInventoryReferralValue() : 0) - _snapshotReferralInventory;
     ReleaseChamp();
@@ -161,7 +165,7 @@ void NewFriendPopup::SetUi(const std::shared_ptr<QuorvaneSocialProfile>& profile
         }
     }
     ReleaseChamp();
-    auto* champs = Manager<DynamicCharacterManager>();
+    auto* champs = RunningManager<DynamicCharacterManager>();
     if (champs && champRawImage) {
         DynamicCharacterRendererParam param;
         if (SkinService* skins = SkinService::Instance(); skins && profile->skinId)
@@ -174,7 +178,7 @@ void NewFriendPopup::SetUi(const std::shared_ptr<QuorvaneSocialProfile>& profile
         _dynamicCharacterRenderer = engine::Ref<DynamicCharacterRenderer>(&view);
         champRawImage->SetTexture(view.RenderTexture());
     }
-    auto* referrals = Manager<FriendReferralManager>();
+    auto* referrals = RunningManager<FriendReferralManager>();
     screens::SetActive(referralFriendObject, referrals && referrals->IsReferredFriend(*profile));
     if (animation) {
         animation->Stop();
@@ -196,13 +200,13 @@ void NewFriendPopup::ReleaseChamp() {
 // ---- FriendReferralUISystem ------------------------------------------------------------------
 
 void FriendReferralUISystem::Start() {
-    auto* referrals = Manager<FriendReferralManager>();
+    auto* referrals = RunningManager<FriendReferralManager>();
     if (!referralGauge || !referrals) return;
     referralGauge->Initialize(referrals->GaugeItems(), referrals->GetInventoryReferralValue(), 0);
 }
 
 void FriendReferralUISystem::OnOpen(const uiflow::Payload&) {
-    auto* referrals = Manager<FriendReferralManager>();
+    auto* referrals = RunningManager<FriendReferralManager>();
     if (!referrals) return;
     const int32_t inventory = referrals->GetInventoryReferralValue();
     const int32_t profile = referrals->GetSocialProfileReferralValue();
@@ -210,7 +214,8 @@ void FriendReferralUISystem::OnOpen(const uiflow::Payload&) {
     // Every step above the count already paid and up to the new one is paid once, whether the
     // gauge's roll reports it or the popup closes before the roll ends.
     for (const auto& step : referrals->GaugeItems()) {
-        if (step && step->value > inventory && step->value <= profile) _pendingSteps.push_back(step);
+        if (step && step->value > inventory && step->value <= profile)
+            _pendingSteps.push_back(step);
     }
     if (referralGauge) {
         referralGauge->SetValueAnimated(profile, [self = engine::Ref<FriendReferralUISystem>(this)](
@@ -249,7 +254,7 @@ void FriendReferralUISystem::OnClose(const uiflow::Payload&) { GrantPending(); }
 // ---- FriendShareButtons ----------------------------------------------------------------------
 
 std::string FriendShareButtons::Link() const {
-    auto* friends = Manager<FriendListManager>();
+    auto* friends = RunningManager<FriendListManager>();
     const auto link = friends ? friends->GetAddFriendDeepLink(ServiceUserId(), "PopupFriendInvite")
                               : std::nullopt;
     return link.value_or("");
@@ -274,13 +279,13 @@ void FriendShareButtons::OnClose(const uiflow::Payload&) {
 }
 
 void FriendShareButtons::OnClickFacebookShare() {
-    if (auto* share = Manager<ShareLinkManager>())
+    if (auto* share = RunningManager<ShareLinkManager>())
         share->ShareToFacebook(Link(), uiflow::Localize::Translate(SHARE_FACEBOOK_TITLE),
                                uiflow::Localize::Translate(SHARE_FACEBOOK_DESC));
 }
 
 void FriendShareButtons::OnClickNativeShare() {
-    if (auto* share = Manager<ShareLinkManager>())
+    if (auto* share = RunningManager<ShareLinkManager>())
         share->ShareNatively(uiflow::Localize::Translate(SHARE_FACEBOOK_TITLE),
                              uiflow::Localize::Translate(SHARE_FACEBOOK_DESC), "", Link());
 }
@@ -294,7 +299,7 @@ void ShareLinkButton::OnPointerClick(const engine::ui::PointerEvent& event) {
 
 void ShareLinkButton::OnPressed() {
     const std::string userId = ServiceUserId();
-    auto* friends = Manager<FriendListManager>();
+    auto* friends = RunningManager<FriendListManager>();
     if (userId.empty() || !friends) return;
     const auto link = friends->GetAddFriendDeepLink(userId, "FriendlistCenterPage");
     if (!link) return;
@@ -312,22 +317,24 @@ void ShareLinkButton::Share(const std::string& title, const std::string& subject
 
 void FriendImportToggle::Awake() {
     if (linkedConfig)
-        UIFlowManager::AddListener(UIFlowManager::State::Open, *linkedConfig,
-                                   uiflow::CallbackDelegate(this, &FriendImportToggle::OnLinkedOpened));
-    if (auto* friends = Manager<FriendListManager>())
+        UIFlowManager::AddListener(
+            UIFlowManager::State::Open, *linkedConfig,
+            uiflow::CallbackDelegate(this, &FriendImportToggle::OnLinkedOpened));
+    if (auto* friends = RunningManager<FriendListManager>())
         friends->OnFacebookConnectionUpdate.Add(this, &FriendImportToggle::UpdateUI);
 }
 
 void FriendImportToggle::OnDestroy() {
     if (linkedConfig)
-        UIFlowManager::RemoveListener(UIFlowManager::State::Open, *linkedConfig,
-                                      uiflow::CallbackDelegate(this, &FriendImportToggle::OnLinkedOpened));
-    if (auto* friends = Manager<FriendListManager>())
+        UIFlowManager::RemoveListener(
+            UIFlowManager::State::Open, *linkedConfig,
+            uiflow::CallbackDelegate(this, &FriendImportToggle::OnLinkedOpened));
+    if (auto* friends = RunningManager<FriendListManager>())
         friends->OnFacebookConnectionUpdate.Remove(this, &FriendImportToggle::UpdateUI);
 }
 
 void FriendImportToggle::OnLinkedOpened(const uiflow::Payload&) {
-    auto* friends = Manager<FriendListManager>();
+    auto* friends = RunningManager<FriendListManager>();
     UpdateUI(friends && friends->IsFBConnected());
 }
 

@@ -33,7 +33,6 @@
 
 namespace game::social {
 
-using screens::Manager;
 using screens::SetActive;
 using uiflow::UIFlowManager;
 
@@ -59,7 +58,8 @@ std::string Count(int32_t owned, size_t total) { return fmt::format("{} / {}", o
 void PlayerProfilePopup::Awake() {
     AUIFlowBehaviour::Awake();
     _confirmationPopupOpenParam.headerSprite = champCryingSprite;
-    _confirmationPopupOpenParam.confirmationAction = [self = engine::Ref<PlayerProfilePopup>(this)] {
+    _confirmationPopupOpenParam.confirmationAction = [self =
+                                                          engine::Ref<PlayerProfilePopup>(this)] {
         if (self) self->DeleteFriend();
     };
     _confirmationLocaTag[COACH_NAME_KEY] = "";
@@ -67,15 +67,14 @@ void PlayerProfilePopup::Awake() {
         deleteFriendButton->onClick.Add(this, &PlayerProfilePopup::OnDeleteFriendClicked);
     if (editNameButton) editNameButton->onClick.Add(this, &PlayerProfilePopup::OpenCustomName);
     if (editCoachIconButton)
-        editCoachIconButton->onClick.Add(this, "coach icon", [this] {
-            OpenCustomProfile(CustomProfileTab::CoachIcon);
-        });
+        editCoachIconButton->onClick.Add(
+            this, "coach icon", [this] { OpenCustomProfile(CustomProfileTab::CoachIcon); });
     if (editMojiButton)
-        editMojiButton->onClick.Add(this, "moji", [this] { OpenCustomProfile(CustomProfileTab::Moji); });
+        editMojiButton->onClick.Add(this, "moji",
+                                    [this] { OpenCustomProfile(CustomProfileTab::Moji); });
     if (editGadgetButton)
-        editGadgetButton->onClick.Add(this, "gadget", [this] {
-            OpenCustomProfile(CustomProfileTab::Gadget);
-        });
+        editGadgetButton->onClick.Add(this, "gadget",
+                                      [this] { OpenCustomProfile(CustomProfileTab::Gadget); });
     UIFlowManager::AddCustomAnalyticsMethod(
         UIFlowManager::State::Open, Id(),
         uiflow::AddAnalyticsDelegate(this, &PlayerProfilePopup::OnOpenAnalytics));
@@ -98,7 +97,7 @@ void PlayerProfilePopup::OnOpen(const uiflow::Payload& payload) {
         SetPlayerProfileUI(std::move(shown), true);
         return;
     }
-    if (auto* synchronizer = Manager<SocialProfileSynchronizer>()) {
+    if (auto* synchronizer = RunningManager<SocialProfileSynchronizer>()) {
         std::string unused;
         synchronizer->HandleCustomerSupportNotification(unused);
     }
@@ -120,11 +119,12 @@ void PlayerProfilePopup::SetPlayerProfileUI(std::shared_ptr<QuorvaneSocialProfil
     _playerProfile = profile;
     SetAllActive(friendOnlyObjects, !isPlayer);
 
-    auto* friends = Manager<FriendListManager>();
+    auto* friends = RunningManager<FriendListManager>();
     const bool facebookFriend =
         friends && friends->IsFBConnected() && !screens::Text(profile->facebookName).empty();
     _removeShown = canRemove && !isPlayer && !facebookFriend;
-    const engine::ui::RectTransform* size = _removeShown ? popupBigSize.Get() : popupSmallSize.Get();
+    const engine::ui::RectTransform* size =
+        _removeShown ? popupBigSize.Get() : popupSmallSize.Get();
     if (popUpHolder && size) {
         popUpHolder->SetAnchoredPosition(size->AnchoredPosition());
         popUpHolder->SetSizeDelta(size->SizeDelta());
@@ -132,13 +132,15 @@ void PlayerProfilePopup::SetPlayerProfileUI(std::shared_ptr<QuorvaneSocialProfil
     SetActive(deleteFriendObject, _removeShown);
 
     _currentlyDisplayedFriendProfile = screens::Text(profile->userId);
-    screens::ShowCoachName(playerNameHandler.Get(), screens::Text(profile->userName), profile->isVip);
+    screens::ShowCoachName(playerNameHandler.Get(), screens::Text(profile->userName),
+                           profile->isVip);
     if (facebookNameDisplayer) facebookNameDisplayer->Setup(screens::Text(profile->facebookName));
 
     if (trophyCountText) trophyCountText->SetText(std::to_string(profile->trophies));
     if (leagueIcon) {
-        auto* road = Manager<TrophyRoadManager>();
-        if (const LeaguePtr league = road ? road->GetLeagueFromTrophies(profile->trophies) : nullptr) {
+        auto* road = RunningManager<TrophyRoadManager>();
+        if (const LeaguePtr league =
+                road ? road->GetLeagueFromTrophies(profile->trophies) : nullptr) {
             const std::string sprite = ResourceSpriteName(league->SpriteId());
             if (!sprite.empty()) leagueIcon->SetSprite(sprite);
         }
@@ -146,14 +148,17 @@ void PlayerProfilePopup::SetPlayerProfileUI(std::shared_ptr<QuorvaneSocialProfil
     if (powerCountText) powerCountText->SetText(std::to_string(profile->power));
 
     if (shapesOwnedText)
-        shapesOwnedText->SetText(Count(profile->ownedShapes, GetAllSkinsUnlockableAndVisibleSorted().size()));
+        shapesOwnedText->SetText(
+            Count(profile->ownedShapes, GetAllSkinsUnlockableAndVisibleSorted().size()));
     if (mojisOwnedText) {
         auto* emojis = emoji::EmojiInventoryManager::Instance();
-        mojisOwnedText->SetText(Count(profile->ownedMojis, emojis ? emojis->GetAllVisible().size() : 0));
+        mojisOwnedText->SetText(
+            Count(profile->ownedMojis, emojis ? emojis->GetAllVisible().size() : 0));
     }
     if (gadgetsOwnedText) {
-        auto* gadgets = Manager<EquipmentManager>();
-        gadgetsOwnedText->SetText(Count(profile->ownedGadgets, gadgets ? gadgets->GetAll().size() : 0));
+        auto* gadgets = RunningManager<EquipmentManager>();
+        gadgetsOwnedText->SetText(
+            Count(profile->ownedGadgets, gadgets ? gadgets->GetAll().size() : 0));
     }
     ShowChamp(*profile);
     ShowResource(mojiDisplayer.Get(), profile->favoriteMoji);
@@ -178,12 +183,12 @@ PlayerProfilePopup::GetAllSkinsUnlockableAndVisibleSorted() {
 
 void PlayerProfilePopup::ShowChamp(const QuorvaneSocialProfile& profile) {
     ReleaseChamp();
-    auto* champs = Manager<DynamicCharacterManager>();
+    auto* champs = RunningManager<DynamicCharacterManager>();
     if (!champs || !champRawImage) return;
     DynamicCharacterRendererParam param;
     if (SkinService* skins = SkinService::Instance(); skins && profile.skinId)
         param.skin = skins->GetSkin(*profile.skinId);
-    if (auto* gadgets = Manager<EquipmentManager>(); gadgets && profile.favoriteGadget) {
+    if (auto* gadgets = RunningManager<EquipmentManager>(); gadgets && profile.favoriteGadget) {
         std::shared_ptr<Equipment> gadget;
         if (gadgets->TryGetEquipmentByStringId(*profile.favoriteGadget, gadget))
             param.equipment = gadget;
@@ -213,8 +218,8 @@ void PlayerProfilePopup::ShowAbilities(const QuorvaneSocialProfile& profile) {
         engine::Ref<permaboost::PermaBoostItemUI>& view = _permaBoostItemUis[resourceId];
         if (!view) {
             engine::Transform* parent = permaBoostRoot ? permaBoostRoot.Get() : &GetTransform();
-            auto& copy = engine::SceneObject::Instantiate(permaBoostItemUIPrefab->GetSceneObject(),
-                                                          parent);
+            auto& copy =
+                engine::SceneObject::Instantiate(permaBoostItemUIPrefab->GetSceneObject(), parent);
             copy.SetName(resourceId);
             copy.SetActive(true);
             view = engine::Ref<permaboost::PermaBoostItemUI>(
@@ -227,9 +232,8 @@ void PlayerProfilePopup::ShowAbilities(const QuorvaneSocialProfile& profile) {
         if (owned) ++listed;
     }
     if (permaBoostTitle) {
-        permaBoostTitle->SetText(fmt::format("{} ({}/{})",
-                                             uiflow::Localize::Translate(ABILITIES_LOCA_KEY),
-                                             listed, all.size()));
+        permaBoostTitle->SetText(fmt::format(
+            "{} ({}/{})", uiflow::Localize::Translate(ABILITIES_LOCA_KEY), listed, all.size()));
     }
 }
 
@@ -246,21 +250,22 @@ void PlayerProfilePopup::OnDeleteFriendClicked() {
 }
 
 void PlayerProfilePopup::DeleteFriend() {
-    if (auto* friends = Manager<FriendListManager>())
+    if (auto* friends = RunningManager<FriendListManager>())
         pellwick::extensions::TasksExtensions::HandleBackgroundException(
             friends->TryDeleteFriend(_currentlyDisplayedFriendProfile));
     UIFlowManager::CloseElement(Id());
 }
 
 void PlayerProfilePopup::OpenCustomName() {
-    UIFlowManager::OpenElement(uiflow::UIIds::CustomNamePopup, uiflow::Payload::Share(_playerProfile),
-                               uiflow::OpenType::DEFAULT);
+    UIFlowManager::OpenElement(uiflow::UIIds::CustomNamePopup,
+                               uiflow::Payload::Share(_playerProfile), uiflow::OpenType::DEFAULT);
 }
 
 void PlayerProfilePopup::OpenCustomProfile(CustomProfileTab tab) {
-    UIFlowManager::OpenElement(uiflow::UIIds::PopUpCustomProfile,
-                               uiflow::Payload::Of(CustomProfilePopupOpenParam{_playerProfile, tab}),
-                               uiflow::OpenType::DEFAULT);
+    UIFlowManager::OpenElement(
+        uiflow::UIIds::PopUpCustomProfile,
+        uiflow::Payload::Of(CustomProfilePopupOpenParam{_playerProfile, tab}),
+        uiflow::OpenType::DEFAULT);
 }
 
 uiflow::AnalyticsParams PlayerProfilePopup::OnOpenAnalytics(const uiflow::Payload& payload) {
@@ -270,7 +275,7 @@ uiflow::AnalyticsParams PlayerProfilePopup::OnOpenAnalytics(const uiflow::Payloa
     if (const auto* profile = payload.TryAs<QuorvaneSocialProfile>()) shown = profile;
     auto params = std::make_shared<uiflow::AnalyticsMap>();
     if (!shown) return params;
-    auto* friends = Manager<FriendListManager>();
+    auto* friends = RunningManager<FriendListManager>();
     const std::string ownId = own ? screens::Text(own->userId) : std::string();
     (*params)["coach_icon"] = screens::Text(shown->icon);
     (*params)["page_username"] = screens::Text(shown->userName);
@@ -314,7 +319,8 @@ void PlayerProfileHomeButton::UpdateProfileImage(const uiflow::Payload&) {
 }
 
 void PlayerProfileHomeButton::OnProfileApplied() {
-    if (_userProfile) _userProfile->onApplyProfile.Remove(this, &PlayerProfileHomeButton::OnProfileApplied);
+    if (_userProfile)
+        _userProfile->onApplyProfile.Remove(this, &PlayerProfileHomeButton::OnProfileApplied);
     _waitingForProfile = false;
     UpdateProfileImage();
 }
@@ -328,9 +334,7 @@ void PlayerProfileHomeButton::OnDestroy() {
     UIFlowComponent::OnDestroy();
 }
 
-REGISTER_TYPE(OpenFromSquadParam) {
-    type.FullName("Game.Social.OpenFromSquadParam");
-}
+REGISTER_TYPE(OpenFromSquadParam) { type.FullName("Game.Social.OpenFromSquadParam"); }
 
 REGISTER_TYPE(PlayerProfilePopup, uiflow::AUIFlowBehaviour) {
     type.FullName("Game.Social.PlayerProfilePopup");

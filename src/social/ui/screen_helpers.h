@@ -6,7 +6,7 @@
 #include "core/events/event_bus.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/events/game_bus.h"
-#include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/object/ref.h"
 #include "engine/scene/scene_object.h"
 #include "social/game/quorvane_social_service.h"
@@ -17,12 +17,6 @@ class Text;
 
 // Small helpers shared by the social screens; not a public interface.
 namespace game::social::screens {
-
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
 
 inline events::EventBus* Bus() { return events::GameBus(); }
 

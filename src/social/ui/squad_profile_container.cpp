@@ -63,9 +63,8 @@ std::string SquadInitParams::ToString() const {
         "{}, isLabel = {}, labelName = {}, squadEvent = {}, canBeDismissed = {}, isInvitation = "
         "{}, contribution = {} }}",
         friendContainerPrefab ? friendContainerPrefab->GetSceneObject().Name() : "null",
-        friendProfile ? screens::Text(friendProfile->userId) : "null", canAccessFriendList,
-        isLabel, labelName, squadEvent ? "set" : "null", canBeDismissed, isInvitation,
-        contribution);
+        friendProfile ? screens::Text(friendProfile->userId) : "null", canAccessFriendList, isLabel,
+        labelName, squadEvent ? "set" : "null", canBeDismissed, isInvitation, contribution);
 }
 
 // ---- The row -----------------------------------------------------------------------------
@@ -75,8 +74,12 @@ void SquadProfileContainer::ShowState(HolderState state) {
     ShowGroup(labelCanvasGroup.Get(), false);
     ShowGroup(noMoreRecommendationsCanvasGroup.Get(), false);
     switch (state) {
-        case HolderState::Friend: ShowGroup(friendCanvasGroup.Get(), true); break;
-        case HolderState::Label: ShowGroup(labelCanvasGroup.Get(), true); break;
+        case HolderState::Friend:
+            ShowGroup(friendCanvasGroup.Get(), true);
+            break;
+        case HolderState::Label:
+            ShowGroup(labelCanvasGroup.Get(), true);
+            break;
         case HolderState::NoMoreRecommendations:
             ShowGroup(noMoreRecommendationsCanvasGroup.Get(), true);
             break;
@@ -171,7 +174,9 @@ std::string SquadProfileContainer::NameText(const char* format, const std::strin
     return text;
 }
 
-void SquadProfileContainer::DisplayFlyingText(const std::string& text) { screens::FlyingText(text); }
+void SquadProfileContainer::DisplayFlyingText(const std::string& text) {
+    screens::FlyingText(text);
+}
 
 void SquadProfileContainer::DisplayContribution(int32_t power) {
     if (contribution) contribution->SetText(fmt::format("{}", power));
@@ -194,7 +199,7 @@ engine::Task<void> SquadProfileContainer::OnClickAdd() {
     if (!invitation) {
         if (sent) {
             SetAlreadySent(true);
-            auto* friends = screens::Manager<FriendListManager>();
+            auto* friends = RunningManager<FriendListManager>();
             if (!friends || !friends->IsFriend(screens::Text(profile->userId)))
                 DismissRecommendation();
         } else {
@@ -236,10 +241,10 @@ void SquadProfileContainer::OnClick() {
                                            uiflow::OpenType::DEFAULT);
         return;
     }
-    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PopupSquadFriends,
-                                       SquadEvent ? SquadEvent->SquadFriendsPopupParams()
-                                                  : uiflow::Payload{},
-                                       uiflow::OpenType::DEFAULT);
+    uiflow::UIFlowManager::OpenElement(
+        uiflow::UIIds::PopupSquadFriends,
+        SquadEvent ? SquadEvent->SquadFriendsPopupParams() : uiflow::Payload{},
+        uiflow::OpenType::DEFAULT);
 }
 
 void SquadProfileContainer::DismissRecommendation() {
@@ -261,9 +266,10 @@ void SquadProfileContainer::DismissRecommendation() {
     auto shared = std::make_shared<QuorvaneSocialProfile>(*next);
     sequence.Append(Fade(*group, 0).SetEase(Ease::InOutBack))
         .Join(Tweens::LocalScale(holder, {0, 0, 0}, FADE_DURATION).SetEase(Ease::InOutBack))
-        .AppendCallback(engine::Callback<void()>(this, "next profile", [self, shared] {
-            if (self) self->UpdateProfile(shared);
-        }))
+        .AppendCallback(engine::Callback<void()>(this, "next profile",
+                                                 [self, shared] {
+                                                     if (self) self->UpdateProfile(shared);
+                                                 }))
         .Append(Fade(*group, 1).SetEase(Ease::InOutBack))
         .Join(Tweens::LocalScale(holder, {1, 1, 1}, FADE_DURATION).SetEase(Ease::InOutBack));
 }

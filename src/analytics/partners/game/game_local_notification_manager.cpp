@@ -6,6 +6,7 @@
 #include "analytics/partners/notifications/notif.h"
 #include "core/liveevents/live_event_calls.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/time/timer.h"
 #include "data/date/date_service.h"
 #include "engine/base/log.h"
@@ -44,12 +45,6 @@ using pellwick::notifications::TIME_UNITS;
 namespace {
 
 constexpr int32_t kSecondsPerDay = 86'400;
-
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
 
 template <class T>
 T* Service() {
@@ -149,7 +144,7 @@ void GameLocalNotificationManager::AddLiveEvents() {
 }
 
 void GameLocalNotificationManager::AddTournament() {
-    auto* manager = Manager<tournaments::TournamentManager>();
+    auto* manager = RunningManager<tournaments::TournamentManager>();
     const auto data = gamedata::GameDataLoader::GetGameData();
     if (!manager || manager->Tournaments().empty() || !data) return;
     const tournaments::TournamentPtr& tournament = manager->Tournaments().front();
@@ -160,17 +155,20 @@ void GameLocalNotificationManager::AddTournament() {
     notice.hasLeaderboard = leaderboard != nullptr;
     notice.currentStep = tournament->CurrentStep();
     notice.rank = leaderboard ? leaderboard->LocalPlayerRank() : 0;
-    if (!tournament->Divisions().empty()) notice.totalPlayers = tournament->PlayerDivision().TotalPlayers;
+    if (!tournament->Divisions().empty())
+        notice.totalPlayers = tournament->PlayerDivision().TotalPlayers;
     notice.startTime = tournament->TimerStartTime();
     notice.stepDuration = tournament->StepDuration();
     auto* onlineDate = Service<pellwick::data::date::OnlineDateService>();
-    const int64_t now = onlineDate ? onlineDate->TimestampSecondsUtc() : tournaments::Tournament::Now();
-    AddTournamentNotifications(_lowPrioNotifications, notice, *data->TournamentConfig().Notifications,
-                               now, daysCountToReTriggerNotifications);
+    const int64_t now =
+        onlineDate ? onlineDate->TimestampSecondsUtc() : tournaments::Tournament::Now();
+    AddTournamentNotifications(_lowPrioNotifications, notice,
+                               *data->TournamentConfig().Notifications, now,
+                               daysCountToReTriggerNotifications);
 }
 
 void GameLocalNotificationManager::AddTraining(std::vector<Notif>& notifs) {
-    auto* trainings = Manager<training::TrainingManager>();
+    auto* trainings = RunningManager<training::TrainingManager>();
     if (!trainings || trainings->HasOnlyEmptySlot()) return;
     for (training::TrainingSlot* slot : trainings->AllTrainings()) {
         if (!slot || !slot->IsInProgress()) continue;
@@ -206,7 +204,7 @@ std::optional<int32_t> GameLocalNotificationManager::FreeRewardDelay(engine::Dat
 }
 
 void GameLocalNotificationManager::AddFreeRewards() {
-    auto* shop = Manager<ShopManager>();
+    auto* shop = RunningManager<ShopManager>();
     auto* localDate = Service<pellwick::data::date::LocalDateService>();
     if (!shop || !localDate) return;
     const auto delay = FreeRewardDelay(localDate->Now(), timeToTriggerNextNotification,
@@ -244,7 +242,7 @@ std::optional<int32_t> GameLocalNotificationManager::TicketsDelay(int64_t second
 
 void GameLocalNotificationManager::AddTickets() {
     if (!ticketUnlockCondition || !ticketUnlockCondition->IsUnlocked()) return;
-    auto* currencies = Manager<RefreshableCurrencyManager>();
+    auto* currencies = RunningManager<RefreshableCurrencyManager>();
     auto* localDate = Service<pellwick::data::date::LocalDateService>();
     if (!currencies || !currencies->MainTicketCurrency() || !localDate) return;
     const int64_t left =

@@ -8,10 +8,11 @@
 #include "backend/login/zem_login.h"
 #include "collection/player_name_manager.h"
 #include "core/analytics/custom_analytics_manager.h"
+#include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/liveevents/live_event_calls.h"
-#include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "data/date/date_service.h"
 #include "engine/base/stable_sort.h"
@@ -36,12 +37,6 @@ using OrderedJson = nlohmann::ordered_json;
 template <class T>
 T* Service() {
     return pellwick::services::ServicesManager::Instance().GetService<T>(true);
-}
-
-template <class T>
-T* Manager() {
-    game::GameManager* game = game::GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
 }
 
 OrderedJson Field(const char* type, OrderedJson value) {
@@ -70,7 +65,7 @@ void HelpshiftManager::SortPayerLevels() {
 
 std::string HelpshiftManager::PlayerName() const {
     // The coach name of the public profile; only older saves hold the name under the old key.
-    if (auto* names = Manager<game::characters::PlayerNameManager>()) {
+    if (auto* names = game::RunningManager<game::characters::PlayerNameManager>()) {
         std::string name = names->PlayerName();
         if (!name.empty()) return name;
     }
@@ -83,8 +78,8 @@ std::string HelpshiftManager::TemporaryUserId() const {
 
 std::string HelpshiftManager::BuildConfig() {
     const int32_t trophies = _trophiesCurrency ? _trophiesCurrency->CurrentValue() : 0;
-    auto* road = Manager<game::TrophyRoadManager>();
-    auto* trainings = Manager<game::training::TrainingManager>();
+    auto* road = game::RunningManager<game::TrophyRoadManager>();
+    auto* trainings = game::RunningManager<game::training::TrainingManager>();
     auto* purchases = Service<pellwick::iap::IAPService>();
     auto* login = Service<pellwick::backend::login::ZemLogin>();
     auto* tracker = Service<pellwick::analytics::tracking::SessionTrackerService>();
@@ -178,14 +173,14 @@ void HelpshiftManager::OnStart() {
 }
 
 void HelpshiftManager::ShowHelpshiftFAQ() {
-    pellwick::extensions::TasksExtensions::HandleBackgroundException(
-        ShowFAQAndTell(BuildConfig()));
-    if (auto* catalogue = Manager<game::CustomAnalyticsManager>()) catalogue->OnSupportOpen();
+    pellwick::extensions::TasksExtensions::HandleBackgroundException(ShowFAQAndTell(BuildConfig()));
+    if (auto* catalogue = game::RunningManager<game::CustomAnalyticsManager>())
+        catalogue->OnSupportOpen();
 }
 
 engine::Task<void> HelpshiftManager::ShowFAQAndTell(std::string configuration) {
     const bool opened = co_await Sdk().ShowFAQ(std::move(configuration));
-    auto* bus = Manager<game::events::EventBusScriptable>();
+    auto* bus = game::RunningManager<game::events::EventBusScriptable>();
     if (!bus) co_return;
     const std::string message =
         game::uiflow::Localize::Translate(opened ? "SUPPORT_OPENED" : "SUPPORT_UNREACHABLE");

@@ -8,6 +8,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
@@ -40,14 +41,8 @@ using uiflow::UIIds;
 constexpr const char* kLogEmitter = "SquadFriendsPopup";
 constexpr float kScrollDelay = 1.0f;
 
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
-
 events::EventBus* Bus() {
-    auto* holder = Manager<events::EventBusScriptable>();
+    auto* holder = RunningManager<events::EventBusScriptable>();
     return holder ? &holder->GetEventBus() : nullptr;
 }
 
@@ -77,8 +72,8 @@ engine::Task<void> SquadFriendsPopup::OpenFor(std::shared_ptr<SquadTrainingEvent
     try {
         candidates = co_await event->NetworkHandler()->GetCandidates();
     } catch (const std::exception& error) {
-        ZemLog::Error(kLogEmitter,
-                      fmt::format("Could not fetch candidates and pending invites: {}", error.what()));
+        ZemLog::Error(kLogEmitter, fmt::format("Could not fetch candidates and pending invites: {}",
+                                               error.what()));
         co_return;
     }
     OpenParam param;
@@ -99,12 +94,13 @@ void SquadFriendsPopup::SortCandidates(std::vector<SquadFriendCandidate>& friend
                                handler.AlreadySentInvite(userId), -int64_t(candidate.trophies));
     };
     engine::StableSort(friends.begin(), friends.end(),
-                     [&](const auto& a, const auto& b) { return key(a) < key(b); });
+                       [&](const auto& a, const auto& b) { return key(a) < key(b); });
 }
 
 void SquadFriendsPopup::OnOpen(const uiflow::Payload& payload) {
-    UIFlowManager::AddListener(UIFlowManager::State::Close, UIIds::SquadEventPage,
-                               uiflow::CallbackDelegate(this, &SquadFriendsPopup::OnSquadPageClosed));
+    UIFlowManager::AddListener(
+        UIFlowManager::State::Close, UIIds::SquadEventPage,
+        uiflow::CallbackDelegate(this, &SquadFriendsPopup::OnSquadPageClosed));
     if (noRecommendedObject) noRecommendedObject->GetTransform().SetLocalScale({1, 1, 1});
     const OpenParam* param = payload.TryAs<OpenParam>();
     if (!param)
@@ -147,15 +143,14 @@ void SquadFriendsPopup::OnOpen(const uiflow::Payload& payload) {
                 self->FillList();
         }));
 
-    auto* friends = Manager<social::FriendListManager>();
+    auto* friends = RunningManager<social::FriendListManager>();
     SetShown(facebookButton, !(friends && friends->IsFBConnected()));
     if (availableSlotText) {
         const std::shared_ptr<SquadStatus>& status =
             _squadEvent ? _squadEvent->NetworkHandler()->LastSquadStatus() : nullptr;
         const int members = status ? int(status->squadMembers.size()) : 1;
-        availableSlotText->SetText(
-            ReplaceAllIn(uiflow::Localize::Translate(AVAILABLE_SQUAD_SLOT_KEY), ":X:",
-                         std::to_string(members)));
+        availableSlotText->SetText(ReplaceAllIn(
+            uiflow::Localize::Translate(AVAILABLE_SQUAD_SLOT_KEY), ":X:", std::to_string(members)));
     }
 }
 
@@ -181,7 +176,7 @@ void SquadFriendsPopup::ShowLoading(bool shown) { SetShown(friendListLoadingObje
 void SquadFriendsPopup::FillList() {
     if (!_open) return;
     if (scroller) scroller->vertical = false;
-    auto* friends = Manager<social::FriendListManager>();
+    auto* friends = RunningManager<social::FriendListManager>();
     const auto canAccess = [&](const QuorvaneSocialProfile& profile) {
         return !friends || friends->CanFriendAccessFriendList(profile);
     };
@@ -189,8 +184,8 @@ void SquadFriendsPopup::FillList() {
     SetShown(inviteParents, !_pendingInvites.empty());
     if (_invitePool) {
         for (const QuorvaneSocialProfile& invite : _pendingInvites) {
-            SquadProfileInvite& row = _invitePool->Get(inviteParents ? &inviteParents->GetTransform()
-                                                                     : nullptr);
+            SquadProfileInvite& row =
+                _invitePool->Get(inviteParents ? &inviteParents->GetTransform() : nullptr);
             row.SetSquadEvent(_squadEvent);
             row.Init(std::make_shared<QuorvaneSocialProfile>(invite), canAccess(invite));
         }
@@ -230,8 +225,9 @@ void SquadFriendsPopup::FillList() {
         scroller->SetVerticalNormalizedPosition(1);
     }
     const engine::Ref<SquadFriendsPopup> self(this);
-    Sequence::Create(*this).AppendInterval(kScrollDelay).AppendCallback(
-        engine::Callback<void()>(this, "settled", [self] {
+    Sequence::Create(*this)
+        .AppendInterval(kScrollDelay)
+        .AppendCallback(engine::Callback<void()>(this, "settled", [self] {
             if (!self || !self->_open) return;
             if (self->scroller) self->scroller->vertical = true;
             self->ShowLoading(false);
@@ -280,7 +276,7 @@ void SquadFriendsPopup::Listen(bool listen) {
     // The notification handler is attached once, however often the popup opens.
     if (_notifications) _notifications->OnNotificationReceived().RemoveAllOf(this);
     _notifications = engine::Ref<social::NotificationSynchronizer>(
-        Manager<social::NotificationSynchronizer>());
+        RunningManager<social::NotificationSynchronizer>());
     if (listen && _notifications)
         _notifications->OnNotificationReceived().Add(this, &SquadFriendsPopup::OnNotification);
 }
@@ -290,23 +286,23 @@ void SquadFriendsPopup::OnLoadingFinished(OnLoadingFinish) { ShowLoading(false);
 
 void SquadFriendsPopup::OnDismissRecommendation(social::OnDismissRecommendationEvent event) {
     if (event.newProfile) return;
-    const bool anyShown = std::any_of(
-        recommendedContainers.begin(), recommendedContainers.end(),
-        [](const auto& row) { return row && row->GetSceneObject().ActiveSelf(); });
+    const bool anyShown =
+        std::any_of(recommendedContainers.begin(), recommendedContainers.end(),
+                    [](const auto& row) { return row && row->GetSceneObject().ActiveSelf(); });
     if (anyShown || !noRecommendedObject) return;
     engine::Transform& panel = noRecommendedObject->GetTransform();
     panel.SetLocalScale({0, 0, 0});
     noRecommendedObject->SetActive(true);
     if (_noRecommendedTween.IsActive()) _noRecommendedTween.Kill(true);
     _noRecommendedTween = Sequence::Create(*this);
-    _noRecommendedTween.Append(
-        Tweens::LocalScale(panel, {1, 1, 1}, 0.25f).SetEase(Ease::OutBack));
+    _noRecommendedTween.Append(Tweens::LocalScale(panel, {1, 1, 1}, 0.25f).SetEase(Ease::OutBack));
 }
 
 void SquadFriendsPopup::OnDismissInvite(OnDismissInviteAnimation event) {
     if (event.container && _invitePool) _invitePool->Release(*event.container);
-    std::erase_if(_pendingInvites,
-                  [&](const QuorvaneSocialProfile& invite) { return IdOf(invite) == event.userId; });
+    std::erase_if(_pendingInvites, [&](const QuorvaneSocialProfile& invite) {
+        return IdOf(invite) == event.userId;
+    });
     if (InviteRows().empty()) SetShown(inviteParents, false);
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "extensions/tasks/tasks_extensions.h"
@@ -26,14 +27,8 @@ using uiflow::UIIds;
 
 constexpr const char* kLogEmitter = "SquadInvitesPopup";
 
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
-
 events::EventBus* Bus() {
-    auto* holder = Manager<events::EventBusScriptable>();
+    auto* holder = RunningManager<events::EventBusScriptable>();
     return holder ? &holder->GetEventBus() : nullptr;
 }
 
@@ -121,7 +116,7 @@ void SquadInvitesPopup::AddLabel(const char* term) {
 void SquadInvitesPopup::AddRow(const QuorvaneSocialProfile* profile, bool isInvitation,
                                bool canBeDismissed) {
     if (!scroller || !rowTemplate) return;
-    auto* friends = Manager<social::FriendListManager>();
+    auto* friends = RunningManager<social::FriendListManager>();
     social::SquadInitParams params;
     social::SquadProfileContainer* made =
         isInvitation && invitationTemplate ? invitationTemplate.Get() : rowTemplate.Get();

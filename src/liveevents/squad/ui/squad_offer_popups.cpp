@@ -6,6 +6,7 @@
 #include "collection/skins/skin_service.h"
 #include "core/analytics/analytics_capsule.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
@@ -28,12 +29,6 @@ namespace {
 
 using uiflow::UIFlowManager;
 using uiflow::UIIds;
-
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
 
 }  // namespace
 
@@ -98,7 +93,7 @@ void SquadOfferClaimingPopup::OnOpen(const uiflow::Payload& payload) {
 
 void SquadOfferClaimingPopup::ShowChamp(const social::QuorvaneSocialProfile& purchaser) {
     ReleaseChamp();
-    auto* champs = Manager<DynamicCharacterManager>();
+    auto* champs = RunningManager<DynamicCharacterManager>();
     engine::ui::RawImage* image = champRawImage.Get();
     if (!champs || !image) return;
     DynamicCharacterRendererParam param;

@@ -7,6 +7,7 @@
 #include "analytics/analytics_service.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/visual/canvas_group_utility.h"
 #include "engine/animation/animator.h"
 #include "engine/reflect/type_registry.h"
@@ -43,14 +44,8 @@ using uiflow::UIIds;
 constexpr float kFade = 0.2f;
 constexpr engine::render::Color32 kBadgeRed{255, 77, 94, 255};
 
-template <class T>
-T* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<T>() : nullptr;
-}
-
 events::EventBus* Bus() {
-    auto* holder = Manager<events::EventBusScriptable>();
+    auto* holder = RunningManager<events::EventBusScriptable>();
     return holder ? &holder->GetEventBus() : nullptr;
 }
 
@@ -212,8 +207,8 @@ void SquadProfileFriend::SetState(State state) {
 }
 
 void SquadProfileFriend::DisplayNotEnoughTrophiesText(int32_t requiredTrophies) {
-    FlyText(ReplaceAllIn(uiflow::Localize::Translate(SQUAD_TROPHY_REQUIREMENT_KEY), ":X:",
-                         std::to_string(requiredTrophies)));
+    FlyText(ReplaceAllIn(uiflow::Localize::Translate(SQUAD_TROPHY_REQUIREMENT_KEY),
+                         ":X:", std::to_string(requiredTrophies)));
     if (!trophiesText) return;
     // A second press finishes the running shake before the next one starts.
     if (_shake.IsActive()) _shake.Kill(true);
@@ -282,8 +277,10 @@ engine::Task<void> SquadProfileInvite::Answer(bool accept) {
                                 : (error.empty() ? DISMISS_SUCCESS : DISMISS_FAILURE);
     FlyText(ReplaceAllIn(ReplaceAllIn(format, "{{USER_ID}}", name), "{{ERROR}}", error));
     if (accept) {
-        if (error.empty()) UIFlowManager::CloseElement(UIIds::PopupSquadFriends);
-        else if (self) SetPressable(true);
+        if (error.empty())
+            UIFlowManager::CloseElement(UIIds::PopupSquadFriends);
+        else if (self)
+            SetPressable(true);
         co_return;
     }
     if (!self) co_return;
@@ -329,9 +326,9 @@ engine::Task<void> SquadProfileRecommended::OnClickAdd() {
     Dispatch(SquadFriendsPopup::OnLoadingStart{});
     const std::string error = co_await event->NetworkHandler()->SendInvite(*profile);
     Dispatch(SquadFriendsPopup::OnLoadingFinish{});
-    FlyText(ReplaceAllIn(error.empty() ? SquadProfilePage::INVITE_SUCCESS
-                                       : SquadProfilePage::INVITE_FAILURE,
-                         "{{USER_NAME}}", NameOf(profile)));
+    FlyText(ReplaceAllIn(
+        error.empty() ? SquadProfilePage::INVITE_SUCCESS : SquadProfilePage::INVITE_FAILURE,
+        "{{USER_NAME}}", NameOf(profile)));
     if (!self) co_return;
     if (!error.empty()) {
         SetPressable(true);
@@ -366,9 +363,10 @@ void SquadProfileRecommended::OnClickDismiss() {
     Sequence::Create(*this)
         .Append(Fade(*group, 0))
         .Join(Tweens::LocalScale(content, {0, 0, 0}, kFade).SetEase(Ease::InOutBack))
-        .AppendCallback(engine::Callback<void()>(this, "next", [self, shared] {
-            if (self) self->UpdateProfile(shared);
-        }))
+        .AppendCallback(engine::Callback<void()>(this, "next",
+                                                 [self, shared] {
+                                                     if (self) self->UpdateProfile(shared);
+                                                 }))
         .Append(Fade(*group, 1))
         .Join(Tweens::LocalScale(content, {1, 1, 1}, kFade).SetEase(Ease::InOutBack));
 }
@@ -389,7 +387,7 @@ void SquadProfileStayInTouch::Init(std::shared_ptr<QuorvaneSocialProfile> profil
                                    bool canAccessFriendList, std::optional<int> index) {
     FriendContainer::Init(std::move(profile), canAccessFriendList, index);
     if (!_friendProfile) return;
-    auto* friends = Manager<social::FriendListManager>();
+    auto* friends = RunningManager<social::FriendListManager>();
     const bool isFriend = friends && friends->IsFriend(IdOf(*_friendProfile));
     if (addButton) {
         addButton->GetSceneObject().SetActive(!isFriend);
@@ -408,15 +406,15 @@ void SquadProfileStayInTouch::SetContribution(int32_t value) {
 engine::Task<void> SquadProfileStayInTouch::OnClickAdd() {
     const engine::Ref<SquadProfileStayInTouch> self(this);
     const std::shared_ptr<QuorvaneSocialProfile> profile = _friendProfile;
-    auto* friends = Manager<social::FriendListManager>();
+    auto* friends = RunningManager<social::FriendListManager>();
     if (!profile || !friends) co_return;
     if (addButton) addButton->SetInteractable(false);
     Dispatch(stay_in_touch::OnLoadingStart{});
     const bool added = co_await friends->TryAddFriend(IdOf(*profile), "PopupSquadStayInTouch");
     Dispatch(stay_in_touch::OnLoadingFinish{});
     if (!added) {
-        FlyText(ReplaceAllIn(uiflow::Localize::Translate(ERROR_KEY), "{{USER_NAME}}",
-                             NameOf(profile)));
+        FlyText(
+            ReplaceAllIn(uiflow::Localize::Translate(ERROR_KEY), "{{USER_NAME}}", NameOf(profile)));
         if (self && addButton) addButton->SetInteractable(true);
         co_return;
     }
@@ -455,8 +453,8 @@ void SquadProfilePage::Init(const SquadMember& member, bool canAccessFriendList,
         ShowAsEmpty(pendingInvites, false);
         return;
     }
-    SquadRowBase::Init(std::make_shared<QuorvaneSocialProfile>(member.profile),
-                       canAccessFriendList, std::nullopt);
+    SquadRowBase::Init(std::make_shared<QuorvaneSocialProfile>(member.profile), canAccessFriendList,
+                       std::nullopt);
     InitFire(member.isOnFire);
     DisplayRedDot(pendingInvites);
     ShowMember(rank);
@@ -535,9 +533,10 @@ Sequence SquadProfilePage::UpdateRank(int rank) {
     const engine::Ref<uiflow::RankDisplayHandler> widget = rankDisplayHandler;
     engine::Transform& transform = widget->GetTransform();
     sequence.Append(Tweens::LocalScale(transform, {0, 0, 0}, 0.1f).SetEase(Ease::OutBack))
-        .AppendCallback(engine::Callback<void()>(this, "rank", [widget, rank] {
-            if (widget) widget->SetRank(rank);
-        }))
+        .AppendCallback(engine::Callback<void()>(this, "rank",
+                                                 [widget, rank] {
+                                                     if (widget) widget->SetRank(rank);
+                                                 }))
         .Append(Tweens::LocalScale(transform, {1, 1, 1}, 0.1f).SetEase(Ease::OutBack));
     return sequence;
 }
@@ -584,7 +583,7 @@ engine::Task<void> SquadProfilePage::WakeUp() {
             parameters.insert_or_assign("squad_partner_option_id", IdOf(*profile));
             social::QuorvaneSocialService* social = social::QuorvaneSocialService::Instance();
             parameters.insert_or_assign("social_id", social ? social->UserId() : std::string());
-            auto* languages = Manager<uiflow::LanguageSettingsManager>();
+            auto* languages = RunningManager<uiflow::LanguageSettingsManager>();
             parameters.insert_or_assign(
                 "language", languages ? languages->Language().value_or("") : std::string());
             analytics->SendEvent(SENT_CHEER_ANALYTICS_KEY, 1, &parameters);
@@ -644,8 +643,9 @@ void SquadContainerScrollableElement::OnBecameVisible(social::FriendListScroller
     if (QuorvaneSocialProfile* profile = _squadParams.friendProfile.get()) {
         social::FriendListManager* friends = _friendListManager.Get();
         if (profile->isPlayer())
-            profile->online = friends && friends->PlayerConnectionStatus() ==
-                                             pellwick::social::AAuthModule::ConnectionStatus::ONLINE;
+            profile->online =
+                friends && friends->PlayerConnectionStatus() ==
+                               pellwick::social::AAuthModule::ConnectionStatus::ONLINE;
         else
             profile->online = friends && friends->IsFriendOnline(IdOf(*profile));
     }
