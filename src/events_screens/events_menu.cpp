@@ -151,9 +151,23 @@ void AEventsMenu::DisposeAllBanners() {
                              _gaugeBannersPool.get(), _powerGrindBannersPool.get(), _randomBannersPool.get(),
                              _previewBannersPool.get(), _subEventPreviewBannersPool.get()})
         if (pool) pool->ReleaseAll();
-    if (_livePreviewBannersPool) _livePreviewBannersPool->ReleaseAll();
-    if (_liveBannersPool) _liveBannersPool->ReleaseAll();
+    for (auto& [address, pool] : _livePreviewBannersPool) pool->ReleaseAll();
+    for (auto& [address, pool] : _liveBannersPool) pool->ReleaseAll();
     _displayedBanners.clear();
+}
+
+template <class T>
+pool::ComponentObjectPool<T>* AEventsMenu::PoolOfTemplate(PoolsByTemplate<T>& pools,
+                                                          const std::string& address) {
+    if (address.empty()) return nullptr;
+    std::unique_ptr<pool::ComponentObjectPool<T>>& pool = pools[address];
+    if (!pool) {
+        engine::PrefabHandle handle = engine::Addressables::LoadPrefab(address);
+        pool = std::make_unique<pool::ComponentObjectPool<T>>(
+            handle->Template(), &GetSceneObject().GetTransform(), true, 10, 100);
+        _templates.push_back(std::move(handle));
+    }
+    return pool.get();
 }
 
 bool AEventsMenu::TryGetCorrespondingBanner(const std::string& id,
@@ -255,21 +269,14 @@ LiveEventBannerUI* AEventsMenu::InstantiateLiveBanner(
     const gamedata::SerializedEventSpecialBannerItem& specialBanner,
     const std::vector<std::shared_ptr<AGameEvent>>& events, engine::Transform& container,
     int32_t& count) {
-    if (_liveBannersPool) {
-        _liveBannersPool->ReleaseAll();
-    } else {
-        std::string address;
-        if (!TryGetCorrespondingBanner(specialBanner.BANNER_ID, address)) {
-            if (liveOpsBanners.empty()) return nullptr;
-            address = liveOpsBanners.front().bannerPrefab;
-        }
-        engine::PrefabHandle handle = engine::Addressables::LoadPrefab(address);
-        _liveBannersPool = std::make_unique<LivePool>(
-            handle->Template(), &GetSceneObject().GetTransform(), true, 10, 100);
-        _templates.push_back(std::move(handle));
-    }
+    for (auto& [address, pool] : _liveBannersPool) pool->ReleaseAll();
+    std::string address;
+    if (!TryGetCorrespondingBanner(specialBanner.BANNER_ID, address) && !liveOpsBanners.empty())
+        address = liveOpsBanners.front().bannerPrefab;
+    LivePool* pool = PoolOfTemplate(_liveBannersPool, address);
+    if (!pool) return nullptr;
     EventCenterManager* center = EventCenterManager::Instance();
-    LiveEventBannerUI& banner = _liveBannersPool->Get(&container);
+    LiveEventBannerUI& banner = pool->Get(&container);
     banner.GetSceneObject().SetName("LiveBanner_" + specialBanner.BANNER_ID);
     banner.Initialize(events, specialBanner, center && center->HasMinimumRequiredTrophies(events));
     _displayedBanners.emplace_back(&banner);
@@ -280,20 +287,14 @@ LiveEventBannerUI* AEventsMenu::InstantiateLiveBanner(
 EventBannerPreview* AEventsMenu::InstantiateLivePreviewBanner(
     const std::shared_ptr<AGameEvent>& gameEvent, engine::Transform& container, int32_t& count,
     bool) {
-    if (_livePreviewBannersPool) {
-        _livePreviewBannersPool->ReleaseAll();
-    } else {
-        std::string address;
-        if (!TryGetCorrespondingPreviewBanner(gameEvent->ID(), address)) {
-            if (liveOpsPreviewBanners.empty()) return nullptr;
-            address = liveOpsPreviewBanners.front().bannerPrefab;
-        }
-        engine::PrefabHandle handle = engine::Addressables::LoadPrefab(address);
-        _livePreviewBannersPool = std::make_unique<PreviewPool>(
-            handle->Template(), &GetSceneObject().GetTransform(), true, 10, 100);
-        _templates.push_back(std::move(handle));
-    }
-    EventBannerPreview& banner = _livePreviewBannersPool->Get(&container);
+    for (auto& [address, pool] : _livePreviewBannersPool) pool->ReleaseAll();
+    std::string address;
+    if (!TryGetCorrespondingPreviewBanner(gameEvent->ID(), address) &&
+        !liveOpsPreviewBanners.empty())
+        address = liveOpsPreviewBanners.front().bannerPrefab;
+    PreviewPool* pool = PoolOfTemplate(_livePreviewBannersPool, address);
+    if (!pool) return nullptr;
+    EventBannerPreview& banner = pool->Get(&container);
     banner.GetSceneObject().SetName("Preview_" + gameEvent->ID());
     banner.Initialize(gameEvent);
     ++count;

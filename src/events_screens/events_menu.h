@@ -106,14 +106,14 @@ protected:
     /// banner for each valid special banner with running sub-events, and for each main event
     /// that names a valid one; an ordinary banner for any other main event.
     void InstantiateLiveBanners(EventSlot& slot, engine::Transform& container, int32_t& count);
-    /// The page keeps at most one live banner: making one returns the one made before. The
-    /// pool takes its template from the first special banner it is made for.
+    /// The page keeps at most one live banner: making one returns the one made before. Each
+    /// special banner is drawn from its own template, the first entry's when it has none.
     LiveEventBannerUI* InstantiateLiveBanner(
         const gamedata::SerializedEventSpecialBannerItem& specialBanner,
         const std::vector<std::shared_ptr<AGameEvent>>& events, engine::Transform& container,
         int32_t& count);
-    /// The page keeps at most one live preview: making one returns the one made before. The
-    /// pool takes its template from the first event it is made for.
+    /// The page keeps at most one live preview: making one returns the one made before. Each
+    /// event is drawn from its own template, the first entry's when it has none.
     EventBannerPreview* InstantiateLivePreviewBanner(const std::shared_ptr<AGameEvent>& gameEvent,
                                                      engine::Transform& container, int32_t& count,
                                                      bool isSubEvent);
@@ -135,6 +135,12 @@ private:
     void HearOpen(const uiflow::Payload& payload) { OnOpen(payload); }
     void HearClose(const uiflow::Payload& payload) { OnClose(payload); }
     std::unique_ptr<BannerPool> MakePool(const std::string& address);
+    template <class T>
+    using PoolsByTemplate = std::map<std::string, std::unique_ptr<pool::ComponentObjectPool<T>>>;
+    /// The pool of that template, made on first use; none without an address.
+    template <class T>
+    pool::ComponentObjectPool<T>* PoolOfTemplate(PoolsByTemplate<T>& pools,
+                                                 const std::string& address);
 
     std::vector<engine::PrefabHandle> _templates;
     std::unique_ptr<BannerPool> _levelBannersPool;
@@ -145,8 +151,10 @@ private:
     std::unique_ptr<BannerPool> _randomBannersPool;
     std::unique_ptr<BannerPool> _previewBannersPool;
     std::unique_ptr<BannerPool> _subEventPreviewBannersPool;
-    std::unique_ptr<PreviewPool> _livePreviewBannersPool;
-    std::unique_ptr<LivePool> _liveBannersPool;
+    // One pool per template: a page that lives through the end of one live event and the start
+    // of the next draws each from its own.
+    PoolsByTemplate<EventBannerPreview> _livePreviewBannersPool;
+    PoolsByTemplate<LiveEventBannerUI> _liveBannersPool;
     engine::Routine _highlightWait;
     engine::Routine _highlight;
 };

@@ -14,6 +14,7 @@
 #include "events/game/game_event_data_generators.h"
 #include "events/game/game_event_notif_data_generator.h"
 #include "events_fixture.h"
+#include "events_screens/events_menu.h"
 #include "events_screens/player_power_displayer.h"
 #include "events_screens/sub_events_menu.h"
 #include "gadgets/simulation_data_generators.h"
@@ -294,6 +295,53 @@ TEST_F(SubEventsPageTest, WithoutALiveOperationsSlotThePageSaysSoAndShowsItsEmpt
               errors.end());
     EXPECT_FALSE(page.Container());
     EXPECT_TRUE(page._noSubEventObject->ActiveSelf());
+}
+
+// The events page makes its live banners inside its own build; a test makes one the same way.
+struct LiveBannerMaker : AEventsMenu {
+    static auto Make() { return &LiveBannerMaker::InstantiateLiveBanner; }
+};
+
+using EventsPageLiveBannersTest = SubEventsPageTest;
+
+TEST_F(EventsPageLiveBannersTest, EachSpecialBannerIsDrawnFromItsOwnTemplateWhicheverCameFirst) {
+    EventCenterManager& center = Launch();
+    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::EventsPage, uiflow::Payload());
+    RunFrames(2);
+    uiflow::UIConfig* config = nullptr;
+    ASSERT_TRUE(uiflow::UIFlowManager::TryGetConfig(uiflow::UIIds::EventsPage, config));
+    ASSERT_TRUE(config->InstantiatedElement());
+    AEventsMenu& page = *config->InstantiatedElement()->GetComponent<EventsMenu>();
+    page.liveOpsBanners = {{"fest", "events/live_event_banner_snow_trip"},
+                           {"other", "events/live_event_banner_mountain_quest"}};
+    const auto make = LiveBannerMaker::Make();
+    engine::Transform& container = page.GetSceneObject().GetTransform();
+    int32_t count = 0;
+    const auto row = [](const char* id) {
+        return gamedata::SerializedEventSpecialBannerItem{.BANNER_ID = id};
+    };
+
+    // A page that stays open while one live event ends and the next begins, as over a night.
+    LiveEventBannerUI* first =
+        (page.*make)(row("fest"), {center.GetEventById("fest_cup")}, container, count);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->associatedId, uiflow::UIIds::SubEventPage);
+    LiveEventBannerUI* second =
+        (page.*make)(row("other"), {center.GetEventById("other_cup")}, container, count);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->associatedId, uiflow::UIIds::MountainQuestPage);
+    EXPECT_TRUE(dynamic_cast<GadgetAscentLiveEventBannerUI*>(second));
+    EXPECT_FALSE(first->GetSceneObject().ActiveSelf()) << "one live banner at a time";
+    // Back to the first kind: its own template again, not the one made last.
+    LiveEventBannerUI* third =
+        (page.*make)(row("fest"), {center.GetEventById("fest_cup")}, container, count);
+    EXPECT_EQ(third->associatedId, uiflow::UIIds::SubEventPage);
+    EXPECT_FALSE(second->GetSceneObject().ActiveSelf());
+    // A banner with no template of its own takes the first entry's.
+    LiveEventBannerUI* unnamed =
+        (page.*make)(row("unnamed"), {center.GetEventById("plain_cup")}, container, count);
+    EXPECT_EQ(unnamed->associatedId, uiflow::UIIds::SubEventPage);
+    EXPECT_EQ(count, 4);
 }
 
 }  // namespace
