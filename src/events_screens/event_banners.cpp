@@ -572,8 +572,9 @@ REGISTER_TYPE(EventBannerBestReward, engine::Behaviour) {
 
 REGISTER_TYPE(EventBannerUI, engine::Behaviour) {
     type.Field("_bestReward", &EventBannerUI::_bestReward, engine::Optional);
-    type.Field("_eventBannerTitle", &EventBannerUI::_eventBannerTitle);
-    type.Field("_eventDescription", &EventBannerUI::_eventDescription);
+    // A live banner may carry its own fixed title in place of the name it would be given.
+    type.Field("_eventBannerTitle", &EventBannerUI::_eventBannerTitle, engine::Optional);
+    type.Field("_eventDescription", &EventBannerUI::_eventDescription, engine::Optional);
     type.Field("newEventBannerLayer", &EventBannerUI::newEventBannerLayer, engine::Optional);
     type.Field("_timerPrefixLocalizationKey", &EventBannerUI::_timerPrefixLocalizationKey);
     type.Field("_timerPrefix", &EventBannerUI::_timerPrefix, engine::Optional);

@@ -9,8 +9,10 @@
 #include "events/core/game_event_kinds.h"
 #include "events/game/game_events.h"
 #include "events/levels/game_event_level.h"
+#include "events/mountainquest/mountain_quest_manager.h"
 #include "events_fixture.h"
 #include "events_screens/live_event_banners.h"
+#include "events_screens/mountainquest/mountain_quest_gauge.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/tables/requirement_tables.h"
@@ -21,10 +23,20 @@
 namespace game::events {
 namespace {
 
-// A road over the trophies in three sections ending at 100, 200 and 300.
-constexpr const char* kGauges = R"([{"GAUGE_ID":"gauge_snow","RESOURCE_ID":"trophies"}])";
+// A road over the trophies in three sections ending at 100, 200 and 300, and a climb of
+// footprints in one section: 10, 20, 30, 40.
+constexpr const char* kGauges = R"([{"GAUGE_ID":"gauge_snow","RESOURCE_ID":"trophies"},)"
+                                R"({"GAUGE_ID":"gauge_climb","RESOURCE_ID":"currency_footprint"}])";
 constexpr const char* kMilestones =
-    R"([{"NB":"1","GAUGE_ID":"gauge_snow","MILESTONE":100,"QUANTITY":50,)"
+    R"([{"NB":"4","GAUGE_ID":"gauge_climb","MILESTONE":10,"QUANTITY":1,)"
+    R"("RESOURCE_ID":"currency_hardcurrency","SPLIT_GAUGE_ID":"part_1"},)"
+    R"({"NB":"5","GAUGE_ID":"gauge_climb","MILESTONE":20,"QUANTITY":2,)"
+    R"("RESOURCE_ID":"currency_hardcurrency","SPLIT_GAUGE_ID":"part_1"},)"
+    R"({"NB":"6","GAUGE_ID":"gauge_climb","MILESTONE":30,"QUANTITY":3,)"
+    R"("RESOURCE_ID":"currency_hardcurrency","SPLIT_GAUGE_ID":"part_1"},)"
+    R"({"NB":"7","GAUGE_ID":"gauge_climb","MILESTONE":40,"QUANTITY":4,)"
+    R"("RESOURCE_ID":"currency_hardcurrency","SPLIT_GAUGE_ID":"part_1"},)"
+    R"({"NB":"1","GAUGE_ID":"gauge_snow","MILESTONE":100,"QUANTITY":50,)"
     R"("RESOURCE_ID":"currency_softcurrency","SPLIT_GAUGE_ID":"part_1"},)"
     R"({"NB":"2","GAUGE_ID":"gauge_snow","MILESTONE":200,"QUANTITY":50,)"
     R"("RESOURCE_ID":"currency_softcurrency","SPLIT_GAUGE_ID":"part_2"},)"
@@ -101,7 +113,7 @@ protected:
         return banner;
     }
 
-    std::vector<engine::Ref<engine::SceneObject>> made;
+    std::vector<engine::Ref<engine::Object>> made;
     std::vector<FlyingTextEvent> flown;
 
 private:
@@ -177,6 +189,62 @@ TEST_F(LiveEventBannersTest, TheChristmasBannerShowsTheCurrentSectionOfItsRoad) 
         EXPECT_EQ(banner.gaugeState->GetText(), section) << trophies;
         EXPECT_EQ(banner.fullGauge->GetColor().a, full ? 1.f : 0.f) << trophies;
     }
+}
+
+TEST_F(LiveEventBannersTest, TheMountainQuestBannerShowsTheClimbThePlayerHasSeen) {
+    auto& quest = engine::New<MountainQuestManager>();
+    made.emplace_back(&quest);
+    gameManager->RegisterManager(quest);
+    auto perk = Make("mountain", GameEventProgressType::PerkChoice, 1, "gauge_climb");
+    auto& banner = MakeBanner<GadgetAscentLiveEventBannerUI>();
+    const auto view = [&](const char* name) {
+        engine::SceneObject& object =
+            engine::SceneObject::Create(name, &banner.GetSceneObject().GetTransform());
+        auto& reward = object.AddComponent<MountainQuestGaugeReward>();
+        reward.milestoneText = &object.AddComponent<engine::ui::Text>();
+        return &reward;
+    };
+    banner.previousReward = view("Previous");
+    banner.nextReward = view("Next");
+    banner.finalReward = view("Summit");
+    banner._finalProgressBar = &AddImage(banner.GetSceneObject(), "SummitBar");
+    banner._finalProgressBarHolder = &banner._finalProgressBar->GetSceneObject();
+    const auto value = [](const engine::Ref<MountainQuestGaugeReward>& reward) {
+        return std::string(reward->milestoneText->GetText());
+    };
+    using State = MountainQuestGaugeReward::State;
+    const struct {
+        int32_t seen, earned;
+        bool previousShown;
+        const char *previous, *next;
+        float bar, summitBar;
+    } cases[] = {
+        {5, 5, false, "10", "10", 0.5f, 0.0f},
+        // Past the next-to-last milestone the next one stays there; the summit's bar fills.
+        {35, 35, true, "20", "30", 1.0f, 0.5f},
+        // Footprints earned but not yet climbed on the page are not shown.
+        {12, 18, true, "10", "20", 0.2f, 0.0f},
+        {60, 60, true, "20", "30", 1.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        manager->SetQuantity(MountainQuestManager::CURRENT_FOOTPRINT, c.earned);
+        quest.SetLastSeenFootprint(c.seen);
+        banner.Initialize({perk}, {}, true);
+        EXPECT_EQ(banner.previousReward->GetSceneObject().ActiveSelf(), c.previousShown) << c.seen;
+        if (c.previousShown) EXPECT_EQ(value(banner.previousReward), c.previous) << c.seen;
+        EXPECT_EQ(value(banner.nextReward), c.next) << c.seen;
+        EXPECT_EQ(value(banner.finalReward), "40") << c.seen;
+        EXPECT_FLOAT_EQ(banner._progressBar->FillAmount(), c.bar) << c.seen;
+        EXPECT_FLOAT_EQ(banner._finalProgressBar->FillAmount(), c.summitBar) << c.seen;
+        EXPECT_EQ(banner._finalProgressBarHolder->ActiveSelf(), c.summitBar > 0) << c.seen;
+        EXPECT_EQ(banner.nextReward->CurrentState(),
+                  c.seen >= std::stoi(c.next) ? State::StatusUnlocked : State::StatusToUnlock)
+            << c.seen;
+        EXPECT_EQ(banner.finalReward->CurrentState(),
+                  c.seen >= 40 ? State::StatusUnlocked : State::StatusToUnlock)
+            << c.seen;
+    }
+    EXPECT_EQ(banner.LinkedGameEvent(), perk);
 }
 
 TEST_F(LiveEventBannersTest, ABannerFilledWithoutItsSubEventsLogsAndStaysEmpty) {
