@@ -1,12 +1,16 @@
 // The whole game as a player walks it, at 540 x 960 in software GL (SDL's offscreen driver):
 // a later start to a home page that answers taps, then, by real taps, the home page, the lobby,
 // a race, its leaderboard, the result, the gadget collection, the trophy road and the shop. For
-// each screen, once it has settled: the 99th percentile of its frames beside the frame that the
-// same renderer only clears, the share of frames drawn and of the screen's pixels drawn again
-// (a frame may draw only what changed), the heap allocations the game's thread
-// makes per frame (counted by this program's own operator new) and the share of frames that made
-// any; and the resident memory at the title, on the home page, at the race's peak and back home
-// after it.
+// each screen, once it has settled: the 99th percentile of its frames (and of the game thread's
+// share of them) beside the frame that the same renderer only clears, the processor time of the
+// whole process a frame (the software renderer's threads with the game's), the share of frames
+// drawn, of frames drawn whole and of the screen's pixels drawn again (a frame may draw only
+// what changed), the heap allocations the game's thread makes per frame (counted by this
+// program's own operator new) and the share of frames that made any; and the resident memory at
+// the title, on the home page, at the race's peak and back home after it. The race's and the
+// leaderboard's frames are then timed once more stage by stage (the game thread's gathering and
+// comparing of views, then each part of the drawing, waited for one at a time), which says where
+// their time goes.
 //
 // With QUORVANE_BENCH_ALLOCATION_STACKS set, the bench also tells where the allocations of the
 // measured frames come from: each call stack that allocated, with its count per frame. With
@@ -40,6 +44,7 @@
 #include "driver/pointer.h"
 #include "driver/script.h"
 #include "engine/base/log.h"
+#include "engine/render/draw_timing.h"
 #include "engine/render/frame_presenter.h"
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
@@ -338,11 +343,14 @@ struct ScreenFigures {
     std::string name;
     double p99Ms = 0;
     double threadP99Ms = 0;
+    double processorMs = 0;  // the whole process's processor time a frame, renderer's included
     double drawnShare = 0;
     double drawnArea = 0;  // the share of the screen's pixels drawn again, over all its frames
+    double wholeShare = 0;  // the share of frames drawn whole
     double allocationsPerFrame = 0;
     double allocatingShare = 0;  // the share of frames that allocated at all
     std::string cameras;  // the paths of the cameras on, as the screen's frames were measured
+    std::string split;  // where the time of its frames goes, stage by stage
     bool reached = false;
 };
 
@@ -416,17 +424,23 @@ public:
         const double areaBefore = engine::render::FramePresenter::PresentedArea();
         uint64_t allocations = 0;
         int allocating = 0;
+        int whole = 0;
+        const double processorBefore = engine::render::DrawTiming::ProcessorMs();
         for (int i = 0; i < kMeasuredFrames; ++i) {
             double threadMs = 0;
             allocationCount = 0;
             countsAllocations = true;
+            const double area = engine::render::FramePresenter::PresentedArea();
             wall.push_back(Frame(_game, _last, &threadMs));
             countsAllocations = false;
+            if (engine::render::FramePresenter::PresentedArea() - area > 0.999) ++whole;
             allocations += allocationCount;
             if (allocationCount > 0) ++allocating;
             thread.push_back(threadMs);
             if (eachFrame) eachFrame();
         }
+        figures.processorMs =
+            (engine::render::DrawTiming::ProcessorMs() - processorBefore) / kMeasuredFrames;
         figures.p99Ms = Percentile(wall, 0.99);
         figures.threadP99Ms = Percentile(thread, 0.99);
         figures.drawnShare =
@@ -436,6 +450,7 @@ public:
             (engine::render::FramePresenter::PresentedArea() - areaBefore) / kMeasuredFrames;
         figures.allocationsPerFrame = double(allocations) / kMeasuredFrames;
         figures.allocatingShare = double(allocating) / kMeasuredFrames;
+        figures.wholeShare = double(whole) / kMeasuredFrames;
         if (keepsStacks) PrintAllocationStacks(figures.name, kMeasuredFrames);
         engine::render::Camera::Live().ForEach([&](engine::render::Camera& camera) {
             if (!figures.cameras.empty()) figures.cameras += ", ";
@@ -443,6 +458,32 @@ public:
         });
         figures.reached = true;
         return figures;
+    }
+
+    /// The screen's frames once more, each stage of their drawing waited for and timed apart
+    /// (so slower than the frames measured): the mean milliseconds a frame of each stage.
+    std::string Split(int frames = 120) {
+        using engine::render::DrawTiming;
+        DrawTiming::SetOn(true);
+        double wall = 0;
+        const double processor = DrawTiming::ProcessorMs();
+        for (int i = 0; i < frames; ++i) wall += Frame(_game, _last);
+        const double processorMs = (DrawTiming::ProcessorMs() - processor) / frames;
+        DrawTiming::SetOn(false);
+        char text[96];
+        std::snprintf(text, sizeof text, "frame %.2f (process %.2f):", wall / frames, processorMs);
+        std::string split = text;
+        for (int i = 0; i < int(DrawTiming::Stage::Count); ++i) {
+            const auto stage = DrawTiming::Stage(i);
+            if (DrawTiming::Total(stage) <= 0) continue;
+            std::snprintf(text, sizeof text, " %s %.2f (%.2f, %.2f)",
+                          std::string(DrawTiming::Name(stage)).c_str(),
+                          DrawTiming::Total(stage) / frames,
+                          DrawTiming::ProcessorTotal(stage) / frames,
+                          DrawTiming::ThreadTotal(stage) / frames);
+            split += text;
+        }
+        return split;
     }
 
 private:
@@ -500,6 +541,7 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
         return fail("the race did not start");
     }
     walk.screens.push_back(player.Measure("race", peak));
+    walk.screens.back().split = player.Split();
     const bool ended = player.Until([&] {
         peak();
         return finished && Opened(UIIds::InGameLeaderboard);
@@ -507,6 +549,7 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     engine::Log::RemoveSink(sink);
     if (!ended) return fail("no leaderboard after the race");
     walk.screens.push_back(player.Measure("leaderboard"));
+    walk.screens.back().split = player.Split();
 
     if (!player.TapWhenReachable("Continue") ||
         !player.Until([&] { return player.Reachable("Race over!") || Opened(UIIds::EndGameView); }))
@@ -580,18 +623,24 @@ Walk RunOnce(const fs::path& saves) {
 }
 
 void PrintTable(const Walk& walk) {
-    std::printf("\n%-12s %10s %10s %10s %8s %8s %12s %12s\n", "screen", "p99 ms", "thread ms",
-                "vs empty", "drawn", "area", "allocs/frame", "allocating");
+    std::printf("\n%-12s %10s %10s %10s %10s %8s %8s %8s %12s %12s\n", "screen", "p99 ms",
+                "thread ms", "process ms", "vs empty", "drawn", "whole", "area", "allocs/frame",
+                "allocating");
     for (const ScreenFigures& screen : walk.screens) {
-        std::printf("%-12s %10.2f %10.2f %9.1fx %7.0f%% %7.0f%% %12.1f %11.0f%%\n",
-                    screen.name.c_str(), screen.p99Ms, screen.threadP99Ms,
+        std::printf("%-12s %10.2f %10.2f %10.2f %9.1fx %7.0f%% %7.0f%% %7.0f%% %12.1f %11.0f%%\n",
+                    screen.name.c_str(), screen.p99Ms, screen.threadP99Ms, screen.processorMs,
                     walk.emptyP99Ms > 0 ? screen.p99Ms / walk.emptyP99Ms : 0.0,
-                    screen.drawnShare * 100, screen.drawnArea * 100, screen.allocationsPerFrame,
-                    screen.allocatingShare * 100);
+                    screen.drawnShare * 100, screen.wholeShare * 100, screen.drawnArea * 100,
+                    screen.allocationsPerFrame, screen.allocatingShare * 100);
     }
     for (const ScreenFigures& screen : walk.screens) {
         std::printf("cameras on the %s: %s\n", screen.name.c_str(),
                     screen.cameras.empty() ? "none" : screen.cameras.c_str());
+    }
+    for (const ScreenFigures& screen : walk.screens) {
+        if (!screen.split.empty())
+            std::printf("the %s's ms a frame, wall (process, game thread), stage by stage: %s\n",
+                        screen.name.c_str(), screen.split.c_str());
     }
     std::printf("empty frame p99 %.2f ms; later start %.0f ms to a home page that answers taps "
                 "(0: not reached), %.0f ms to the end of loading\n",
@@ -635,8 +684,10 @@ void WholeGameRoad(benchmark::State& state) {
     if (!walk.failure.empty()) state.SkipWithError(walk.failure.c_str());
     for (const ScreenFigures& screen : walk.screens) {
         state.counters[CounterName(screen.name, "p99_ms")] = screen.p99Ms;
+        state.counters[CounterName(screen.name, "process_ms")] = screen.processorMs;
         state.counters[CounterName(screen.name, "drawn_share")] = screen.drawnShare;
         state.counters[CounterName(screen.name, "drawn_area")] = screen.drawnArea;
+        state.counters[CounterName(screen.name, "whole_share")] = screen.wholeShare;
         state.counters[CounterName(screen.name, "allocs_per_frame")] = screen.allocationsPerFrame;
         state.counters[CounterName(screen.name, "allocating_share")] = screen.allocatingShare;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/reflect/type_registry.h"
+#include "engine/render/draw_timing.h"
 #include "engine/render/frame_presenter.h"
 #include "engine/render/renderer.h"
 #include "engine/render/world_components.h"
@@ -430,6 +431,41 @@ TEST_F(WorldRedrawTest, APartialFrameShowsWhatAWholeFrameWouldShow) {
         EXPECT_LT(FramePresenter::PresentedArea() - area, 0.9) << what << ": drawn in part";
         EXPECT_EQ(differing(*renderer), 0) << what << ", in part";
     }
+}
+
+TEST_F(WorldRedrawTest, FramesTimedStageByStageDrawWhatUntimedFramesDraw) {
+    auto& gl = testsupport::OffscreenGl::At(160, 120);
+    const glm::ivec2 size{160, 120};
+    Eye("Screen").cullingMask = 1u;
+    Put("Rock", {-2, -1, 1}).blobShadow = true;
+    Put("Ball", {2, 1, 0}).mesh = "Sphere";
+    SceneObject::Create("Sun").AddComponent<DirectionalLight>();
+    Picture(RootCanvas("Home"), "Badge", {8, 8}, {30, 20});
+    using Stage = DrawTiming::Stage;
+    const auto totals = [] {
+        std::vector<double> all;
+        for (int i = 0; i < int(Stage::Count); ++i) all.push_back(DrawTiming::Total(Stage(i)));
+        return all;
+    };
+
+    DrawTiming::SetOn(true);
+    ASSERT_TRUE(FramePresenter::Present(*gl.renderer, size));
+    DrawTiming::SetOn(false);
+    const std::vector<double> timed = totals();
+    for (const Stage stage : {Stage::Gather, Stage::Clear, Stage::Opaque, Stage::Sky,
+                              Stage::Shadows, Stage::Ui, Stage::Show})
+        EXPECT_GT(DrawTiming::Total(stage), 0) << DrawTiming::Name(stage);
+    const Image shown = gl.renderer->ReadPixels();
+    EXPECT_EQ(totals(), timed) << "nothing is timed while timing is off";
+    const Image untimed = FramePresenter::Capture(*gl.renderer, size);
+    int differing = 0;
+    for (int y = 0; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x) {
+            const Color a = shown.Pixel(x, y), b = untimed.Pixel(x, y);
+            differing += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(WorldRedrawTest, ASteadyFrameAllocatesNothing) {

@@ -6,6 +6,7 @@
 
 #include "engine/audio/sound_library.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/draw_timing.h"
 #include "engine/render/mesh.h"
 #include "engine/render/outline.h"
 #include "engine/render/render_settings.h"
@@ -304,6 +305,7 @@ void FramePresenter::DrawScreen(Renderer& renderer, glm::ivec2 size) {
             if (!camera->IsAlive() || camera->HasTarget()) continue;
             renderer.DrawWorld(camera->_view);
             Outline::DrawOver(renderer, *camera, camera->_view);
+            const StageTimer timer(DrawTiming::Stage::Compare);
             camera->_drawnSignature = ViewSignature(*camera, camera->_view);
             KeepDrawnParts(*camera, size);
         }
@@ -335,10 +337,17 @@ bool FramePresenter::Present(Renderer& renderer, glm::ivec2 size) {
     // Without GL nothing of the world is drawn, so nothing of it is gathered either.
     if (!renderer.Draws()) DrawingOrder().clear();
     if (!DrawingOrder().empty()) {
-        GatherViews(size);
-        // A picture shown through a texture changes the screen where it is shown.
-        DrawTargets(renderer, otherRenderer, changed);
+        {
+            const StageTimer timer(DrawTiming::Stage::Gather);
+            GatherViews(size);
+        }
+        {
+            // A picture shown through a texture changes the screen where it is shown.
+            const StageTimer timer(DrawTiming::Stage::Targets, &renderer);
+            DrawTargets(renderer, otherRenderer, changed);
+        }
         // The last frame's cover still stands when no canvas changed.
+        const StageTimer timer(DrawTiming::Stage::Compare);
         whole = whole || (!ui::CanvasSystem::CoversScreen() && AddScreenViewChanges(size, changed));
     }
     changed = changed.Intersect(screen);

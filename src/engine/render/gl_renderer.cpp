@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/render/draw_timing.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/outline_pass.h"
@@ -460,6 +461,7 @@ public:
 
     void BeginTextureFrame(int width, int height, Color clear) override {
         Bind(_pictureBuffers, width, height);
+        _timesStages = false;
         Begin(width, height, clear);
     }
 
@@ -467,6 +469,7 @@ public:
         const RenderTarget& buffers = EnsureTarget(target);
         glBindFramebuffer(GL_FRAMEBUFFER, buffers.framebuffer);
         _boundFramebuffer = buffers.framebuffer;
+        _timesStages = false;
         Begin(target.Width(), target.Height(), clear);
         // Drawn upside down, so that the texture's first row is the picture's top, as for every
         // texture the canvas samples.
@@ -479,6 +482,7 @@ public:
     void BeginFrame(int width, int height, Color clear) override {
         BindScreen(width, height);
         _screenKept = false;
+        _timesStages = DrawTiming::On();
         Begin(width, height, clear);
     }
 
@@ -486,6 +490,7 @@ public:
         if (!_screenKept || _screenSize != glm::ivec2(width, height)) return false;
         BindScreen(width, height);
         _screenKept = false;
+        _timesStages = DrawTiming::On();
         Begin(width, height, clear, &area);
         return true;
     }
@@ -493,6 +498,7 @@ public:
     void EndFrame() override {
         const GLuint screen = _windowKeepsPictures ? 0 : _screenBuffers.framebuffer;
         if (_boundFramebuffer != screen || _screenSize != glm::ivec2(_width, _height)) return;
+        const StageTimer timer = Timed(DrawTiming::Stage::Show);
         glDisable(GL_SCISSOR_TEST);
         if (!_windowKeepsPictures) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, screen);
@@ -538,6 +544,7 @@ public:
             glDisable(GL_SCISSOR_TEST);
         }
         glDepthMask(GL_TRUE);
+        const StageTimer timer = Timed(DrawTiming::Stage::Clear);
         glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -560,21 +567,27 @@ public:
         glFrontFace(_flipY ? GL_CCW : GL_CW);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        UseMeshProgram(frame, viewProjection);
-        for (const MeshDraw& draw : frame.opaque) DrawMesh(draw);
-
-        UseWorldProgram(frame, viewProjection);
-        glBindVertexArray(_worldArray);
-        glUniform1f(glGetUniformLocation(_world, "lit"), 1.0f);
-        DrawTriangles(frame.lit);
+        {
+            const StageTimer timer = Timed(DrawTiming::Stage::Opaque);
+            UseMeshProgram(frame, viewProjection);
+            for (const MeshDraw& draw : frame.opaque) DrawMesh(draw);
+            UseWorldProgram(frame, viewProjection);
+            glBindVertexArray(_worldArray);
+            glUniform1f(glGetUniformLocation(_world, "lit"), 1.0f);
+            DrawTriangles(frame.lit);
+        }
         // The sky after the opaque world, behind it: only the pixels nothing covers are filled.
-        if (frame.drawSky) DrawSky(frame);
+        if (frame.drawSky) {
+            const StageTimer timer = Timed(DrawTiming::Stage::Sky);
+            DrawSky(frame);
+        }
         glUseProgram(_world);
 
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         if (!frame.blended.empty()) {
+            const StageTimer timer = Timed(DrawTiming::Stage::Blended);
             UseMeshProgram(frame, viewProjection);
             for (const MeshDraw& draw : frame.blended) DrawMesh(draw);
             UseWorldProgram(frame, viewProjection);
@@ -582,7 +595,7 @@ public:
         glDisable(GL_CULL_FACE);
         glBindVertexArray(_worldArray);
         glUniform1f(glGetUniformLocation(_world, "lit"), 0.0f);
-        DrawTriangles(frame.transparent);
+        DrawTransparent(frame);
         glDepthMask(GL_TRUE);
         glDisable(GL_DEPTH_TEST);
         glBindVertexArray(0);
@@ -591,6 +604,7 @@ public:
     void DrawOutlines(const WorldFrame& frame,
                       std::span<const OutlineDraw* const> outlines) override {
         if (outlines.empty() || _width <= 0 || _height <= 0) return;
+        const StageTimer timer = Timed(DrawTiming::Stage::Outlines);
         EnsureOutlineBuffers();
         glBindFramebuffer(GL_FRAMEBUFFER, _outlineBuffers.maskFramebuffer);
         glViewport(0, 0, _width, _height);
@@ -625,6 +639,7 @@ public:
 
     void DrawUi(const DrawList& list) override {
         if (list.Indices().empty()) return;
+        const StageTimer timer = Timed(DrawTiming::Stage::Ui);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
@@ -717,8 +732,33 @@ private:
         ++_stats.drawCalls;
     }
 
-    void DrawTriangles(const WorldTriangles& triangles) {
-        if (triangles.indices.empty()) return;
+    // A stage timed when the screen's frame is, waiting for the drawing before and in it.
+    StageTimer Timed(DrawTiming::Stage stage) {
+        return StageTimer(stage, _timesStages ? this : nullptr);
+    }
+
+    // Blob shadows, particles and trails in one call; timed, in one call each.
+    void DrawTransparent(const WorldFrame& frame) {
+        const WorldTriangles& triangles = frame.transparent;
+        if (!_timesStages || triangles.indices.empty()) return DrawTriangles(triangles);
+        SendTriangles(triangles);
+        const std::pair<DrawTiming::Stage, size_t> ends[] = {
+            {DrawTiming::Stage::Shadows, frame.shadowIndexEnd},
+            {DrawTiming::Stage::Particles, frame.particleIndexEnd},
+            {DrawTiming::Stage::Trails, triangles.indices.size()}};
+        size_t first = 0;
+        for (const auto& [stage, end] : ends) {
+            const StageTimer timer(stage, this);
+            const size_t last = std::clamp(end, first, triangles.indices.size());
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(last - first), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4));
+            first = last;
+        }
+        ++_stats.drawCalls;
+        _stats.triangles += static_cast<int>(triangles.TriangleCount());
+    }
+
+    void SendTriangles(const WorldTriangles& triangles) {
         glBindBuffer(GL_ARRAY_BUFFER, _worldVertices);
         glBufferData(GL_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(triangles.vertices.size() * sizeof(WorldVertex)),
@@ -726,6 +766,11 @@ private:
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _worldIndices);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.indices.size() * 4),
                      triangles.indices.data(), GL_STREAM_DRAW);
+    }
+
+    void DrawTriangles(const WorldTriangles& triangles) {
+        if (triangles.indices.empty()) return;
+        SendTriangles(triangles);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(triangles.indices.size()),
                        GL_UNSIGNED_INT, nullptr);
         ++_stats.drawCalls;
@@ -1276,6 +1321,7 @@ private:
     FrameBuffers _screenBuffers;   // the screen's frames, unless the window's buffer keeps them
     glm::ivec2 _screenSize{0, 0};  // of the last screen frame begun
     bool _screenKept = false;      // whether that frame ended, whole, where the next one draws
+    bool _timesStages = false;     // the frame drawn is the screen's, and timing is on
 };
 
 }  // namespace

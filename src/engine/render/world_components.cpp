@@ -466,9 +466,11 @@ void Camera::BuildFrame(WorldFrame& frame, float aspect) const {
     // Near opaque draws first, so that the depth test spares the shading of what they hide.
     Reorder(frame.opaque, nearest, scratch);
     Reorder(frame.blended, farthest, scratch);
+    frame.shadowIndexEnd = frame.transparent.indices.size();
     ParticleSystem::Live().ForEach([&](ParticleSystem& particles) {
         if (particles.drawnInWorld) particles.AddTo(frame.transparent, eye, GetTransform().Up());
     });
+    frame.particleIndexEnd = frame.transparent.indices.size();
     if (quality.trails) {
         TrailRenderer::Live().ForEach(
             [&](TrailRenderer& trail) { trail.AddTo(frame.transparent, eye); });
@@ -491,6 +493,7 @@ void WorldFrame::Clear() {
     }
     lit.Clear();
     transparent.Clear();
+    shadowIndexEnd = particleIndexEnd = 0;
 }
 
 size_t WorldFrame::TriangleCount() const {

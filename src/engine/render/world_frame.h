@@ -62,6 +62,10 @@ struct WorldFrame {
     std::vector<MeshDraw> blended;  // see-through meshes, farthest first, drawn after `lit`
     WorldTriangles lit;             // triangles made this frame, flat colour under the light
     WorldTriangles transparent;     // unlit and blended last: blob shadows, particles, trails
+    /// Where the blob shadows end in `transparent`'s indices, then the particles: the trails
+    /// follow. The renderer times them apart.
+    size_t shadowIndexEnd = 0;
+    size_t particleIndexEnd = 0;
     /// Emptied instance lists that keep their room, for the draws of the next build.
     std::vector<std::vector<MeshInstance>> spareInstances;
 
