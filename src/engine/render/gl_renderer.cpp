@@ -177,7 +177,16 @@ void main() {
 }
 )";
 
-constexpr const char* kMeshFragment = R"(#version 300 es
+// The meshes' fragment shader, with or without a texture. A software renderer runs both sides
+// of a branch for each pixel, so an untextured mesh, the usual one, gets a program that samples
+// nothing.
+std::string MeshFragmentSource(bool textured) {
+    const char* sampled = textured ? R"(
+    // Textures are premultiplied on upload.
+    vec4 t = texture(albedo, vUv);
+    c *= vec4(t.a > 0.0 ? t.rgb / t.a : vec3(0.0), t.a);)"
+                                   : "";
+    return std::string(R"(#version 300 es
 precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
@@ -186,7 +195,6 @@ in vec4 vColor;
 in float vGreyscale;
 uniform vec4 baseColor;
 uniform sampler2D albedo;
-uniform float textured;
 uniform float lit;
 uniform vec3 cameraPosition;
 uniform vec3 lightDirection;
@@ -196,12 +204,8 @@ uniform vec3 hazeColor;
 uniform vec2 haze;
 out vec4 outColor;
 void main() {
-    vec4 c = baseColor * vColor;
-    if (textured > 0.5) {
-        // Textures are premultiplied on upload.
-        vec4 t = texture(albedo, vUv);
-        c *= vec4(t.a > 0.0 ? t.rgb / t.a : vec3(0.0), t.a);
-    }
+    vec4 c = baseColor * vColor;)") +
+           sampled + R"(
     vec3 rgb = mix(c.rgb, vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114))), clamp(vGreyscale, 0.0, 1.0));
     if (lit > 0.5) {
         float facing = max(dot(normalize(vNormal), -lightDirection), 0.0);
@@ -212,6 +216,7 @@ void main() {
     outColor = vec4(rgb * c.a, c.a);
 }
 )";
+}
 
 // Outlines: the shapes' visible pixels are marked in a mask (drawn with the mesh shader's own
 // vertex stage over a depth pass of the opaque world, so the depths match), each row of the mask
@@ -367,7 +372,8 @@ public:
         glUseProgram(0);
         _world = Link(kWorldVertex, kWorldFragment);
         _sky = Link(kSkyVertex, kSkyFragment);
-        _mesh = Link(kMeshVertex, kMeshFragment);
+        _mesh = Link(kMeshVertex, MeshFragmentSource(false).c_str());
+        _texturedMesh = Link(kMeshVertex, MeshFragmentSource(true).c_str());
         _mask = Link(kMeshVertex, kMaskFragment);
         _outlineRows = Link(kFullScreenVertex, kOutlineRowsFragment);
         _outline = Link(kFullScreenVertex, kOutlineFragment);
@@ -446,6 +452,7 @@ public:
         for (auto& [name, target] : _targets) DeleteTargetBuffers(target);
         glDeleteBuffers(1, &_instances);
         glDeleteProgram(_mesh);
+        glDeleteProgram(_texturedMesh);
         DeleteOutlineBuffers();
         for (GLuint program : {_mask, _outlineRows, _outline}) glDeleteProgram(program);
         for (const auto& [name, texture] : _textures) glDeleteTextures(1, &name);
@@ -993,9 +1000,12 @@ private:
     }
 
     void UseMeshProgram(const WorldFrame& frame, const glm::mat4& viewProjection) {
-        glUseProgram(_mesh);
-        SetWorldUniforms(_mesh, frame, viewProjection);
-        glUniform1i(glGetUniformLocation(_mesh, "albedo"), 0);
+        for (const GLuint program : {_texturedMesh, _mesh}) {
+            glUseProgram(program);
+            SetWorldUniforms(program, frame, viewProjection);
+            glUniform1i(glGetUniformLocation(program, "albedo"), 0);
+        }
+        _meshInUse = _mesh;
     }
 
     // One outline: its shapes' visible pixels into the mask (over the depth already there),
@@ -1109,18 +1119,22 @@ private:
     void DrawMesh(const MeshDraw& draw) {
         if (!draw.mesh || draw.mesh->indices.empty() || draw.instances.empty()) return;
         const Material* material = draw.material;
-        const Color base = material ? material->color : Color::Rgb(0xFFFFFF);
-        glUniform4f(glGetUniformLocation(_mesh, "baseColor"), base.r, base.g, base.b, base.a);
-        glUniform1f(glGetUniformLocation(_mesh, "vertexColors"),
-                    !material || material->vertexColors ? 1.0f : 0.0f);
-        glUniform1f(glGetUniformLocation(_mesh, "lit"),
-                    !material || material->shading == Shading::Lit ? 1.0f : 0.0f);
         Texture* texture = material ? material->GetTexture().get() : nullptr;
+        const GLuint program = texture ? _texturedMesh : _mesh;
+        if (program != _meshInUse) {
+            glUseProgram(program);
+            _meshInUse = program;
+        }
+        const Color base = material ? material->color : Color::Rgb(0xFFFFFF);
+        glUniform4f(glGetUniformLocation(program, "baseColor"), base.r, base.g, base.b, base.a);
+        glUniform1f(glGetUniformLocation(program, "vertexColors"),
+                    !material || material->vertexColors ? 1.0f : 0.0f);
+        glUniform1f(glGetUniformLocation(program, "lit"),
+                    !material || material->shading == Shading::Lit ? 1.0f : 0.0f);
         glActiveTexture(GL_TEXTURE0);
         if (texture) Bind(texture);
-        glUniform1f(glGetUniformLocation(_mesh, "textured"), texture ? 1.0f : 0.0f);
         const glm::vec2 tiling = material ? material->tiling : glm::vec2(1);
-        glUniform2f(glGetUniformLocation(_mesh, "tiling"), tiling.x, tiling.y);
+        glUniform2f(glGetUniformLocation(program, "tiling"), tiling.x, tiling.y);
         DrawInstances(draw);
     }
 
@@ -1297,7 +1311,8 @@ private:
         GLint target = -1;
     };
     UiProgram _ui[DrawBatch::kMaxTextures];
-    GLuint _world = 0, _sky = 0, _mesh = 0;
+    GLuint _world = 0, _sky = 0, _mesh = 0, _texturedMesh = 0;
+    GLuint _meshInUse = 0;  // of the two mesh programs, the one in use while meshes draw
     GLuint _mask = 0, _outlineRows = 0, _outline = 0;
     OutlineBuffers _outlineBuffers;
     GLuint _instances = 0;
