@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <numeric>
 #include <vector>
 
 #include "core/managers/game_manager.h"
@@ -48,15 +47,48 @@ void ChristmasEventPage::OnOpen(const uiflow::Payload&) {
         }
     }
     _linkedEvent = current;
-    StartTimer();
     BindButtons(true);
+    // The countdown and the flight run on the page's frames: a page opened again is shown only
+    // after its open listeners ran, so they start as it is shown.
+    _startWhenShown = !IsActiveInHierarchy();
+    if (_startWhenShown) return;
+    StartTimer();
+    DequeueCurrency();
+}
+
+void ChristmasEventPage::OnEnable() {
+    uiflow::AUIFlowBehaviour::OnEnable();
+    if (!_startWhenShown) return;
+    _startWhenShown = false;
+    _showRoutine.Stop();
+    _showRoutine = StartWhenShown();
+}
+
+engine::Routine ChristmasEventPage::StartWhenShown() {
+    // The page's children, the icons' manager among them, are enabled after it.
+    co_await engine::NextFrame{};
+    StartTimer();
     DequeueCurrency();
 }
 
 void ChristmasEventPage::OnClose(const uiflow::Payload&) {
+    _startWhenShown = false;
+    _showRoutine.Stop();
     BindButtons(false);
     _timerRoutine.Stop();
-    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::EventsPage, {}, uiflow::OpenType::DEFAULT);
+    // A flight cut short by the close pays nothing: the value shown is saved only once the
+    // icons have landed, so the next opening flies the same gain in and pays it then.
+    StopMagnet();
+    // The way back to the events page is the back button's and the back key's: a close for
+    // another page (the event's lobby, the reward page, a page of the bottom bar) leaves that
+    // page in front.
+}
+
+void ChristmasEventPage::StopMagnet() {
+    if (!_magnetAnimator) return;
+    _magnetAnimator->onItemAnimationEnd.Remove(this, &ChristmasEventPage::OnCurrencyReachedGauge);
+    _magnetAnimator->onGlobalAnimationEnd.Remove(this, &ChristmasEventPage::OnMagnetGlobalEnd);
+    _magnetAnimator.reset();
 }
 
 void ChristmasEventPage::OnDestroy() {
@@ -93,23 +125,53 @@ void ChristmasEventPage::QueueCurrency(int32_t, int32_t valueAdded) {
     _queuedCurrency.push_back(valueAdded);
 }
 
+std::string ChristmasEventPage::LastShownKey() const {
+    return std::string(LAST_SHOWN_KEY_PREFIX) + (_currentGameEvent ? _currentGameEvent->ID() : "");
+}
+
+// Saved one above the value, so that 0 stays "never shown".
+std::optional<int32_t> ChristmasEventPage::LastShownValue() const {
+    InventoryManager* inventory = InventoryManager::Instance();
+    const int32_t saved =
+        inventory && _currentGameEvent ? inventory->GetQuantity(LastShownKey()) : 0;
+    if (saved <= 0) return std::nullopt;
+    return saved - 1;
+}
+
+void ChristmasEventPage::SetLastShownValue(int32_t value) {
+    InventoryManager* inventory = InventoryManager::Instance();
+    if (inventory && _currentGameEvent) inventory->SetQuantity(LastShownKey(), value + 1);
+}
+
 void ChristmasEventPage::DequeueCurrency() {
-    if (!_queuedCurrency.empty()) {
-        _currencyToAdd = std::accumulate(_queuedCurrency.begin(), _queuedCurrency.end(), 0);
-        _queuedCurrency.clear();
-    } else {
-        _currencyToAdd = 0;
-    }
+    // The amounts heard are only this session's, and a race's grant reaches the currency
+    // unheard: the gain to show is what the currency holds beyond the value the page last
+    // showed, which is saved, so that no milestone passed meanwhile is lost.
+    int32_t queued = 0;
+    for (const int32_t amount : _queuedCurrency) queued += amount;
+    _queuedCurrency.clear();
     const int32_t current = _eventCurrency ? _eventCurrency->CurrentValue() : 0;
+    // Never shown yet: what was heard since the page first listened.
+    int32_t shown = LastShownValue().value_or(current - queued);
+    // Below the value shown, the currency was spent or converted: the road starts afresh.
+    if (current < shown) {
+        shown = current;
+        SetLastShownValue(current);
+    }
+    _currencyToAdd = current - shown;
+    if (_currencyToAdd <= 0 && _eventCurrency) SetLastShownValue(current);
     if (_currencyToAdd <= 0 || !magnetIconManager || !_eventCurrency) {
         if (gaugeRewardContainerUI) gaugeRewardContainerUI->UpdateGaugeRewardsInstant(current);
         return;
     }
     _totalMagnet = std::min(maxMagnetItemCount, _currencyToAdd);
-    _initialValue = current - _currencyToAdd;
+    _initialValue = shown;
     _magnetAnimator = magnetIconManager->StartMagnet(_eventCurrency->currencyIcon, _totalMagnet,
                                                      startMagnet, targetMagnet);
-    if (!_magnetAnimator) return;
+    if (!_magnetAnimator) {
+        OnCurrencyAnimationEnd();
+        return;
+    }
     _magnetAnimator->onItemAnimationEnd.Add(this, &ChristmasEventPage::OnCurrencyReachedGauge);
     _magnetAnimator->onGlobalAnimationEnd.Add(this, &ChristmasEventPage::OnMagnetGlobalEnd);
 }
@@ -124,11 +186,7 @@ void ChristmasEventPage::OnCurrencyReachedGauge(int32_t count, int32_t total) {
 }
 
 void ChristmasEventPage::OnMagnetGlobalEnd(int32_t) {
-    if (_magnetAnimator) {
-        _magnetAnimator->onItemAnimationEnd.Remove(this,
-                                                   &ChristmasEventPage::OnCurrencyReachedGauge);
-        _magnetAnimator->onGlobalAnimationEnd.Remove(this, &ChristmasEventPage::OnMagnetGlobalEnd);
-    }
+    StopMagnet();
     OnCurrencyAnimationEnd();
 }
 
@@ -142,6 +200,8 @@ void ChristmasEventPage::OnCurrencyAnimationEnd() {
     const auto road =
         GaugeRewardManager::GetGaugeRewardRoadById(_currentGameEvent->GaugeRewardRoadId());
     if (!road) return;
+    // Shown before it is paid, as the mountain quest's climb: a milestone is never paid twice.
+    SetLastShownValue(current);
     std::vector<ResourcePtr> rewards;
     for (const RoadElementPtr& milestone : road->GetRewardElementsInRange(_initialValue, current)) {
         ResourcePtr reward = InventoryResourceFactory::ResourceFromResourceId(

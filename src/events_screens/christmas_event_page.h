@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/async/routine.h"
 #include "engine/object/ref.h"
@@ -32,11 +34,13 @@ class PerkChoiceGameEvent;
 
 /// The page of a perk-choice event on a gauge road (`ChristmasEventPage`): its time left and
 /// its road. What the event currency gained since the page was last shown flies into the gauge
-/// at the next opening, and the milestones passed on the way are paid on the reward page. Any
-/// way out of the page leads to the events page.
+/// at the next opening, and the milestones passed on the way are paid on the reward page. Its
+/// back button and the back key lead to the events page.
 class ChristmasEventPage : public uiflow::AUIFlowBehaviour {
 public:
     static constexpr const char* LIVE_OPS_PARAMETER = "live_ops";
+    /// Followed by the event's id: the saved value of its currency that the page last showed.
+    static constexpr const char* LAST_SHOWN_KEY_PREFIX = "christmas_event.last_shown_";
 
     bool ListenOpen() const override { return true; }
     bool ListenClose() const override { return true; }
@@ -47,7 +51,8 @@ public:
     void OnClose(const uiflow::Payload& payload) override;
 
     void StartTimer();
-    /// Animates every amount queued since the last time, or shows the value as it stands.
+    /// Flies in what the event currency gained since the page last showed it (a saved value),
+    /// or shows the value as it stands.
     void DequeueCurrency();
     /// Heard from the event currency, also while the page is closed.
     void QueueCurrency(int32_t currentValue, int32_t valueAdded);
@@ -69,14 +74,20 @@ public:
     int32_t maxMagnetItemCount = 30;
 
 protected:
+    void OnEnable() override;
     void OnDestroy() override;
 
 private:
     REFLECT(ChristmasEventPage);
 
     void BindButtons(bool bind);
+    std::string LastShownKey() const;
+    std::optional<int32_t> LastShownValue() const;
+    void SetLastShownValue(int32_t value);
     void OnMagnetGlobalEnd(int32_t total);
+    void StopMagnet();
     engine::Routine TimerRoutine();
+    engine::Routine StartWhenShown();
 
     std::deque<int32_t> _queuedCurrency;
     engine::Ref<Currency> _eventCurrency;
@@ -84,10 +95,12 @@ private:
     int32_t _currencyToAdd = 0;
     int32_t _totalMagnet = 0;
     bool _hasReward = false;
+    bool _startWhenShown = false;
     std::shared_ptr<rewards::MagnetIconAnimator> _magnetAnimator;
     std::shared_ptr<AGameEvent> _linkedEvent;
     std::shared_ptr<PerkChoiceGameEvent> _currentGameEvent;
     engine::Routine _timerRoutine;
+    engine::Routine _showRoutine;
 };
 
 }  // namespace game::events

@@ -5,6 +5,7 @@
 #include "events/core/event_center_manager.h"
 #include "events/core/game_event_kinds.h"
 #include "events/powergrind/power_grind_event.h"
+#include "events_screens/perk_choice_event_page.h"
 #include "gadgets/screens/lobby_open_type.h"
 #include "race/runtime/end_of_race_steps.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -49,14 +50,14 @@ bool PowerGrindLobbyAfterRace(const EndOfRace& race) {
     return true;
 }
 
-/// Back from the result screens to the page of the event raced: the mountain quest's page, the
+/// Back from the result screens to the page of the event raced: a perk-choice event's page, the
 /// power grind's lobby or the event lobby; an event that is over or closed to the player goes
 /// back to the events page.
 bool EventLobbyBackFromRace(const EndOfRace& race) {
     const auto gameEvent = EventOfRace(race);
     if (!gameEvent || gameEvent->IsCompleted()) return false;
     if (std::dynamic_pointer_cast<PerkChoiceGameEvent>(gameEvent)) {
-        uiflow::UIFlowManager::OpenElement(uiflow::UIIds::MountainQuestPage);
+        uiflow::UIFlowManager::OpenElement(PerkChoiceEventPage(*gameEvent));
         return true;
     }
     if (!gameEvent->CanAccessEventLobby()) return false;

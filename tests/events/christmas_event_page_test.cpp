@@ -11,6 +11,7 @@
 #include "events/levels/game_event_level.h"
 #include "events_fixture.h"
 #include "events_screens/christmas_event_page.h"
+#include "events_screens/perk_choice_event_page.h"
 #include "events_screens/ui/gauge_reward_container_ui.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/requirements/requirements_factory.h"
@@ -20,13 +21,16 @@
 namespace game::events {
 namespace {
 
-// A road over the trophies paying gold at 100 and gems at 200.
-constexpr const char* kGauges = R"([{"GAUGE_ID":"gauge_snow","RESOURCE_ID":"trophies"}])";
+// A road over the trophies paying gold at 100 and gems at 200, and one climbed by footprints.
+constexpr const char* kGauges = R"([{"GAUGE_ID":"gauge_snow","RESOURCE_ID":"trophies"},)"
+                                R"({"GAUGE_ID":"gauge_climb","RESOURCE_ID":"currency_footprint"}])";
 constexpr const char* kMilestones =
     R"([{"NB":"1","GAUGE_ID":"gauge_snow","MILESTONE":100,"QUANTITY":50,)"
     R"("RESOURCE_ID":"currency_softcurrency","SPLIT_GAUGE_ID":""},)"
     R"({"NB":"2","GAUGE_ID":"gauge_snow","MILESTONE":200,"QUANTITY":2,)"
-    R"("RESOURCE_ID":"currency_hardcurrency","SPLIT_GAUGE_ID":""}])";
+    R"("RESOURCE_ID":"currency_hardcurrency","SPLIT_GAUGE_ID":""},)"
+    R"({"NB":"3","GAUGE_ID":"gauge_climb","MILESTONE":50,"QUANTITY":10,)"
+    R"("RESOURCE_ID":"currency_softcurrency","SPLIT_GAUGE_ID":""}])";
 
 class ChristmasEventPageTest : public testing::EventsTest {
 protected:
@@ -51,6 +55,11 @@ protected:
         center.DoStart();
         center.SetCurrentGameEvent(event);
 
+        MakePage();
+    }
+    // The page as a fresh start of the game makes it.
+    void MakePage() {
+        if (root) engine::Object::DestroyImmediate(root.Get());
         root = &engine::SceneObject::Create("Page");
         engine::SceneObject& road =
             engine::Addressables::Instantiate("events/ui/gauge_reward_road", &root->GetTransform());
@@ -125,6 +134,64 @@ TEST_F(ChristmasEventPageTest, APageWithoutAPerkChoiceEventOnARoadSetsNothingUp)
     GainTrophies(200);
     EXPECT_EQ(page->QueuedCount(), 0u) << "it never listened to a currency";
     EXPECT_FALSE(page->gaugeRewardContainerUI->IsInitialized());
+}
+
+TEST_F(ChristmasEventPageTest, AGainNobodyHeardStillFliesInAndIsPaidOnceAcrossARestart) {
+    SetTrophies(90);
+    page->OnOpen({});
+    // Written as a race's grant reaches the currency: the page hears nothing of it.
+    SetTrophies(150);
+    EXPECT_EQ(page->QueuedCount(), 0u);
+    const int32_t gold = Held("currency_softcurrency");
+    page->OnOpen({});
+    EXPECT_EQ(magnet->InUseIconCount(), 30u) << "60 gained since the page showed 90";
+    RunSeconds(6);
+    EXPECT_EQ(Held("currency_softcurrency"), gold + 50);
+
+    // A new start of the game remembers what the page showed.
+    MakePage();
+    page->OnOpen({});
+    EXPECT_EQ(magnet->InUseIconCount(), 0u);
+    RunSeconds(2);
+    EXPECT_EQ(Held("currency_softcurrency"), gold + 50) << "the milestone at 100 is paid once";
+    EXPECT_FALSE(page->HasReward());
+}
+
+TEST_F(ChristmasEventPageTest, AFlightCutShortByACloseIsFlownAndPaidAtTheNextOpening) {
+    SetTrophies(90);
+    page->OnOpen({});
+    GainTrophies(20);
+    const int32_t gold = Held("currency_softcurrency");
+    page->OnOpen({});
+    ASSERT_GT(magnet->InUseIconCount(), 0u);
+    // The page leaves for another; its icons land at once as it goes.
+    page->OnClose({});
+    root->SetActive(false);
+    RunSeconds(2);
+    EXPECT_EQ(Held("currency_softcurrency"), gold) << "nothing is paid for a flight not seen";
+
+    // Opened again, it is shown only after its open listeners ran: the flight waits for it,
+    // as one started on the hidden page would never land.
+    page->OnOpen({});
+    RunSeconds(1);
+    EXPECT_EQ(Held("currency_softcurrency"), gold);
+    root->SetActive(true);
+    RunSeconds(6);
+    EXPECT_EQ(Held("currency_softcurrency"), gold + 50);
+    EXPECT_TRUE(page->HasReward());
+}
+
+TEST_F(ChristmasEventPageTest, APerkChoiceEventLeadsBackToThePageOfItsRoad) {
+    gamedata::SerializeGameEventItem row;
+    row.EVENT_ID = "climb";
+    row.EVENTREWARD_ITEM = "gauge_climb";
+    const auto climb =
+        AGameEventFactory::GenerateEvent(row, GameEventProgressType::PerkChoice, false, {},
+                                         std::make_shared<gamedata::RequirementsFactory>(), {}, {},
+                                         engine::Ref<InventoryManager>(manager));
+    EXPECT_EQ(PerkChoiceEventPage(*event), uiflow::UIIds::ChristmasEventPage);
+    EXPECT_EQ(PerkChoiceEventPage(*climb), uiflow::UIIds::MountainQuestPage)
+        << "the event climbed by footprints is the mountain quest";
 }
 
 }  // namespace

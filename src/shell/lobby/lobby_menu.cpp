@@ -25,6 +25,7 @@
 #include "engine/ui/widgets/scroll_view.h"
 #include "events/core/event_center_manager.h"
 #include "events/core/game_event.h"
+#include "events_screens/perk_choice_event_page.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_event.h"
 #include "gadgets/equipment_manager.h"
@@ -876,8 +877,8 @@ void LobbyMenu::GoBack() {
     UIFlowManager::CloseElement(uiId);
     if (_currentOpenType == OpenType::EVENT) {
         const auto event = events::CurrentGameEvent::Get();
-        // The mountain quest's sub-events have their own page; any other live event's sub-events
-        // are listed on the sub-events page, which keeps the banner it showed.
+        // A perk-choice event's sub-events have their own page; any other live event's
+        // sub-events are listed on the sub-events page, which keeps the banner it showed.
         const bool perkChoice =
             event && event->ProgressType() == events::GameEventProgressType::PerkChoice;
         uiflow::UIConfig* subEvents = nullptr;
@@ -886,11 +887,17 @@ void LobbyMenu::GoBack() {
             UIFlowManager::OpenElement(UIIds::SubEventPage);
             return;
         }
-        uiflow::UIConfig* quest = nullptr;
+        // A perk-choice sub-event's own page: the mountain quest's, or the Christmas event's.
+        auto* center = events::EventCenterManager::Instance();
+        const auto entered = center ? center->CurrentGameEvent() : nullptr;
+        const UIIds page = !_backToMountainQuest && perkChoice && entered
+                               ? events::PerkChoiceEventPage(*entered)
+                               : UIIds::MountainQuestPage;
+        uiflow::UIConfig* pageConfig = nullptr;
         if ((_backToMountainQuest || (event && event->IsSubEvent())) &&
-            UIFlowManager::TryGetConfig(UIIds::MountainQuestPage, quest)) {
+            UIFlowManager::TryGetConfig(page, pageConfig)) {
             _backToMountainQuest = false;
-            UIFlowManager::OpenElement(UIIds::MountainQuestPage);
+            UIFlowManager::OpenElement(page);
             return;
         }
         _backToMountainQuest = false;
