@@ -2,6 +2,7 @@
 // wheel sub-events, and the sections of a perk-choice event's split road.
 #include <gtest/gtest.h>
 
+#include "engine/assets/addressables.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
@@ -245,6 +246,28 @@ TEST_F(LiveEventBannersTest, TheMountainQuestBannerShowsTheClimbThePlayerHasSeen
             << c.seen;
     }
     EXPECT_EQ(banner.LinkedGameEvent(), perk);
+}
+
+TEST_F(LiveEventBannersTest, EachShippedLiveBannerNamesItsOwnEvent) {
+    auto perk = Make("snow_trip", GameEventProgressType::PerkChoice, 1, "gauge_snow");
+    const struct {
+        const char* address;
+        const char* title;
+    } cases[] = {
+        {"events/live_event_banner_snow_trip", "SNOW_TRIP1_NAME"},
+        {"events/live_event_banner_christmas", "EVENT_CHRISTMAS_NAME"},
+    };
+    for (const auto& [address, title] : cases) {
+        engine::SceneObject& object = engine::Addressables::Instantiate(address, nullptr);
+        made.emplace_back(&object);
+        auto* banner = object.GetComponent<LiveEventBannerUI>();
+        ASSERT_NE(banner, nullptr) << address;
+        banner->Initialize({perk}, {}, true);
+        const auto* text = object.Find("Face/Title")->GetComponent<engine::ui::Text>();
+        EXPECT_EQ(text->GetText(), uiflow::Localize::Translate(title)) << address;
+    }
+    EXPECT_NE(uiflow::Localize::Translate("SNOW_TRIP1_NAME"),
+              uiflow::Localize::Translate("EVENT_CHRISTMAS_NAME"));
 }
 
 TEST_F(LiveEventBannersTest, ABannerFilledWithoutItsSubEventsLogsAndStaysEmpty) {
