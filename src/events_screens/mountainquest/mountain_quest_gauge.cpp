@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/easing.h"
 #include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
@@ -22,6 +23,7 @@
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "rewards/magnet/magnet_icons.h"
+#include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_config.h"
 #include "ui/widgets/curve_behaviours.h"
 #include "ui/widgets/ui_state_machine.h"
@@ -29,6 +31,9 @@
 namespace game::events {
 
 namespace {
+
+/// Seconds between two sounds of the flying footprints: a flight of twenty stays a patter.
+constexpr float FLIGHT_SOUND_COOLDOWN = 0.023f;
 
 const char* StateName(MountainQuestGaugeReward::State state) {
     switch (state) {
@@ -255,6 +260,7 @@ bool MountainQuestGauge::RampUp(int32_t previous, int32_t current, bool& nextGau
     _nextMilestone = 0;
     while (_nextMilestone < milestones.size() && milestones[_nextMilestone]->value <= previous)
         ++_nextMilestone;
+    _magnetAnimator->onItemAnimationStart.Add(this, &MountainQuestGauge::OnIconSpawned);
     _magnetAnimator->onItemAnimationEnd.Add(this, &MountainQuestGauge::OnIconLanded);
     _magnetAnimator->onGlobalAnimationEnd.Add(this, &MountainQuestGauge::OnFlightEnd);
     // However the icons fare, they are all in after a while.
@@ -279,7 +285,14 @@ void MountainQuestGauge::UnlockUpTo(int32_t count) {
     }
 }
 
+void MountainQuestGauge::OnIconSpawned(int32_t, int32_t) {
+    if (auto* sounds = RunningManager<uiflow::SoundManager>())
+        sounds->PlayIconSpawnSound(FLIGHT_SOUND_COOLDOWN);
+}
+
 void MountainQuestGauge::OnIconLanded(int32_t landed, int32_t total) {
+    if (auto* sounds = RunningManager<uiflow::SoundManager>())
+        sounds->PlayGaugeUpSimpleSound(FLIGHT_SOUND_COOLDOWN);
     if (total <= 0) return;
     const float share = float(landed) / float(total) * float(_current - _previous);
     const int32_t count = _previous + int32_t(engine::RoundHalfToEven(share));
@@ -327,6 +340,7 @@ void MountainQuestGauge::EndRampUp() {
 
 void MountainQuestGauge::StopFlight() {
     if (!_magnetAnimator) return;
+    _magnetAnimator->onItemAnimationStart.Remove(this, &MountainQuestGauge::OnIconSpawned);
     _magnetAnimator->onItemAnimationEnd.Remove(this, &MountainQuestGauge::OnIconLanded);
     _magnetAnimator->onGlobalAnimationEnd.Remove(this, &MountainQuestGauge::OnFlightEnd);
     if (magnetIconManager) magnetIconManager->DisposeMagnetIconAnimator(_magnetAnimator);

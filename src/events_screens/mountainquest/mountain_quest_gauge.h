@@ -160,6 +160,7 @@ private:
 
     bool IsLastSection(const SplitGaugeRoad& section) const;
     void UnlockUpTo(int32_t count);
+    void OnIconSpawned(int32_t started, int32_t total);
     void OnIconLanded(int32_t landed, int32_t total);
     void OnFlightEnd(int32_t total);
     void EndRampUp();

@@ -101,13 +101,20 @@ void MountainQuestPage::OnOpen(const uiflow::Payload&) {
     } else {
         auto* gifts = DailyGiftManager::Instance();
         // Today's gift is claimed before the climb is shown.
-        if (!gifts || !gifts->TryGetTodaysDailyGift(_linkedEvent->ID())) TriggerRampUp();
+        if (!gifts || !gifts->TryGetTodaysDailyGift(_linkedEvent->ID())) _rampUpPending = true;
     }
     const bool finished = _linkedEvent->IsTimerFinished();
     SetPlayButtonAvailable(!finished && !_linkedEvent->IsCompleted());
 }
 
+void MountainQuestPage::Update() {
+    if (!_rampUpPending || !GetSceneObject().ActiveInHierarchy()) return;
+    _rampUpPending = false;
+    TriggerRampUp();
+}
+
 void MountainQuestPage::OnClose(const uiflow::Payload&) {
+    _rampUpPending = false;
     if (playButton) playButton->onClick.Remove(this, &MountainQuestPage::OnClickStart);
     if (infoButton) infoButton->onClick.Remove(this, &MountainQuestPage::OnClickInfoButton);
     if (gauge) gauge->onRampUpEnd.Remove(this, &MountainQuestPage::EnableInput);

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/async/routine.h"
-#include "engine/render/color.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
+#include "engine/render/color.h"
 #include "engine/ui/event_system.h"
 #include "ui/flow/ui_flow_behaviours.h"
 
@@ -75,6 +75,9 @@ public:
     engine::Ref<liveevents::TimerDisplayer> timerDisplayer;
     engine::Ref<engine::ui::Image> logoImage;
 
+protected:
+    void Update() override;
+
 private:
     REFLECT(MountainQuestPage);
 
@@ -90,6 +93,9 @@ private:
     std::shared_ptr<PerkChoiceGameEvent> _linkedEvent;
     bool _nextGaugeAnimation = false;
     bool _initialized = false;
+    /// The climb of an opening waits for the page's first frame on screen: the page opens before
+    /// its objects wake, and footprints sent from a sleeping page would never be seen to fly.
+    bool _rampUpPending = false;
     engine::ui::InputLock _inputLock;
 };
 
