@@ -18,14 +18,17 @@
 #include "engine/ui/rect_transform.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/requirements/requirements_factory.h"
+#include "shell/badges/red_dot_manager.h"
 #include "shell/shell_fixture.h"
+#include "ui/flow/ui_flow_manager.h"
+#include "ui/flow/ui_flow_pool.h"
 
 namespace game {
 namespace {
 
 using Facts = ui::SkinCollectionCategoryUISorter::Facts;
-using pellwick::services::ServiceStatus;
 using gamedata::testing::LoggedErrors;
+using pellwick::services::ServiceStatus;
 
 TEST(SkinCollectionOrder, OwnedFirstThenLeagueThenRarityThenTheSetOrder) {
     const int32_t best = 500;
@@ -89,7 +92,8 @@ protected:
         SkinServiceTest::TearDown();
     }
     SkinCollectionMenu& Page() {
-        page = &engine::AssetDatabase::Instantiate("collection/skin_collection", &root->GetTransform());
+        page = &engine::AssetDatabase::Instantiate("collection/skin_collection",
+                                                   &root->GetTransform());
         RunFrames(1);
         auto* menu = page->GetComponent<SkinCollectionMenu>();
         EXPECT_TRUE(menu);
@@ -104,8 +108,9 @@ TEST_F(SkinCollectionTest, ASkinOfNoKnownCategoryHasNoCardAndTheOpeningGoesOnWit
     Grant({{"skin_sunny", 1}, {"skin_lost", 1}});
     LoggedErrors errors;
     SkinCollectionMenu& menu = Page();
-    EXPECT_TRUE(errors.Contains("[SkinCollectionMenu.CreateList] No collection category found "
-                                "for equipment skin_lost... Item will not be displayed!"));
+    EXPECT_TRUE(
+        errors.Contains("[SkinCollectionMenu.CreateList] No collection category found "
+                        "for equipment skin_lost... Item will not be displayed!"));
     EXPECT_FALSE(menu.SlotOf(*skins->GetSkin("lost")));
     EXPECT_FALSE(menu.SlotOf(*skins->GetSkin("staff"))) << "not meant for players";
     ASSERT_TRUE(menu.SlotOf(*skins->GetSkin("sunny")));
@@ -187,6 +192,52 @@ TEST_F(SkinCollectionTest, ANewSkinIsMarkedOnceAndEquippingItFromItsCardClearsTh
     royal->OnClick();
     EXPECT_EQ(owned, 0);
     EXPECT_EQ(notOwned, 1);
+}
+
+TEST_F(SkinCollectionTest, TheGameMakesTheScreenAsItLoadsAndOpeningItThenMakesNoCard) {
+    // The badges' manager, as shipped, makes the screen at its start, behind the loading screen.
+    engine::SceneObject& held = engine::SceneObject::Create("Held");
+    held.SetActive(false);
+    auto* badges = engine::AssetDatabase::Instantiate("shell/red_dot_manager", &held.GetTransform())
+                       .GetComponent<RedDotManager>();
+    ASSERT_TRUE(badges);
+    const std::vector<uiflow::UIIds> prepared = badges->menusToPrepare;
+    engine::Object::DestroyImmediate(&held);
+    ASSERT_TRUE(std::ranges::find(prepared, uiflow::UIIds::SkinCollection) != prepared.end());
+
+    const engine::Task<void> making =
+        pool->AsyncLoadStartupConfigs({uiflow::UIIds::SkinCollection});
+    for (int frame = 0; frame < 60 && !making.IsCompleted(); ++frame) RunFrames(1);
+    auto* menu = ScreenComponent<SkinCollectionMenu>(uiflow::UIIds::SkinCollection);
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(IsOpen(uiflow::UIIds::SkinCollection));
+    const auto cards = [] {
+        size_t count = 0;
+        for (engine::Object* object : engine::ObjectTable::All())
+            count += dynamic_cast<SkinShopSlotBehaviour*>(object) != nullptr;
+        return count;
+    };
+    ASSERT_TRUE(menu->SlotOf(*skins->GetSkin("royal"))) << "the cards are made with the screen";
+    const size_t made = cards();
+
+    // Opening shows what was made; it makes no card, however many skins there are.
+    const uint64_t firstNew = engine::ObjectTable::NextSerial();
+    for (int opening = 0; opening < 2; ++opening) {
+        uiflow::UIFlowManager::OpenElement(uiflow::UIIds::SkinCollection);
+        RunFrames(2);
+        EXPECT_TRUE(IsOpen(uiflow::UIIds::SkinCollection)) << opening;
+        EXPECT_EQ(cards(), made) << opening;
+        uiflow::UIFlowManager::CloseElement(uiflow::UIIds::SkinCollection);
+        RunFrames(2);
+    }
+    EXPECT_EQ(ScreenComponent<SkinCollectionMenu>(uiflow::UIIds::SkinCollection), menu);
+    // The bar and counters that come with it are screens of their own.
+    const engine::Transform& screen = menu->GetSceneObject().GetTransform();
+    for (engine::Object* object : engine::ObjectTable::All()) {
+        const auto* made = dynamic_cast<engine::SceneObject*>(object);
+        if (made && made->CreationSerial() >= firstNew)
+            EXPECT_FALSE(made->GetTransform().IsChildOf(screen)) << made->Name();
+    }
 }
 
 }  // namespace
