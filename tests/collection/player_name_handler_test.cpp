@@ -145,39 +145,69 @@ TEST_F(NameTagPlacement, InTheFrameOfAResizeTheTagStandsOverTheHeadAtTheNewSize)
     }
 }
 
-TEST_F(NameTagPlacement, TagsOfChampsSideBySideStackUpRatherThanCoverEachOther) {
+TEST_F(NameTagPlacement, TagsOfChampsSideBySideStackRatherThanCoverEachOtherInsideTheSafeArea) {
     engine::ui::Screen::SetSize({540, 960});
     // Three champs close together far down the track, as on the line before a race starts.
+    std::vector<engine::SceneObject*> champs{champ};
     std::vector<PlayerNameHandler*> tags{tag};
-    champ->GetTransform().SetPosition({0, 0, 30});
-    for (const float x : {0.4f, -0.4f}) {
+    for (int rival = 0; rival < 2; ++rival) {
         engine::SceneObject& other = engine::SceneObject::Create("Rival");
-        other.GetTransform().SetPosition({x, 0, 30});
         auto& handler = other.AddComponent<PlayerNameHandler>();
         handler.tagPrefab = kTagPrefab;
         handler.headOffset = {0, 0, 0};
         handler.SetPlayerName("Sunny and Dash", false, false);
+        champs.push_back(&other);
         tags.push_back(&handler);
     }
-    for (int frame = 0; frame < 3; ++frame) Frame();
-    std::vector<std::array<glm::vec3, 4>> boxes;
-    for (PlayerNameHandler* handler : tags) {
-        ASSERT_TRUE(handler->Tag()->GetSceneObject().ActiveSelf());
-        boxes.push_back(handler->Tag()
-                            ->GetSceneObject()
-                            .Find("Label/Default")
-                            ->GetComponent<engine::ui::RectTransform>()
-                            ->WorldCorners());
-    }
-    for (size_t a = 0; a < boxes.size(); ++a) {
-        for (size_t b = a + 1; b < boxes.size(); ++b) {
-            const bool apart =
-                boxes[a][1].y <= boxes[b][0].y + 0.5f || boxes[b][1].y <= boxes[a][0].y + 0.5f;
-            EXPECT_TRUE(apart) << "tags " << a << " and " << b << " overlap";
+    const float pixels = 540.0f / 1080;
+    const auto place = [&](float y) {
+        const float xs[] = {0, 0.4f, -0.4f};
+        for (size_t i = 0; i < champs.size(); ++i)
+            champs[i]->GetTransform().SetPosition({xs[i], y, 30});
+        for (int frame = 0; frame < 3; ++frame) Frame();
+    };
+    const auto labelBox = [](PlayerNameHandler* handler) {
+        return handler->Tag()
+            ->GetSceneObject()
+            .Find("Label/Default")
+            ->GetComponent<engine::ui::RectTransform>()
+            ->WorldCorners();
+    };
+    const auto apartAndInside = [&](const std::string& where) {
+        const engine::ui::Rect safe = engine::ui::Screen::SafeArea();
+        std::vector<std::array<glm::vec3, 4>> boxes;
+        for (PlayerNameHandler* handler : tags) {
+            ASSERT_TRUE(handler->Tag()->GetSceneObject().ActiveSelf()) << where;
+            boxes.push_back(labelBox(handler));
+            EXPECT_LE(boxes.back()[1].y * pixels, safe.y + safe.height + 0.5f) << where;
+            EXPECT_GE(boxes.back()[0].y * pixels, safe.y - 0.5f) << where;
         }
+        for (size_t a = 0; a < boxes.size(); ++a) {
+            for (size_t b = a + 1; b < boxes.size(); ++b) {
+                const bool apart =
+                    boxes[a][1].y <= boxes[b][0].y + 0.5f || boxes[b][1].y <= boxes[a][0].y + 0.5f;
+                EXPECT_TRUE(apart) << where << ": tags " << a << " and " << b << " overlap";
+            }
+        }
+    };
+
+    place(0);
+    apartAndInside("far down the track");
+    // The first tag placed keeps its place over its champ's head; the others go above it.
+    EXPECT_NEAR(tag->Tag()->WorldCorners()[0].y * pixels, OnScreen({0, 0, 30}).y, 0.5f);
+    EXPECT_GT(labelBox(tags[1])[0].y, labelBox(tag)[0].y);
+
+    // Seen from low, as the introduction flies over the course, the champs stand just under the
+    // top of the safe area: stacking up would push the names off it, under the top buttons.
+    for (const glm::vec4 insets : {glm::vec4(0), glm::vec4(0, 0, 120, 0)}) {
+        engine::ui::Screen::SetSafeAreaInsets(insets);
+        const engine::ui::Rect safe = engine::ui::Screen::SafeArea();
+        float y = 0;
+        while (OnScreen({0, y + 0.25f, 30}).y < safe.y + safe.height - 60) y += 0.25f;
+        place(y);
+        apartAndInside("under the top, inset " + std::to_string(int(insets.z)));
+        EXPECT_LT(labelBox(tags[1])[0].y, labelBox(tag)[0].y) << "the stack grows downwards";
     }
-    // The first tag placed keeps its place over its champ's head.
-    EXPECT_NEAR(tag->Tag()->WorldCorners()[0].y * (540.0f / 1080), OnScreen({0, 0, 30}).y, 0.5f);
 }
 
 }  // namespace

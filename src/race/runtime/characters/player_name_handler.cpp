@@ -46,34 +46,52 @@ constexpr float kEdgeMargin = 24;
 
 NameTagLayer* NameTagLayer::Current() { return CurrentLayer(); }
 
-glm::vec2 NameTagLayer::Reserve(glm::vec2 place, glm::vec2 extent) {
+glm::vec2 NameTagLayer::Reserve(glm::vec2 place, glm::vec2 extent, float lowest, float highest) {
     const int64_t frame = engine::Clock::FrameCount();
     if (frame != _frame) {
         _frame = frame;
         _placed.clear();
     }
-    return Unstack(place, extent, _placed);
+    return Unstack(place, extent, lowest, highest, _placed);
 }
 
-glm::vec2 NameTagLayer::Unstack(glm::vec2 place, glm::vec2 extent,
+namespace {
+
+bool Overlap(const engine::ui::Rect& a, const engine::ui::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// The lower edge `mine` reaches moving up (or down) clear of the placed rectangles. Each move
+// passes the farthest one it met, so the walk ends after one pass per rectangle.
+float WalkClear(engine::ui::Rect mine, const std::vector<engine::ui::Rect>& placed, bool up) {
+    for (size_t pass = 0; pass <= placed.size(); ++pass) {
+        float to = mine.y;
+        for (const engine::ui::Rect& other : placed) {
+            if (!Overlap(mine, other)) continue;
+            to = up ? std::max(to, other.y + other.height) : std::min(to, other.y - mine.height);
+        }
+        if (to == mine.y) break;
+        mine.y = to;
+    }
+    return mine.y;
+}
+
+}  // namespace
+
+glm::vec2 NameTagLayer::Unstack(glm::vec2 place, glm::vec2 extent, float lowest, float highest,
                                 std::vector<engine::ui::Rect>& placed) {
     engine::ui::Rect mine{place.x - extent.x / 2, place.y, extent.x, extent.y};
-    const auto overlaps = [&mine](const engine::ui::Rect& other) {
-        return mine.x < other.x + other.width && other.x < mine.x + mine.width &&
-               mine.y < other.y + other.height && other.y < mine.y + mine.height;
-    };
-    // Each move goes above the highest tag it met, so the walk ends after one pass per tag.
-    for (size_t pass = 0; pass <= placed.size(); ++pass) {
-        float above = mine.y;
-        for (const engine::ui::Rect& other : placed) {
-            if (overlaps(other)) above = std::max(above, other.y + other.height);
-        }
-        if (above == mine.y) break;
-        mine.y = above;
+    mine.y = WalkClear(mine, placed, true);
+    if (mine.y > highest) {
+        // Near the top of the screen the stack grows downwards, under the names already there.
+        const float below = WalkClear({mine.x, place.y, mine.width, mine.height}, placed, false);
+        mine.y = below >= lowest ? below : std::max(lowest, highest);
     }
     placed.push_back(mine);
     return {place.x, mine.y};
 }
+
 void NameTagLayer::OnEnable() { CurrentLayer() = this; }
 void NameTagLayer::OnDisable() {
     if (CurrentLayer() == this) CurrentLayer() = nullptr;
@@ -221,6 +239,8 @@ void PlayerNameHandler::LateUpdate() {
     const glm::vec3 head = GetSceneObject().GetTransform().Position() + headOffset;
     const glm::vec4 clip = camera->ViewProjection(screen.x / screen.y) * glm::vec4(head, 1);
     std::optional<glm::vec2> place;
+    engine::ui::Rect area;
+    const glm::vec2 extent = TagExtent(*tag);
     if (clip.w > 0.001f) {
         const glm::vec2 ndc(clip.x / clip.w, clip.y / clip.w);
         const engine::ui::Canvas* canvas = tag->GetSceneObject().GetTransform().Parent()
@@ -240,10 +260,9 @@ void PlayerNameHandler::LateUpdate() {
         if (scale <= 0) scale = 1.0f;
         // Canvas units from the lower left corner, y up.
         const engine::ui::Rect safe = engine::ui::Screen::SafeArea();
-        place =
-            PlaceTag((ndc * 0.5f + 0.5f) * screen / scale, TagExtent(*tag),
-                     {safe.x / scale + kEdgeMargin, safe.y / scale + kEdgeMargin,
-                      safe.width / scale - 2 * kEdgeMargin, safe.height / scale - 2 * kEdgeMargin});
+        area = {safe.x / scale + kEdgeMargin, safe.y / scale + kEdgeMargin,
+                safe.width / scale - 2 * kEdgeMargin, safe.height / scale - 2 * kEdgeMargin};
+        place = PlaceTag((ndc * 0.5f + 0.5f) * screen / scale, extent, area);
     }
     if (place) {
         if (NameTagLayer* layer = NameTagLayer::Current()) {
@@ -252,8 +271,10 @@ void PlayerNameHandler::LateUpdate() {
             const engine::SceneObject* label = tag->GetSceneObject().Find("Label");
             const auto* labelRect =
                 label ? label->GetComponent<engine::ui::RectTransform>() : nullptr;
-            const float height = labelRect ? labelRect->Size().y : TagExtent(*tag).y;
-            place = layer->Reserve(*place, {TagExtent(*tag).x, height});
+            const float height = labelRect ? labelRect->Size().y : extent.y;
+            // Moved by the others, the whole tag still stays inside the safe area.
+            place =
+                layer->Reserve(*place, {extent.x, height}, area.y, area.y + area.height - extent.y);
         }
     }
     tag->GetSceneObject().SetActive(place.has_value());

@@ -36,10 +36,12 @@ public:
 
     /// Where a tag whose lower middle belongs at `place`, `extent` wide and high (canvas units,
     /// y up), stands clear of the tags placed so far this frame, which it joins: moved up just
-    /// above each one it would overlap.
-    glm::vec2 Reserve(glm::vec2 place, glm::vec2 extent);
+    /// above each one it would overlap. Its lower edge stays between `lowest` and `highest`, the
+    /// room the safe area leaves: where the stack would rise past it the tag goes down below the
+    /// tags it meets instead, and where neither way fits it stays at `highest`, over the others.
+    glm::vec2 Reserve(glm::vec2 place, glm::vec2 extent, float lowest, float highest);
     /// The same against a list of placed rectangles, which the answer joins.
-    static glm::vec2 Unstack(glm::vec2 place, glm::vec2 extent,
+    static glm::vec2 Unstack(glm::vec2 place, glm::vec2 extent, float lowest, float highest,
                              std::vector<engine::ui::Rect>& placed);
 
 protected:
