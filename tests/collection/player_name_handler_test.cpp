@@ -210,6 +210,59 @@ TEST_F(NameTagPlacement, TagsOfChampsSideBySideStackRatherThanCoverEachOtherInsi
     }
 }
 
+TEST_F(NameTagPlacement, NamesKeepOutOfTheScreensTopCornerButtonsAndTheRoomAboveThem) {
+    engine::ui::Screen::SetSize({540, 960});
+    // The race's buttons in the top right corner, on a screen canvas of their own.
+    engine::SceneObject& hud =
+        engine::SceneObject::Create("Hud", engine::TypeOf<engine::ui::RectTransform>(), nullptr);
+    hud.AddComponent<engine::ui::Canvas>().SetSortingOrder(10);
+    hud.AddComponent<engine::ui::CanvasScaler>();
+    engine::SceneObject& buttons = engine::SceneObject::Create(
+        "Buttons", engine::TypeOf<engine::ui::RectTransform>(), &hud.GetTransform());
+    auto& rect = *buttons.GetComponent<engine::ui::RectTransform>();
+    rect.SetAnchorMin({1, 1});
+    rect.SetAnchorMax({1, 1});
+    rect.SetPivot({1, 1});
+    rect.SetAnchoredPosition({-48, -264});
+    rect.SetSizeDelta({312, 144});
+    auto& clearance = buttons.AddComponent<NameTagClearance>();
+    clearance.upToTheTop = true;
+    engine::ui::CanvasSystem::UpdateLayout();
+    const engine::render::ClipRect kept = engine::ui::CanvasSystem::PixelsOf(rect, rect.GetRect());
+    ASSERT_FALSE(kept.Empty());
+
+    // A champ whose name would fall on the buttons, then one whose name would stand above them.
+    const float middle = (kept.x0 + kept.x1) / 2;
+    for (const float headY : {960 - kept.y1 - 20, 960 - kept.y0 + 40}) {
+        float x = 0;
+        while (OnScreen({x + 0.05f, 0, 0}).x < middle) x += 0.05f;
+        float y = 0;
+        while (OnScreen({x, y + 0.05f, 0}).y < headY) y += 0.05f;
+        champ->GetTransform().SetPosition({x, y, 0});
+        for (int frame = 0; frame < 2; ++frame) Frame();
+        const std::string where = "head " + std::to_string(int(960 - headY)) + " px down";
+        ASSERT_TRUE(tag->Tag()->GetSceneObject().ActiveSelf()) << where;
+        // The buttons' room reaches the screen's top: the name goes down under the buttons.
+        const glm::vec4 edges = NameEdges();
+        EXPECT_LE(edges.w, 960 - kept.y1 + 0.5f) << where;
+        EXPECT_GT(edges.y, kept.x0) << where << ": the name stays over its champ";
+    }
+
+    // In the frame of a resize, the buttons are where the new size puts them.
+    engine::ui::Screen::SetSize({1080, 1920});
+    Frame();
+    const engine::render::ClipRect large = engine::ui::CanvasSystem::PixelsOf(rect, rect.GetRect());
+    EXPECT_LE(NameEdges().w, 1920 - large.y1 + 0.5f);
+    engine::ui::Screen::SetSize({540, 960});
+    Frame();
+
+    // Without the clearance a name stands over its champ's head, on the buttons or not.
+    clearance.SetEnabled(false);
+    for (int frame = 0; frame < 2; ++frame) Frame();
+    EXPECT_GT(NameEdges().z, 960 - kept.y1);
+    engine::Object::DestroyImmediate(&hud);
+}
+
 }  // namespace
 }  // namespace game
 

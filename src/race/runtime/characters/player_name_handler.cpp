@@ -23,6 +23,10 @@ namespace game {
 
 REGISTER_TYPE(NameTagLayer, engine::Behaviour) {}
 
+REGISTER_TYPE(NameTagClearance, engine::Behaviour) {
+    type.Field("upToTheTop", &NameTagClearance::upToTheTop, engine::Optional);
+}
+
 REGISTER_TYPE(PlayerNameHandler, engine::Behaviour) {
     type.Field("tagPrefab", &PlayerNameHandler::tagPrefab, engine::Optional);
     type.Field("headOffset", &PlayerNameHandler::headOffset, engine::Optional);
@@ -38,6 +42,11 @@ NameTagLayer*& CurrentLayer() {
     return layer;
 }
 
+std::vector<NameTagClearance*>& Clearances() {
+    static std::vector<NameTagClearance*> enabled;
+    return enabled;
+}
+
 // Room kept between a tag and the safe area's edge, in canvas units: the name's outline and a
 // little air.
 constexpr float kEdgeMargin = 24;
@@ -50,9 +59,43 @@ glm::vec2 NameTagLayer::Reserve(glm::vec2 place, glm::vec2 extent, float lowest,
     const int64_t frame = engine::Clock::FrameCount();
     if (frame != _frame) {
         _frame = frame;
-        _placed.clear();
+        PlaceClearances();
     }
     return Unstack(place, extent, lowest, highest, _placed);
+}
+
+void NameTagLayer::PlaceClearances() {
+    _placed.clear();
+    const glm::vec2 screen = engine::ui::Screen::Size();
+    // In the frame of a resize the screens are laid out for the new size only as they are
+    // drawn, after the tags are placed: their parts to keep clear of would stand where they were.
+    if (screen != _laidOutFor && !Clearances().empty()) engine::ui::CanvasSystem::UpdateLayout();
+    _laidOutFor = screen;
+    const float scale = CanvasScaleOver(GetSceneObject());
+    for (const NameTagClearance* clearance : Clearances()) {
+        const engine::SceneObject& part = clearance->GetSceneObject();
+        const auto* rect = part.GetComponent<engine::ui::RectTransform>();
+        // A screen the flow has closed keeps its objects but no longer draws its canvas.
+        const auto* canvas = part.GetComponentInParent<engine::ui::Canvas>();
+        if (!rect || !canvas || !canvas->IsActiveAndEnabled()) continue;
+        // Target pixels, y down, to this layer's units, y up.
+        const engine::render::ClipRect pixels =
+            engine::ui::CanvasSystem::PixelsOf(*rect, rect->GetRect());
+        if (pixels.Empty()) continue;
+        const float top = clearance->upToTheTop ? screen.y : screen.y - pixels.y0;
+        const float bottom = screen.y - pixels.y1;
+        _placed.push_back({pixels.x0 / scale, bottom / scale, (pixels.x1 - pixels.x0) / scale,
+                           (top - bottom) / scale});
+    }
+}
+
+float NameTagLayer::CanvasScaleOver(const engine::SceneObject& object) {
+    const auto* canvas = object.GetComponentInParent<engine::ui::Canvas>();
+    if (!canvas) return 1.0f;
+    const auto* scaler = canvas->GetSceneObject().GetComponentInParent<engine::ui::CanvasScaler>();
+    float scale = canvas->ScaleFactor();
+    if (scaler && scaler->Enabled()) scale = scaler->ScaleFor(engine::ui::Screen::Size());
+    return scale > 0 ? scale : 1.0f;
 }
 
 namespace {
@@ -96,6 +139,14 @@ void NameTagLayer::OnEnable() { CurrentLayer() = this; }
 void NameTagLayer::OnDisable() {
     if (CurrentLayer() == this) CurrentLayer() = nullptr;
 }
+
+const std::vector<NameTagClearance*>& NameTagClearance::Enabled() { return Clearances(); }
+
+void NameTagClearance::OnEnable() {
+    if (std::ranges::find(Clearances(), this) == Clearances().end()) Clearances().push_back(this);
+}
+
+void NameTagClearance::OnDisable() { std::erase(Clearances(), this); }
 
 void PlayerNameHandler::SetPlayerName(const std::string& text, bool isVip, bool isOnline) {
     _name = text;
@@ -243,21 +294,8 @@ void PlayerNameHandler::LateUpdate() {
     const glm::vec2 extent = TagExtent(*tag);
     if (clip.w > 0.001f) {
         const glm::vec2 ndc(clip.x / clip.w, clip.y / clip.w);
-        const engine::ui::Canvas* canvas = tag->GetSceneObject().GetTransform().Parent()
-                                               ? tag->GetSceneObject()
-                                                     .GetTransform()
-                                                     .Parent()
-                                                     ->GetSceneObject()
-                                                     .GetComponentInParent<engine::ui::Canvas>()
-                                               : nullptr;
-        // The scale the canvas takes for this screen: after a resize the canvas fits the new
-        // size only at the next layout, and a tag placed by the old scale would land off screen.
-        const auto* scaler =
-            canvas ? canvas->GetSceneObject().GetComponentInParent<engine::ui::CanvasScaler>()
-                   : nullptr;
-        float scale = canvas ? canvas->ScaleFactor() : 1.0f;
-        if (scaler && scaler->Enabled()) scale = scaler->ScaleFor(screen);
-        if (scale <= 0) scale = 1.0f;
+        const engine::Transform* parent = tag->GetSceneObject().GetTransform().Parent();
+        const float scale = parent ? NameTagLayer::CanvasScaleOver(parent->GetSceneObject()) : 1;
         // Canvas units from the lower left corner, y up.
         const engine::ui::Rect safe = engine::ui::Screen::SafeArea();
         area = {safe.x / scale + kEdgeMargin, safe.y / scale + kEdgeMargin,

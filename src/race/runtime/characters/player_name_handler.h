@@ -13,6 +13,9 @@
 #include "engine/scene/behaviour.h"
 #include "engine/ui/rect_transform.h"
 
+namespace engine {
+class SceneObject;
+}
 namespace engine::ui {
 class Image;
 class RectTransform;
@@ -44,6 +47,11 @@ public:
     static glm::vec2 Unstack(glm::vec2 place, glm::vec2 extent, float lowest, float highest,
                              std::vector<engine::ui::Rect>& placed);
 
+    /// The scale that the canvas over `object` takes for the current screen, 1 off any canvas.
+    /// After a resize the canvas fits the new size only at the next layout, and a tag placed by
+    /// the old scale would land off screen.
+    static float CanvasScaleOver(const engine::SceneObject& object);
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -51,8 +59,31 @@ protected:
 private:
     REFLECT(NameTagLayer);
 
+    /// The rectangles of the enabled clearances, in this layer's units.
+    void PlaceClearances();
+
     int64_t _frame = -1;
     std::vector<engine::ui::Rect> _placed;
+    glm::vec2 _laidOutFor{0, 0};
+};
+
+/// A part of a screen over the race that names keep clear of, such as the buttons of its top
+/// corners: while it is enabled, each frame's name tags stack around it as around another tag.
+class NameTagClearance : public engine::Behaviour {
+public:
+    /// The clearances enabled, in the order they were.
+    static const std::vector<NameTagClearance*>& Enabled();
+
+    /// Whether the room to keep clear goes on up to the top of the screen, so that no name
+    /// stands between this part and the screen's edge either.
+    bool upToTheTop = false;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    REFLECT(NameTagClearance);
 };
 
 /// A racer's name in one of three looks: the default one, the one of an online player and the
