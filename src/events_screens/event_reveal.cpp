@@ -6,32 +6,123 @@
 #include "engine/animation/animator.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/graphic.h"
 #include "events/core/event_center_manager.h"
 #include "events/core/game_event.h"
+#include "inventory/currencies/currency.h"
 #include "inventory/inventory_events.h"
+#include "inventory/inventory_manager.h"
 #include "inventory/resources/resource_kinds.h"
-#include "rewards/magnet/currency_magnet.h"
+#include "rewards/page/flying_reward_items.h"
+#include "rewards/widgets/currency_ui.h"
 #include "ui/flow/sound/sound_manager.h"
+#include "ui/service/magnetic/magnetic_launcher.h"
 
 namespace game::events {
+
+void GameEventRevealHandler::Awake() {
+    engine::Behaviour::Awake();
+    if (auto* flying = dozevoraRazidController.Get()) {
+        flying->onItemCollected.Add(this, &GameEventRevealHandler::OnItemCollected);
+        flying->onAnimationCompleted.Add(this, &GameEventRevealHandler::OnAnimationCompleted);
+    }
+}
+
+void GameEventRevealHandler::OnDestroy() {
+    if (auto* flying = dozevoraRazidController.Get()) {
+        flying->onItemCollected.Remove(this, &GameEventRevealHandler::OnItemCollected);
+        flying->onAnimationCompleted.Remove(this, &GameEventRevealHandler::OnAnimationCompleted);
+    }
+    engine::Behaviour::OnDestroy();
+}
+
+void GameEventRevealHandler::OnDisable() {
+    if (auto* flying = dozevoraRazidController.Get()) flying->InstantCompleteMovingItems();
+    // Whatever the flight told, the counter leaves with the true value.
+    if (_coinsInFlight > 0) {
+        _coinsInFlight = 0;
+        if (Currency* gold = currency.Get()) gold->OnAddCurrency(0);
+    }
+    engine::Behaviour::OnDisable();
+}
 
 void GameEventRevealHandler::GiveGoldFrom(engine::Transform* start,
                                           const std::shared_ptr<AGameEvent>& gameEvent) {
     if (!gameEvent) return;
-    auto gold = std::make_shared<GoldInventoryResource>(amountToGiveOnReveal);
+    AddGold(gameEvent);
+    Currency* gold = currency.Get();
+    CurrencyUI* counter = gold ? CounterOf(*gold) : nullptr;
+    auto* flying = dozevoraRazidController.Get();
+    auto* launcher = magneticLauncher.Get();
+    if (!counter || !flying || !launcher || !start || amountToGiveOnReveal <= 0 ||
+        !IsActiveAndEnabled()) {
+        if (gold && _coinsInFlight == 0) gold->OnAddCurrency(0);
+        return;
+    }
+    engine::Transform& target = counter->CurrencyImage() ? counter->CurrencyImage()->GetTransform()
+                                                         : counter->GetTransform();
+    launcher->startGraphicAnimation = engine::Ref<engine::Transform>(start);
+    launcher->targetGraphicAnimation = engine::Ref<engine::Transform>(&target);
+    launcher->shakeGraphicOnEnd = engine::Ref<engine::Transform>(&target);
+    _coinsInFlight += rewards::DozevoraRazidController::ClampCount(
+        amountToGiveOnReveal, flying->_minItems, flying->_maxItems);
+    flying->LaunchItems(gold->currencyIcon, amountToGiveOnReveal);
+}
+
+void GameEventRevealHandler::AddGold(const std::shared_ptr<AGameEvent>& gameEvent) {
+    if (!gameEvent) return;
+    InventoryManager* inventory = InventoryManager::Instance();
+    if (!inventory) {
+        engine::Log::Error("No inventory to give the reveal's gold of " + gameEvent->ID(),
+                           "GameEventRevealHandler");
+        return;
+    }
+    Currency* gold = currency.Get();
+    // Coins of an earlier reveal still in the air: the counter climbs on from where it stands.
+    if (gold && _coinsInFlight == 0) _goldValueBeforeAdd = gold->CurrentValue();
     InventoryAnalyticsParams analytics;
     analytics.location = std::string(REVEAL_SOURCE) + " " + gameEvent->ID();
     analytics.source = REVEAL_SOURCE;
-    auto* magnets = rewards::CurrencyMagnetItemManager::Instance();
-    if (!magnets) {
-        engine::Log::Error("No currency flight to give the reveal's gold", "GameEventRevealHandler");
-        return;
-    }
-    // Granted first, then flown: the counter climbs from the old value as the coins land.
-    magnets->AddMagnetCurrencies(gold, engine::Ref<engine::Transform>(start), std::move(analytics),
-                                 true);
+    inventory->AddResourceToInventory(std::make_shared<GoldInventoryResource>(amountToGiveOnReveal),
+                                      RewardsVisibilityParams{}, std::move(analytics));
+    if (gold) gold->UpdateCurrencyVisually(_goldValueBeforeAdd);
+}
+
+CurrencyUI* GameEventRevealHandler::CounterOf(const Currency& shown) {
+    const auto usable = [&](auto found) {
+        return found != _currencyUIDict.end() && found->second &&
+               found->second->GetSceneObject().ActiveInHierarchy();
+    };
+    if (_currencyUIDictBuilt && usable(_currencyUIDict.find(&shown)))
+        return _currencyUIDict.find(&shown)->second.Get();
+    _currencyUIDict.clear();
+    for (engine::Scene* scene : engine::SceneManager::LoadedScenes())
+        for (engine::SceneObject* root : scene->RootObjects())
+            for (CurrencyUI* counter : root->GetComponentsInChildren<CurrencyUI>())
+                if (const Currency* linked = counter->LinkedCurrency())
+                    _currencyUIDict[linked] = engine::Ref<CurrencyUI>(counter);
+    _currencyUIDictBuilt = true;
+    const auto found = _currencyUIDict.find(&shown);
+    return usable(found) ? found->second.Get() : nullptr;
+}
+
+void GameEventRevealHandler::OnItemCollected() {
+    Currency* gold = currency.Get();
+    if (!gold || _coinsInFlight <= 0) return;
+    --_coinsInFlight;
+    // Never above what the player holds, whatever the number of coins.
+    _goldValueBeforeAdd = std::min(_goldValueBeforeAdd + 1, gold->CurrentValue());
+    gold->UpdateCurrencyVisually(_goldValueBeforeAdd);
+}
+
+void GameEventRevealHandler::OnAnimationCompleted() {
+    // Another reveal's coins still in the air keep the climb going.
+    if (_coinsInFlight > 0) return;
+    if (Currency* gold = currency.Get()) gold->OnAddCurrency(0);
 }
 
 void NewEventBannerLayer::Fire(const char* trigger) {
@@ -73,8 +164,9 @@ void NewEventBannerLayer::OnClick() {
 
 void NewEventBannerLayer::GiveGold() {
     EventCenterManager* center = EventCenterManager::Instance();
-    auto* handler = center ? dynamic_cast<GameEventRevealHandler*>(center->gameEventRevealHandler.Get())
-                           : nullptr;
+    auto* handler =
+        center ? dynamic_cast<GameEventRevealHandler*>(center->gameEventRevealHandler.Get())
+               : nullptr;
     if (!handler) {
         engine::Log::Error("No reveal handler to give the gold of " + _gameEvent->ID(),
                            "NewEventBannerLayer");
@@ -85,6 +177,10 @@ void NewEventBannerLayer::GiveGold() {
 
 REGISTER_TYPE(GameEventRevealHandler, engine::Behaviour) {
     type.Field("amountToGiveOnReveal", &GameEventRevealHandler::amountToGiveOnReveal);
+    type.Field("currency", &GameEventRevealHandler::currency);
+    type.Field("dozevoraRazidController", &GameEventRevealHandler::dozevoraRazidController,
+               engine::Optional);
+    type.Field("magneticLauncher", &GameEventRevealHandler::magneticLauncher, engine::Optional);
 }
 
 REGISTER_TYPE(NewEventBannerLayer, engine::Behaviour) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/scene/scene_object.h"
@@ -160,6 +161,47 @@ TEST_F(MagneticLauncherTest, DynamicSpawnsWaitForEachOtherWhenAsked) {
     EXPECT_EQ(counter->spawnEnds, 6);
     EXPECT_EQ(counter->ends.size(), 5u);
     EXPECT_EQ(counter->globalEnds, (std::vector<int>{1}));
+}
+
+class MagneticLauncherOnACanvasTest : public engine::testing::EngineTest {};
+
+TEST_F(MagneticLauncherOnACanvasTest, ALayoutInMidFlightLeavesTheItemOnItsWay) {
+    const auto rect = [](std::string name, engine::Transform* parent) -> SceneObject& {
+        return SceneObject::Create(std::move(name), engine::TypeOf<engine::ui::RectTransform>(),
+                                   parent);
+    };
+    auto& config = engine::New<MagneticConfig>();
+    config.minItems = config.maxItems = 1;
+    config.minDuration = config.maxDuration = 1;
+    SceneObject& root = rect("Launcher", nullptr);
+    root.SetActive(false);
+    auto& area = static_cast<engine::ui::RectTransform&>(root.GetTransform());
+    area.SetSizeDelta({1000, 1000});
+    // Up the left side, while the coin rests in the middle.
+    engine::Transform& from = rect("Start", &area).GetTransform();
+    from.SetPosition({-400, -400, 0});
+    engine::Transform& to = rect("Target", &area).GetTransform();
+    to.SetPosition({-400, 400, 0});
+    SceneObject& coin = rect("Coin", &area);
+    auto& magnetic = coin.AddComponent<MagneticItem>();
+    coin.SetActive(false);
+    auto& launcher = root.AddComponent<MagneticLauncher>();
+    launcher.magneticConfig = &config;
+    launcher.startGraphicAnimation = &from;
+    launcher.targetGraphicAnimation = &to;
+    launcher.template_ = &magnetic;
+    root.SetActive(true);
+    launcher.AnimateItems();
+    RunSeconds(0.5);
+    ASSERT_EQ(launcher.InFlight().size(), 1u);
+    auto& flying = static_cast<engine::ui::RectTransform&>(launcher.InFlight()[0]->GetTransform());
+    // What every layout pass does to the rectangles it places.
+    flying.Refresh();
+    EXPECT_NEAR(flying.Position().x, -400, 1) << "on its way, not back at its resting place";
+    EXPECT_NEAR(flying.Position().y, 0, 40);
+    RunSeconds(0.6);
+    EXPECT_TRUE(launcher.InFlight().empty());
+    engine::Object::DestroyImmediate(&root);
 }
 
 TEST_F(MagneticLauncherTest, AnItemWithoutGraphicReadsBlackAndARandomPointStaysInItsRing) {

@@ -15,6 +15,7 @@
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace pellwick::dozevora_razid {
 
@@ -26,6 +27,40 @@ using MagneticEnums::ItemType;
 namespace {
 
 constexpr int kItemsPerSpawnStep = 15;
+
+// Puts an item at a world point. The layout places a rectangle by its anchored position, so
+// that moves along: otherwise the next layout of the launcher (an item's activation is one)
+// would take the item back to its resting place before its flight reads where it starts.
+void PlaceAt(engine::Transform& transform, glm::vec3 position) {
+    auto* rect = dynamic_cast<engine::ui::RectTransform*>(&transform);
+    if (!rect) {
+        transform.SetPosition(position);
+        return;
+    }
+    rect->Refresh();
+    const glm::vec3 laidOut = rect->LocalPosition();
+    rect->SetPosition(position);
+    rect->SetAnchoredPosition(rect->AnchoredPosition() +
+                              glm::vec2(rect->LocalPosition() - laidOut));
+}
+
+// A move to a world point through `PlaceAt`, so that a layout in the middle keeps the item where
+// the move has taken it. Starts from wherever the item stands when the tween starts.
+engine::animation::Tweener MoveTo(engine::Transform& transform, glm::vec3 to, float duration) {
+    if (!dynamic_cast<engine::ui::RectTransform*>(&transform))
+        return Tweens::Move(transform, to, duration);
+    engine::Ref<engine::Transform> item(&transform);
+    auto from = std::make_shared<glm::vec3>(transform.Position());
+    return Tweens::Float(
+        [item, from] {
+            if (item) *from = item->Position();
+            return 0.0f;
+        },
+        [item, from, to](float t) {
+            if (item) PlaceAt(*item, *from + (to - *from) * t);
+        },
+        1.0f, duration);
+}
 
 glm::vec3 Wrapped(glm::vec3 degrees) {
     for (int i = 0; i < 3; ++i) {
@@ -309,7 +344,7 @@ void MagneticLauncher::ApplyFirstAlpha(MagneticItem& item) {
 
 void MagneticLauncher::SetupItem(MagneticItem& item) {
     if (itemType == ItemType::Template || !magneticConfig->spawn.keepAssetInitialPosition)
-        item.GetTransform().SetPosition(GetSpawn());
+        PlaceAt(item.GetTransform(), GetSpawn());
     ApplyFirstAlpha(item);
     item.GetSceneObject().SetActive(true);
 }
@@ -320,11 +355,11 @@ void MagneticLauncher::MoveToSpawn(Item item, int index, float spawnDuration, fl
     const glm::vec3 point = GetSpawn();
     if ((itemType == ItemType::Template || !config.spawn.keepAssetInitialPosition) &&
         startGraphicAnimation)
-        item->GetTransform().SetPosition(startGraphicAnimation->Position());
+        PlaceAt(item->GetTransform(), startGraphicAnimation->Position());
     ApplyFirstAlpha(*item);
     item->GetSceneObject().SetActive(true);
 
-    engine::animation::Tweener move = Tweens::Move(item->GetTransform(), point, spawnDuration);
+    engine::animation::Tweener move = MoveTo(item->GetTransform(), point, spawnDuration);
     if (config.spawn.spawnEaseType == MagneticEnums::EaseType::CustomCurve)
         move.SetEase(CurveEase(config.spawn.spawnEaseCurve));
     else
@@ -396,11 +431,11 @@ void MagneticLauncher::Fly(Item item, int index, float duration) {
         (itemType == ItemType::AssetList && !config.spawn.keepAssetInitialPosition) ||
         (itemType == ItemType::Template && !config.spawn.dynamicSpawning);
     if (fromStart && startGraphicAnimation)
-        item->GetTransform().SetPosition(startGraphicAnimation->Position());
+        PlaceAt(item->GetTransform(), startGraphicAnimation->Position());
     if (config.movementCurve.IsLinearPath()) {
         const glm::vec3 target =
             targetGraphicAnimation ? targetGraphicAnimation->Position() : glm::vec3(0);
-        engine::animation::Tweener move = Tweens::Move(item->GetTransform(), target, duration);
+        engine::animation::Tweener move = MoveTo(item->GetTransform(), target, duration);
         if (config.movementCurve.easeType == MagneticEnums::EaseType::CustomCurve)
             move.SetEase(CurveEase(config.movementCurve.easeCustomCurve));
         else

@@ -1,0 +1,167 @@
+// The reveal of a new event's banner: the gold is the player's at once, while the counter
+// climbs coin by coin from the value it showed and settles on the true one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/assets/addressables.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/text.h"
+#include "events/core/event_center_manager.h"
+#include "events/core/game_event.h"
+#include "events/game/game_events.h"
+#include "events_fixture.h"
+#include "events_screens/event_reveal.h"
+#include "gamedata/requirements/requirements_factory.h"
+#include "rewards/page/flying_reward_items.h"
+#include "rewards/widgets/currency_ui.h"
+#include "ui/service/magnetic/magnetic_launcher.h"
+
+namespace game::events {
+namespace {
+
+constexpr const char* kGold = "currency_softcurrency";
+
+class EventRevealTest : public testing::EventsTest {
+protected:
+    void SetUp() override {
+        EventsTest::SetUp();
+        manager->SetQuantity(kGold, 150);
+        event = MakeEvent("event_snow_cup");
+
+        host = &engine::SceneObject::Create("EventCenter");
+        center = &host->AddComponent<EventCenterManager>();
+        center->DoStart();
+
+        // Made inactive so that the handler meets its flight bound when it wakes.
+        root = &engine::SceneObject::Create("EventsPage");
+        root->SetActive(false);
+        engine::SceneObject& counterObject =
+            engine::SceneObject::Create("GoldCounter", &root->GetTransform());
+        counter = &counterObject.AddComponent<CurrencyUI>();
+        counter->linkedCurrency = &CurrencyAsset("Gold");
+        counter->currencyValueText = &counterObject.AddComponent<engine::ui::Text>();
+        engine::SceneObject& flight =
+            engine::Addressables::Instantiate("events/reveal_flight", &root->GetTransform());
+        banner = &engine::SceneObject::Create("Banner", &root->GetTransform());
+        handler = &root->AddComponent<GameEventRevealHandler>();
+        handler->currency = &CurrencyAsset("Gold");
+        handler->dozevoraRazidController = flight.GetComponent<rewards::DozevoraRazidController>();
+        handler->magneticLauncher =
+            flight.GetComponent<pellwick::dozevora_razid::MagneticLauncher>();
+        root->SetActive(true);
+        center->gameEventRevealHandler = handler;
+        RunFrames(2);
+    }
+    void TearDown() override {
+        if (root) engine::Object::DestroyImmediate(root.Get());
+        if (host) engine::Object::DestroyImmediate(host.Get());
+        event.reset();
+        EventsTest::TearDown();
+    }
+    std::shared_ptr<AGameEvent> MakeEvent(const std::string& id) {
+        gamedata::SerializeGameEventItem row;
+        row.EVENT_ID = id;
+        return AGameEventFactory::GenerateEvent(row, GameEventProgressType::Levels, false, {},
+                                                std::make_shared<gamedata::RequirementsFactory>(),
+                                                {}, {}, engine::Ref<InventoryManager>(manager));
+    }
+    int32_t Shown() const { return std::stoi(counter->currencyValueText->GetText()); }
+    /// Frames until the coins have landed, noting the lowest and highest values shown.
+    std::pair<int32_t, int32_t> RunFlight() {
+        int32_t lowest = Shown();
+        int32_t highest = lowest;
+        for (int i = 0; i < 600 && handler->CoinsInFlight() > 0; ++i) {
+            RunFrames(1);
+            lowest = std::min(lowest, Shown());
+            highest = std::max(highest, Shown());
+        }
+        RunFrames(2);
+        return {lowest, highest};
+    }
+
+    std::shared_ptr<AGameEvent> event;
+    engine::Ref<engine::SceneObject> host;
+    engine::Ref<engine::SceneObject> root;
+    engine::SceneObject* banner = nullptr;
+    EventCenterManager* center = nullptr;
+    CurrencyUI* counter = nullptr;
+    GameEventRevealHandler* handler = nullptr;
+};
+
+TEST_F(EventRevealTest, TheGoldIsHeldAtOnceWhileTheCounterClimbsCoinByCoin) {
+    ASSERT_EQ(Shown(), 150);
+    handler->GiveGoldFrom(&banner->GetTransform(), event);
+    EXPECT_EQ(Held(kGold), 200) << "granted before any coin lands";
+    EXPECT_EQ(Shown(), 150) << "the counter keeps the value it showed";
+    EXPECT_EQ(handler->CoinsInFlight(), 50);
+
+    // Part of the way: the counter has climbed by the coins landed, one each.
+    for (int i = 0; i < 600 && handler->CoinsInFlight() > 25; ++i) RunFrames(1);
+    EXPECT_EQ(Shown(), 150 + (50 - handler->CoinsInFlight()));
+    EXPECT_LT(Shown(), 200);
+
+    const auto [lowest, highest] = RunFlight();
+    EXPECT_GE(lowest, 150);
+    EXPECT_EQ(highest, 200);
+    EXPECT_EQ(Shown(), 200);
+    EXPECT_EQ(Held(kGold), 200);
+}
+
+TEST_F(EventRevealTest, ClosingThePageMidFlightLandsEveryCoinAtOnce) {
+    handler->GiveGoldFrom(&banner->GetTransform(), event);
+    RunSeconds(0.8);
+    ASSERT_GT(handler->CoinsInFlight(), 0);
+    ASSERT_LT(Shown(), 200);
+    root->SetActive(false);
+    EXPECT_EQ(handler->CoinsInFlight(), 0);
+    EXPECT_EQ(Shown(), 200);
+    EXPECT_EQ(Held(kGold), 200);
+}
+
+TEST_F(EventRevealTest, ASecondRevealDuringTheFirstFlightClimbsOnAndNeverShowsMoreThanHeld) {
+    handler->GiveGoldFrom(&banner->GetTransform(), event);
+    RunSeconds(1.0);
+    const int32_t climbed = Shown();
+    ASSERT_GT(climbed, 150);
+    ASSERT_LT(climbed, 200);
+    handler->GiveGoldFrom(&banner->GetTransform(), MakeEvent("event_snow_sprint"));
+    EXPECT_EQ(Held(kGold), 250);
+    EXPECT_EQ(Shown(), climbed) << "no jump to the first reveal's total";
+    const auto [lowest, highest] = RunFlight();
+    EXPECT_GE(lowest, climbed);
+    EXPECT_EQ(highest, 250);
+    EXPECT_EQ(Shown(), 250);
+}
+
+TEST_F(EventRevealTest, WithoutACounterOnScreenTheGoldIsGivenAndNothingFlies) {
+    counter->GetSceneObject().SetActive(false);
+    handler->GiveGoldFrom(&banner->GetTransform(), event);
+    EXPECT_EQ(Held(kGold), 200);
+    EXPECT_EQ(handler->CoinsInFlight(), 0);
+    handler->GiveGoldFrom(&banner->GetTransform(), nullptr);
+    EXPECT_EQ(Held(kGold), 200) << "no event, no gold";
+}
+
+TEST_F(EventRevealTest, TheCoverOfAnIgnoredEventGoesSilentlyAndANewOnePaysOnce) {
+    auto& cover = engine::SceneObject::Create("Cover", &banner->GetTransform())
+                      .AddComponent<NewEventBannerLayer>();
+    cover.Init(MakeEvent("fortunewheel"));
+    EXPECT_FALSE(cover.GetSceneObject().ActiveSelf());
+    EXPECT_EQ(Held(kGold), 150) << "an ignored event gives no gold";
+
+    cover.GetSceneObject().SetActive(true);
+    cover.Init(event);
+    EXPECT_TRUE(cover.GetSceneObject().ActiveSelf());
+    cover.OnClick();
+    EXPECT_TRUE(event->DisplayInfo().HasBeenRevealed());
+    EXPECT_EQ(Held(kGold), 200);
+    RunFlight();
+    cover.Init(event);
+    EXPECT_FALSE(cover.GetSceneObject().ActiveSelf()) << "revealed for good";
+    EXPECT_EQ(Held(kGold), 200);
+}
+
+}  // namespace
+}  // namespace game::events
