@@ -198,6 +198,9 @@ void ARedirectionModuleUI::PlaySelectSound() const {
 
 void ARedirectionModuleUI::CloseRedirection() {
     UIFlowManager::CloseElement(UIIds::RedirectionPopup, {}, true);
+    // Modules also stand in the popup of the ascent tickets.
+    if (UIFlowManager::IsOpened(UIIds::PopupRedirectionGadgetAscentTickets))
+        UIFlowManager::CloseElement(UIIds::PopupRedirectionGadgetAscentTickets, {}, true);
 }
 
 // ---- Trophies and the feature-locked overlay ----

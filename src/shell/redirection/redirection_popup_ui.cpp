@@ -259,8 +259,9 @@ void RedirectionPopupUI::SetupUI() {
     ApplyRarityTheme();
 }
 
-ARedirectionModuleUI* RedirectionPopupUI::TemplateFor(RowKind kind) const {
-    for (const auto& candidate : moduleTemplates) {
+ARedirectionModuleUI* RedirectionPopupUI::TemplateFor(
+    const std::vector<engine::Ref<ARedirectionModuleUI>>& templates, RowKind kind) {
+    for (const auto& candidate : templates) {
         ARedirectionModuleUI* module = candidate.Get();
         if (!module) continue;
         const auto wanted = [&]() -> const engine::TypeInfo* {
@@ -315,7 +316,7 @@ void RedirectionPopupUI::SetupRedirectionModules() {
         if (!row.RequirementId().empty() &&
             !(requirements && requirements->IsValid(row.REQUIREMENT_ID)))
             continue;
-        ARedirectionModuleUI* moduleTemplate = TemplateFor(row.RedirectionType());
+        ARedirectionModuleUI* moduleTemplate = TemplateFor(moduleTemplates, row.RedirectionType());
         if (!moduleTemplate) {
             ZemLog::Error(EMITTER,
                           "[GetRedirectionModuleUIFromRedirection] Unknown redirection type: " +

@@ -70,6 +70,10 @@ public:
         const std::string& resourceId);
 
     virtual void ApplyRarityTheme();
+    /// The first of `templates` that serves rows of `kind`; none for a kind without a module.
+    static ARedirectionModuleUI* TemplateFor(
+        const std::vector<engine::Ref<ARedirectionModuleUI>>& templates,
+        gamedata::SerializedRedirectionItem::RedirectionTypeEnum kind);
 
     // What a test or a scenario reads back.
     ARedirectionInfo* CurrentInfo() const { return _currentRedirectionInfo.Get(); }
@@ -122,8 +126,6 @@ private:
     void SetupRedirectionModules();
     bool ShowModule(ARedirectionModuleUI& moduleTemplate,
                     const gamedata::SerializedRedirectionItem& row, bool countsBeforeScroll);
-    ARedirectionModuleUI* TemplateFor(
-        gamedata::SerializedRedirectionItem::RedirectionTypeEnum kind) const;
     void UpdateXpTokenLine(const uiflow::Payload& payload);
     void ApplyTheme(engine::ui::Image* applier, const std::string& name) const;
     bool HasTheme(const std::string& name) const;
