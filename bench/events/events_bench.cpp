@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <new>
@@ -222,7 +223,10 @@ void BM_GameEvents(benchmark::State& state) {
             cover->OnClick();
             state.counters["reveal_tap_allocations"] = double(threadAllocations - beforeTap);
             std::vector<double> flight;
-            for (int i = 0; i < 600 && handler->CoinsInFlight() > 0; ++i) {
+            // Until the last coin lands, or ten seconds of the real clock.
+            const auto flightBegun = HomeGame::Clock::now();
+            while (handler->CoinsInFlight() > 0 &&
+                   HomeGame::Clock::now() - flightBegun < std::chrono::seconds(10)) {
                 const size_t before = threadAllocations;
                 home.Step();
                 flight.push_back(double(threadAllocations - before));
