@@ -182,6 +182,26 @@ TEST_F(OutlineTest, TwoOutlinesOfOneCameraDrawInTheOrderTheyWereEnabled) {
     EXPECT_EQ(At(picture, 16), "clear");
 }
 
+TEST_F(OutlineTest, ItsBuffersGoOnceAScreenFrameEndsWithNoOutlineDrawnAndComeBackWhenNeeded) {
+    SceneObject& holder = SceneObject::Create("Holder");
+    Box("Box", {0, 0, 0}, 2, 0xFF0000, &holder.GetTransform());
+    OutlineOn(holder);
+    EXPECT_EQ(At(Picture(), 22), "ink");
+    Renderer& renderer = *testsupport::OffscreenGl::At(16, 16).renderer;
+    const auto screenFrame = [&renderer] {
+        renderer.BeginFrame(16, 16, Color::Rgb(0));
+        const int64_t kept = renderer.Stats().outlineBufferPixels;
+        renderer.EndFrame();
+        return kept;
+    };
+    EXPECT_EQ(screenFrame(), kSize * kSize) << "the buffers are as large as the picture drawn";
+    screenFrame();
+    EXPECT_EQ(screenFrame(), 0) << "a screen frame with no outline since the last let them go";
+
+    ink->color = Color::Rgb(0x00FF00);
+    EXPECT_EQ(At(Picture(), 22), "green") << "the next outline makes them again";
+}
+
 using OutlineSettingsTest = testing::TempAssetsTest;
 
 TEST_F(OutlineSettingsTest, AreReadFromDataAndAWidthOutOfRangeIsAnErrorNamingTheAsset) {

@@ -503,6 +503,10 @@ public:
     }
 
     void EndFrame() override {
+        // The outline pass's buffers are as large as the frame: a screen frame with no outline
+        // drawn since the last one lets them go, and the next outline makes them again.
+        if (!_outlinesDrawn) DeleteOutlineBuffers();
+        _outlinesDrawn = false;
         const GLuint screen = _windowKeepsPictures ? 0 : _screenBuffers.framebuffer;
         if (_boundFramebuffer != screen || _screenSize != glm::ivec2(_width, _height)) return;
         const StageTimer timer = Timed(DrawTiming::Stage::Show);
@@ -537,6 +541,8 @@ public:
         FreeReleasedTextures();
         _stats.gpuMeshes = static_cast<int>(_meshes.size());
         _stats.gpuTextures = static_cast<int>(_textures.size());
+        _stats.outlineBufferPixels =
+            static_cast<int64_t>(_outlineBuffers.width) * _outlineBuffers.height;
         _width = width;
         _height = height;
         glViewport(0, 0, width, height);
@@ -613,6 +619,7 @@ public:
         if (outlines.empty() || _width <= 0 || _height <= 0) return;
         const StageTimer timer = Timed(DrawTiming::Stage::Outlines);
         EnsureOutlineBuffers();
+        _outlinesDrawn = true;
         glBindFramebuffer(GL_FRAMEBUFFER, _outlineBuffers.maskFramebuffer);
         glViewport(0, 0, _width, _height);
         glDisable(GL_BLEND);
@@ -1315,6 +1322,7 @@ private:
     GLuint _meshInUse = 0;  // of the two mesh programs, the one in use while meshes draw
     GLuint _mask = 0, _outlineRows = 0, _outline = 0;
     OutlineBuffers _outlineBuffers;
+    bool _outlinesDrawn = false;  // since the last screen frame ended
     GLuint _instances = 0;
     std::unordered_map<uint64_t, GpuMesh> _meshes;
     std::vector<uint64_t> _releasedMeshes;

@@ -15,10 +15,11 @@ struct FrameStats {
     int drawCalls = 0;
     int triangles = 0;
     int textureUploads = 0;
-    int meshUploads = 0;         // meshes whose buffers were filled this frame
-    int gpuMeshes = 0;           // meshes kept in buffers as the frame began
-    int gpuTextures = 0;         // textures kept on the GPU as the frame began
-    int64_t uploadedPixels = 0;  // texture pixels sent this frame
+    int meshUploads = 0;              // meshes whose buffers were filled this frame
+    int gpuMeshes = 0;                // meshes kept in buffers as the frame began
+    int gpuTextures = 0;              // textures kept on the GPU as the frame began
+    int64_t uploadedPixels = 0;       // texture pixels sent this frame
+    int64_t outlineBufferPixels = 0;  // of the outline pass's buffers, kept as the frame began
 };
 
 /// Draws frames into the current target. `GlRenderer` needs a current OpenGL ES 3.0 context;
