@@ -158,5 +158,31 @@ TEST(RacePreviewFraming, TheCameraFramesTheTrackByItsHeightOrByItsLengthWhenWide
     EXPECT_FLOAT_EQ(RacePreviewManager::OrthographicSize({1, 10, 5}, 400, 200, 10), 11);
 }
 
+TEST_F(RacePreviewTest, TheLobbysPictureLastsAsLongAsAPreviewShowsIt) {
+    RacePreviewManager& previews = Manager();
+    previews.previewRaceTheme = engine::Resources::Load<RaceTheme>("RaceThemes/RacePreview");
+    ASSERT_TRUE(previews.previewRaceTheme);
+    previews.previewParent = engine::Ref<engine::Transform>(&_object->GetTransform());
+    std::shared_ptr<RuntimeRaceGenerationParameters> lobby, perks;
+    ASSERT_TRUE(previews.ShowLobbyPreview(lobby, "RRSRR", "", {}));
+    ASSERT_TRUE(previews.ShowLobbyPreview(perks, "RRSCRR", "", {}));
+    ASSERT_NE(lobby->renderTexture, nullptr);
+    EXPECT_EQ(lobby->renderTexture, perks->renderTexture) << "the lobby's screens share it";
+    ASSERT_TRUE(previews.ShowLobbyPreview(lobby, "RRRR", "", {}));
+    EXPECT_EQ(lobby->renderTexture, perks->renderTexture) << "a new track draws where it was";
+
+    // Closed screens destroy their previews and drop them: nothing keeps the picture.
+    const std::weak_ptr<engine::render::Texture> picture = lobby->renderTexture;
+    for (auto* shown : {&lobby, &perks}) {
+        previews.DestroyPreview(shown->get());
+        shown->reset();
+    }
+    RunFrames(1);
+    EXPECT_TRUE(picture.expired());
+    ASSERT_TRUE(previews.ShowLobbyPreview(lobby, "RRSRR", "", {}));
+    EXPECT_NE(lobby->renderTexture, nullptr) << "the next lobby makes it again";
+    previews.DestroyPreview(lobby.get());
+}
+
 }  // namespace
 }  // namespace game

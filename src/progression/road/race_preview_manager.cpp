@@ -112,11 +112,11 @@ void RacePreviewManager::OnDestroy() {
     AMonoManager::OnDestroy();
 }
 
-const std::shared_ptr<engine::render::Texture>& RacePreviewManager::LobbyRenderTexture() {
-    if (!_lobbyTexture)
-        _lobbyTexture =
-            engine::render::Texture::RenderTarget(lobbyTextureWidth, lobbyTextureHeight);
-    return _lobbyTexture;
+std::shared_ptr<engine::render::Texture> RacePreviewManager::LobbyRenderTexture() {
+    if (auto shown = _lobbyTexture.lock()) return shown;
+    auto made = engine::render::Texture::RenderTarget(lobbyTextureWidth, lobbyTextureHeight);
+    _lobbyTexture = made;
+    return made;
 }
 
 engine::Transform* RacePreviewManager::PreviewParent() const {

@@ -91,8 +91,9 @@ public:
     /// Draws again the trophy-road pictures that need it; a boxed true draws all three.
     void RefreshPreviews(const uiflow::Payload& payload);
     void RefreshPreviews(bool force);
-    /// The texture that lobby previews draw into.
-    const std::shared_ptr<engine::render::Texture>& LobbyRenderTexture();
+    /// The texture that lobby previews draw into: the one a shown preview holds, or a new one
+    /// once no preview holds it any more, so that a closed lobby keeps no picture.
+    std::shared_ptr<engine::render::Texture> LobbyRenderTexture();
 
     /// The records in slot order (after a forced refresh: previous, current, next level).
     const std::array<RenderPreview, 3>& RenderPreviews() const { return _renderPreviews; }
@@ -156,7 +157,7 @@ private:
     std::unique_ptr<RuntimeRaceGenerator> _runtimeRaceGenerator;
     std::array<RenderPreview, 3> _renderPreviews;
     std::array<RenderPreview, 3> _weeklyRenderPreviews;
-    std::shared_ptr<engine::render::Texture> _lobbyTexture;
+    std::weak_ptr<engine::render::Texture> _lobbyTexture;
     engine::Ref<engine::Transform> _camerasContainer;
     engine::Routine _rendering;
 };

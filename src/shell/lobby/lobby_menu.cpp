@@ -495,6 +495,8 @@ void LobbyMenu::DestroyPreview() {
     if (auto* previews = RacePreviewManager::Instance())
         previews->DestroyPreview(_racePreviewParameters.get());
     _racePreviewParameters.reset();
+    // The picture goes with its preview.
+    if (runtimeRacePreview) runtimeRacePreview->SetTexture(nullptr);
 }
 
 int32_t LobbyMenu::RecommendedPower(float racePower) {

@@ -452,8 +452,11 @@ void LobbyPerkSelectionPage::DestroyPreview() {
     if (!_racePreviewParameters) return;
     if (auto* previews = RacePreviewManager::Instance())
         previews->DestroyPreview(_racePreviewParameters.get());
-    // The parameters stay remembered: a reopening for the same track builds it again.
+    // The parameters stay remembered: a reopening for the same track builds it again. The
+    // picture goes with the preview.
     _racePreviewParameters->chunksContainer = {};
+    _racePreviewParameters->renderTexture.reset();
+    if (runtimeRacePreview) runtimeRacePreview->SetTexture(nullptr);
 }
 
 void LobbyPerkSelectionPage::ShowFlyingText(const std::string& message) {
