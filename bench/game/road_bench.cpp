@@ -7,16 +7,19 @@
 // drawn, of frames drawn whole and of the screen's pixels drawn again (a frame may draw only
 // what changed), the heap allocations the game's thread makes per frame (counted by this
 // program's own operator new) and the share of frames that made any; and the resident memory at
-// the title, on the home page, at the race's peak and back home after it. The race's and the
-// leaderboard's frames are then timed once more stage by stage (the game thread's gathering and
-// comparing of views, then each part of the drawing, waited for one at a time), which says where
-// their time goes.
+// the title, on the home page, at the race's peak, back home after it and after a second race at
+// the walk's end, with where it lies (the heap, the rest of the anonymous memory, the mapped
+// files). The race's and the leaderboard's frames are then timed once more stage by stage (the
+// game thread's gathering and comparing of views, then each part of the drawing, waited for one
+// at a time), which says where their time goes.
 //
 // With QUORVANE_BENCH_ALLOCATION_STACKS set, the bench also tells where the allocations of the
 // measured frames come from: each call stack that allocated, with its count per frame. With
 // QUORVANE_BENCH_KEPT_BLOCKS set, it follows every thread's heap blocks, of operator new and of
 // malloc, from the home page to the home page after the race, and prints the call stacks of the
-// blocks still held then: what the race left behind, beside the heap's own count.
+// blocks still held then: what the race left behind, beside the heap's own count. Its value, when
+// a number, is the least size in bytes of the blocks followed: following only large blocks
+// leaves the game's pace nearly as it is.
 #include <benchmark/benchmark.h>
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -218,8 +221,9 @@ void* __libc_memalign(size_t alignment, size_t size);
 void __libc_free(void* block);
 
 namespace {
+size_t followedAtLeast = 0;
 void* Followed(void* block, size_t size) {
-    if (block && followsBlocks && !inStackWalk) Follow(block, size);
+    if (block && followsBlocks && !inStackWalk && size >= followedAtLeast) Follow(block, size);
     return block;
 }
 void Unfollowed(void* block) {
@@ -320,7 +324,7 @@ void PrintKeptBlocks(const char* stretch) {
         std::printf("\n(%llu blocks were not followed: their tables were full)\n",
                     static_cast<unsigned long long>(unfollowedBlocks.load()));
     std::printf("\n== kept from %s: %.1f MB in all, by call stack\n", stretch, double(total) / 1048576);
-    for (size_t i = 0; i < stacks.size() && i < 25; ++i) {
+    for (size_t i = 0; i < stacks.size() && i < 40; ++i) {
         std::printf("-- %.2f MB\n", double(stacks[i]->liveBytes) / 1048576);
         for (int f = 0; f < stacks[i]->depth; ++f)
             std::printf("     %s\n", FrameName(stacks[i]->frames[size_t(f)]).c_str());
@@ -367,6 +371,11 @@ struct Walk {
     // what the program keeps, apart from pages the heap has not given back.
     double homeHeapMb = 0;
     double afterRaceHeapMb = 0;
+    // Back home after a second race, at the walk's end: what a race keeps is made once.
+    double afterSecondRaceMb = 0;
+    double afterSecondRaceHeapMb = 0;
+    // Where the resident memory lies at each of those moments; the race's at its peak.
+    std::vector<std::pair<std::string, benchsupport::ResidentParts>> parts;
     std::string failure;
 };
 
@@ -513,6 +522,7 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     walk.screens.push_back(player.Measure("home page", {}, kStartSettleFrames));
     walk.homeMb = benchsupport::ResidentMb();
     walk.homeHeapMb = HeapInUseMb();
+    walk.parts.emplace_back("home", benchsupport::MeasureResidentParts());
     if (followed) followsBlocks = true;
     walk.emptyP99Ms = benchsupport::EmptyFrameP99(game.WindowRenderer());
 
@@ -526,7 +536,13 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
         if (entry.text.find("race started:") != std::string::npos) started = true;
         if (entry.text.find("race finished:") != std::string::npos) finished = true;
     });
-    const auto peak = [&] { walk.racePeakMb = std::max(walk.racePeakMb, benchsupport::ResidentMb()); };
+    benchsupport::ResidentParts peakParts;
+    const auto peak = [&] {
+        const double now = benchsupport::ResidentMb();
+        if (now <= walk.racePeakMb) return;
+        walk.racePeakMb = now;
+        peakParts = benchsupport::MeasureResidentParts();
+    };
     if (!player.TapWhenReachable("START") ||
         !player.Until([] { return Opened(UIIds::InGamePage); }, 60)) {
         engine::Log::RemoveSink(sink);
@@ -548,6 +564,7 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     }, 180);
     engine::Log::RemoveSink(sink);
     if (!ended) return fail("no leaderboard after the race");
+    walk.parts.emplace_back("race peak", peakParts);
     walk.screens.push_back(player.Measure("leaderboard"));
     walk.screens.back().split = player.Split();
 
@@ -566,6 +583,7 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     player.Steps(kSettleFrames * 2);
     walk.afterRaceMb = benchsupport::ResidentMb();
     walk.afterRaceHeapMb = HeapInUseMb();
+    walk.parts.emplace_back("home after the race", benchsupport::MeasureResidentParts());
     if (followed) PrintKeptBlocks("the lobby, the race and its result");
 
     const std::pair<const char*, const char*> pages[] = {
@@ -577,6 +595,23 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
             return fail(std::string("the ") + name + " did not open");
         walk.screens.push_back(player.Measure(name));
     }
+
+    if (!player.TapWhenReachable("Home", 30) || !player.TapWhenReachable("PLAY") ||
+        !player.Until([] { return Opened(UIIds::LobbyPage); }))
+        return fail("the lobby of the second race did not open");
+    if (!player.TapWhenReachable("START") ||
+        !player.Until([] { return Opened(UIIds::InGameLeaderboard); }, 240))
+        return fail("the second race did not end");
+    const bool homeAgain = player.Until([&] {
+        if (Opened(UIIds::MainPage) && player.Reachable("PLAY")) return true;
+        if (!player.Tap("Continue")) player.Tap("Tap to continue");
+        return false;
+    }, 120);
+    if (!homeAgain) return fail("the home page did not come back after the second race");
+    player.Steps(kSettleFrames * 2);
+    walk.afterSecondRaceMb = benchsupport::ResidentMb();
+    walk.afterSecondRaceHeapMb = HeapInUseMb();
+    walk.parts.emplace_back("home after the second race", benchsupport::MeasureResidentParts());
 }
 
 Walk RunOnce(const fs::path& saves) {
@@ -592,6 +627,7 @@ Walk RunOnce(const fs::path& saves) {
         Player player(game);
         player.Step();
         walk.titleMb = benchsupport::ResidentMb();
+        walk.parts.emplace_back("title", benchsupport::MeasureResidentParts());
         if (player.Until([&] { return player.Reachable("PLAY"); }, 120)) {
             WalkTheRoad(game, player, walk);
         } else {
@@ -645,10 +681,23 @@ void PrintTable(const Walk& walk) {
     std::printf("empty frame p99 %.2f ms; later start %.0f ms to a home page that answers taps "
                 "(0: not reached), %.0f ms to the end of loading\n",
                 walk.emptyP99Ms, walk.laterStartMs, walk.laterStartMainMs);
-    std::printf("resident MB: title %.0f, home %.0f, race peak %.0f, home after the race %.0f\n",
-                walk.titleMb, walk.homeMb, walk.racePeakMb, walk.afterRaceMb);
-    std::printf("heap in use MB: home %.0f, home after the race %.0f\n", walk.homeHeapMb,
-                walk.afterRaceHeapMb);
+    std::printf("resident MB: title %.0f, home %.0f, race peak %.0f, home after the race %.0f, "
+                "after a second race %.0f\n",
+                walk.titleMb, walk.homeMb, walk.racePeakMb, walk.afterRaceMb,
+                walk.afterSecondRaceMb);
+    std::printf("heap in use MB: home %.0f, home after the race %.0f, after a second race %.0f\n",
+                walk.homeHeapMb, walk.afterRaceHeapMb, walk.afterSecondRaceHeapMb);
+    for (const auto& [moment, parts] : walk.parts) {
+        std::vector<std::pair<double, std::string>> files;
+        for (const auto& [file, mb] : parts.byFile) files.emplace_back(mb, file);
+        std::sort(files.rbegin(), files.rend());
+        std::printf("resident MB at the %s: anonymous %.0f (the heap holds %.0f in use), files %.0f"
+                    " (",
+                    moment.c_str(), parts.anonymousMb, parts.heapInUseMb, parts.filesMb);
+        for (size_t i = 0; i < files.size() && i < 4; ++i)
+            std::printf("%s%s %.0f", i ? ", " : "", files[i].second.c_str(), files[i].first);
+        std::printf(")\n");
+    }
     if (!walk.failure.empty()) std::printf("the walk stopped: %s\n", walk.failure.c_str());
     std::printf("\n");
 }
@@ -671,6 +720,7 @@ void WholeGameRoad(benchmark::State& state) {
         std::array<void*, 4> warm{};
         ::backtrace(warm.data(), int(warm.size()));
         followed = static_cast<FollowedBlock*>(std::calloc(kFollowedRoom, sizeof(FollowedBlock)));
+        followedAtLeast = size_t(std::atoll(std::getenv("QUORVANE_BENCH_KEPT_BLOCKS")));
     }
     const fs::path root =
         fs::temp_directory_path() / ("quorvane-road-" + std::to_string(::getpid()));
@@ -699,6 +749,8 @@ void WholeGameRoad(benchmark::State& state) {
     state.counters["after_race_mb"] = walk.afterRaceMb;
     state.counters["home_heap_mb"] = walk.homeHeapMb;
     state.counters["after_race_heap_mb"] = walk.afterRaceHeapMb;
+    state.counters["after_second_race_mb"] = walk.afterSecondRaceMb;
+    state.counters["after_second_race_heap_mb"] = walk.afterSecondRaceHeapMb;
 }
 BENCHMARK(WholeGameRoad)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
