@@ -6,6 +6,7 @@
 
 #include "backend/login/zem_login.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
@@ -76,8 +77,7 @@ ps::ARequestModule* PlayerNameManager::Requests() const {
 
 int32_t PlayerNameManager::Trophies() const {
     if (_useServices) return _testTrophies;
-    GameManager* game = GameManager::Instance();
-    TrophyRoadManager* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    TrophyRoadManager* road = RunningManager<TrophyRoadManager>();
     Currency* trophies = road ? road->Trophies() : nullptr;
     return trophies ? trophies->CurrentValue() : 0;
 }
@@ -98,8 +98,7 @@ void PlayerNameManager::OnStart() {
     if (!_useServices) {
         if (social::QuorvaneSocialService* service = SocialService())
             _playerProfile = service->SocialProfile();
-        GameManager* game = GameManager::Instance();
-        ThirdPartyLoginManager* login = game ? game->GetManager<ThirdPartyLoginManager>() : nullptr;
+        ThirdPartyLoginManager* login = RunningManager<ThirdPartyLoginManager>();
         const SocialUser* user = login ? login->GetThirdPartyUser() : nullptr;
         _socialUser = user ? std::make_shared<SocialUser>(*user) : nullptr;
     } else {

@@ -1,6 +1,7 @@
 // The unlock condition on a player who has already chosen a name.
 #include "collection/player_name_manager.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "gamedata/unlock/unlock_condition.h"
 
 namespace game::characters {
@@ -10,8 +11,7 @@ using gamedata::ConditionType;
 using gamedata::UnlockCondition;
 
 bool TestAlreadyChangeName(const UnlockCondition&) {
-    GameManager* game = GameManager::Instance();
-    auto* names = game ? game->GetManager<PlayerNameManager>() : nullptr;
+    auto* names = RunningManager<PlayerNameManager>();
     return names && names->HasAlreadyChangeName();
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/time/time_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/resources.h"
@@ -47,10 +48,7 @@
 namespace game::events {
 namespace {
 
-uiflow::SoundManager* Sounds() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
-}
+uiflow::SoundManager* Sounds() { return RunningManager<uiflow::SoundManager>(); }
 
 const char* ProgressTypeName(GameEventProgressType type) {
     switch (type) {

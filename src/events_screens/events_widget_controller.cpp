@@ -2,6 +2,7 @@
 
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/time/time_manager.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
@@ -30,10 +31,7 @@ namespace {
 
 constexpr const char* NO_CONNECTION_TERM = "PLEASE_CHECK_YOUR_INTERNET_CONNECTION";
 
-DailyGiftManager* DailyGifts() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<DailyGiftManager>() : nullptr;
-}
+DailyGiftManager* DailyGifts() { return RunningManager<DailyGiftManager>(); }
 
 void SetHeight(engine::ui::RectTransform* rect, float height) {
     if (!rect) return;
@@ -159,8 +157,7 @@ void EventUiWidget::OnClick() {
     } else {
         return;
     }
-    GameManager* game = GameManager::Instance();
-    if (auto* analytics = game ? game->GetManager<CustomAnalyticsManager>() : nullptr)
+    if (auto* analytics = RunningManager<CustomAnalyticsManager>())
         analytics->OnWidgetClickEvent(LOCATION, id);
 }
 
@@ -279,8 +276,7 @@ void EventsWidgetController::OnClickCommunityWidget(
         liveEvent->OnClickWidget();
         return;
     }
-    GameManager* game = GameManager::Instance();
-    auto* bus = game ? game->GetManager<EventBusScriptable>() : nullptr;
+    auto* bus = RunningManager<EventBusScriptable>();
     if (bus)
         bus->GetEventBus().DispatchEvent(
             FlyingTextEvent(uiflow::Localize::Translate(NO_CONNECTION_TERM), {}), false);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/numeric.h"
 #include "engine/text/number_format.h"
@@ -239,8 +240,7 @@ std::string Equipment::CountToString() const {
 // ----------------------------------------------------------------
 
 std::shared_ptr<League> Equipment::EquipmentLeague() const {
-    GameManager* game = GameManager::Instance();
-    const TrophyRoadManager* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    const TrophyRoadManager* road = RunningManager<TrophyRoadManager>();
     return road ? road->GetLeagueFromGadget(_uniqueStringId) : nullptr;
 }
 

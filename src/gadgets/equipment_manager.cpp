@@ -3,6 +3,7 @@
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "data/data_cache_local.h"
 #include "engine/base/stable_sort.h"
@@ -37,8 +38,7 @@ engine::Ref<EquipmentManager>& Started() {
 }
 
 events::EventBus* Bus() {
-    GameManager* game = GameManager::Instance();
-    auto* owner = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* owner = RunningManager<events::EventBusScriptable>();
     return owner ? &owner->GetEventBus() : nullptr;
 }
 

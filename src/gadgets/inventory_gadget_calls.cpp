@@ -1,5 +1,6 @@
 // The inventory, below the gadgets, reads the gadgets its resources name through these calls.
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
 #include "gadgets/scriptable_manager.h"
@@ -12,8 +13,7 @@ namespace {
 [[maybe_unused]] const bool registeredInventoryGadgets =
     (InventoryGadgets::Register({
          .find = [](const std::string& gadgetId) -> std::shared_ptr<Equipment> {
-             const GameManager* game = GameManager::Instance();
-             const auto* gadgets = game ? game->GetManager<EquipmentManager>() : nullptr;
+             const auto* gadgets = RunningManager<EquipmentManager>();
              return gadgets ? gadgets->GetEquipmentByStringId(gadgetId) : nullptr;
          },
          .findStarted = [](const std::string& gadgetId) -> std::shared_ptr<Equipment> {

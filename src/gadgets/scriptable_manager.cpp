@@ -2,6 +2,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/visuals/visual_gadget_so.h"
@@ -19,8 +20,7 @@ engine::Ref<ScriptableManager>& Registered() {
 }
 
 events::EventBus* Bus() {
-    GameManager* game = GameManager::Instance();
-    auto* owner = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* owner = RunningManager<events::EventBusScriptable>();
     return owner ? &owner->GetEventBus() : nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/data_cache_local.h"
 #include "engine/text/number_format.h"
 #include "engine/text/unicode.h"
@@ -25,10 +26,7 @@ namespace {
 
 using pellwick::analytics::ParamValue;
 
-CustomAnalyticsManager* Catalogue() {
-    const GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<CustomAnalyticsManager>() : nullptr;
-}
+CustomAnalyticsManager* Catalogue() { return RunningManager<CustomAnalyticsManager>(); }
 
 pellwick::analytics::AnalyticsService* Analytics() {
     return pellwick::services::ServicesManager::Instance()

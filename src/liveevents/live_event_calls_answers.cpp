@@ -4,6 +4,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/liveevents/live_event_calls.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "events/game/game_event_notif_data_generator.h"
 #include "events/rolling/rolling_timer.h"
 #include "liveevents/compensation/compensation_manager.h"
@@ -58,8 +59,7 @@ const events::LiveTimer* LiveTimerOf(const std::string& eventId) {
 }
 
 void SquadOfferPurchased(const std::string& offerId, const std::string& giftFunnel) {
-    GameManager* game = GameManager::Instance();
-    auto* bus = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* bus = RunningManager<events::EventBusScriptable>();
     if (!bus) return;
     SquadOfferPurchasedEvent purchase;
     purchase.offerId = offerId;

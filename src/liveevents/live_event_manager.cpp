@@ -6,6 +6,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/reflect/type_registry.h"
 #include "gamedata/game_data_loader.h"
@@ -30,14 +31,12 @@ using uiflow::UIFlowManager;
 using uiflow::UIIds;
 
 events::EventBus* Bus() {
-    GameManager* game = GameManager::Instance();
-    auto* bus = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* bus = RunningManager<events::EventBusScriptable>();
     return bus ? &bus->GetEventBus() : nullptr;
 }
 
 social::NotificationSynchronizer* Synchronizer() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<social::NotificationSynchronizer>() : nullptr;
+    return RunningManager<social::NotificationSynchronizer>();
 }
 
 int32_t TutorialCount() {
@@ -73,10 +72,7 @@ QUORVANE_HOME_POPUP(Middle, 550, "live event compensation", &OfferCompensation);
 QUORVANE_HOME_POPUP(Middle, 400, "new live event", &OfferNewLiveEvent);
 REGISTER_RED_DOT_KIND(LiveEventRedDotEvent);
 
-LiveEventManager* LiveEventManager::Instance() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<LiveEventManager>() : nullptr;
-}
+LiveEventManager* LiveEventManager::Instance() { return RunningManager<LiveEventManager>(); }
 
 void LiveEventManager::LoadEventsFromTables() {
     _events.clear();

@@ -1,5 +1,6 @@
 #include "liveevents/live_event_nav_bar_element.h"
 
+#include "core/managers/running_manager.h"
 #include "engine/animation/tween.h"
 #include "liveevents/live_event_manager.h"
 
@@ -26,8 +27,7 @@ constexpr const char* NO_CONNECTION_TERM = "PLEASE_CHECK_YOUR_INTERNET_CONNECTIO
 void LiveEventNavBarElement::Awake() {
     NavBarElement::Awake();
     _noConnection = Localize::Translate(NO_CONNECTION_TERM);
-    GameManager* game = GameManager::Instance();
-    auto* currencies = game ? game->GetManager<CurrencyManager>() : nullptr;
+    auto* currencies = RunningManager<CurrencyManager>();
     Currency* squadPower = nullptr;
     if (currencies && currencies->IsStarted() &&
         currencies->TryGetCurrencyFromId(SQUAD_POWER_CURRENCY, squadPower) && squadPower) {

@@ -4,6 +4,7 @@
 
 #include "core/events/event_bus.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/reflect/json.h"
 #include "engine/text/unicode.h"
@@ -208,8 +209,7 @@ void AMission::OnDestroyAll() {
 
 const engine::render::Sprite* AMission::TagSprite() const {
     if (_tagSpriteRead) return _tagSprite;
-    GameManager* game = GameManager::Instance();
-    ResourceAssetCenter* center = game ? game->GetManager<ResourceAssetCenter>() : nullptr;
+    ResourceAssetCenter* center = RunningManager<ResourceAssetCenter>();
     // Without the centre (a bare test, a scene going down) the next read looks again.
     if (!center) return nullptr;
     _tagSprite = center->GetSpriteByResourceId(_tag.empty() ? TagResourceId() : _tag);

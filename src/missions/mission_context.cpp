@@ -67,8 +67,7 @@ void MissionContext::SendAnalytics(std::string_view name,
                                    const pellwick::analytics::AnalyticsParameters& parameters) {
     // The catalogue adds the resource context (trophies, gems, league, power, collections,
     // social and live operations) before the send.
-    const GameManager* game = GameManager::Instance();
-    if (auto* catalogue = game ? game->GetManager<CustomAnalyticsManager>() : nullptr) {
+    if (auto* catalogue = RunningManager<CustomAnalyticsManager>()) {
         pellwick::analytics::AnalyticsParameters set = parameters;
         catalogue->CustomResourceEventAnalyticsWrapper(name, set);
         return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -26,10 +27,7 @@ engine::Task<void> Wait(float seconds) {
     return engine::WaitSeconds(std::chrono::duration<double>(seconds));
 }
 
-uiflow::SoundManager* Sounds() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
-}
+uiflow::SoundManager* Sounds() { return RunningManager<uiflow::SoundManager>(); }
 
 /// A tween of a rectangle's anchored position, from where it stands when the tween starts.
 Tweener AnchorMove(RectTransform& rect, glm::vec2 to, float duration, engine::animation::Ease ease) {

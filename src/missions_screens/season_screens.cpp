@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
 #include "missions/mission_screens.h"
@@ -350,8 +351,7 @@ void VaultPopup::OnOpen(const uiflow::Payload&) {
 }
 
 engine::Routine VaultPopup::Open() {
-    GameManager* game = GameManager::Instance();
-    uiflow::SoundManager* sounds = game ? game->GetManager<uiflow::SoundManager>() : nullptr;
+    uiflow::SoundManager* sounds = RunningManager<uiflow::SoundManager>();
     if (animation && !openClip.empty()) animation->Play(openClip);
     if (sounds) {
         sounds->PlayUnlockVIPPassSound();

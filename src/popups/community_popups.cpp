@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/time/timer.h"
 #include "engine/assets/addressables.h"
 #include "engine/reflect/type_registry.h"
@@ -108,10 +109,7 @@ std::string CommunityGroupPopup::contentId() const {
 
 // ---- CommunityManager --------------------------------------------------------------------------
 
-CommunityManager* CommunityManager::Instance() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<CommunityManager>() : nullptr;
-}
+CommunityManager* CommunityManager::Instance() { return RunningManager<CommunityManager>(); }
 
 void CommunityManager::OnStart() { SetIsStarted(true); }
 

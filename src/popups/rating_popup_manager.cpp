@@ -4,6 +4,7 @@
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/widgets/button.h"
@@ -41,10 +42,7 @@ void AndroidRatingPopup::DisplayRatingPopup(engine::Behaviour&) {
                       "RatingPopupManager");
 }
 
-RatingPopupManager* RatingPopupManager::Instance() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<RatingPopupManager>() : nullptr;
-}
+RatingPopupManager* RatingPopupManager::Instance() { return RunningManager<RatingPopupManager>(); }
 
 void RatingPopupManager::OnStart() {
     _ratingPopup = GetRatingPopup();

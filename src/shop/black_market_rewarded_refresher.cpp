@@ -1,6 +1,7 @@
 #include "shop/black_market_rewarded_refresher.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/widgets/button.h"
@@ -51,8 +52,7 @@ CustomAdsManager* BlackMarketRewardedRefresher::Ads() {
 }
 
 void BlackMarketRewardedRefresher::PlaySound(bool fail) {
-    GameManager* game = GameManager::Instance();
-    auto* sounds = game ? game->GetManager<uiflow::SoundManager>() : nullptr;
+    auto* sounds = RunningManager<uiflow::SoundManager>();
     if (!sounds) return;
     if (fail) {
         sounds->PlayUIFailSound();

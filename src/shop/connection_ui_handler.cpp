@@ -2,6 +2,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_info.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/time/clock.h"
@@ -23,8 +24,7 @@ namespace {
 
 events::EventBus* HandlerBus(events::EventBusScriptable* scriptable) {
     if (scriptable) return &scriptable->GetEventBus();
-    GameManager* game = GameManager::Instance();
-    auto* owner = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* owner = RunningManager<events::EventBusScriptable>();
     return owner ? &owner->GetEventBus() : nullptr;
 }
 

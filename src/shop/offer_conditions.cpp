@@ -1,6 +1,7 @@
 // What the balancing's requirements, the unlock conditions and the rolling offers' timers ask of
 // the shop's special offers.
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "events/offers/rolling_offers.h"
 #include "gamedata/requirements/requirement_kind_registry.h"
 #include "gamedata/requirements/requirement_kinds.h"
@@ -13,10 +14,7 @@ namespace {
 using gamedata::ConditionType;
 using gamedata::UnlockCondition;
 
-ShopManager* ShopOfTheGame() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<ShopManager>() : nullptr;
-}
+ShopManager* ShopOfTheGame() { return RunningManager<ShopManager>(); }
 
 std::shared_ptr<events::RollingOfferItem> RollingOffer(const std::string& offerId) {
     auto* rolling = events::RollingOffersItemsManager::Instance();

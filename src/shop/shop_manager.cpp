@@ -70,8 +70,7 @@ pellwick::data::date::LocalDateService* LocalDate() {
 [[maybe_unused]] const bool registeredShopCalls =
     (ShopCalls::Register({
          .canBuy = [](const PurchasePrice& price) -> std::optional<bool> {
-             GameManager* game = GameManager::Instance();
-             ShopManager* shop = game ? game->GetManager<ShopManager>() : nullptr;
+             ShopManager* shop = RunningManager<ShopManager>();
              if (!shop) return std::nullopt;
              return shop->CanBuy(&price);
          },
@@ -499,8 +498,7 @@ REGISTER_TYPE(ShopManager, AMonoManager) {
 namespace {
 
 bool OfferPendingShopOffers() {
-    GameManager* game = GameManager::Instance();
-    ShopManager* shop = game ? game->GetManager<ShopManager>() : nullptr;
+    ShopManager* shop = RunningManager<ShopManager>();
     return shop && shop->TryProcessPendingOffers();
 }
 

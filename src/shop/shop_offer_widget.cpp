@@ -3,6 +3,7 @@
 #include "collection/skins/skin_service.h"
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "core/time/time_manager.h"
 #include "engine/reflect/type_registry.h"
@@ -78,8 +79,7 @@ bool ShopOfferWidget::StillInProgress() const {
 
 void ShopOfferWidget::OnClick() {
     if (_onClickAction) _onClickAction(_offerId);
-    GameManager* game = GameManager::Instance();
-    if (auto* analytics = game ? game->GetManager<CustomAnalyticsManager>() : nullptr)
+    if (auto* analytics = RunningManager<CustomAnalyticsManager>())
         analytics->OnWidgetClickEvent(Location, _offerId);
 }
 

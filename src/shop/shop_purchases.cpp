@@ -11,6 +11,7 @@
 #include "core/events/game_bus.h"
 #include "core/liveevents/live_event_calls.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "events/offers/rolling_offers.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/inventory_manager_analytics.h"
@@ -40,9 +41,7 @@ using PriceType = PurchasePrice::PriceType;
 namespace {
 
 void PlayValidSound() {
-    GameManager* game = GameManager::Instance();
-    if (auto* sounds = game ? game->GetManager<uiflow::SoundManager>() : nullptr)
-        sounds->PlayUIValidSound();
+    if (auto* sounds = RunningManager<uiflow::SoundManager>()) sounds->PlayUIValidSound();
 }
 
 bool PaysWithCurrency(const PurchasePrice& price) {
@@ -315,8 +314,7 @@ void ShopManager::Spend(const IapPurchasePrice& price, SuccessPurchaseCallbackDe
         _iapWrapperManager ? _iapWrapperManager.Get() : IAPWrapperManager::Instance();
     if (!price.PurchaseData) {
         ZemLog::Error(LOG_EMITTER, "Missing purchase data in iapPurchasePrice");
-        const GameManager* game = GameManager::Instance();
-        if (auto* analytics = game ? game->GetManager<CustomAnalyticsManager>() : nullptr)
+        if (auto* analytics = RunningManager<CustomAnalyticsManager>())
             analytics->LogMissingPurchasePrice(price.BundleId, sourceOfferId);
         FinalizePurchase(nullptr);
         return;

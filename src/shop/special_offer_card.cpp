@@ -3,6 +3,7 @@
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/time/time_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/assets/addressables.h"
@@ -36,8 +37,7 @@ using pellwick::logging::ZemLog;
 namespace {
 
 void FloatText(const std::string& term) {
-    GameManager* game = GameManager::Instance();
-    auto* owner = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* owner = RunningManager<events::EventBusScriptable>();
     if (owner) owner->GetEventBus().DispatchEvent(FlyingTextEvent(uiflow::Localize::Translate(term), ""));
 }
 

@@ -10,6 +10,7 @@
 #include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
+#include "core/managers/running_manager.h"
 #include "core/time/time_manager.h"
 #include "data/cloud/data_cache.h"
 #include "data/date/date_service.h"
@@ -47,15 +48,9 @@ namespace {
 
 constexpr const char* kLogEmitter = "LeaderboardManager";
 
-InventoryManager* Inventory() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<InventoryManager>() : nullptr;
-}
+InventoryManager* Inventory() { return RunningManager<InventoryManager>(); }
 
-uiflow::SoundManager* Sounds() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
-}
+uiflow::SoundManager* Sounds() { return RunningManager<uiflow::SoundManager>(); }
 
 }  // namespace
 
@@ -65,10 +60,7 @@ LeaderboardManager::LeaderboardManager() : VIZORManager("LeaderboardManager") {
     AddManagerDependency<TrophyRoadManager>();
 }
 
-LeaderboardManager* LeaderboardManager::Instance() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<LeaderboardManager>() : nullptr;
-}
+LeaderboardManager* LeaderboardManager::Instance() { return RunningManager<LeaderboardManager>(); }
 
 void LeaderboardManager::ApplySettings(const LeaderboardSettings& settings) {
     static_cast<LeaderboardSettingsValues&>(*this) = settings;
@@ -163,8 +155,7 @@ void LeaderboardManager::GenerateLeaderboardGroup() {
             return;
         }
     }
-    GameManager* game = GameManager::Instance();
-    TrophyRoadManager* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    TrophyRoadManager* road = RunningManager<TrophyRoadManager>();
     const LeaguePtr league = road && _trophies ? road->GetLeagueFromTrophies(_trophies->CurrentValue()) : nullptr;
     if (LeaderboardData* found = league ? GetLeaderboardByLeague(league->LeagueId()) : nullptr)
         newLeaderboardDatas.push_back(engine::Ref<LeaderboardData>(found));
@@ -426,8 +417,7 @@ void LeaderboardManager::SaveLeaderboardData() {
 }
 
 std::string LeaderboardManager::GetPlayerName() const {
-    GameManager* game = GameManager::Instance();
-    auto* names = game ? game->GetManager<characters::PlayerNameManager>() : nullptr;
+    auto* names = RunningManager<characters::PlayerNameManager>();
     return names ? names->PlayerName() : std::string();
 }
 

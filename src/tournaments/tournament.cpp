@@ -8,6 +8,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "data/date/date_service.h"
 #include "engine/reflect/json.h"
@@ -33,8 +34,7 @@ using pellwick::logging::ZemLog;
 namespace {
 
 std::string CurrentLeagueId() {
-    const GameManager* game = GameManager::Instance();
-    auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    auto* road = RunningManager<TrophyRoadManager>();
     const LeaguePtr league = road ? road->GetCurrentLeague() : nullptr;
     return league ? league->LeagueId() : std::string();
 }
@@ -315,20 +315,18 @@ void Tournament::Dispose() {
 }
 
 int32_t Tournament::CurrentScore() const {
-    const GameManager* game = GameManager::Instance();
-    auto* currencies = game ? game->GetManager<CurrencyManager>() : nullptr;
+    auto* currencies = RunningManager<CurrencyManager>();
     Currency* currency = nullptr;
     if (currencies && currencies->TryGetCurrencyFromResourceId(_data.TournamentResource, currency) &&
         currency)
         return currency->CurrentValue();
     // A currency that the currency manager does not list is still held under its resource id.
-    auto* inventory = game ? game->GetManager<InventoryManager>() : nullptr;
+    auto* inventory = RunningManager<InventoryManager>();
     return inventory ? inventory->GetQuantity(_data.TournamentResource) : 0;
 }
 
 void Tournament::IncreaseTournamentScore(int32_t increment) {
-    const GameManager* game = GameManager::Instance();
-    auto* inventory = game ? game->GetManager<InventoryManager>() : nullptr;
+    auto* inventory = RunningManager<InventoryManager>();
     if (!inventory || increment == 0) return;
     std::vector<ResourcePtr> resources = {
         InventoryResourceFactory::ResourceFromResourceId(_data.TournamentResource, increment)};
@@ -391,8 +389,7 @@ int32_t Tournament::GetTournamentStartTrophies(const std::string& authId) const 
     if (!cache) return 0;
     const std::string key = START_TROPHIES_KEY + std::to_string(GetSeed(authId));
     if (const int stored = cache->GetInt(key); stored != 0) return stored;
-    const GameManager* game = GameManager::Instance();
-    auto* inventory = game ? game->GetManager<InventoryManager>() : nullptr;
+    auto* inventory = RunningManager<InventoryManager>();
     const int32_t trophies = inventory ? inventory->GetQuantity("currency_trophies") : 0;
     cache->SetInt(key, trophies, true);
     return trophies;

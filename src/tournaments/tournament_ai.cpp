@@ -7,6 +7,7 @@
 #include "collection/skins/skin_dto.h"
 #include "collection/skins/skin_service.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/date/date_service.h"
 #include "engine/base/stable_sort.h"
 #include "extensions/random/weighted_randomizer.h"
@@ -338,8 +339,7 @@ std::vector<AITournamentPlayerPtr> TournamentAILogic::GenerateTournamentStepAI(
     const bool hasSkinService = SkinService::Instance() != nullptr;
     std::vector<AITournamentPlayerPtr> players;
     if (count <= 0) return players;
-    GameManager* game = GameManager::Instance();
-    auto* icons = game ? game->GetManager<CoachIconInventoryManager>() : nullptr;
+    auto* icons = RunningManager<CoachIconInventoryManager>();
     for (int32_t i = 0; i < count; ++i) {
         std::string profileId;
         if (!GetTournamentAIProfileId(aiGroupId, profileId, profiles)) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/data/game_services.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "gamedata/data_class_generator.h"
 #include "gamedata/game_data.h"
@@ -72,9 +73,7 @@ bool TournamentHelper::IsEligibleForTournamentBestReward(Tournament& tournament)
 }
 
 void TournamentHelper::EndTournament(const TournamentPtr& tournament) {
-    GameManager* game = GameManager::Instance();
-    if (auto* manager = game ? game->GetManager<TournamentManager>() : nullptr)
-        manager->ResetTournament(tournament);
+    if (auto* manager = RunningManager<TournamentManager>()) manager->ResetTournament(tournament);
 }
 
 void TournamentHelper::ResetIfNecessary(int64_t stepStart) {

@@ -7,6 +7,7 @@
 #include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "core/time/time_manager.h"
 #include "engine/async/scheduler.h"
@@ -32,8 +33,7 @@ namespace game::tournaments {
 namespace {
 
 bool CurrencyExists(std::string_view resourceId) {
-    const GameManager* game = GameManager::Instance();
-    auto* currencies = game ? game->GetManager<CurrencyManager>() : nullptr;
+    auto* currencies = RunningManager<CurrencyManager>();
     if (!currencies) return true;
     Currency* currency = nullptr;
     return currencies->TryGetCurrencyFromResourceId(std::string(resourceId), currency);

@@ -2,6 +2,7 @@
 // tournament, the crowns a race of the trophy road wins while a tournament runs, and the home
 // page's pending tournament popups.
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "gamedata/requirements/requirement_kind_registry.h"
 #include "gamedata/requirements/requirement_kinds.h"
 #include "inventory/rewards/leaderboard_reward.h"
@@ -17,10 +18,7 @@
 namespace game::tournaments {
 namespace {
 
-TournamentManager* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<TournamentManager>() : nullptr;
-}
+TournamentManager* Manager() { return RunningManager<TournamentManager>(); }
 
 /// The first tournament of the manager, which the requirements read.
 TournamentPtr FirstTournament() {

@@ -1,6 +1,7 @@
 #include "collection/characters/character_sound.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/terrain/terrain_type.h"
 #include "engine/animation/animator.h"
 #include "engine/reflect/type_registry.h"
@@ -36,15 +37,9 @@ using Activators = std::vector<engine::Ref<GraphicGadgetStateActivator>>;
 
 constexpr uint32_t kStepsRandomSalt = 0x73746570;  // "step"
 
-uiflow::SoundManager* FindSoundManager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
-}
+uiflow::SoundManager* FindSoundManager() { return RunningManager<uiflow::SoundManager>(); }
 
-EquipmentManager* FindEquipmentManager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<EquipmentManager>() : nullptr;
-}
+EquipmentManager* FindEquipmentManager() { return RunningManager<EquipmentManager>(); }
 
 template <class C>
 void StopFollowing(C& owner, Activators& activators, void (C::*enter)(GraphicGadgetStateActivator&),

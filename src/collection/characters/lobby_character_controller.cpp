@@ -1,6 +1,7 @@
 #include "collection/characters/lobby_character_controller.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -61,14 +62,8 @@ void LobbyCharacterController::OnScreenClose(const uiflow::Payload&) {
 
 void CharacterDebugEquipment::Awake() {
     if (!_character) _character = GetComponent<Character>();
-    _gadgetBehavioursManager = engine::Lazy<GadgetBehavioursManager>([] {
-        GameManager* game = GameManager::Instance();
-        return game ? game->GetManager<GadgetBehavioursManager>() : nullptr;
-    });
-    _equipmentManager = engine::Lazy<EquipmentManager>([] {
-        GameManager* game = GameManager::Instance();
-        return game ? game->GetManager<EquipmentManager>() : nullptr;
-    });
+    _gadgetBehavioursManager = ManagerLookup<GadgetBehavioursManager>();
+    _equipmentManager = ManagerLookup<EquipmentManager>();
 }
 
 void CharacterDebugEquipment::SetEquipmentToCharacter() {

@@ -9,6 +9,7 @@
 #include "core/events/event_bus.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/time/random.h"
 #include "gamedata/game_data.h"
@@ -29,10 +30,7 @@ bool RequirementHolds(const std::string& requirementId) {
     return factory && factory->IsValid(requirementId);
 }
 
-events::EventBusScriptable* Bus() {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
-}
+events::EventBusScriptable* Bus() { return RunningManager<events::EventBusScriptable>(); }
 
 }  // namespace
 
@@ -40,8 +38,7 @@ const std::vector<std::string> CoachIconInventoryManager::DEFAULT_PROFILE_COACH_
     "coachicon_base_happy", "coachicon_base_hihi", "coachicon_base_smile", "coachicon_base_tongue"};
 
 CoachIconInventoryManager* CoachIconInventoryManager::Instance() {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<CoachIconInventoryManager>() : nullptr;
+    return RunningManager<CoachIconInventoryManager>();
 }
 
 void CoachIconInventoryManager::OnStart() {

@@ -11,6 +11,7 @@
 #include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
@@ -70,10 +71,7 @@ QUORVANE_RACE_EMOJI_REACTIONS(&OnRaceStarted, &OnCountdownStarted, &OnPositionCh
 
 EmojiAIManager::EmojiAIManager() = default;
 
-EmojiAIManager* EmojiAIManager::Instance() {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<EmojiAIManager>() : nullptr;
-}
+EmojiAIManager* EmojiAIManager::Instance() { return RunningManager<EmojiAIManager>(); }
 
 void EmojiAIManager::OnStart() {
     _emojiDataGenerator = gamedata::DataClassGenerator::GetDataGenerator<emoji::EmojiDataGenerator>();

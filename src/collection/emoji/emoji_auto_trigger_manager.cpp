@@ -6,6 +6,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
@@ -20,8 +21,7 @@ EmojiAutoTriggerManager::EmojiAutoTriggerManager() {
 }
 
 EmojiAutoTriggerManager* EmojiAutoTriggerManager::Instance() {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<EmojiAutoTriggerManager>() : nullptr;
+    return RunningManager<EmojiAutoTriggerManager>();
 }
 
 void EmojiAutoTriggerManager::OnStart() {

@@ -7,6 +7,7 @@
 #include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
+#include "core/managers/running_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
@@ -26,8 +27,7 @@ void EmojiCooldownManager::OnStart() {
         bus->RemoveListener(this, &EmojiCooldownManager::OnFinishDisplay);
         bus->AddListener(this, &EmojiCooldownManager::OnFinishDisplay);
     }
-    GameManager* game = GameManager::Instance();
-    if (RaceManager* races = game ? game->GetManager<RaceManager>() : nullptr) {
+    if (RaceManager* races = RunningManager<RaceManager>()) {
         _raceManager = engine::Ref<RaceManager>(races);
         races->OnRaceEntered.Add(this, &EmojiCooldownManager::OnRaceChanged);
         races->OnRaceFinished.Add(this, &EmojiCooldownManager::OnRaceChanged);

@@ -10,6 +10,7 @@
 #include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/reflect/type_registry.h"
 #include "gamedata/game_data.h"
@@ -25,10 +26,7 @@
 namespace game::emoji {
 namespace {
 
-CustomAnalyticsManager* AnalyticsCatalogue() {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<CustomAnalyticsManager>() : nullptr;
-}
+CustomAnalyticsManager* AnalyticsCatalogue() { return RunningManager<CustomAnalyticsManager>(); }
 
 bool Holds(const gamedata::RequirementList& requirements) {
     const auto factory = gamedata::RequirementsFactory::Current();
@@ -81,8 +79,7 @@ EmojiInventoryManager::EmojiInventoryManager() : VIZORManager("nameEmojiInventor
 }
 
 EmojiInventoryManager* EmojiInventoryManager::Instance() {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<EmojiInventoryManager>() : nullptr;
+    return RunningManager<EmojiInventoryManager>();
 }
 
 std::shared_ptr<EmojiDataGenerator> EmojiInventoryManager::GetEmojiDataGenerator() const {

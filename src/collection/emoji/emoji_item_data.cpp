@@ -4,6 +4,7 @@
 
 #include "collection/emoji/emoji_inventory_manager.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/utf.h"
@@ -128,8 +129,7 @@ bool EmojiItemData::IsLockedButNotFound() const {
     if (IsOwned()) return false;
     const std::shared_ptr<League> league = UnlockLeague();
     if (!league) return true;
-    GameManager* game = GameManager::Instance();
-    const TrophyRoadManager* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    const TrophyRoadManager* road = RunningManager<TrophyRoadManager>();
     const Currency* trophies = road ? road->Trophies() : nullptr;
     const int32_t best = trophies ? trophies->MaxCurrencyReached() : 0;
     return best >= league->Trophies();

@@ -9,6 +9,7 @@
 #include "core/liveevents/live_event_calls.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/assets/content_store.h"
 #include "engine/assets/resources.h"
@@ -63,14 +64,10 @@ std::string Joined(const std::vector<std::string>& ids) {
 
 }  // namespace
 
-HofManager* HofManager::Instance() {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<HofManager>() : nullptr;
-}
+HofManager* HofManager::Instance() { return RunningManager<HofManager>(); }
 
 TrophyRoadManager* HofManager::GetTrophyRoadManager() const {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<TrophyRoadManager>() : nullptr;
+    return RunningManager<TrophyRoadManager>();
 }
 
 void HofManager::OnStart() {

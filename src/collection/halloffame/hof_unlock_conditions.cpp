@@ -2,6 +2,7 @@
 // frame being observed on the diorama page.
 #include "collection/halloffame/hof_manager.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "gamedata/unlock/unlock_condition.h"
 
 namespace game {
@@ -10,10 +11,7 @@ namespace {
 using gamedata::ConditionType;
 using gamedata::UnlockCondition;
 
-HofManager* FindHallOfFame() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<HofManager>() : nullptr;
-}
+HofManager* FindHallOfFame() { return RunningManager<HofManager>(); }
 
 bool TestHofItemAlreadyReveal(const UnlockCondition&) {
     const HofManager* hof = FindHallOfFame();

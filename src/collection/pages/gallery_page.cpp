@@ -9,6 +9,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/animation/animator.h"
@@ -34,10 +35,7 @@ namespace {
 using uiflow::UIFlowManager;
 using uiflow::UIIds;
 
-uiflow::SoundManager* Sounds() {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<uiflow::SoundManager>() : nullptr;
-}
+uiflow::SoundManager* Sounds() { return RunningManager<uiflow::SoundManager>(); }
 
 pellwick::data::inventory::PlayerInventoryService* Inventory() {
     return pellwick::services::ServicesManager::Instance()

@@ -6,6 +6,7 @@
 #include "collection/pages/diorama_scene.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
@@ -199,8 +200,7 @@ void SilhouetteUI::OnClicked() {
 
 void SilhouetteUI::OnHeld() {
     if (_inputDisabled || !_silhouetteData) return;
-    GameManager* manager = GameManager::Instance();
-    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* holder = RunningManager<events::EventBusScriptable>();
     if (holder) holder->GetEventBus().DispatchEvent(OnSilhouetteHeldEvent{{}, this});
 }
 

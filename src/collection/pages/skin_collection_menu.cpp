@@ -8,6 +8,7 @@
 #include "collection/screens/selected_item_ui.h"
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/log.h"
@@ -36,10 +37,7 @@ constexpr const char* LOG_EMITTER = "SkinCollectionMenu";
 constexpr float OPENING_SCROLL_POSITION = 1.2f;
 constexpr int32_t SORT_MODES = 3;
 
-uiflow::SoundManager* Sounds() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
-}
+uiflow::SoundManager* Sounds() { return RunningManager<uiflow::SoundManager>(); }
 
 bool Same(const SkinPtr& a, const SkinPtr& b) { return a && b && (a == b || *a == *b); }
 
@@ -498,8 +496,7 @@ void SkinCollectionMenu::OnClickEquip(SkinShopSlotBehaviour* slot) {
 }
 
 uiflow::UIIds SkinCollectionMenu::RedirectPopupOf(const SkinDto& skin) {
-    GameManager* game = GameManager::Instance();
-    const ShopManager* shop = game ? game->GetManager<ShopManager>() : nullptr;
+    const ShopManager* shop = RunningManager<ShopManager>();
     SkinService* skins = SkinService::Instance();
     if (skins && skins->IsUnlockedOnTrophyRoad(skin.SkinId()))
         return uiflow::UIIds::UnlockInTrophyRoadPopup;

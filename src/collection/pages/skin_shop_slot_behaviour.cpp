@@ -3,6 +3,7 @@
 #include "collection/halloffame/hof_manager.h"
 #include "collection/screens/selected_item_ui.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/tween.h"
@@ -38,8 +39,7 @@ void SetActive(const engine::Ref<engine::SceneObject>& object, bool shown) {
 }
 
 int32_t BestTrophies() {
-    GameManager* game = GameManager::Instance();
-    const TrophyRoadManager* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    const TrophyRoadManager* road = RunningManager<TrophyRoadManager>();
     return road ? road->GetMaxTrophiesValueReached() : 0;
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/inventory/player_inventory_service.h"
 #include "progression/trophyroad/league.h"
 #include "progression/trophyroad/trophy_road_manager.h"
@@ -18,8 +19,7 @@ std::string SorterItemName<const SkinDto>(const std::shared_ptr<const SkinDto>& 
 namespace {
 
 int32_t BestTrophies() {
-    GameManager* game = GameManager::Instance();
-    const TrophyRoadManager* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    const TrophyRoadManager* road = RunningManager<TrophyRoadManager>();
     return road ? road->GetMaxTrophiesValueReached() : 0;
 }
 

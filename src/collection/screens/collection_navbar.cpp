@@ -5,6 +5,7 @@
 #include "analytics/analytics_service.h"
 #include "collection/screens/hof_button.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -19,10 +20,7 @@
 namespace game {
 namespace {
 
-uiflow::SoundManager* FindSoundManager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
-}
+uiflow::SoundManager* FindSoundManager() { return RunningManager<uiflow::SoundManager>(); }
 
 pellwick::analytics::AnalyticsService* FindAnalytics() {
     return pellwick::services::ServicesManager::Instance()
@@ -32,8 +30,7 @@ pellwick::analytics::AnalyticsService* FindAnalytics() {
 }  // namespace
 
 CollectionNavbarManager* FindCollectionNavbarManager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<CollectionNavbarManager>() : nullptr;
+    return RunningManager<CollectionNavbarManager>();
 }
 
 // ---- CollectionNavbarButton --------------------------------------------------------------------

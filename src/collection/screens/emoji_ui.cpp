@@ -10,6 +10,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
@@ -34,8 +35,7 @@ namespace {
 EmojiAIManager* AiEmojis() { return EmojiAIManager::Instance(); }
 
 engine::Ref<CharacterEmojiDisplayer> PlayerDisplayer() {
-    GameManager* game = GameManager::Instance();
-    auto* characters = game ? game->GetManager<CharacterManager>() : nullptr;
+    auto* characters = RunningManager<CharacterManager>();
     Character* player = characters ? characters->PlayerCharacter() : nullptr;
     return player ? player->emojiDisplayer : engine::Ref<CharacterEmojiDisplayer>();
 }

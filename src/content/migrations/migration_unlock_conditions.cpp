@@ -1,6 +1,7 @@
 // The unlock condition on a player who played a version older than the migrations know.
 #include "content/versioning_tool.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "gamedata/unlock/unlock_condition.h"
 
 namespace game {
@@ -10,8 +11,7 @@ using gamedata::ConditionType;
 using gamedata::UnlockCondition;
 
 bool TestIsOldPlayer(const UnlockCondition&) {
-    GameManager* game = GameManager::Instance();
-    auto* versions = game ? game->GetManager<VersioningTool>() : nullptr;
+    auto* versions = RunningManager<VersioningTool>();
     return versions && versions->IsOldPlayer();
 }
 

@@ -3,6 +3,7 @@
 #include "content/migrations/migration_popups.h"
 #include "content/migrations/user_data_migrator.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "inventory/currencies/currency.h"
 #include "progression/training/training_manager.h"
@@ -18,8 +19,7 @@ void MigratorsManager::BeforeStart() {
 
 int32_t MigratorsManager::CurrentPower() const {
     if (!_trainingManager) {
-        GameManager* game = GameManager::Instance();
-        _trainingManager = game ? game->GetManager<training::TrainingManager>() : nullptr;
+        _trainingManager = RunningManager<training::TrainingManager>();
     }
     return _trainingManager ? _trainingManager->GetTotalPower() : 0;
 }

@@ -5,6 +5,7 @@
 
 #include "content/versioning_tool.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/text.h"
@@ -32,8 +33,7 @@ void Grant(InventoryManager& inventory, std::vector<ResourcePtr> resources,
 }
 
 training::TrainingManager* FindTrainingManager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<training::TrainingManager>() : nullptr;
+    return RunningManager<training::TrainingManager>();
 }
 
 /// The trainings and the opponents' ladder that the patches read have started. Outside a game

@@ -55,9 +55,8 @@ addressables_cdn::AddressableCDN* CDNRaceDownloader::Service() {
 }
 
 void CDNRaceDownloader::OnStart() {
-    _lazyTrophyRoadManager =
-        engine::Lazy<TrophyRoadManager>([] { return RunningManager<TrophyRoadManager>(); });
-    _lazyRaceManager = engine::Lazy<RaceManager>([] { return RunningManager<RaceManager>(); });
+    _lazyTrophyRoadManager = ManagerLookup<TrophyRoadManager>();
+    _lazyRaceManager = ManagerLookup<RaceManager>();
     if (_eventBus) {
         EventBus& bus = _eventBus->GetEventBus();
         bus.AddListener(this, &CDNRaceDownloader::AskForConfirmationRace);

@@ -7,6 +7,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/helpers/byte_utility.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -48,10 +49,7 @@ std::string DownloadConfirmationPopup::ConfirmationText(std::string translated,
 
 void DownloadConfirmationPopup::Awake() {
     AUIFlowBehaviour::Awake();
-    _customAnalyticsManager = engine::Lazy<CustomAnalyticsManager>([] {
-        GameManager* game = GameManager::Instance();
-        return game ? game->GetManager<CustomAnalyticsManager>() : nullptr;
-    });
+    _customAnalyticsManager = ManagerLookup<CustomAnalyticsManager>();
     if (_downloadImageWidth <= 0) {
         if (engine::ui::RectTransform* rect = RectOf(_downloadProgressionImage.Get()))
             _downloadImageWidth = rect->Size().x;

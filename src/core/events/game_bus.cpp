@@ -2,12 +2,12 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 
 namespace game::events {
 
 EventBus* GameBus() {
-    const GameManager* game = GameManager::Instance();
-    auto* holder = game ? game->GetManager<EventBusScriptable>() : nullptr;
+    auto* holder = RunningManager<EventBusScriptable>();
     return holder ? &holder->GetEventBus() : nullptr;
 }
 

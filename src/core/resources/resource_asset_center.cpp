@@ -1,6 +1,7 @@
 #include "core/resources/resource_asset_center.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/content_store.h"
 #include "engine/reflect/type_registry.h"
@@ -145,8 +146,7 @@ REGISTER_TYPE(ResourceAssetCenter, AScriptableManager) {
 }
 
 std::string ResourceSpriteName(std::string_view resourceId) {
-    GameManager* manager = GameManager::Instance();
-    auto* center = manager ? manager->GetManager<ResourceAssetCenter>() : nullptr;
+    auto* center = RunningManager<ResourceAssetCenter>();
     if (!center || resourceId.empty()) return "";
     const engine::render::Sprite* sprite = center->GetSpriteByResourceId(resourceId);
     return sprite ? sprite->name : "";

@@ -6,6 +6,7 @@
 
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/base/numeric.h"
@@ -90,10 +91,7 @@ engine::Routine QualityManager::MonitorRoutine() {
 }
 
 void FPSToggle::Start() {
-    _qualityManager = engine::Lazy<QualityManager>([] {
-        GameManager* gameManager = GameManager::Instance();
-        return gameManager ? gameManager->GetManager<QualityManager>() : nullptr;
-    });
+    _qualityManager = ManagerLookup<QualityManager>();
     toggle->SetIsOnWithoutNotify(QualityManager::CurrentFPSSettings() ==
                                  int32_t(QualityManager::FPSSettingsModes::High));
     toggle->onValueChanged.Add(this, &FPSToggle::SetFPS);

@@ -7,6 +7,7 @@
 
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/time/time_manager.h"
 #include "data/date/date_service.h"
 #include "engine/base/log.h"
@@ -96,8 +97,7 @@ void Timer::SetTimer(engine::DateTime dateTime, int64_t newDuration) {
 void Timer::StartTimer(bool refreshDuration) {
     if (refreshDuration) SetDuration(duration);
     isInProgress = true;
-    GameManager* gameManager = GameManager::Instance();
-    TimeManager* host = gameManager ? gameManager->GetManager<TimeManager>() : nullptr;
+    TimeManager* host = RunningManager<TimeManager>();
     if (!host) {
         pellwick::logging::ZemLog::Error(
             "Timer", "[StartTimer] no time manager runs the countdown of " + Name());

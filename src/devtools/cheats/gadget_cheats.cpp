@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/inventory/player_inventory_service.h"
 #include "devtools/editor/expose_attributes.h"
 #include "engine/async/scheduler.h"
@@ -64,10 +65,7 @@ PlayerInventoryService* GadgetCheats::Inventory() {
     return dynamic_cast<PlayerInventoryService*>(_inventory.Get());
 }
 
-EquipmentManager* GadgetCheats::Equipments() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<EquipmentManager>() : nullptr;
-}
+EquipmentManager* GadgetCheats::Equipments() { return RunningManager<EquipmentManager>(); }
 
 std::vector<std::shared_ptr<Equipment>> GadgetCheats::GetEquipmentSelected() {
     std::vector<std::shared_ptr<Equipment>> selected;

@@ -6,6 +6,7 @@
 #include "core/managers/game_manager.h"
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/events/connection_events.h"
+#include "core/managers/running_manager.h"
 #include "data/date/date_service.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
@@ -41,10 +42,7 @@
 namespace game::events {
 namespace {
 
-CustomAnalyticsManager* AnalyticsCatalogue() {
-    const GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<CustomAnalyticsManager>() : nullptr;
-}
+CustomAnalyticsManager* AnalyticsCatalogue() { return RunningManager<CustomAnalyticsManager>(); }
 
 engine::Ref<EventCenterManager>& Started() {
     static engine::Ref<EventCenterManager> started;
@@ -157,9 +155,7 @@ void EventCenterManager::ResolveTrophyRoadUnlocks() {
     if (auto road = gamedata::DataClassGenerator::GetDataGenerator<TrophyRoadDataGenerator>())
         road->ResolveEventUnlocks();
     // The road manager builds a road of its own when the game data's was not ready at its start.
-    GameManager* game = GameManager::Instance();
-    if (auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr)
-        road->ResolveEventUnlocks();
+    if (auto* road = RunningManager<TrophyRoadManager>()) road->ResolveEventUnlocks();
 }
 
 void EventCenterManager::OnDestroyed() {
@@ -238,8 +234,7 @@ void EventCenterManager::BuildCandidates(const std::shared_ptr<EventSlot>& slot)
 }
 
 std::string EventCenterManager::NextUnlockedEventId() const {
-    GameManager* manager = GameManager::Instance();
-    auto* road = manager ? manager->GetManager<TrophyRoadManager>() : nullptr;
+    auto* road = RunningManager<TrophyRoadManager>();
     return road ? road->GetNextUnlockedEventId() : std::string();
 }
 
@@ -575,10 +570,7 @@ EventCenterManager::LobbyOpener& InstalledLobbyOpener() {
     return opener;
 }
 
-uiflow::SoundManager* Sounds() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
-}
+uiflow::SoundManager* Sounds() { return RunningManager<uiflow::SoundManager>(); }
 
 pellwick::backend::connectivity::OnlineCheckerService* OnlineChecker() {
     return pellwick::services::ServicesManager::Instance()
@@ -756,8 +748,7 @@ bool EventCenterManager::TryForceOpenLiveEventPopUpAfterGift() {
     const std::shared_ptr<AGameEvent> gameEvent = _lastOpenSpecialGameEventPopup;
     if (!gameEvent || !dynamic_cast<GameEventSpecialDisplayInfo*>(&gameEvent->DisplayInfo()))
         return false;
-    GameManager* game = GameManager::Instance();
-    auto* gifts = game ? game->GetManager<DailyGiftManager>() : nullptr;
+    auto* gifts = RunningManager<DailyGiftManager>();
     if (!gifts || !gifts->TryGetTodaysDailyGift(gameEvent->ID())) return false;
     uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PopupNewLiveEvent,
                                        uiflow::Payload::Share(gameEvent));

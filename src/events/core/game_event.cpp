@@ -1,5 +1,6 @@
 #include "events/core/game_event.h"
 
+#include "core/managers/running_manager.h"
 #include "race/opponents/race_id_utilities.h"
 
 #include <algorithm>
@@ -39,9 +40,7 @@ pellwick::data::DataCache& Progress() {
 }
 
 int32_t CurrentTrainingPower() {
-    GameManager* manager = GameManager::Instance();
-    training::TrainingManager* training =
-        manager ? manager->GetManager<training::TrainingManager>() : nullptr;
+    training::TrainingManager* training = RunningManager<training::TrainingManager>();
     return training ? training->GetTotalPower() : 0;
 }
 
@@ -285,9 +284,7 @@ void AGameEvent::OnLevelWin() {
 
 void AGameEvent::OnEventCompleted() {
     _stateHandler->AddState(GameEventState::Completed | GameEventState::CompletedThisSession);
-    const GameManager* game = GameManager::Instance();
-    if (auto* analytics = game ? game->GetManager<CustomAnalyticsManager>() : nullptr)
-        analytics->CompleteEvent(*this);
+    if (auto* analytics = RunningManager<CustomAnalyticsManager>()) analytics->CompleteEvent(*this);
 }
 
 void AGameEvent::OnLevelLose() {

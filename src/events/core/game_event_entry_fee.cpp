@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_manager.h"
@@ -29,8 +30,7 @@ InventoryManager& GameEventEntryFee::Inventory() const {
 
 Currency* GameEventEntryFee::CurrencyFee() const {
     if (!_currencyFee && !_currencyName.empty()) {
-        GameManager* manager = GameManager::Instance();
-        auto* currencies = manager ? manager->GetManager<CurrencyManager>() : nullptr;
+        auto* currencies = RunningManager<CurrencyManager>();
         Currency* found = nullptr;
         if (currencies && currencies->TryGetCurrencyFromName(_currencyName, found))
             _currencyFee = engine::Ref<Currency>(found);

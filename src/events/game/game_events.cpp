@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "events/core/game_event_kinds.h"
 #include "events/game/game_event_notif_data_generator.h"
 #include "events/powergrind/power_grind_event.h"
@@ -78,9 +79,7 @@ AGameEventFactory::InitializePowerTrainingContainer(const std::string& specialTr
                                                     upgrader::PowerTrainingType trainingType,
                                                     IInventoryManager* inventoryManager) {
     if (specialTrainingId.empty() || powerIconId.empty()) {
-        GameManager* manager = GameManager::Instance();
-        training::TrainingManager* training =
-            manager ? manager->GetManager<training::TrainingManager>() : nullptr;
+        training::TrainingManager* training = RunningManager<training::TrainingManager>();
         if (!training) return std::make_shared<upgrader::PowerTrainingContainer>();
         return std::make_shared<upgrader::PowerTrainingContainer>(
             training->DefaultPowerTrainingContainer());

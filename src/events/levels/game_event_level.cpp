@@ -4,6 +4,7 @@
 
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/time/random.h"
 #include "extensions/random/weighted_randomizer.h"
@@ -31,8 +32,7 @@ pellwick::data::DataCache& Progress() {
 
 /// The race of the catalogue of that id, or none.
 std::shared_ptr<ARace> KnownRace(const std::string& raceId) {
-    GameManager* manager = GameManager::Instance();
-    auto* races = manager ? manager->GetManager<RaceManager>() : nullptr;
+    auto* races = RunningManager<RaceManager>();
     std::shared_ptr<ARace> race;
     if (!races || raceId.empty() || !races->TryGetRaceFromId(raceId, race)) return nullptr;
     return race;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/layout.h"
@@ -14,10 +15,7 @@ namespace game::events {
 
 namespace {
 
-RaceManager* Races() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<RaceManager>() : nullptr;
-}
+RaceManager* Races() { return RunningManager<RaceManager>(); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "events/core/game_event_services.h"
 #include "gamedata/requirements/requirements_factory.h"
@@ -18,8 +19,7 @@ MountainQuestManager::MountainQuestManager() : VIZORManager("MountainQuestManage
 }
 
 MountainQuestManager* MountainQuestManager::Instance() {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<MountainQuestManager>() : nullptr;
+    return RunningManager<MountainQuestManager>();
 }
 
 int32_t MountainQuestManager::LastSeenFootprint() const {

@@ -9,6 +9,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
+#include "core/managers/running_manager.h"
 #include "core/time/timer.h"
 #include "data/cloud/data_cache.h"
 #include "engine/reflect/type_registry.h"
@@ -262,8 +263,7 @@ std::vector<ResourcePtr> PowerGrindGameEvent::GetAllRewards(bool fromCurrentProg
 
 void PowerGrindGameEvent::FillAnalyticsGameEventEnd(
     pellwick::analytics::AnalyticsParameters& parameters) {
-    GameManager* game = GameManager::Instance();
-    auto* analytics = game ? game->GetManager<CustomAnalyticsManager>() : nullptr;
+    auto* analytics = RunningManager<CustomAnalyticsManager>();
     if (!analytics) return;
     PowerGrindEvent payload;
     payload.powerGrindGameEvent =
@@ -298,8 +298,7 @@ PowerGrindEventManager::PowerGrindEventManager() : VIZORManager("PowerGrindEvent
 }
 
 PowerGrindEventManager* PowerGrindEventManager::Instance() {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<PowerGrindEventManager>() : nullptr;
+    return RunningManager<PowerGrindEventManager>();
 }
 
 bool PowerGrindEventManager::HasPopupBeenDisplayed() const {

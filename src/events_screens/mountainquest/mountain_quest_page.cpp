@@ -7,6 +7,7 @@
 #include "collection/skins/skin_service.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
@@ -35,15 +36,11 @@ namespace game::events {
 namespace {
 
 EventBus* GameBus() {
-    GameManager* game = GameManager::Instance();
-    auto* bus = game ? game->GetManager<EventBusScriptable>() : nullptr;
+    auto* bus = RunningManager<EventBusScriptable>();
     return bus ? &bus->GetEventBus() : nullptr;
 }
 
-ResourceAssetCenter* AssetCenter() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<ResourceAssetCenter>() : nullptr;
-}
+ResourceAssetCenter* AssetCenter() { return RunningManager<ResourceAssetCenter>(); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/reflect/type_registry.h"
 #include "race/runtime/joystick/joystick_game_mode.h"
@@ -11,8 +12,7 @@ namespace game::events {
 namespace {
 
 EventBus* GameBus() {
-    GameManager* game = GameManager::Instance();
-    auto* bus = game ? game->GetManager<EventBusScriptable>() : nullptr;
+    auto* bus = RunningManager<EventBusScriptable>();
     return bus ? &bus->GetEventBus() : nullptr;
 }
 

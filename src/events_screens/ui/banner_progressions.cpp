@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
@@ -45,10 +46,7 @@ void PlaceRow(EventRewardUI& row, glm::vec2 anchor, glm::vec2 position, float sc
     rect->SetAnchoredPosition(position);
 }
 
-uiflow::SoundManager* Sounds() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
-}
+uiflow::SoundManager* Sounds() { return RunningManager<uiflow::SoundManager>(); }
 
 std::shared_ptr<GaugeRewardRoad> GaugeRoadOf(AGameEvent& gameEvent) {
     auto* gauge = dynamic_cast<GaugeGameEvent*>(&gameEvent);

@@ -1,6 +1,7 @@
 #include "gadgets/screens/equipment_slot_ui.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
@@ -29,10 +30,7 @@ namespace {
 constexpr engine::render::Color kGrey{0.55f, 0.58f, 0.66f, 1};
 constexpr engine::render::Color kWhite{1, 1, 1, 1};
 
-ResourceAssetCenter* Sprites() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<ResourceAssetCenter>() : nullptr;
-}
+ResourceAssetCenter* Sprites() { return RunningManager<ResourceAssetCenter>(); }
 
 /// The sprite the resource asset centre keeps for an id, or empty.
 std::string SpriteOf(const std::string& resourceId) {

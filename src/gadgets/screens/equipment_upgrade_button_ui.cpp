@@ -1,6 +1,7 @@
 #include "gadgets/screens/equipment_upgrade_button_ui.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "shop/shop_events.h"
 #include "shop/shop_manager.h"
 
@@ -35,8 +36,7 @@ void Show(const std::vector<engine::Ref<engine::SceneObject>>& objects, bool sho
 }
 
 events::EventBus* Bus() {
-    GameManager* game = GameManager::Instance();
-    auto* owner = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* owner = RunningManager<events::EventBusScriptable>();
     return owner ? &owner->GetEventBus() : nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
@@ -30,10 +31,7 @@
 namespace game {
 namespace {
 
-uiflow::SoundManager* Sounds() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
-}
+uiflow::SoundManager* Sounds() { return RunningManager<uiflow::SoundManager>(); }
 
 }  // namespace
 
@@ -278,8 +276,7 @@ void EquipmentUpgradeMenu::OnCloseClick() {
     _statUpgradedList.clear();
     _isOpen = false;
     uiflow::UIFlowManager::CloseElement(uiflow::UIIds::EquipmentUpgradePopup);
-    GameManager* game = GameManager::Instance();
-    if (auto* bus = game ? game->GetManager<events::EventBusScriptable>() : nullptr)
+    if (auto* bus = RunningManager<events::EventBusScriptable>())
         bus->GetEventBus().DispatchEvent(AnnounceNewXpEvent{});
 }
 

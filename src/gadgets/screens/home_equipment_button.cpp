@@ -2,6 +2,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/graphic.h"
@@ -17,8 +18,7 @@ namespace game {
 namespace {
 
 events::EventBus* Bus() {
-    GameManager* game = GameManager::Instance();
-    auto* owner = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* owner = RunningManager<events::EventBusScriptable>();
     return owner ? &owner->GetEventBus() : nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/base/stack_trace.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/unicode.h"
@@ -37,14 +38,10 @@ void AddUnique(Map& map, const std::string& key, Currency* currency, std::string
 
 }  // namespace
 
-CurrencyManager* CurrencyManager::Instance() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<CurrencyManager>() : nullptr;
-}
+CurrencyManager* CurrencyManager::Instance() { return RunningManager<CurrencyManager>(); }
 
 events::EventBus* CurrencyManager::Bus() const {
-    GameManager* game = GameManager::Instance();
-    auto* bus = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* bus = RunningManager<events::EventBusScriptable>();
     return bus ? &bus->GetEventBus() : nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -39,9 +40,7 @@ void InventoryPatchManager::ValidatePendingPatches() {
 }
 
 void InventoryPatchPopup::OnClose(const uiflow::Payload&) {
-    GameManager* game = GameManager::Instance();
-    if (auto* patches = game ? game->GetManager<InventoryPatchManager>() : nullptr)
-        patches->ValidatePendingPatches();
+    if (auto* patches = RunningManager<InventoryPatchManager>()) patches->ValidatePendingPatches();
 }
 
 REGISTER_TYPE(InventoryPatchManager, VIZORManager) { type.FullName("Game.InventoryPatchManager"); }
@@ -53,8 +52,7 @@ QUORVANE_PLAIN_MANAGER(InventoryPatchManager);
 namespace {
 
 bool OfferInventoryPatch() {
-    GameManager* game = GameManager::Instance();
-    auto* patches = game ? game->GetManager<InventoryPatchManager>() : nullptr;
+    auto* patches = RunningManager<InventoryPatchManager>();
     return patches && patches->TryDisplayInventoryPatcherPopup();
 }
 

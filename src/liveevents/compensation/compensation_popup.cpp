@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -20,10 +21,7 @@
 
 namespace game::liveevents {
 
-engine::Lazy<ShopManager> CompensationPopUp::_lazyShopManager([] {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<ShopManager>() : nullptr;
-});
+engine::Lazy<ShopManager> CompensationPopUp::_lazyShopManager(&RunningManager<ShopManager>);
 engine::Lazy<CompensationManager> CompensationPopUp::_lazyCompensationManager([] {
     return CompensationManager::Instance();
 });

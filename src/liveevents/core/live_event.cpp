@@ -5,6 +5,7 @@
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/reflect/type_registry.h"
 #include "ui/flow/localization/localize.h"
@@ -330,8 +331,7 @@ void TraveledDistanceCommunityEvent::Init(LiveEventManager&) {
 }
 
 void TraveledDistanceCommunityEvent::OnCloseEndGameView() {
-    GameManager* game = GameManager::Instance();
-    RaceManager* races = game ? game->GetManager<RaceManager>() : nullptr;
+    RaceManager* races = RunningManager<RaceManager>();
     if (!races || !races->lastRace) return;
     const std::string sequence = races->lastRace->Sequence();
     if (sequence.empty()) return;

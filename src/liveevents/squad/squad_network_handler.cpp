@@ -7,6 +7,7 @@
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "data/data_cache_local.h"
 #include "data/date/date_service.h"
@@ -28,8 +29,7 @@ using WakeUps = engine::OrderedMap<std::string, int64_t>;
 constexpr const char* kLogEmitter = "SquadNetworkHandler";
 
 events::EventBus* Bus() {
-    GameManager* game = GameManager::Instance();
-    auto* bus = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* bus = RunningManager<events::EventBusScriptable>();
     return bus ? &bus->GetEventBus() : nullptr;
 }
 
@@ -51,14 +51,12 @@ std::string OwnId() {
 std::string IdOf(const QuorvaneSocialProfile& profile) { return profile.userId.value_or(""); }
 
 bool IsFriend(const std::string& userId) {
-    GameManager* game = GameManager::Instance();
-    auto* friends = game ? game->GetManager<social::FriendListManager>() : nullptr;
+    auto* friends = RunningManager<social::FriendListManager>();
     return friends && friends->IsFriend(userId);
 }
 
 std::string Language() {
-    GameManager* game = GameManager::Instance();
-    auto* languages = game ? game->GetManager<uiflow::LanguageSettingsManager>() : nullptr;
+    auto* languages = RunningManager<uiflow::LanguageSettingsManager>();
     const auto language = languages ? languages->Language() : std::nullopt;
     return language.value_or("");
 }
@@ -448,8 +446,7 @@ bool SquadNetworkHandler::ShouldBeWokenUp(const std::string& userId) {
 
 engine::Task<bool> SquadNetworkHandler::TryToWakeUp(QuorvaneSocialProfile friendProfile) {
     const auto self = shared_from_this();
-    GameManager* game = GameManager::Instance();
-    auto* push = game ? game->GetManager<push_notifications::PushNotificationManager>() : nullptr;
+    auto* push = RunningManager<push_notifications::PushNotificationManager>();
     if (!push) {
         ZemLog::Error(kLogEmitter, "no push notification manager to wake a squad mate up");
         co_return false;

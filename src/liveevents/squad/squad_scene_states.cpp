@@ -4,6 +4,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
 #include "engine/scene/scene_object.h"
@@ -38,8 +39,7 @@ constexpr const char* FTUE_CLOSED_KEY = "squad ftue rules closed";
 constexpr auto SKIN_POLL = std::chrono::milliseconds(25);
 
 events::EventBus* Bus() {
-    GameManager* game = GameManager::Instance();
-    auto* bus = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* bus = RunningManager<events::EventBusScriptable>();
     return bus ? &bus->GetEventBus() : nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "inventory/inventory_events.h"
@@ -34,8 +35,7 @@ SquadCurrencyAnimator* CurrencyAnimator(SquadEventPage* page) {
 }
 
 events::EventBus* Bus() {
-    GameManager* game = GameManager::Instance();
-    auto* bus = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* bus = RunningManager<events::EventBusScriptable>();
     return bus ? &bus->GetEventBus() : nullptr;
 }
 
@@ -45,14 +45,12 @@ std::string OwnUserId() {
 }
 
 bool IsFriend(const std::string& userId) {
-    GameManager* game = GameManager::Instance();
-    auto* friends = game ? game->GetManager<social::FriendListManager>() : nullptr;
+    auto* friends = RunningManager<social::FriendListManager>();
     return friends && friends->IsFriend(userId);
 }
 
 social::NotificationSynchronizer* Synchronizer() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<social::NotificationSynchronizer>() : nullptr;
+    return RunningManager<social::NotificationSynchronizer>();
 }
 
 /// Tells the player the squad could not be read and takes them home.

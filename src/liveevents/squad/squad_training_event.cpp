@@ -6,6 +6,7 @@
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/data_cache_local.h"
 #include "data/date/date_service.h"
 #include "engine/base/log.h"
@@ -54,10 +55,7 @@ using uiflow::UIFlowManager;
 constexpr int64_t kSecondsPerHour = 3600;
 constexpr int64_t kSecondsPerDay = 86400;
 
-events::EventBusScriptable* BusObject() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<events::EventBusScriptable>() : nullptr;
-}
+events::EventBusScriptable* BusObject() { return RunningManager<events::EventBusScriptable>(); }
 
 int64_t OnlineNow() {
     auto* date = pellwick::services::ServicesManager::Instance()

@@ -7,6 +7,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/animation/animator.h"
 #include "engine/reflect/type_registry.h"
@@ -36,8 +37,7 @@ namespace {
 TrophyRoadManager* RoadManager() { return RoadScreenManager(); }
 
 events::EventBus* GameBus() {
-    GameManager* manager = GameManager::Instance();
-    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* holder = RunningManager<events::EventBusScriptable>();
     return holder ? &holder->GetEventBus() : nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "progression/road/road_screen_math.h"
 
+#include "core/managers/running_manager.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
@@ -47,8 +48,7 @@ const GeneratedIsland* RoadScreenIsland() {
 
 TrophyRoadManager* RoadScreenManager() {
     if (TrophyRoadManager* named = NamedManager().Get()) return named;
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<TrophyRoadManager>() : nullptr;
+    return RunningManager<TrophyRoadManager>();
 }
 
 void SetRoadScreenManager(TrophyRoadManager* manager) { NamedManager() = manager; }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/ui/rect_transform.h"
 #include "events/core/event_center_manager.h"
@@ -163,8 +164,7 @@ std::string TrophyRoadUiElementDataGenerator::GetRaceName(const TrophyRoadLevelP
         if (!level->OverrideRaceName().empty()) return prefix + level->OverrideRaceName();
         // A race named in the terms shows its name rather than its id.
         if (std::optional<std::string> name = NamedRace(*level)) return *name;
-        GameManager* gameManager = GameManager::Instance();
-        RaceManager* races = gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
+        RaceManager* races = RunningManager<RaceManager>();
         std::shared_ptr<ARace> race;
         if (races && races->TryGetRaceFromId(level->RaceId(), race) && race) return race->RaceId();
         return "";
@@ -177,8 +177,7 @@ std::string TrophyRoadUiElementDataGenerator::GetRaceName(const TrophyRoadLevelP
 
 std::optional<std::string> TrophyRoadUiElementDataGenerator::NamedRace(
     const TrophyRoadLevel& level) {
-    GameManager* gameManager = GameManager::Instance();
-    RaceManager* races = gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
+    RaceManager* races = RunningManager<RaceManager>();
     std::shared_ptr<ARace> race;
     if (!races || !races->TryGetRaceFromId(level.RaceId(), race) || !race) return std::nullopt;
     const std::string& id = race->RaceId();

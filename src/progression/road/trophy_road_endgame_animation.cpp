@@ -5,6 +5,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "core/settings/haptic_manager.h"
 #include "core/visual/flexible_grid_layout.h"
@@ -47,10 +48,7 @@ engine::Task<void> Wait(float seconds) {
     return engine::WaitSeconds(std::chrono::duration<double>(seconds));
 }
 
-SoundManager* Sounds() {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<SoundManager>() : nullptr;
-}
+SoundManager* Sounds() { return RunningManager<SoundManager>(); }
 
 void StopSound(int32_t& handle) {
     if (handle < 0) return;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
@@ -327,8 +328,7 @@ engine::Routine TrophyRoadMenu::NewIslandRoutine(int32_t trophyCount) {
 // ---- Refreshes ----
 
 RacePreviewManager* TrophyRoadMenu::RacePreviews() const {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<RacePreviewManager>() : nullptr;
+    return RunningManager<RacePreviewManager>();
 }
 
 WeeklyThemeManager* TrophyRoadMenu::WeeklyThemes() const {

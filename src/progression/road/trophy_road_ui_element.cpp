@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/tween.h"
 #include "engine/async/scheduler.h"
@@ -38,10 +39,7 @@ namespace {
 // The smoothing time of the trophy gauge, in seconds.
 constexpr float SLIDER_SMOOTH_TIME = 0.02f;
 
-RaceManager* Races() {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<RaceManager>() : nullptr;
-}
+RaceManager* Races() { return RunningManager<RaceManager>(); }
 
 void SetAlpha(engine::ui::Graphic* graphic, float alpha) {
     if (!graphic) return;

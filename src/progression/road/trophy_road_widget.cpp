@@ -7,6 +7,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
@@ -326,8 +327,7 @@ void TrophyRoadWidgetButton::OnButtonClick() {
         UIFlowManager::OpenElement(uiflow::UIIds::TrophyRoadPage);
         return;
     }
-    GameManager* manager = GameManager::Instance();
-    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* holder = RunningManager<events::EventBusScriptable>();
     if (holder) holder->GetEventBus().DispatchEvent(FlyingTextEvent(LockedMessage(), "Trophy"));
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
@@ -134,8 +135,7 @@ void WeeklyThemeWheelPopup::Initialize(const WeeklyThemePtr& theme) {
 
 void WeeklyThemeWheelPopup::BuildEntries() {
     if (!_randomItemSelector || _randomItemSelector->Initialized() || !_itemTemplate) return;
-    GameManager* game = GameManager::Instance();
-    auto* weekly = game ? game->GetManager<WeeklyThemeManager>() : nullptr;
+    auto* weekly = RunningManager<WeeklyThemeManager>();
     if (!weekly) return;
     _entries.clear();
     _initItems.clear();

@@ -6,6 +6,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
@@ -229,10 +230,7 @@ TrainingType TrainingTypeOfWord(const std::string& word) {
     return TrainingType::None;
 }
 
-uiflow::SoundManager* Sounds() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
-}
+uiflow::SoundManager* Sounds() { return RunningManager<uiflow::SoundManager>(); }
 
 }  // namespace
 

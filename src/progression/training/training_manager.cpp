@@ -8,6 +8,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/terrain/terrain_type.h"
 #include "core/time/time_manager.h"
 #include "core/time/timer.h"
@@ -52,10 +53,7 @@ int32_t LevelOf(const upgrader::PowerTrainingContainer& container, size_t index)
 
 std::shared_ptr<TrainingDataGenerator> TrainingManager::s_trainingDataGenerator;
 
-TrainingManager* TrainingManager::Instance() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<TrainingManager>() : nullptr;
-}
+TrainingManager* TrainingManager::Instance() { return RunningManager<TrainingManager>(); }
 
 namespace {
 
@@ -592,9 +590,7 @@ void TrainingManager::OnClickTrainingSlot(TrainingSlot& slot) {
     }
     UIFlowManager::OpenElement(UIIds::PopupTraining_Upgrade,
                                uiflow::Payload::Of(engine::Ref<TrainingSlot>(&slot)));
-    GameManager* game = GameManager::Instance();
-    if (auto* sounds = game ? game->GetManager<uiflow::SoundManager>() : nullptr)
-        sounds->PlayUIAppearSound();
+    if (auto* sounds = RunningManager<uiflow::SoundManager>()) sounds->PlayUIAppearSound();
 }
 
 void TrainingManager::OnCollectTrainingSlot(TrainingSlot& slot) {
@@ -646,8 +642,7 @@ void TrainingManager::OnCollectTrainingSlotFromGems(TrainingSlot& slot, int32_t 
 }
 
 CustomAnalyticsManager* TrainingManager::Analytics() const {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<CustomAnalyticsManager>() : nullptr;
+    return RunningManager<CustomAnalyticsManager>();
 }
 
 void TrainingManager::SendEndTraining(TrainingSlot& slot) {

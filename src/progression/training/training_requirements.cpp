@@ -1,6 +1,7 @@
 #include "progression/training/training_requirements.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "gamedata/requirements/requirement_kind_registry.h"
 #include "gamedata/tables/requirement_tables.h"
 #include "progression/training/power_training_container.h"
@@ -19,8 +20,7 @@ bool PowerRequirement::IsValid(RequirementsFactory& factory) {
 namespace {
 
 training::TrainingManager* TrainingOfTheGame() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<training::TrainingManager>() : nullptr;
+    return RunningManager<training::TrainingManager>();
 }
 
 /// One terrain's level of the player's own power, read from the inventory (a fresh container

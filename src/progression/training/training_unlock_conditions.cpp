@@ -1,5 +1,6 @@
 // The unlock conditions on the player's power and the training slots.
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/text/unicode.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "progression/training/training_data.h"
@@ -12,10 +13,7 @@ namespace {
 using gamedata::ConditionType;
 using gamedata::UnlockCondition;
 
-TrainingManager* Trainings() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<TrainingManager>() : nullptr;
-}
+TrainingManager* Trainings() { return RunningManager<TrainingManager>(); }
 
 bool TestPlayerPower(const UnlockCondition& condition) {
     auto* trainings = Trainings();

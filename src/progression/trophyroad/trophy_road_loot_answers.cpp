@@ -1,6 +1,7 @@
 // The trophy road's answers to the loot and availability pools: the league factors of a draw
 // and the leagues of the unlocks.
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/loot/loot_leagues.h"
 #include "progression/trophyroad/league.h"
@@ -12,10 +13,7 @@ namespace {
 
 using gamedata::LeagueFactors;
 
-TrophyRoadManager* Road() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<TrophyRoadManager>() : nullptr;
-}
+TrophyRoadManager* Road() { return RunningManager<TrophyRoadManager>(); }
 
 // The road's current sub-league when the leagues show sub-league icons, else its current
 // league; none before the road has started.

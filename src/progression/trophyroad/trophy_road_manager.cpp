@@ -6,6 +6,7 @@
 
 #include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/currencies/currency.h"
@@ -185,13 +186,11 @@ int32_t TrophyRoadManager::NumberOfTrophiesBetweenChampionRewards() const {
 }
 
 WeeklyThemeManager* TrophyRoadManager::GetWeeklyThemeManager() const {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<WeeklyThemeManager>() : nullptr;
+    return RunningManager<WeeklyThemeManager>();
 }
 
 EndlessCycleManager* TrophyRoadManager::GetEndlessCycleManager() const {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<EndlessCycleManager>() : nullptr;
+    return RunningManager<EndlessCycleManager>();
 }
 
 LeaguePtr TrophyRoadManager::RequireLeague(const std::string& id) {
@@ -823,8 +822,7 @@ constexpr int32_t MIN_TROPHIES_FOR_LATE_POPUPS = 210;
 
 // A new player meets no more popups than the first ones until past the first trophies.
 bool StopBelowTheLatePopupTrophies() {
-    GameManager* game = GameManager::Instance();
-    auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    auto* road = RunningManager<TrophyRoadManager>();
     return !road || road->GetCurrentTrophiesValue() <= MIN_TROPHIES_FOR_LATE_POPUPS;
 }
 

@@ -1,6 +1,7 @@
 #include "progression/trophyroad/trophy_road_requirements.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/base/log.h"
 #include "gamedata/requirements/requirement_kind_registry.h"
 #include "gamedata/tables/requirement_tables.h"
@@ -16,11 +17,7 @@ LeagueRequirement::LeagueRequirement(const SerializedRequirementItem& row)
 
 namespace {
 
-TrophyRoadManager* TrophyRoadOfTheGame() {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
-}
-
+TrophyRoadManager* TrophyRoadOfTheGame() { return RunningManager<TrophyRoadManager>(); }
 
 }  // namespace
 

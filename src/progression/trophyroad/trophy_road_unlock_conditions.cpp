@@ -1,6 +1,7 @@
 // The unlock condition on the trophies a feature of the road unlocks at, and the same trophies
 // for the lock message of the bottom bar's buttons.
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "ui/flow/navbar/feature_unlock_trophies.h"
@@ -11,10 +12,7 @@ namespace {
 using gamedata::ConditionType;
 using gamedata::UnlockCondition;
 
-TrophyRoadManager* FindTrophyRoad() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<TrophyRoadManager>() : nullptr;
-}
+TrophyRoadManager* FindTrophyRoad() { return RunningManager<TrophyRoadManager>(); }
 
 bool TestFeatureUnlockValueReached(const UnlockCondition& condition) {
     TrophyRoadManager* road = FindTrophyRoad();

@@ -7,6 +7,7 @@
 #include "collection/emoji/emoji_inventory_manager.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/tutorial/tutorial_running.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
@@ -44,10 +45,7 @@ bool SameLevel(const SerializedXpLevelsItem& a, const SerializedXpLevelsItem& b)
            a.REWARD_QUANTITY == b.REWARD_QUANTITY;
 }
 
-EquipmentManager* Gadgets() {
-    const GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<EquipmentManager>() : nullptr;
-}
+EquipmentManager* Gadgets() { return RunningManager<EquipmentManager>(); }
 
 bool CarriesTheBar(const uiflow::UIConfig& config) {
     for (const engine::Ref<uiflow::UIConfig>& linked : config.LinkedConfigs()) {
@@ -82,8 +80,7 @@ XpManager* XpManager::Instance() { return Started().Get(); }
 
 void XpManager::OnStart() {
     if (!_eventBus) {
-        const GameManager* game = GameManager::Instance();
-        if (auto* bus = game ? game->GetManager<events::EventBusScriptable>() : nullptr)
+        if (auto* bus = RunningManager<events::EventBusScriptable>())
             _eventBus = engine::Ref<events::EventBusScriptable>(bus);
     }
     CalculateXpFromInventory();
@@ -348,8 +345,7 @@ void XpManager::AddCheatOffsetXp(int32_t offset) {
 // ---- Announcing new XP -----------------------------------------------------------------------
 
 bool XpManager::HasEnoughTrophiesForFillXp() const {
-    const GameManager* game = GameManager::Instance();
-    const auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    const auto* road = RunningManager<TrophyRoadManager>();
     const Currency* trophies = road ? road->Trophies() : nullptr;
     return trophies && trophies->MaxCurrencyReached() > MINIMUM_TROPHIES - 1;
 }

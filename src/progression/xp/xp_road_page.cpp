@@ -10,6 +10,7 @@
 #include "collection/emoji/emoji_item_data.h"
 #include "collection/emoji_animation/emoji_animator.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/addressables.h"
@@ -63,10 +64,7 @@ void SetAlpha(const engine::Ref<engine::ui::CanvasGroup>& group, bool visible) {
     if (group) group->SetAlpha(visible ? 1.0f : 0.0f);
 }
 
-EquipmentManager* Gadgets() {
-    const GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<EquipmentManager>() : nullptr;
-}
+EquipmentManager* Gadgets() { return RunningManager<EquipmentManager>(); }
 
 bool ScreensReady() { return UIFlowManager::ConfigsSet(); }
 

@@ -7,6 +7,7 @@
 
 #include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/base/log.h"
 #include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
@@ -60,8 +61,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& value) {
 
 // Without the fonts lister (a test without "Main") every name is taken as drawable.
 bool HasAnyMissingChar(const std::string& name) {
-    const GameManager* manager = GameManager::Instance();
-    auto* lister = manager ? manager->GetManager<uiflow::FontsCharactersLister>() : nullptr;
+    auto* lister = RunningManager<uiflow::FontsCharactersLister>();
     return lister && lister->HasAnyMissingChar(name);
 }
 

@@ -1,6 +1,7 @@
 #include "race/opponents/ai_requirements.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/base/numeric.h"
 #include "gamedata/requirements/requirement_kind_registry.h"
 #include "progression/training/training_manager.h"
@@ -11,22 +12,17 @@ namespace game::gamedata {
 namespace {
 
 training::TrainingManager* TrainingOfTheGame() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<training::TrainingManager>() : nullptr;
+    return RunningManager<training::TrainingManager>();
 }
 
-TrophyRoadManager* TrophyRoadOfTheGame() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<TrophyRoadManager>() : nullptr;
-}
+TrophyRoadManager* TrophyRoadOfTheGame() { return RunningManager<TrophyRoadManager>(); }
 
 }  // namespace
 
 std::optional<int32_t> PowerThresholdRequirement::Observe(RequirementsFactory&) {
     training::TrainingManager* trainings = TrainingOfTheGame();
     TrophyRoadManager* road = TrophyRoadOfTheGame();
-    GameManager* game = GameManager::Instance();
-    AiManager* ai = game ? game->GetManager<AiManager>() : nullptr;
+    AiManager* ai = RunningManager<AiManager>();
     if (!trainings || !road || !ai) return std::nullopt;
     const TrophyRoadLevelPtr level = road->GetCurrentTrophyRoadLevel(false);
     if (!level) return std::nullopt;

@@ -13,6 +13,7 @@
 #include "core/gameevents/current_game_event.h"
 #include "core/helpers/csv_parser.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/async/when.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
@@ -93,10 +94,7 @@ bool ForceUsingOnlineProfile() {
     return general && general->ForceUsingOnlineProfile();
 }
 
-TrophyRoadManager* Road() {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<TrophyRoadManager>() : nullptr;
-}
+TrophyRoadManager* Road() { return RunningManager<TrophyRoadManager>(); }
 
 TrophyRoadLevelPtr CurrentRoadLevel() {
     TrophyRoadManager* road = Road();
@@ -311,8 +309,7 @@ engine::Task<void> OnlineMatchmaking::DownloadForCurrentRace(
 }
 
 void OnlineMatchmaking::DispatchLoading(bool started) const {
-    GameManager* manager = GameManager::Instance();
-    auto* scriptable = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* scriptable = RunningManager<events::EventBusScriptable>();
     if (!scriptable) return;
     InstantiateUIElementEvent event;
     event.instantiateState = started ? InstantiateState::START : InstantiateState::COMPLETED;

@@ -4,6 +4,7 @@
 
 #include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/general_config.h"
@@ -25,8 +26,7 @@ std::string RaceIdUtilities::GetUniqueRaceIdFromLeague(int32_t levelToTrophies,
 }
 
 std::string RaceIdUtilities::CurrentLeaguePart() {
-    const GameManager* gameManager = GameManager::Instance();
-    auto* road = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
+    auto* road = RunningManager<TrophyRoadManager>();
     if (!road) return std::string();
     const auto data = gamedata::GameDataLoader::GetGameData();
     // Absent from the configuration, the setting reads as set.

@@ -6,6 +6,7 @@
 
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
@@ -54,10 +55,7 @@ int32_t Incremented(int32_t timesDone) { return timesDone < 0 ? 1 : timesDone + 
          }),
      true);
 
-RaceManager* FindRaceManager() {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
-}
+RaceManager* FindRaceManager() { return RunningManager<RaceManager>(); }
 
 }  // namespace
 
@@ -263,8 +261,7 @@ engine::Routine RuntimeRace::InstantiateRace() {
                            "RuntimeRace");
         co_return;
     }
-    GameManager* gameManager = GameManager::Instance();
-    auto* themes = gameManager ? gameManager->GetManager<RaceThemeManager>() : nullptr;
+    auto* themes = RunningManager<RaceThemeManager>();
     std::string themePath = themes ? themes->DefaultRaceTheme() : std::string(DEFAULT_RACE_THEME);
     std::string themeId = themePath;
     if (themes) {

@@ -18,6 +18,7 @@
 #include "core/gameevents/current_game_event.h"
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/animation/animator.h"
 #include "engine/app/loop.h"
@@ -83,10 +84,7 @@ using deterministic::DeterministicTerrain;
 
 pellwick::data::DataCache* Progress() { return GameServices::DataCache(); }
 
-uiflow::SoundManager* Sounds() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
-}
+uiflow::SoundManager* Sounds() { return RunningManager<uiflow::SoundManager>(); }
 
 int32_t ReadCounter(const char* key) {
     auto* cache = Progress();
@@ -291,8 +289,7 @@ std::string RaceManager::GetCurrentRaceId() const {
 }
 
 std::string RaceManager::GetCurrentTrophyRoadRaceId() const {
-    const GameManager* gameManager = GameManager::Instance();
-    auto* road = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
+    auto* road = RunningManager<TrophyRoadManager>();
     if (!road) return std::string();
     const auto level = road->GetCurrentTrophyRoadLevel();
     return level ? level->RaceId() : std::string();
@@ -420,8 +417,7 @@ int32_t RaceManager::PrepareLevel() {
 }
 
 std::string RaceManager::BiomeIdOf(const TrophyRoadLevel& level) {
-    const GameManager* gameManager = GameManager::Instance();
-    auto* themes = gameManager ? gameManager->GetManager<RaceThemeManager>() : nullptr;
+    auto* themes = RunningManager<RaceThemeManager>();
     if (!themes) return level.BiomeId();
     try {
         return themes->GetBiomeId(level);
@@ -433,8 +429,7 @@ std::string RaceManager::BiomeIdOf(const TrophyRoadLevel& level) {
 }
 
 std::string RaceManager::BiomeIdOf(events::IGameEventLevel& level) {
-    const GameManager* gameManager = GameManager::Instance();
-    auto* themes = gameManager ? gameManager->GetManager<RaceThemeManager>() : nullptr;
+    auto* themes = RunningManager<RaceThemeManager>();
     if (!themes) return level.BiomeId();
     try {
         return themes->GetBiomeId(level);
@@ -464,8 +459,7 @@ std::shared_ptr<ARace> RaceManager::PrepareRaceObject(std::shared_ptr<ARace> rac
 }
 
 void RaceManager::GenerateOpponents(const std::shared_ptr<ARace>& race) {
-    GameManager* gameManager = GameManager::Instance();
-    auto* ai = gameManager ? gameManager->GetManager<AiManager>() : nullptr;
+    auto* ai = RunningManager<AiManager>();
     if (!ai || charactersOnRace.size() < 2) return;
     // The profile, forced skin and bans are those of the level set up (an event level's own).
     RaceAIParams params(charactersOnRace, _aiProfileId, race);
@@ -604,16 +598,11 @@ void RaceManager::EndSetRace(bool failed) {
     _setRaceCoroutine = engine::Routine();
 }
 
-CharacterManager* RaceManager::Characters() const {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<CharacterManager>() : nullptr;
-}
+CharacterManager* RaceManager::Characters() const { return RunningManager<CharacterManager>(); }
 
 events::EventBus* RaceManager::GameBus() const {
     if (eventBusScriptable) return &eventBusScriptable->GetEventBus();
-    GameManager* gameManager = GameManager::Instance();
-    auto* scriptable =
-        gameManager ? gameManager->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* scriptable = RunningManager<events::EventBusScriptable>();
     return scriptable ? &scriptable->GetEventBus() : nullptr;
 }
 

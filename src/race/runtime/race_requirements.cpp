@@ -1,6 +1,7 @@
 #include "race/runtime/race_requirements.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "gamedata/requirements/requirement_kind_registry.h"
 #include "gamedata/tables/requirement_tables.h"
 #include "race/runtime/race_manager.h"
@@ -9,11 +10,7 @@ namespace game::gamedata {
 
 namespace {
 
-RaceManager* RacesOfTheGame() {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
-}
-
+RaceManager* RacesOfTheGame() { return RunningManager<RaceManager>(); }
 
 }  // namespace
 

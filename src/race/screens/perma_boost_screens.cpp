@@ -8,6 +8,7 @@
 #include "collection/skins/skin_service.h"
 #include "content/assets/addressables_helper.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/pooling/component_object_pool.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -249,8 +250,7 @@ void AbilityInfoPopup::OnDestroy() {
 }
 
 void AbilityInfoPopup::OnOpen(const uiflow::Payload& payload) {
-    GameManager* game = GameManager::Instance();
-    if (auto* champs = game ? game->GetManager<DynamicCharacterManager>() : nullptr) {
+    if (auto* champs = RunningManager<DynamicCharacterManager>()) {
         ReturnChampRenderer();
         DynamicCharacterRendererParam param;
         if (const SkinService* skins = SkinService::Instance()) param.skin = skins->CurrentSkin();

@@ -8,6 +8,7 @@
 #include "collection/player_name_manager.h"
 #include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/async/scheduler.h"
 #include "engine/assets/resources.h"
@@ -68,10 +69,7 @@ using uiflow::UIIds;
 
 namespace {
 
-uiflow::SoundManager* Sounds() {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<uiflow::SoundManager>() : nullptr;
-}
+uiflow::SoundManager* Sounds() { return RunningManager<uiflow::SoundManager>(); }
 
 }  // namespace
 
@@ -92,8 +90,7 @@ void RaceLoadingCharacter::SetCharacter(Character& character,
                                         upgrader::PowerTrainingContainer* container) {
     const auto& data = character.LinkedCharacterData();
     if (character.isPlayer && data) {
-        GameManager* game = GameManager::Instance();
-        if (auto* names = game ? game->GetManager<characters::PlayerNameManager>() : nullptr) {
+        if (auto* names = RunningManager<characters::PlayerNameManager>()) {
             std::string name = names->PlayerName();
             if (!name.empty()) data->characterName = std::move(name);
         }
@@ -123,9 +120,7 @@ void RaceLoadingCharacter::UpdatePowerText(Character& character,
     const auto& data = character.LinkedCharacterData();
     int32_t power = data ? data->powerLevel : 0;
     if (character.isPlayer) {
-        GameManager* gameManager = GameManager::Instance();
-        if (auto* training =
-                gameManager ? gameManager->GetManager<training::TrainingManager>() : nullptr)
+        if (auto* training = RunningManager<training::TrainingManager>())
             power = training->GetTotalPower(container);
     }
     powerText->SetText(std::to_string(power));
@@ -246,8 +241,7 @@ engine::Routine RaceLoadingUI::RevealRoutine(std::vector<engine::Ref<Character>>
     const size_t count = racers.size();
     const std::string total = std::to_string(count);
     SetNbCharacterText("0", total);
-    GameManager* gameManager = GameManager::Instance();
-    auto* training = gameManager ? gameManager->GetManager<training::TrainingManager>() : nullptr;
+    auto* training = RunningManager<training::TrainingManager>();
     upgrader::PowerTrainingContainer* container =
         training ? &training->GetPowerTrainingContainer() : nullptr;
     if (container) container->UpdateFromInventory();
@@ -294,10 +288,7 @@ REGISTER_TYPE(RaceLoadingUI, engine::Behaviour) {
 
 // ---- RaceLoading ----------------------------------------------------------------------------
 
-RaceManager* RaceLoading::Manager() const {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
-}
+RaceManager* RaceLoading::Manager() const { return RunningManager<RaceManager>(); }
 
 void RaceLoading::OnOpen(const uiflow::Payload&) {
     RaceManager* manager = Manager();

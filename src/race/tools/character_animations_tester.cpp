@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/terrain/terrain_type.h"
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
@@ -566,8 +567,7 @@ int32_t CharacterAnimationsTester::FindChunkStart(const std::u16string& sequence
 void CharacterAnimationsTester::EquipGadget(std::shared_ptr<Equipment> gadget) {
     if (!gadget) return;
     _currentSelectedGadget = gadget;
-    GameManager* game = GameManager::Instance();
-    auto* behaviours = game ? game->GetManager<GadgetBehavioursManager>() : nullptr;
+    auto* behaviours = RunningManager<GadgetBehavioursManager>();
     GadgetBehaviour* stored = behaviours ? behaviours->BehaviourTemplate(*gadget) : nullptr;
     _currentSelectedGadgetPrefab = stored ? stored->GetGraphicGadgetBehaviour() : nullptr;
     if (!stored) return;
@@ -743,8 +743,7 @@ void CharacterAnimationsTester::RefreshSaveButton() {
 }
 
 void CharacterAnimationsTester::ForceManagersStart() {
-    GameManager* game = GameManager::Instance();
-    if (auto* cameras = game ? game->GetManager<CameraManager>() : nullptr) cameras->SafeStart();
+    if (auto* cameras = RunningManager<CameraManager>()) cameras->SafeStart();
 }
 
 GraphicGadgetStateActivator* CharacterAnimationsTester::CurrentActivator() const {

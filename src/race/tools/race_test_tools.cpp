@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/base/stable_sort.h"
 #include "engine/storage/data_folder.h"
 #include "engine/text/unicode.h"
@@ -90,8 +91,7 @@ RaceTester* RaceTester::Instance() { return TesterInstance(); }
 void RaceTester::Awake() { TesterInstance() = this; }
 
 void RaceTester::SwitchCamera() {
-    GameManager* game = GameManager::Instance();
-    if (auto* cameras = game ? game->GetManager<CameraManager>() : nullptr)
+    if (auto* cameras = RunningManager<CameraManager>())
         cameras->SwitchCameraMode(CurrentRaceBehaviour());
 }
 

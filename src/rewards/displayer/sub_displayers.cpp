@@ -1,6 +1,7 @@
 #include "rewards/displayer/sub_displayers.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/assets/resources.h"
 #include "engine/render/color.h"
 #include "engine/scene/scene_object.h"
@@ -42,10 +43,7 @@ void ApplyTextOverride(engine::ui::Text* text, engine::ui::RectTransform* rect,
         utils::RectTransformUtility::SetRectTransformParam(*rect, override->overrideRectTransform);
 }
 
-uiflow::SoundManager* Sound() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
-}
+uiflow::SoundManager* Sound() { return RunningManager<uiflow::SoundManager>(); }
 
 /// The glow colour of a rarity theme word, or none for a word without a theme.
 std::optional<engine::render::Color> ThemeColor(const std::string& word) {

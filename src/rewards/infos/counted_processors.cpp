@@ -1,6 +1,7 @@
 #include <map>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/base/log.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
@@ -270,8 +271,7 @@ std::shared_ptr<Info> TrainingInfoProcessor::Process(const ResourcePtr& resource
                                                                 Page().GetUserDataSnapshot(),
                                                                 Page(), IsVipReward(resource));
     info->trainingCardInfo->SetDisplayName(uiflow::Localize::Translate(data->DisplayName));
-    GameManager* game = GameManager::Instance();
-    if (auto* rarities = game ? game->GetManager<RarityManager>() : nullptr)
+    if (auto* rarities = RunningManager<RarityManager>())
         info->trainingCardInfo->SetRarityIndex(
             rarities->GetTrainingRarityIndex(data->TrainingRarity));
     info->infoProcessor = this;

@@ -1,5 +1,6 @@
 #include "rewards/infos/reward_infos.h"
 
+#include "core/managers/running_manager.h"
 #include "progression/training/training_manager.h"
 
 #include "core/managers/game_manager.h"
@@ -95,8 +96,7 @@ std::string GadgetInfo::DisplayName() const {
 }
 
 int GadgetInfo::GetBackgroundPerRarity() const {
-    GameManager* game = GameManager::Instance();
-    const auto* rarities = game ? game->GetManager<RarityManager>() : nullptr;
+    const auto* rarities = RunningManager<RarityManager>();
     const EquipmentRaritySpecs* rarity = _equipment->ItemRarity();
     if (!rarities || !rarity) return -1;
     return rarities->GetEquipmentRarityIndex(rarity->Id());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/settings/haptic_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/base/log.h"
@@ -39,8 +40,7 @@ void CurrencyMagnetCountIndicator::Display(int32_t count, glm::vec3 position) {
 // ---- Currency flights ----
 
 CurrencyMagnetItemManager* CurrencyMagnetItemManager::Instance() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<CurrencyMagnetItemManager>() : nullptr;
+    return RunningManager<CurrencyMagnetItemManager>();
 }
 
 void CurrencyMagnetItemManager::OnStart() {

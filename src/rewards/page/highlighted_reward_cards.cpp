@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
@@ -283,8 +284,7 @@ void HighlightedChoosableRewardDisplayer::SetupSkinData(const SkinInfo& info) {
 void HighlightedChoosableRewardDisplayer::DisplaySkin(const SkinInfo& info, bool isDuplicated) {
     (void)isDuplicated;
     HideSkin();
-    GameManager* game = GameManager::Instance();
-    auto* characters = game ? game->GetManager<DynamicCharacterManager>() : nullptr;
+    auto* characters = RunningManager<DynamicCharacterManager>();
     if (!characters) return;
     try {
         DynamicCharacterRendererParam param;
@@ -308,8 +308,7 @@ void HighlightedChoosableRewardDisplayer::HideSkin() {
     DynamicCharacterRenderer* renderer = dynamicCharacterRenderer.Get();
     dynamicCharacterRenderer = nullptr;
     if (!renderer) return;
-    GameManager* game = GameManager::Instance();
-    if (auto* characters = game ? game->GetManager<DynamicCharacterManager>() : nullptr)
+    if (auto* characters = RunningManager<DynamicCharacterManager>())
         characters->Dispose(*renderer);
     if (rawImage) rawImage->SetTexture(nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
@@ -54,10 +55,7 @@ void ShowGroup(const engine::Ref<engine::ui::CanvasGroup>& group, bool shown) {
     group->SetInteractable(shown);
 }
 
-uiflow::SoundManager* Sound() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
-}
+uiflow::SoundManager* Sound() { return RunningManager<uiflow::SoundManager>(); }
 
 /// The terrain a training type trains, as its terms name it.
 std::string TerrainName(TrainingType type) {

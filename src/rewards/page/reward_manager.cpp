@@ -1,5 +1,6 @@
 #include "rewards/page/reward_manager.h"
 
+#include "core/managers/running_manager.h"
 #include "shop/ads/game/custom_ads_manager.h"
 #include "shop/prices/purchase_price.h"
 
@@ -105,18 +106,14 @@ void RewardManager::Chest::SetBonusReward(const gamedata::SerializedLootPoolItem
 
 // ---- Queues ----
 
-RewardManager* RewardManager::Instance() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<RewardManager>() : nullptr;
-}
+RewardManager* RewardManager::Instance() { return RunningManager<RewardManager>(); }
 
 void RewardManager::OnStart() {
     _currencyManager = engine::Lazy<CurrencyManager>([] { return CurrencyManager::Instance(); });
     _inventoryManager = engine::Lazy<InventoryManager>([] { return InventoryManager::Instance(); });
     events::EventBusScriptable* bus = _eventBusScriptable.Get();
     if (!bus) {
-        GameManager* game = GameManager::Instance();
-        bus = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+        bus = RunningManager<events::EventBusScriptable>();
         _eventBusScriptable = bus;
     }
     if (bus && !_subscribed) {

@@ -5,6 +5,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
 #include "engine/scene/scene_object.h"
@@ -34,10 +35,7 @@ using uiflow::UIFlowManager;
 using uiflow::UIIds;
 using uiflow::UILayerIds;
 
-UserDataSnapshotsManager* Snapshots() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<UserDataSnapshotsManager>() : nullptr;
-}
+UserDataSnapshotsManager* Snapshots() { return RunningManager<UserDataSnapshotsManager>(); }
 
 /// The card of a currency that stands for a duplicate of `itemId`, taken out of `pool`.
 std::shared_ptr<Info> TakeConversion(std::vector<std::shared_ptr<Info>>& pool,

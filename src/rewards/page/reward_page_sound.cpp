@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/time/clock.h"
 #include "inventory/rarity/rarity.h"
@@ -15,10 +16,7 @@ namespace {
 
 using pellwick::audio::ClipId;
 
-uiflow::SoundManager* Sound() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
-}
+uiflow::SoundManager* Sound() { return RunningManager<uiflow::SoundManager>(); }
 
 }  // namespace
 

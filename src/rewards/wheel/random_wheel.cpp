@@ -1,5 +1,6 @@
 #include "rewards/wheel/random_wheel.h"
 
+#include "core/managers/running_manager.h"
 #include "shop/ads/game/rewarded_ads.h"
 
 #include "core/managers/game_manager.h"
@@ -197,10 +198,7 @@ LoadedWheels& Wheels() {
 
 }  // namespace
 
-RandomWheelManager* RandomWheelManager::Instance() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<RandomWheelManager>() : nullptr;
-}
+RandomWheelManager* RandomWheelManager::Instance() { return RunningManager<RandomWheelManager>(); }
 
 const RandomWheelDataGenerator* RandomWheelManager::Generator() { return &Wheels().generator; }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/time/time_manager.h"
 #include "core/time/timer.h"
 #include "engine/reflect/type_registry.h"
@@ -22,8 +23,7 @@ void TicketsWidget::Update() {
 
 void TicketsWidget::Resolve() {
     // The managers of the main scene may start after the screen does.
-    GameManager* game = GameManager::Instance();
-    auto* manager = game ? game->GetManager<RefreshableCurrencyManager>() : nullptr;
+    auto* manager = RunningManager<RefreshableCurrencyManager>();
     if (!manager || !manager->IsStarted()) return;
     _currency = engine::Ref<RefreshableCurrency>(manager->MainTicketCurrency());
     if (!_currency) return;

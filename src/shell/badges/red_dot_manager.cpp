@@ -8,6 +8,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/behaviour_locator.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "events/core/game_event.h"
@@ -42,10 +43,7 @@ bool Unlocked(const engine::Ref<gamedata::UnlockCondition>& condition) {
 
 }  // namespace
 
-RedDotManager* RedDotManager::Instance() {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<RedDotManager>() : nullptr;
-}
+RedDotManager* RedDotManager::Instance() { return RunningManager<RedDotManager>(); }
 
 void RedDotManager::OnStart() {
     for (RedDotRegisterType type : RedDotKinds::Doubled()) {
@@ -135,8 +133,7 @@ int32_t RedDotManager::CountNotifiedEmoji() const {
 events::EventBus* RedDotManager::Bus() const {
     if (events::EventBusScriptable* holder = eventBusScriptable.Get())
         return &holder->GetEventBus();
-    GameManager* manager = GameManager::Instance();
-    auto* found = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* found = RunningManager<events::EventBusScriptable>();
     return found ? &found->GetEventBus() : nullptr;
 }
 

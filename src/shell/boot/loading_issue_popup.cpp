@@ -7,6 +7,7 @@
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
@@ -36,10 +37,7 @@ GameLoading* FindGameLoading() {
     return nullptr;
 }
 
-CustomAnalyticsManager* Catalogue() {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<CustomAnalyticsManager>() : nullptr;
-}
+CustomAnalyticsManager* Catalogue() { return RunningManager<CustomAnalyticsManager>(); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
@@ -74,20 +75,11 @@ bool IsMainLeagueLobby() {
     return !gameManager || gameManager->CurrentLobbyType() == LobbyType::League;
 }
 
-TrophyRoadManager* TrophyRoad() {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
-}
+TrophyRoadManager* TrophyRoad() { return RunningManager<TrophyRoadManager>(); }
 
-uiflow::SoundManager* Sounds() {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<uiflow::SoundManager>() : nullptr;
-}
+uiflow::SoundManager* Sounds() { return RunningManager<uiflow::SoundManager>(); }
 
-EndGameManager* RunningEndGame() {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<EndGameManager>() : nullptr;
-}
+EndGameManager* RunningEndGame() { return RunningManager<EndGameManager>(); }
 
 // The wheel, below the end of race, reaches it through these when it spins from a result.
 [[maybe_unused]] const bool registeredWheelCalls =

@@ -5,6 +5,7 @@
 
 #include "collection/skins/champ_dresser.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
@@ -87,8 +88,7 @@ void EndGameUI::ApplyThemeFromEventType(events::GameEventProgressType type) {
 // ---- EndGameChampView ----
 
 DynamicCharacterRenderer* EndGameChampView::FindChamp() {
-    GameManager* game = GameManager::Instance();
-    auto* endGame = game ? game->GetManager<EndGameManager>() : nullptr;
+    auto* endGame = RunningManager<EndGameManager>();
     engine::SceneObject* champ = endGame ? endGame->playerEndGame.Get() : nullptr;
     return champ ? champ->GetComponent<DynamicCharacterRenderer>() : nullptr;
 }

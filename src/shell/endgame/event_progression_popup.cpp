@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -40,10 +41,7 @@ namespace {
 
 constexpr const char* END_GAME_INTER_LOCATION = "endgame";
 
-EndGameManager* EndGame() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<EndGameManager>() : nullptr;
-}
+EndGameManager* EndGame() { return RunningManager<EndGameManager>(); }
 
 std::shared_ptr<events::GameEventLevel> LevelOf(const EndGameOpenParam& param) {
     return std::dynamic_pointer_cast<events::GameEventLevel>(param.currentGameEventLevel);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/assets/asset_database.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -67,8 +68,7 @@ const std::string& DynamicHomeBackgroundManager::GetCurrentTheme() const {
 }
 
 void HomeBackgroundController::OnOpen(const uiflow::Payload&) {
-    GameManager* gameManager = GameManager::Instance();
-    auto* manager = gameManager ? gameManager->GetManager<DynamicHomeBackgroundManager>() : nullptr;
+    auto* manager = RunningManager<DynamicHomeBackgroundManager>();
     if (!manager) return;
     const std::string& wanted = manager->GetCurrentHomeBackground();
     if (wanted.empty()) return;

@@ -3,6 +3,7 @@
 #include "content/remote/race_download_events.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
@@ -23,9 +24,7 @@ void MainPage::Awake() {
 }
 
 void MainPage::OnOpen(const Payload&) {
-    GameManager* gameManager = GameManager::Instance();
-    auto* backgrounds =
-        gameManager ? gameManager->GetManager<DynamicHomeBackgroundManager>() : nullptr;
+    auto* backgrounds = RunningManager<DynamicHomeBackgroundManager>();
     if (!backgrounds) return;
     _appliedTheme = backgrounds->GetCurrentTheme();
     if (uiflow::GraphicUIThemeApplier* applier = _themeApplier.Get())
@@ -33,8 +32,7 @@ void MainPage::OnOpen(const Payload&) {
 }
 
 std::string MainPage::GetCurrentTrophyRoadRaceReference() const {
-    GameManager* gameManager = GameManager::Instance();
-    auto* races = gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
+    auto* races = RunningManager<RaceManager>();
     if (!races) return {};
     const std::string raceId = races->GetCurrentTrophyRoadRaceId();
     std::shared_ptr<ARace> race;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/graphic.h"
@@ -33,8 +34,7 @@ void RaceTitleHeaderUI::UpdateUI(const std::string& title, const std::string& ra
 
 RaceTitleHeaderUI::LeagueRaceTitle RaceTitleHeaderUI::LeagueTitle() const {
     const std::string racePrefix = Localize::Translate("RACE") + " ";
-    GameManager* gameManager = GameManager::Instance();
-    TrophyRoadManager* road = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
+    TrophyRoadManager* road = RunningManager<TrophyRoadManager>();
     if (!road) return {racePrefix + "1", {}};
     const int32_t count = trophies ? trophies->CurrentValue() : road->GetCurrentTrophiesValue();
     const LeaguePtr league = road->GetLeagueFromTrophies(count);

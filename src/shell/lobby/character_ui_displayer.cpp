@@ -3,6 +3,7 @@
 #include "collection/skins/champ_dresser.h"
 #include "collection/skins/character_skin.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
@@ -25,10 +26,7 @@ namespace game {
 
 namespace {
 
-GadgetBehavioursManager* GadgetBehaviours() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<GadgetBehavioursManager>() : nullptr;
-}
+GadgetBehavioursManager* GadgetBehaviours() { return RunningManager<GadgetBehavioursManager>(); }
 
 }  // namespace
 

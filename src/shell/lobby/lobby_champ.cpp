@@ -1,6 +1,7 @@
 #include "shell/lobby/lobby_champ.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/ui/graphic.h"
 #include "race/runtime/characters/dynamic_character_manager.h"
 
@@ -8,8 +9,7 @@ namespace game {
 
 void LobbyChamp::Borrow(engine::ui::RawImage* image) {
     if (!image || _view) return;
-    GameManager* game = GameManager::Instance();
-    auto* champs = game ? game->GetManager<DynamicCharacterManager>() : nullptr;
+    auto* champs = RunningManager<DynamicCharacterManager>();
     if (!champs) return;
     DynamicCharacterRendererParam param;
     param.width = 320;

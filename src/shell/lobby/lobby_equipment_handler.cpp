@@ -4,6 +4,7 @@
 
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
@@ -129,8 +130,7 @@ void LobbyTerrainFilter::PushTerrainType(std::set<TrackTerrain>& terrains) const
 }
 
 void LobbyTerrainFilter::SendAnalytics() {
-    const GameManager* game = GameManager::Instance();
-    if (auto* analytics = game ? game->GetManager<CustomAnalyticsManager>() : nullptr)
+    if (auto* analytics = RunningManager<CustomAnalyticsManager>())
         analytics->SendFilterAnalytics(_analyticsParam);
     engine::Log::Info("[LobbyTerrainFilter] filter applied: " + std::string(FilterName(filterType)),
                       "LobbyTerrainFilter");

@@ -7,6 +7,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/assets/resources.h"
 #include "engine/async/scheduler.h"
@@ -253,8 +254,7 @@ void LobbyMenu::ListenToPicks(bool listen) {
 }
 
 bool LobbyMenu::IsOnChampionTRLobby() const {
-    GameManager* game = GameManager::Instance();
-    auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    auto* road = RunningManager<TrophyRoadManager>();
     return road && _currentOpenType == OpenType::LOBBY &&
            road->GetCurrentTrophiesValue() >= road->ChampionTrophiesValue();
 }
@@ -299,8 +299,7 @@ void LobbyMenu::OnOpenLeagueLobby() {
 
 void LobbyMenu::SetRacePower() {
     AiManager* ai = AiManager::Instance();
-    GameManager* game = GameManager::Instance();
-    auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    auto* road = RunningManager<TrophyRoadManager>();
     _savedProfile = _currentTrophyRoadLevel ? _currentTrophyRoadLevel->AiId() : "";
     if (IsOnChampionTRLobby()) {
         _savedRacePower = AiManager::GetPowerLevelFromTrophies(road->GetCurrentTrophiesValue());
@@ -361,10 +360,7 @@ void LobbyMenu::OnOpenEventLobby() {
     AfterOpenLobby();
 }
 
-RaceManager* LobbyMenu::Races() const {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
-}
+RaceManager* LobbyMenu::Races() const { return RunningManager<RaceManager>(); }
 
 bool LobbyMenu::ShowCurrentRace(std::shared_ptr<ARace>& race) {
     RaceManager* races = Races();

@@ -6,6 +6,7 @@
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
@@ -94,10 +95,7 @@ std::optional<gamedata::SerializedModifiersPoolItem> Draw(
     return entries[*index];
 }
 
-uiflow::SoundManager* Sounds() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
-}
+uiflow::SoundManager* Sounds() { return RunningManager<uiflow::SoundManager>(); }
 
 void SetShown(engine::ui::Button* button, bool shown) {
     if (button) button->GetSceneObject().SetActive(shown);
@@ -334,8 +332,7 @@ void LobbyPerkSelectionPage::OnModifierClicked(int32_t index) {
     if (!chosen || !_perkChoiceGameEvent) return;
     _perkChoiceGameEvent->ChosenModifier = chosen;
     _perkChoiceGameEvent->RejectedModifier = rejected;
-    GameManager* game = GameManager::Instance();
-    if (auto* characters = game ? game->GetManager<CharacterManager>() : nullptr) {
+    if (auto* characters = RunningManager<CharacterManager>()) {
         if (Character* player = characters->PlayerCharacter()) {
             if (const auto& data = player->LinkedCharacterData()) data->chosenModifier = chosen;
         }
@@ -408,8 +405,7 @@ void LobbyPerkSelectionPage::OnClickPlayButton() {
     _hasSpin = false;
     _hasRespin = false;
     if (respinButtonSound) respinButtonSound->SetEnabled(true);
-    GameManager* game = GameManager::Instance();
-    if (auto* analytics = game ? game->GetManager<CustomAnalyticsManager>() : nullptr)
+    if (auto* analytics = RunningManager<CustomAnalyticsManager>())
         analytics->StartRaceClickAnalytics();
 }
 
@@ -436,8 +432,7 @@ void LobbyPerkSelectionPage::DeselectCards() {
 
 void LobbyPerkSelectionPage::InstantiateRacePreview(const std::string& sequence,
                                                     const std::string& biomeId) {
-    GameManager* game = GameManager::Instance();
-    RaceManager* races = game ? game->GetManager<RaceManager>() : nullptr;
+    RaceManager* races = RunningManager<RaceManager>();
     auto* previews = RacePreviewManager::Instance();
     if (!races || !previews || !runtimeRacePreview) return;
     // Nothing is built again for the same track in the same look.

@@ -1,5 +1,6 @@
 #include "shell/menus/live_ops_addressable_popups_manager.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "ui/flow/popups/popup_chain.h"
 
 #include "core/managers/plain_managers.h"
@@ -128,8 +129,7 @@ QUORVANE_PLAIN_MANAGER(LiveOpsAddressablePopupsManager);
 namespace {
 
 engine::Task<bool> OfferLiveOpsPopup() {
-    GameManager* game = GameManager::Instance();
-    auto* liveOps = game ? game->GetManager<LiveOpsAddressablePopupsManager>() : nullptr;
+    auto* liveOps = RunningManager<LiveOpsAddressablePopupsManager>();
     if (!liveOps) co_return false;
     co_return co_await liveOps->TryOpenLiveOpsPopup();
 }

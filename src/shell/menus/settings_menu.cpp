@@ -39,12 +39,9 @@ pellwick::backend::login::ZemLogin* Login() {
 
 void SettingsMenu::Awake() {
     _soundManager = RunningManager<SoundManager>();
-    _lazyLanguageSettingsManager = engine::Lazy<LanguageSettingsManager>(
-        [] { return RunningManager<LanguageSettingsManager>(); });
-    _lazyHelpshiftManager =
-        engine::Lazy<HelpshiftManager>([] { return RunningManager<HelpshiftManager>(); });
-    _lazyThirdPartyLoginManager = engine::Lazy<ThirdPartyLoginManager>(
-        [] { return RunningManager<ThirdPartyLoginManager>(); });
+    _lazyLanguageSettingsManager = ManagerLookup<LanguageSettingsManager>();
+    _lazyHelpshiftManager = ManagerLookup<HelpshiftManager>();
+    _lazyThirdPartyLoginManager = ManagerLookup<ThirdPartyLoginManager>();
     if (loggedInCheck) loggedInCheck->SetActive(false);
     const std::string current = platform::Localization::CurrentLanguage();
     if (LanguageSettingsManager* languages = _lazyLanguageSettingsManager.Get()) {

@@ -2,6 +2,7 @@
 
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "data/date/date_service.h"
 #include "engine/app/web_view.h"
@@ -57,10 +58,7 @@ void WebViewPopup::OnClose() {
 // ---- WebViewButton ---------------------------------------------------------------------------
 
 void WebViewButton::Start() {
-    redDotManager = engine::Lazy<RedDotManager>([] {
-        GameManager* game = GameManager::Instance();
-        return game ? game->GetManager<RedDotManager>() : nullptr;
-    });
+    redDotManager = ManagerLookup<RedDotManager>();
     if (auto* button = GetSceneObject().GetComponent<engine::ui::Button>())
         button->onClick.Add(this, &WebViewButton::OpenWebView);
     RefreshRedDot();

@@ -10,6 +10,7 @@
 #include "collection/skins/skin_service.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
@@ -56,8 +57,7 @@ void SetActive(const engine::Ref<engine::SceneObject>& object, bool active) {
 void PanelChamp::Show(engine::ui::RawImage* image, std::shared_ptr<const SkinDto> skin,
                       std::shared_ptr<Equipment> gadget, IdleType idleType, bool imageSize) {
     Release(image);
-    GameManager* game = GameManager::Instance();
-    auto* champs = game ? game->GetManager<DynamicCharacterManager>() : nullptr;
+    auto* champs = RunningManager<DynamicCharacterManager>();
     if (!image || !champs) return;
     DynamicCharacterRendererParam param;
     param.skin = std::move(skin);
@@ -102,8 +102,7 @@ bool ARedirectionInfo::IsInHof() const {
 }
 
 bool ARedirectionInfo::IsHofUnlocked() {
-    GameManager* game = GameManager::Instance();
-    auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    auto* road = RunningManager<TrophyRoadManager>();
     const Currency* trophies = road ? road->Trophies() : nullptr;
     return road && trophies &&
            trophies->MaxCurrencyReached() >= road->GetTrophiesForFeatureUnlock(HOF);
@@ -124,11 +123,10 @@ void ARedirectionInfo::UpdatedHofButton() {
 }
 
 void ARedirectionInfo::OnHofClick() {
-    GameManager* game = GameManager::Instance();
-    auto* bus = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* bus = RunningManager<events::EventBusScriptable>();
     if (!IsHofUnlocked()) {
         SendClickAnalyticsEvent(false);
-        auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+        auto* road = RunningManager<TrophyRoadManager>();
         if (_localizedHofFlyingText.empty()) {
             const int32_t at = road ? road->GetTrophiesForFeatureUnlock(HOF) : 0;
             _localizedHofFlyingText = uiflow::Localize::TranslateSingleXParam(

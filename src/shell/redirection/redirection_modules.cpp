@@ -10,6 +10,7 @@
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "core/time/time_manager.h"
 #include "core/time/timer.h"
@@ -154,8 +155,7 @@ int32_t ARedirectionModuleUI::BestTrophies() const {
 }
 
 TrophyRoadManager* ARedirectionModuleUI::TrophyRoad() const {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    return RunningManager<TrophyRoadManager>();
 }
 
 int32_t ARedirectionModuleUI::FeatureTrophies(const std::string& featureName) const {
@@ -165,8 +165,7 @@ int32_t ARedirectionModuleUI::FeatureTrophies(const std::string& featureName) co
 
 void SendRedirectionClickAnalytics(bool available, bool inHallOfFame, const std::string& type,
                                    const uiflow::AnalyticsParams& params) {
-    GameManager* game = GameManager::Instance();
-    auto* analytics = game ? game->GetManager<CustomAnalyticsManager>() : nullptr;
+    auto* analytics = RunningManager<CustomAnalyticsManager>();
     if (!analytics) return;
     pellwick::analytics::AnalyticsParameters extra;
     if (params) {
@@ -185,15 +184,12 @@ void ARedirectionModuleUI::SendClickAnalytics(bool available) {
 }
 
 void ARedirectionModuleUI::ShowFlyingText(const std::string& message) const {
-    GameManager* game = GameManager::Instance();
-    auto* holder = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* holder = RunningManager<events::EventBusScriptable>();
     if (holder) holder->GetEventBus().DispatchEvent(FlyingTextEvent(message, ""));
 }
 
 void ARedirectionModuleUI::PlaySelectSound() const {
-    GameManager* game = GameManager::Instance();
-    if (auto* sound = game ? game->GetManager<uiflow::SoundManager>() : nullptr)
-        sound->PlayUISelectSound();
+    if (auto* sound = RunningManager<uiflow::SoundManager>()) sound->PlayUISelectSound();
 }
 
 void ARedirectionModuleUI::CloseRedirection() {
@@ -364,8 +360,7 @@ void ALiveRedirectionModuleUI::OnDisable() {
 void ALiveRedirectionModuleUI::OnClick() {
     const bool live = IsLive();
     SendClickAnalytics(live);
-    GameManager* game = GameManager::Instance();
-    auto* sound = game ? game->GetManager<uiflow::SoundManager>() : nullptr;
+    auto* sound = RunningManager<uiflow::SoundManager>();
     if (live) {
         if (sound) sound->PlayUISelectSound();
         RedirectTo();
@@ -579,10 +574,7 @@ void OfferRedirectionModuleUI::RedirectTo() {
 
 namespace {
 
-ShopManager* Shop() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<ShopManager>() : nullptr;
-}
+ShopManager* Shop() { return RunningManager<ShopManager>(); }
 
 }  // namespace
 
@@ -619,8 +611,7 @@ bool TournamentRedirectionModuleUI::TryInitDataFromPayLoad() {
 }
 
 bool TournamentRedirectionModuleUI::IsLive() {
-    GameManager* game = GameManager::Instance();
-    auto* tournaments = game ? game->GetManager<tournaments::TournamentManager>() : nullptr;
+    auto* tournaments = RunningManager<tournaments::TournamentManager>();
     return tournaments && tournaments->OffersReward(_redirection.ResourceId(), _isChest);
 }
 
@@ -635,8 +626,7 @@ void TournamentRedirectionModuleUI::InitUI() {
 void TournamentRedirectionModuleUI::RedirectTo() {
     CloseRedirection();
     OpenIfPresent(UIIds::MainPage);
-    GameManager* game = GameManager::Instance();
-    auto* tournaments = game ? game->GetManager<tournaments::TournamentManager>() : nullptr;
+    auto* tournaments = RunningManager<tournaments::TournamentManager>();
     tournaments::TournamentPtr tournament;
     if (!tournaments || !tournaments->TryGetCurrentTournament(tournament)) return;
     tournaments::TournamentEvent event;

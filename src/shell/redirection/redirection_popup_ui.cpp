@@ -7,6 +7,7 @@
 #include "collection/emoji/emoji_item_data.h"
 #include "collection/skins/skin_service.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -234,8 +235,7 @@ void RedirectionPopupUI::OpenFor(const Payload& payload) {
 void RedirectionPopupUI::UpdateXpTokenLine(const Payload& payload) {
     if (!_isShowingXpTokenInfo) return;
     XpTokenInfo* line = xpTokenInfo.Get();
-    GameManager* game = GameManager::Instance();
-    XpManager* xp = game ? game->GetManager<XpManager>() : nullptr;
+    XpManager* xp = RunningManager<XpManager>();
     if (!line || !xp) return;
     if (const auto gadget = payload.TryShare<Equipment>()) {
         if (gadget->IsLocked()) {
@@ -333,8 +333,7 @@ void RedirectionPopupUI::SetupRedirectionModules() {
 
     bool leagueReached = true;
     if (leagueRow) {
-        GameManager* game = GameManager::Instance();
-        auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+        auto* road = RunningManager<TrophyRoadManager>();
         LeaguePtr league;
         const Currency* trophies = trophyCurrency.Get();
         leagueReached = road && road->TryGetLeagueFromId(leagueRow->TargetId(), league) && league &&

@@ -1,6 +1,7 @@
 #include "shell/redirection/small_redirection_text_handler.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/tables/collection_tables.h"
 #include "progression/trophyroad/league.h"
@@ -25,8 +26,7 @@ const SerializedRedirectionItem* PickRow(const std::vector<SerializedRedirection
 }
 
 std::string LeagueText(const std::string& term, const std::string& leagueId) {
-    GameManager* game = GameManager::Instance();
-    auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    auto* road = RunningManager<TrophyRoadManager>();
     LeaguePtr league;
     if (!road || !road->TryGetLeagueFromId(leagueId, league) || !league) return {};
     return Localize::Translate(term, SmallRedirectionTextHandler::PLACEHOLDER_LEAGUE,

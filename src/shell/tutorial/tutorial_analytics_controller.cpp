@@ -3,6 +3,7 @@
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "shell/tutorial/tutorial_manager_anim.h"
@@ -27,10 +28,7 @@ REGISTER_TYPE(TutorialAnalyticsController, engine::Behaviour) {
 }
 
 void TutorialAnalyticsController::Awake() {
-    _customAnalytics = engine::Lazy<CustomAnalyticsManager>([] {
-        GameManager* game = GameManager::Instance();
-        return game ? game->GetManager<CustomAnalyticsManager>() : nullptr;
-    });
+    _customAnalytics = ManagerLookup<CustomAnalyticsManager>();
 }
 
 void TutorialAnalyticsController::Start() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/addressables.h"
 #include "engine/base/log.h"
@@ -167,8 +168,7 @@ void TutorialMainUI::DisableTapToContinue() {
 }
 
 void TutorialMainUI::CompleteStep() {
-    GameManager* game = GameManager::Instance();
-    auto* manager = game ? game->GetManager<TutorialManagerAnim>() : nullptr;
+    auto* manager = RunningManager<TutorialManagerAnim>();
     if (!manager) manager = GetSceneObject().GetComponent<TutorialManagerAnim>();
     if (manager) manager->SetCurrentStepDone();
 }
@@ -256,8 +256,7 @@ void TutorialMainUI::ReleaseRenderTexture() {
 
 uiflow::SoundManager* TutorialMainUI::Sound() {
     if (!_soundManager) {
-        GameManager* game = GameManager::Instance();
-        _soundManager = game ? game->GetManager<uiflow::SoundManager>() : nullptr;
+        _soundManager = RunningManager<uiflow::SoundManager>();
     }
     return _soundManager.Get();
 }

@@ -5,6 +5,7 @@
 #include "collection/halloffame/hof_events.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
@@ -243,9 +244,7 @@ void TutorialManagerAnim::SetTutorialMiniTrailer(TutorialStepStartEvent event) {
     const bool trailer = gameData && gameData->GeneralConfig().DisplayMiniTrailer();
     if (!trailer) {
         SetCurrentStepDone();
-        GameManager* game = GameManager::Instance();
-        if (auto* race = game ? game->GetManager<RaceManager>() : nullptr)
-            race->SetFirstRaceInstant();
+        if (auto* race = RunningManager<RaceManager>()) race->SetFirstRaceInstant();
         return;
     }
     UIFlowManager::OpenElement(UIIds::MiniTrailerPage, {}, uiflow::OpenType::DEFAULT);
@@ -256,9 +255,7 @@ void TutorialManagerAnim::StartAutomaticRace(TutorialStepDoneEvent event) {
     if (!event.tutorialStep ||
         event.tutorialStep->TutorialStepId() != RaceManager::AUTOMATIC_RACE_STEP_ID)
         return;
-    GameManager* game = GameManager::Instance();
-    if (auto* race = game ? game->GetManager<RaceManager>() : nullptr)
-        race->OnAutomaticRaceStepDone();
+    if (auto* race = RunningManager<RaceManager>()) race->OnAutomaticRaceStepDone();
 }
 
 void TutorialManagerAnim::SetEndHofTutorial(TutorialStepDoneEvent event) {

@@ -2,6 +2,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -62,10 +63,7 @@ REGISTER_TYPE(TrainingCountDown, engine::Behaviour) {
 }
 
 engine::Lazy<TutorialManagerAnim> LazyTutorialManager() {
-    return engine::Lazy<TutorialManagerAnim>([] {
-        GameManager* game = GameManager::Instance();
-        return game ? game->GetManager<TutorialManagerAnim>() : nullptr;
-    });
+    return ManagerLookup<TutorialManagerAnim>();
 }
 
 namespace {
@@ -284,8 +282,7 @@ void TutorialTrophyRoadController::ForceShrinkIfNeeded(TrophyRoadScrollableEleme
     const TrophyRoadManager* road =
         trophyRoadMenu ? trophyRoadMenu->GetTrophyRoadManager() : nullptr;
     if (!road) {
-        GameManager* game = GameManager::Instance();
-        road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+        road = RunningManager<TrophyRoadManager>();
     }
     if (!road) return;
     const bool plainLevel = trophies > shrinkFromTrophies && !data.isLeagueLevel &&

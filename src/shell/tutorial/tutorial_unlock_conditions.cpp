@@ -1,5 +1,6 @@
 // The unlock condition on a step of the tutorial, and whether a step plays now.
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/tutorial/tutorial_running.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "shell/tutorial/tutorial_manager_anim.h"
@@ -11,14 +12,12 @@ using gamedata::ConditionType;
 using gamedata::UnlockCondition;
 
 bool TestTutorialStepDone(const UnlockCondition& condition) {
-    GameManager* game = GameManager::Instance();
-    auto* tutorial = game ? game->GetManager<TutorialManagerAnim>() : nullptr;
+    auto* tutorial = RunningManager<TutorialManagerAnim>();
     return tutorial && tutorial->IsStepDone(condition.tutorialSectionId, condition.tutorialStepId);
 }
 
 bool IsATutorialStepPlaying() {
-    GameManager* game = GameManager::Instance();
-    auto* tutorial = game ? game->GetManager<TutorialManagerAnim>() : nullptr;
+    auto* tutorial = RunningManager<TutorialManagerAnim>();
     return tutorial && tutorial->HasCurrentTutorial();
 }
 

@@ -8,6 +8,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "devtools/editor/expose_attributes.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
@@ -43,10 +44,7 @@ std::string Trimmed(const std::string& text) {
     return text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
 }
 
-CustomAnalyticsManager* AnalyticsCatalogue() {
-    const GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<CustomAnalyticsManager>() : nullptr;
-}
+CustomAnalyticsManager* AnalyticsCatalogue() { return RunningManager<CustomAnalyticsManager>(); }
 
 /// How a friend came: through the social network when the friend has a name there.
 std::string InvitationType(const QuorvaneSocialProfile& profile) {
@@ -158,8 +156,7 @@ void FriendListManager::UseNotificationSynchronizer(NotificationSynchronizer* sy
 
 NotificationSynchronizer* FriendListManager::Synchronizer() const {
     if (NotificationSynchronizer* kept = _notificationSynchronizer.Get()) return kept;
-    GameManager* game = GameManager::Instance();
-    NotificationSynchronizer* found = game ? game->GetManager<NotificationSynchronizer>() : nullptr;
+    NotificationSynchronizer* found = RunningManager<NotificationSynchronizer>();
     const_cast<FriendListManager*>(this)->_notificationSynchronizer = found;
     return found;
 }

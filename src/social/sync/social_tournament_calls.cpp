@@ -2,16 +2,14 @@
 // the two calls are installed once, when the manager first starts, so that a program without
 // the manager keeps the tournaments' own answer of no real players.
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "social/sync/social_tournament_manager.h"
 #include "tournaments/tournament_server_calls.h"
 
 namespace game::social {
 namespace {
 
-SocialTournamentManager* Manager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<SocialTournamentManager>() : nullptr;
-}
+SocialTournamentManager* Manager() { return RunningManager<SocialTournamentManager>(); }
 
 engine::Task<std::vector<tournaments::RealPlayerEntry>> FetchRealPlayers(
     tournaments::TournamentPtr tournament, int32_t step, int32_t count,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/time/time_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/easing.h"
@@ -422,8 +423,7 @@ void TempOpenLeaderboard::OnDestroy() {
 }
 
 void TempOpenLeaderboard::OnClick() {
-    GameManager* game = GameManager::Instance();
-    auto* manager = game ? game->GetManager<TournamentManager>() : nullptr;
+    auto* manager = RunningManager<TournamentManager>();
     TempTournamentOpenParameter parameter;
     if (manager && !manager->Tournaments().empty()) parameter.tournament = manager->Tournaments().front();
     uiflow::UIFlowManager::OpenElement(openElementId, uiflow::Payload::Of(parameter), uiflow::OpenType::DEFAULT);

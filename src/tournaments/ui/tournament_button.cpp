@@ -6,6 +6,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/events/game_bus.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/time/time_manager.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/async/scheduler.h"
@@ -36,10 +37,7 @@ using engine::animation::Tweens;
 
 namespace {
 
-TournamentManager* Tournaments() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<TournamentManager>() : nullptr;
-}
+TournamentManager* Tournaments() { return RunningManager<TournamentManager>(); }
 
 /// A tween of a graphic's colour from where it stands to `to`.
 engine::animation::Tweener FadeColor(engine::ui::Graphic& graphic, engine::render::Color to,
@@ -152,8 +150,7 @@ engine::Task<void> TournamentButton::Activate(bool force) {
         const TournamentPtr tournament = _activeTournament;
         _activeTournamentLeaderboard = co_await Tournament::GetLeaderboardAtStep(
             tournament, tournament->PlayerStep(), false, std::nullopt);
-        GameManager* game = GameManager::Instance();
-        if (auto* currencies = game ? game->GetManager<CurrencyManager>() : nullptr) {
+        if (auto* currencies = RunningManager<CurrencyManager>()) {
             Currency* currency = nullptr;
             if (currencies->TryGetCurrencyFromResourceId(tournament->Data().TournamentResource,
                                                          currency) &&
@@ -300,8 +297,7 @@ void TournamentButton::PlayQualifiedBump() {
 void TournamentButton::DebugAddCrowns() {
     if (!_activeTournament) return;
     _activeTournament->IncreaseTournamentScore(debugCrownsToAdd);
-    GameManager* game = GameManager::Instance();
-    auto* currencies = game ? game->GetManager<CurrencyManager>() : nullptr;
+    auto* currencies = RunningManager<CurrencyManager>();
     Currency* currency = nullptr;
     if (!currencies ||
         !currencies->TryGetCurrencyFromResourceId(_activeTournament->Data().TournamentResource, currency) ||

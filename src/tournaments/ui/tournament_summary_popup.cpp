@@ -1,6 +1,7 @@
 #include "tournaments/ui/tournament_summary_popup.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
@@ -224,8 +225,7 @@ void TournamentSummaryPopup::OnNext() {
                     uiflow::CallbackDelegate(this, &TournamentSummaryPopup::OnRewardPageOpened));
             _divisionPageAfterRewards = true;
         }
-        GameManager* game = GameManager::Instance();
-        if (InventoryManager* inventory = game ? game->GetManager<InventoryManager>() : nullptr)
+        if (InventoryManager* inventory = RunningManager<InventoryManager>())
             inventory->AddResourcesToInventory(rewards, visibility, analytics);
     } else {
         const TournamentHelper::BestReward best =

@@ -5,6 +5,7 @@
 
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "extensions/tasks/tasks_extensions.h"
@@ -17,10 +18,7 @@ using pellwick::analytics::ParamValue;
 
 constexpr auto kCatalogueLookEvery = std::chrono::milliseconds(200);
 
-CustomAnalyticsManager* Catalogue() {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<CustomAnalyticsManager>() : nullptr;
-}
+CustomAnalyticsManager* Catalogue() { return RunningManager<CustomAnalyticsManager>(); }
 
 std::optional<AnalyticsParameters> ToParams(const AnalyticsParams& analytics) {
     if (!analytics) return std::nullopt;

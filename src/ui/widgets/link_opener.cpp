@@ -2,6 +2,7 @@
 
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -41,10 +42,7 @@ std::optional<std::string> HostOf(const std::string& url) {
 }
 
 void OpenURL::Start() {
-    _lazyCustomAnalyticsManager = engine::Lazy<CustomAnalyticsManager>([] {
-        GameManager* game = GameManager::Instance();
-        return game ? game->GetManager<CustomAnalyticsManager>() : nullptr;
-    });
+    _lazyCustomAnalyticsManager = ManagerLookup<CustomAnalyticsManager>();
     _location = std::nullopt;
     if (auto* element = GetSceneObject().GetComponentInParent<uiflow::UIFlowElement>())
         if (const uiflow::UIConfig* config = element->GetUIConfig()) _location = config->Name();

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/settings/haptic_manager.h"
 #include "engine/animation/tween.h"
 #include "engine/async/scheduler.h"
@@ -28,10 +29,7 @@ namespace {
 
 constexpr glm::vec2 kParked{-10000, -10000};
 
-uiflow::SoundManager* Sounds() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
-}
+uiflow::SoundManager* Sounds() { return RunningManager<uiflow::SoundManager>(); }
 
 float Width(const AInitItem& entry) { return entry.template_->SizeDelta().x; }
 

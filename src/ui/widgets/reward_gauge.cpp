@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/tween.h"
 #include "engine/async/scheduler.h"
@@ -268,8 +269,7 @@ void SplitRewardGaugeView::SpawnRewardsAnimated() {
         pop.SetEase(engine::animation::Ease::OutBack);
         pop.start = [start = std::move(pop.start)] {
             if (start) start();
-            GameManager* game = GameManager::Instance();
-            if (auto* sounds = game ? game->GetManager<uiflow::SoundManager>() : nullptr)
+            if (auto* sounds = RunningManager<uiflow::SoundManager>())
                 sounds->PlayIconSpawn2Sound();
         };
         auto sequence = engine::animation::Sequence::Create(item->GetSceneObject());

@@ -6,6 +6,7 @@
 #include "collection/skins/skin_service.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/tween.h"
 #include "engine/reflect/type_registry.h"
@@ -40,8 +41,7 @@ constexpr float SHAKE_RANDOMNESS = 90;
 constexpr const char* PROFILE_CLOSED_KEY = "squad champ profile closed";
 
 events::EventBus* Bus() {
-    GameManager* game = GameManager::Instance();
-    auto* bus = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* bus = RunningManager<events::EventBusScriptable>();
     return bus ? &bus->GetEventBus() : nullptr;
 }
 

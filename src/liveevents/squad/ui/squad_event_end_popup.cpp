@@ -4,6 +4,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/tween.h"
 #include "engine/assets/addressables.h"
@@ -39,10 +40,7 @@ using pellwick::logging::ZemLog;
 using uiflow::UIFlowManager;
 using uiflow::UIIds;
 
-social::FriendListManager* Friends() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<social::FriendListManager>() : nullptr;
-}
+social::FriendListManager* Friends() { return RunningManager<social::FriendListManager>(); }
 
 void DestroyChildren(engine::ui::RectTransform* container) {
     if (!container) return;

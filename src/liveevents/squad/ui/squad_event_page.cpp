@@ -2,6 +2,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/tween.h"
 #include "engine/async/scheduler.h"
@@ -33,8 +34,7 @@ using uiflow::UIFlowManager;
 using uiflow::UIIds;
 
 events::EventBus* Bus() {
-    GameManager* game = GameManager::Instance();
-    auto* bus = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* bus = RunningManager<events::EventBusScriptable>();
     return bus ? &bus->GetEventBus() : nullptr;
 }
 
@@ -131,8 +131,7 @@ void SquadEventPage::OnClose(const uiflow::Payload&) {
     if (virtualCamera) virtualCamera->SetActive(false);
     if (squadCharactersRendering) squadCharactersRendering->SetActive(false);
     if (TimerDisplayer* timer = timerDisplayer.Get()) timer->StopTimer();
-    GameManager* game = GameManager::Instance();
-    if (auto* cameras = game ? game->GetManager<CameraManager>() : nullptr) cameras->ResetCamera();
+    if (auto* cameras = RunningManager<CameraManager>()) cameras->ResetCamera();
     SetWithLeaderboard(ownPageAnimator.Get(), false);
     _frameRoutine.Stop();
 }

@@ -1,6 +1,7 @@
 #include "liveevents/squad/ui/squad_flame_gauge_icon.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/rect_transform.h"
@@ -25,9 +26,7 @@ void SquadFlameGaugeIcon::OnDestroy() {
 }
 
 void SquadFlameGaugeIcon::OnClickFlame() {
-    GameManager* game = GameManager::Instance();
-    if (auto* sounds = game ? game->GetManager<uiflow::SoundManager>() : nullptr)
-        sounds->PlayUISelectSound();
+    if (auto* sounds = RunningManager<uiflow::SoundManager>()) sounds->PlayUISelectSound();
     uiflow::TooltipHelper::LaunchTip(_tooltipData);
 }
 

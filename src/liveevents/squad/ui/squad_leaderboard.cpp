@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -21,10 +22,7 @@ namespace {
 using uiflow::UIFlowManager;
 using uiflow::UIIds;
 
-social::FriendListManager* Friends() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<social::FriendListManager>() : nullptr;
-}
+social::FriendListManager* Friends() { return RunningManager<social::FriendListManager>(); }
 
 }  // namespace
 

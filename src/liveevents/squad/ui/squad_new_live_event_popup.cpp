@@ -3,6 +3,7 @@
 #include "backend/connectivity/online_checker_service.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/particles.h"
 #include "engine/scene/scene_object.h"
@@ -50,8 +51,7 @@ void SquadNewLiveEventPopup::OnClickGoButton() {
         UIFlowManager::OpenElement(*config, uiflow::Payload::Share(_liveEvent));
         return;
     }
-    GameManager* game = GameManager::Instance();
-    if (auto* bus = game ? game->GetManager<events::EventBusScriptable>() : nullptr) {
+    if (auto* bus = RunningManager<events::EventBusScriptable>()) {
         bus->GetEventBus().DispatchEvent(
             FlyingTextEvent(uiflow::Localize::Translate("PLEASE_CHECK_YOUR_INTERNET_CONNECTION"),
                             ""),

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/time/time_manager.h"
 #include "engine/assets/addressables.h"
 #include "engine/assets/asset_database.h"
@@ -144,8 +145,7 @@ engine::Task<engine::Ref<SpecialOfferCard>> SquadOffersListPopup::InstantiateOff
 void SquadOffersListPopup::TryPurchase(std::shared_ptr<events::RollingOfferItem>,
                                        InventoryAnalyticsParams params,
                                        pellwick::iap::IAPPurchaseDataPtr purchaseData) {
-    GameManager* game = GameManager::Instance();
-    if (ShopManager* shop = game ? game->GetManager<ShopManager>() : nullptr)
+    if (ShopManager* shop = RunningManager<ShopManager>())
         shop->TryPurchaseFromSpecialOffer(std::move(purchaseData), std::move(params));
 }
 

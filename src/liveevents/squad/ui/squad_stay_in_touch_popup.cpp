@@ -6,6 +6,7 @@
 #include "collection/skins/skin_service.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/tween.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/stable_sort.h"
@@ -33,15 +34,11 @@ constexpr const char* LOG_EMITTER = "SquadStayInTouchPopup";
 constexpr const char* kStagePlaces[] = {"Set/Mate0/Champ", "Set/Mate1/Champ", "Set/Mate2/Champ"};
 
 events::EventBus* Bus() {
-    GameManager* game = GameManager::Instance();
-    auto* bus = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* bus = RunningManager<events::EventBusScriptable>();
     return bus ? &bus->GetEventBus() : nullptr;
 }
 
-social::FriendListManager* Friends() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<social::FriendListManager>() : nullptr;
-}
+social::FriendListManager* Friends() { return RunningManager<social::FriendListManager>(); }
 
 SkinPtr SkinOf(const std::string& skinId) {
     SkinService* skins = SkinService::Instance();

@@ -8,6 +8,7 @@
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/assets/resources.h"
 #include "engine/async/scheduler.h"
@@ -68,10 +69,7 @@ REGISTER_TYPE(EndlessCycleInventoryItem) {
 
 // ---- Start and state ----
 
-TrophyRoadManager* EndlessCycleManager::Road() const {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
-}
+TrophyRoadManager* EndlessCycleManager::Road() const { return RunningManager<TrophyRoadManager>(); }
 
 const gamedata::TrophyRoadIslandCycleConfig* EndlessCycleManager::Config() const {
     const auto data = gamedata::GameDataLoader::GetGameData();
@@ -716,8 +714,7 @@ void EndlessCycleManager::AddEndlessCycleParameters(
 
 void EndlessCycleManager::SendIslandAnalytics(bool cycleStarted, bool islandStarted) {
     if (!cycleStarted && !islandStarted) return;
-    GameManager* gameManager = GameManager::Instance();
-    auto* analytics = gameManager ? gameManager->GetManager<CustomAnalyticsManager>() : nullptr;
+    auto* analytics = RunningManager<CustomAnalyticsManager>();
     if (!analytics) return;
     // The catalogue gathers the cycle's islands, the league and the endless keys itself.
     if (cycleStarted) analytics->SendStartCycleEventAnalytics();

@@ -2,6 +2,7 @@
 
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/time/date_extensions.h"
 #include "data/date/date_service.h"
 #include "engine/base/numeric.h"
@@ -27,10 +28,7 @@ bool CatalogueHasRace(const std::string& raceId) {
     return !raceId.empty() && RoadRaces::Contains(raceId);
 }
 
-TrophyRoadManager* Road() {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
-}
+TrophyRoadManager* Road() { return RunningManager<TrophyRoadManager>(); }
 
 engine::DateTime LocalNow() {
     auto* dates = pellwick::services::ServicesManager::Instance()

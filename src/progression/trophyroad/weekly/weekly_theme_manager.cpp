@@ -4,6 +4,7 @@
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/time/date_extensions.h"
 #include "data/cloud/data_cache.h"
 #include "data/date/date_service.h"
@@ -114,10 +115,7 @@ const WeeklyThemePtr& WeeklyThemeManager::WeeklyTheme() const {
     return _weeklyThemePicker.WeeklyTheme();
 }
 
-TrophyRoadManager* WeeklyThemeManager::Road() const {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
-}
+TrophyRoadManager* WeeklyThemeManager::Road() const { return RunningManager<TrophyRoadManager>(); }
 
 void WeeklyThemeManager::OnStart() {
     const auto data = gamedata::GameDataLoader::GetGameData();
@@ -203,8 +201,7 @@ void WeeklyThemeManager::OnNewWeek() {
     const auto oldTheme = _weeklyThemePicker.FetchWeeklyTheme(
         PreviousWeekOfYear(LocalDateNow(), _weeklyThemePicker.NumberOfWeek()));
     const auto parameters = GenerateAnalyticsParameters(oldTheme, WeeklyTheme());
-    GameManager* gameManager = GameManager::Instance();
-    auto* analytics = gameManager ? gameManager->GetManager<CustomAnalyticsManager>() : nullptr;
+    auto* analytics = RunningManager<CustomAnalyticsManager>();
     if (!analytics) return;
     pellwick::analytics::AnalyticsParameters values;
     values["old_theme"] = parameters.OldTheme ? parameters.OldTheme->TagId() : std::string();
@@ -242,8 +239,7 @@ WeeklyThemeAnalyticsParameters WeeklyThemeManager::GenerateAnalyticsParameters(
         parameters.League = road->GetCurrentLeague();
         parameters.SubLeague = road->GetCurrentSubLeague();
     }
-    GameManager* game = GameManager::Instance();
-    if (auto* trainings = game ? game->GetManager<training::TrainingManager>() : nullptr) {
+    if (auto* trainings = RunningManager<training::TrainingManager>()) {
         upgrader::PowerTrainingContainer& power = trainings->GetPowerTrainingContainer();
         parameters.TotalPower = power.GetPowerLevel();
         parameters.RunPower = power.GetRunTrainingLevel();
@@ -293,8 +289,7 @@ REGISTER_TYPE(WeeklyThemeManager, AMonoManager) {
 namespace {
 
 bool OfferWeeklyTheme() {
-    GameManager* game = GameManager::Instance();
-    auto* weekly = game ? game->GetManager<WeeklyThemeManager>() : nullptr;
+    auto* weekly = RunningManager<WeeklyThemeManager>();
     WeeklyThemePopupDisplayer* displayer = weekly ? weekly->PopupDisplayer() : nullptr;
     if (!displayer || !displayer->MustDisplayWeeklyTheme()) return false;
     displayer->DisplayWeeklyThemeUiFlow();

@@ -1,6 +1,7 @@
 #include "progression/trophyroad/weekly/weekly_theme_rules_popup.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -34,8 +35,7 @@ void WeeklyThemeRulesPopup::OnClickClose() {
 void WeeklyThemeRulesPopup::OnClose(const uiflow::Payload&) {
     if (button) button->onClick.Remove(this, &WeeklyThemeRulesPopup::OnClickClose);
     if (!_redirectToWheel) return;
-    GameManager* game = GameManager::Instance();
-    if (auto* weekly = game ? game->GetManager<WeeklyThemeManager>() : nullptr)
+    if (auto* weekly = RunningManager<WeeklyThemeManager>())
         WeeklyThemePopupDisplayer::OpenWeeklyThemeWheelPopup(*weekly);
 }
 

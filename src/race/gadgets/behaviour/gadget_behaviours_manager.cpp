@@ -1,6 +1,7 @@
 #include "race/gadgets/behaviour/gadget_behaviours_manager.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/assets/addressables.h"
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
@@ -24,10 +25,7 @@ REGISTER_TYPE(GadgetBehavioursManager, AMonoManager) {}
 
 namespace {
 
-GadgetBehavioursManager* GameGadgets() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<GadgetBehavioursManager>() : nullptr;
-}
+GadgetBehavioursManager* GameGadgets() { return RunningManager<GadgetBehavioursManager>(); }
 
 // The racers and the race, below the gadgets, reach the manager through these.
 [[maybe_unused]] const bool registeredRacerGadgets =

@@ -6,6 +6,7 @@
 
 #include "core/events/event_bus.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
@@ -55,8 +56,7 @@ void SetBarRightInset(engine::ui::RectTransform& bar, float inset) {
 }
 
 std::shared_ptr<deterministic::CompetitorInitEvent> LastGadgetStart(const Character& racer) {
-    const GameManager* game = GameManager::Instance();
-    auto* gadgets = game ? game->GetManager<GadgetBehavioursManager>() : nullptr;
+    auto* gadgets = RunningManager<GadgetBehavioursManager>();
     const deterministic::CompetitorInitEvent* start =
         gadgets ? gadgets->LastCompetitorInit(racer) : nullptr;
     return start ? std::make_shared<deterministic::CompetitorInitEvent>(*start) : nullptr;

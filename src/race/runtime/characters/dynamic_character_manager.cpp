@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/assets/addressables.h"
 #include "engine/base/log.h"
 #include "engine/base/numeric.h"
@@ -96,8 +97,7 @@ void DynamicCharacterRenderer::Dispose() {
     _disposing = true;
     RemoveHooks();
     ReleaseRenderTexture();
-    GameManager* game = GameManager::Instance();
-    if (auto* manager = game ? game->GetManager<DynamicCharacterManager>() : nullptr) {
+    if (auto* manager = RunningManager<DynamicCharacterManager>()) {
         manager->Dispose(*this);
     }
     _disposing = false;

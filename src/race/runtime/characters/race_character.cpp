@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/terrain/terrain_type.h"
 #include "engine/async/scheduler.h"
 #include "engine/scene/scene_object.h"
@@ -341,8 +342,7 @@ std::string Character::ToString() const {
     const std::string level = data.pickedGadget ? std::to_string(data.gadgetLevel) : std::string();
     const auto truncated = [](float value) { return static_cast<int32_t>(std::trunc(value)); };
     if (isPlayer) {
-        GameManager* gameManager = GameManager::Instance();
-        auto* road = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
+        auto* road = RunningManager<TrophyRoadManager>();
         const int32_t trophies = road ? road->GetCurrentTrophiesValue() : data.trophies;
         return fmt::format("LOCAL PLAYER with {}({}) Power: {} ({} / {} / {} / {}), TR: {}", gadget,
                            level, data.powerLevel, truncated(data.runPowerLevel),
@@ -494,8 +494,7 @@ void Character::SetPlayerCharacterData() {
             data.permaBoostItems.push_back(item.PermaBoostItem);
         }
     }
-    GameManager* gameManager = GameManager::Instance();
-    if (auto* road = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr)
+    if (auto* road = RunningManager<TrophyRoadManager>())
         data.trophies = road->GetCurrentTrophiesValue();
     if (userProfile && userProfile->icon) data.pickedCoachIcon = *userProfile->icon;
     data.isVip = RaceVipLook::IsPlayerVip();

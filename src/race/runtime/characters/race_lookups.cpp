@@ -2,6 +2,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/assets/resources.h"
 #include "race/runtime/race_manager.h"
 
@@ -15,9 +16,6 @@ events::EventBus* GameEventBus() {
     return owner ? &owner->GetEventBus() : nullptr;
 }
 
-RaceManager* FindRaceManager() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<RaceManager>() : nullptr;
-}
+RaceManager* FindRaceManager() { return RunningManager<RaceManager>(); }
 
 }  // namespace game

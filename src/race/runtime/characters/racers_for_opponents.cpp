@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "race/opponents/character_data.h"
 #include "race/opponents/opponent_racers.h"
 #include "race/runtime/characters/race_character.h"
@@ -34,8 +35,7 @@ std::optional<OpponentRacers::Gadgets> RankGadgets(
     const std::string& sequence, const OpponentRacers::Gadgets& gadgets,
     const std::map<deterministic::DeterministicTerrain, float>& terrainLevels,
     int32_t gadgetLevel) {
-    GameManager* manager = GameManager::Instance();
-    RaceManager* races = manager ? manager->GetManager<RaceManager>() : nullptr;
+    RaceManager* races = RunningManager<RaceManager>();
     if (!races) return std::nullopt;
     OpponentRacers::Gadgets ranked;
     for (const auto& result :

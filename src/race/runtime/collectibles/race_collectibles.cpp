@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/settings/haptic_manager.h"
 #include "engine/assets/resources.h"
 #include "engine/async/scheduler.h"
@@ -225,8 +226,7 @@ namespace {
 
 void PlaySfx(const std::string& clip, std::optional<float> cooldown) {
     if (clip.empty()) return;
-    GameManager* game = GameManager::Instance();
-    auto* sounds = game ? game->GetManager<uiflow::SoundManager>() : nullptr;
+    auto* sounds = RunningManager<uiflow::SoundManager>();
     if (!sounds) return;
     if (cooldown) {
         sounds->PlaySfx(clip, uiflow::SfxTag::PlayerGadget, *cooldown);

@@ -9,6 +9,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/pooling/object_pool_service.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator.h"
@@ -91,15 +92,9 @@ void InGameUI::OnDestroy() {
     uiflow::AUIFlowBehaviour::OnDestroy();
 }
 
-RaceManager* InGameUI::Manager() const {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
-}
+RaceManager* InGameUI::Manager() const { return RunningManager<RaceManager>(); }
 
-CameraManager* InGameUI::Cameras() const {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<CameraManager>() : nullptr;
-}
+CameraManager* InGameUI::Cameras() const { return RunningManager<CameraManager>(); }
 
 InGameUI::UiMode InGameUI::CurrentUiMode() const {
     const auto data = gamedata::GameDataLoader::GetGameData();
@@ -251,8 +246,7 @@ void InGameUI::UpdateCameraSprite() {
 }
 
 void InGameUI::OnToggleNamesButtonClick() {
-    GameManager* gameManager = GameManager::Instance();
-    auto* bus = gameManager ? gameManager->GetManager<events::EventBusScriptable>() : nullptr;
+    auto* bus = RunningManager<events::EventBusScriptable>();
     if (bus) bus->GetEventBus().DispatchEvent(ToggleNamesDisplayEvent{});
 }
 
@@ -272,8 +266,7 @@ void InGameUI::StopListeningToJoystick() {
 
 void InGameUI::Play() {
     if (countdownClipId.empty()) return;
-    GameManager* gameManager = GameManager::Instance();
-    auto* sounds = gameManager ? gameManager->GetManager<uiflow::SoundManager>() : nullptr;
+    auto* sounds = RunningManager<uiflow::SoundManager>();
     if (sounds) sounds->PlaySfx(countdownClipId, uiflow::SfxTag::UI);
 }
 

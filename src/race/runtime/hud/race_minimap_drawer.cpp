@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -25,10 +26,7 @@ glm::vec2 RaceMiniMapDrawer::SegmentInfo::GetVector2FromDistance(float distance)
     return startPos + (endPos - startPos) * share;
 }
 
-RaceManager* RaceMiniMapDrawer::Manager() const {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
-}
+RaceManager* RaceMiniMapDrawer::Manager() const { return RunningManager<RaceManager>(); }
 
 void RaceMiniMapDrawer::Awake() {
     _updating = false;

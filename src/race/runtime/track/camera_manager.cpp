@@ -7,6 +7,7 @@
 
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/base/log.h"
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/clear_shot.h"
@@ -73,8 +74,7 @@ CameraMode CameraManager::ToNextCameraMode() {
 }
 
 void CameraManager::AddCameraAnalytics(CameraMode mode) {
-    const GameManager* game = GameManager::Instance();
-    if (auto* analytics = game ? game->GetManager<CustomAnalyticsManager>() : nullptr)
+    if (auto* analytics = RunningManager<CustomAnalyticsManager>())
         analytics->AddCameraAnalytics(mode == CameraMode::Free ? FreeCameraAnalytics
                                                                : FollowCameraAnalytics);
 }
@@ -101,8 +101,7 @@ void CameraManager::SetCameraMode(CameraModeOverride cameraOverride) {
 }
 
 void CameraManager::ApplyCameraMode(CameraMode mode) {
-    GameManager* gameManager = GameManager::Instance();
-    RaceManager* manager = gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
+    RaceManager* manager = RunningManager<RaceManager>();
     RaceBehavior* track = manager && manager->lastRace ? manager->lastRace->Result() : nullptr;
     if (!track || !track->cameraSwitch) return;
     track->cameraSwitch->SetCameraSet(mode == CameraMode::Free ? 0 : 1);

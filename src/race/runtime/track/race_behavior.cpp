@@ -7,6 +7,7 @@
 
 #include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "core/terrain/terrain_type.h"
 #include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
@@ -357,15 +358,9 @@ void RaceBehavior::AutoSetCameraReferences() {
     first(followCamera);
 }
 
-RaceManager* RaceBehavior::GetRaceManager() const {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
-}
+RaceManager* RaceBehavior::GetRaceManager() const { return RunningManager<RaceManager>(); }
 
-CameraManager* RaceBehavior::GetCameraManager() const {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<CameraManager>() : nullptr;
-}
+CameraManager* RaceBehavior::GetCameraManager() const { return RunningManager<CameraManager>(); }
 
 void RaceBehavior::SetDeterministicResolution(Resolution resolution) {
     _deterministicResolution = std::move(resolution);
@@ -389,14 +384,12 @@ RaceTrack& AddRaceBehavior(engine::SceneObject& root) { return root.AddComponent
 RaceBehavior* RaceBehaviorOf(RaceTrack& track) { return dynamic_cast<RaceBehavior*>(&track); }
 
 RaceWidthOverrider* GameWidthOverrider() {
-    GameManager* gameManager = GameManager::Instance();
-    RaceManager* races = gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
+    RaceManager* races = RunningManager<RaceManager>();
     return races ? races->raceWidthOverrider.Get() : nullptr;
 }
 
 CameraGenerator* GameCameraGenerator() {
-    GameManager* gameManager = GameManager::Instance();
-    CameraManager* cameras = gameManager ? gameManager->GetManager<CameraManager>() : nullptr;
+    CameraManager* cameras = RunningManager<CameraManager>();
     return cameras ? cameras->GetCameraGenerator() : nullptr;
 }
 

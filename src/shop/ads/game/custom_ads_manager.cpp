@@ -4,6 +4,7 @@
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
@@ -32,10 +33,7 @@ events::EventBusScriptable* Bus() {
 
 }  // namespace
 
-CustomAdsManager* CustomAdsManager::Instance() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<CustomAdsManager>() : nullptr;
-}
+CustomAdsManager* CustomAdsManager::Instance() { return RunningManager<CustomAdsManager>(); }
 
 pellwick::ads::AdsService* CustomAdsManager::Ads() const {
     return pellwick::services::ServicesManager::Instance().GetService<pellwick::ads::AdsService>(
@@ -43,8 +41,7 @@ pellwick::ads::AdsService* CustomAdsManager::Ads() const {
 }
 
 CustomAnalyticsManager* CustomAdsManager::Analytics() const {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<CustomAnalyticsManager>() : nullptr;
+    return RunningManager<CustomAnalyticsManager>();
 }
 
 void CustomAdsManager::OnStart() {
@@ -92,9 +89,7 @@ void CustomAdsManager::TriggerFailure() {
         _noAdAvailableMsg = uiflow::Localize::Translate("NO_AD_AVAILABLE_ERROR");
     if (uiflow::FlyingTextDisplayer* text = _flyingTextDisplayer.Get())
         text->Show(_noAdAvailableMsg);
-    GameManager* game = GameManager::Instance();
-    if (auto* sound = game ? game->GetManager<uiflow::SoundManager>() : nullptr)
-        sound->PlayUIFailSound();
+    if (auto* sound = RunningManager<uiflow::SoundManager>()) sound->PlayUIFailSound();
 }
 
 void CustomAdsManager::StartRewarded() { onRewardedStart.Invoke(*this, "onRewardedStart"); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/assets/resources.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
@@ -91,8 +92,7 @@ void UIFlowButton::OnPointerClick(const engine::ui::PointerEvent& event) {
                           " clicked on button too fast ! ");
     }
     if (!audioClip.IsValid()) return;
-    GameManager* gameManager = GameManager::Instance();
-    SoundManager* sounds = gameManager ? gameManager->GetManager<SoundManager>() : nullptr;
+    SoundManager* sounds = RunningManager<SoundManager>();
     if (!sounds) return;
     if (clipType == ClipType::Default) {
         sounds->PlaySfx(audioClip, SfxTag::UI);

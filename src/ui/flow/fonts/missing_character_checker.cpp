@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/font_asset.h"
@@ -15,8 +16,7 @@
 namespace game::uiflow {
 
 GameFontManager* MissingCharacterChecker::Manager() const {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<GameFontManager>() : nullptr;
+    return RunningManager<GameFontManager>();
 }
 
 void MissingCharacterChecker::Awake() {

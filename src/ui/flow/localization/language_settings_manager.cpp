@@ -6,6 +6,7 @@
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
@@ -19,10 +20,7 @@
 namespace game::uiflow {
 namespace {
 
-CustomAnalyticsManager* Catalogue() {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<CustomAnalyticsManager>() : nullptr;
-}
+CustomAnalyticsManager* Catalogue() { return RunningManager<CustomAnalyticsManager>(); }
 
 }  // namespace
 

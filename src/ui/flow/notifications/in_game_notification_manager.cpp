@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "services/core/services_manager.h"
@@ -15,8 +16,7 @@ namespace game {
 using Status = InGameNotificationStatus;
 
 InGameNotificationManager* InGameNotificationManager::Instance() {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<InGameNotificationManager>() : nullptr;
+    return RunningManager<InGameNotificationManager>();
 }
 
 void InGameNotificationManager::OnStart() {

@@ -1,6 +1,7 @@
 #include "ui/flow/popups/haptic_event_toggle.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/widgets/button.h"
 #include "ui/flow/sound/sound_manager.h"
@@ -8,10 +9,7 @@
 namespace game::haptic {
 
 void HapticEventToggle::Start() {
-    _lazyHapticManager = engine::Lazy<HapticManager>([] {
-        GameManager* gameManager = GameManager::Instance();
-        return gameManager ? gameManager->GetManager<HapticManager>() : nullptr;
-    });
+    _lazyHapticManager = ManagerLookup<HapticManager>();
     toggle->SetIsOnWithoutNotify(HapticManager::IsHapticOn());
     toggle->onValueChanged.Add(this, &HapticEventToggle::SetHaptic);
 }

@@ -1,6 +1,7 @@
 #include "ui/flow/popups/language_settings_popup.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/assets/asset_database.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -13,10 +14,7 @@ namespace game::uiflow {
 
 void LanguageSettingsPopup::Awake() {
     AUIFlowBehaviour::Awake();
-    _lazyLanguageSettingsManager = engine::Lazy<LanguageSettingsManager>([] {
-        GameManager* gameManager = GameManager::Instance();
-        return gameManager ? gameManager->GetManager<LanguageSettingsManager>() : nullptr;
-    });
+    _lazyLanguageSettingsManager = ManagerLookup<LanguageSettingsManager>();
     LanguageSettingsManager* manager = _lazyLanguageSettingsManager.Get();
     const std::string current = platform::Localization::CurrentLanguage();
     for (const std::string& language : platform::Localization::GetAllLanguages()) {

@@ -1,6 +1,7 @@
 #include "ui/flow/popups/small_popups.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/graphic.h"
@@ -14,10 +15,7 @@
 namespace game::uiflow {
 namespace {
 
-SoundManager* Sound() {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<SoundManager>() : nullptr;
-}
+SoundManager* Sound() { return RunningManager<SoundManager>(); }
 
 constexpr float kPartnersMusicVolume = 0.4f;
 

@@ -1,16 +1,14 @@
 #include "ui/flow/sound/sound_components.h"
 
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/widgets/button.h"
 
 namespace game::uiflow {
 namespace {
 
-SoundManager* Sound() {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<SoundManager>() : nullptr;
-}
+SoundManager* Sound() { return RunningManager<SoundManager>(); }
 
 }  // namespace
 

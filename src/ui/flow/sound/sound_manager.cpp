@@ -8,6 +8,7 @@
 #include "core/data/game_services.h"
 #include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/async/scheduler.h"
 #include "engine/audio/sound_library.h"
@@ -41,10 +42,7 @@ std::string TagName(SfxTag tag) {
     return name.empty() ? std::to_string(static_cast<int32_t>(tag)) : std::string(name);
 }
 
-CustomAnalyticsManager* Analytics() {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<CustomAnalyticsManager>() : nullptr;
-}
+CustomAnalyticsManager* Analytics() { return RunningManager<CustomAnalyticsManager>(); }
 
 }  // namespace
 
