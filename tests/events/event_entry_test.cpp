@@ -17,7 +17,7 @@
 #include "events/game/game_event_data_generators.h"
 #include "events/game/game_event_notif_data_generator.h"
 #include "events/rolling/rolling_timer.h"
-#include "events_fixture.h"
+#include "event_screens_fixture.h"
 #include "events_screens/event_banners.h"
 #include "events_screens/event_popup_displayer.h"
 #include "events_screens/events_widget_controller.h"
@@ -62,28 +62,19 @@ std::string DailyLevels() {
     return rows + "]";
 }
 
-struct EventData {
-    deterministic::SimulationDataGenerators gadgets;
-    std::shared_ptr<gamedata::SlotDataGenerator> slots =
-        std::make_shared<gamedata::SlotDataGenerator>();
-    std::shared_ptr<gamedata::GameEventDataGenerator> events =
-        std::make_shared<gamedata::GameEventDataGenerator>();
-    std::unique_ptr<gamedata::BalancingLoader> loader;
-
-    /// With `requirementRows` and `modifierPoolRows` in place of the shipped tables when given.
+/// The test's rows, with `requirementRows` and `modifierPoolRows` in place of the shipped tables
+/// when given.
+struct EventData : testing::EventTables {
     explicit EventData(const std::string& slotRows = kSlots, const std::string& eventRows = kEvents,
                        const std::string& levelRows = kLevels,
                        const std::string& requirementRows = "",
-                       const std::string& modifierPoolRows = "") {
-        auto list = gadgets.List();
-        list.insert(list.begin(), std::make_shared<gamedata::RequirementsFactory>());
-        list.push_back(std::make_shared<gamedata::GameEventNotifDataGenerator>());
-        list.push_back(std::make_shared<LeaderboardRewardDataGenerator>());
-        list.push_back(std::make_shared<gamedata::GameEventLevelDataGenerator>());
-        list.push_back(slots);
-        list.push_back(events);
-        loader = std::make_unique<gamedata::BalancingLoader>(list);
-        std::vector<std::pair<std::string, std::string>> tables = {
+                       const std::string& modifierPoolRows = "")
+        : EventTables(Rows(slotRows, eventRows, levelRows, requirementRows, modifierPoolRows)) {}
+
+    static testing::TableRows Rows(const std::string& slotRows, const std::string& eventRows,
+                                   const std::string& levelRows, const std::string& requirementRows,
+                                   const std::string& modifierPoolRows) {
+        testing::TableRows tables = {
             {"game_data.EVENTS_SLOTS", slotRows},   {"game_data.EVENTS", eventRows},
             {"game_data.EVENTS_LEVELS", levelRows}, {"game_data.DAILY_LEVELS", DailyLevels()},
             {"game_data.DAILY_GIFT", "[]"},         {"game_data.EVENTS_POPUP", "[]"},
@@ -93,52 +84,14 @@ struct EventData {
             tables.emplace_back("game_data.REQUIREMENTS", requirementRows);
         if (!modifierPoolRows.empty())
             tables.emplace_back("game_data.MODIFIERS_POOL", modifierPoolRows);
-        loader->Start(gamedata::testing::ShippedDocument(tables));
+        return tables;
     }
 };
 
-class EventEntryTest : public testing::EventsTest {
+class EventEntryTest : public testing::EventScreensTest {
 protected:
+    using EventScreensTest::Launch;
     EventCenterManager& Launch() { return Launch(std::make_unique<EventData>()); }
-    EventCenterManager& Launch(std::unique_ptr<EventData> rows) {
-        Drop();
-        data = std::move(rows);
-        _host = &engine::SceneObject::Create("EventCenter");
-        auto& center = _host->AddComponent<EventCenterManager>();
-        center._slotDataGenerator = data->slots;
-        center.gameEventDataGenerator = data->events;
-        center.DoStart();
-        center.InitParser(*_items);
-        return center;
-    }
-    void SetUp() override {
-        EventsTest::SetUp();
-        _items = &engine::New<RollingItemsManager>();
-        // The game's screen configs, so that the popups and the lobby open as in the game.
-        uiflow::UIFlowManager::ResetStatics();
-        auto* configs = engine::Resources::Load<uiflow::UIConfigsSet>("UIFlow/UIConfigsSet");
-        auto* layers = engine::Resources::Load<uiflow::UILayersSet>("UIFlow/UILayersSet");
-        auto* pool = engine::Resources::Load<uiflow::UIFlowPool>("UIFlow/UIFlowPool");
-        ASSERT_TRUE(configs && layers && pool);
-        configs->Init();
-        configs->ResetAllConfigs();
-        layers->Init();
-        pool->Init();
-        _ui = &engine::SceneObject::Create("UI");
-        pool->SetUiFlowParent(&_ui->GetTransform());
-    }
-    void TearDown() override {
-        Drop();
-        engine::Object::DestroyImmediate(_items);
-        if (_ui) engine::Object::DestroyImmediate(_ui);
-        uiflow::UIFlowManager::ResetStatics();
-        EventsTest::TearDown();
-    }
-    void Drop() {
-        if (_host) engine::Object::DestroyImmediate(_host);
-        _host = nullptr;
-        data.reset();
-    }
     /// The battle royale after a lost run on its one free try: its fee is due.
     static void MakeFeeDue(AGameEvent& royale) {
         royale.EntryFee().SetEventFreeTriesUsed(1);
@@ -166,13 +119,6 @@ protected:
         if (!popup) throw std::runtime_error("the new-event popup did not open");
         return *popup;
     }
-
-    std::unique_ptr<EventData> data;
-    engine::SceneObject* _ui = nullptr;
-
-private:
-    engine::SceneObject* _host = nullptr;
-    RollingItemsManager* _items = nullptr;
 };
 
 TEST_F(EventEntryTest, TooFewGemsPayNothingAndExactlyTheFeePaysOnceForGood) {
@@ -280,7 +226,7 @@ std::vector<std::string> WidgetIds(const EventsWidgetController& column) {
 TEST_F(EventEntryTest, TheHomeColumnShowsTwoTimedEventsAndRebuildsWithoutOneThatEnds) {
     EventCenterManager& center =
         Launch(std::make_unique<EventData>(kWidgetSlots, kWidgetEvents, WidgetLevels()));
-    auto* found = engine::AssetDatabase::Instantiate("events/event_widgets", &_ui->GetTransform())
+    auto* found = engine::AssetDatabase::Instantiate("events/event_widgets", &ui->GetTransform())
                       .GetComponent<EventsWidgetController>();
     ASSERT_TRUE(found);
     EventsWidgetController& column = *found;
@@ -301,7 +247,7 @@ TEST_F(EventEntryTest, TheHomeColumnShowsTwoTimedEventsAndRebuildsWithoutOneThat
 TEST_F(EventEntryTest, AWidgetMarksItsEventWithAnExclamationUntilTheEventIsSeen) {
     EventCenterManager& center =
         Launch(std::make_unique<EventData>(kWidgetSlots, kWidgetEvents, WidgetLevels()));
-    auto* column = engine::AssetDatabase::Instantiate("events/event_widgets", &_ui->GetTransform())
+    auto* column = engine::AssetDatabase::Instantiate("events/event_widgets", &ui->GetTransform())
                        .GetComponent<EventsWidgetController>();
     ASSERT_TRUE(column);
     center.ForceSetCurrentEvents();
@@ -385,7 +331,7 @@ TEST_F(EventEntryTest, APreviewLockedBehindAnUnknownEventNamesNoEvent) {
         return gamedata::RequirementsFactory::GetRequirement(row);
     };
     auto* preview =
-        engine::AssetDatabase::Instantiate("events/event_banner_preview", &_ui->GetTransform())
+        engine::AssetDatabase::Instantiate("events/event_banner_preview", &ui->GetTransform())
             .GetComponent<EventBannerPreview>();
     ASSERT_TRUE(preview);
     // The permanent event, announced next behind an event that no table holds.
@@ -404,9 +350,9 @@ TEST_F(EventEntryTest, ABannerEntersItsEventOnceUntilThatEventsEntryPopupCloses)
     int asked = 0;
     Bus().AddListener<DownloadEventRaceEvent>(EventListener<DownloadEventRaceEvent>(
         &center, "count", [&asked](DownloadEventRaceEvent) { ++asked; }));
-    auto* banner = engine::AssetDatabase::Instantiate("events/event_banner_battle_royale",
-                                                      &_ui->GetTransform())
-                       .GetComponent<EventBannerUI>();
+    auto* banner =
+        engine::AssetDatabase::Instantiate("events/event_banner_battle_royale", &ui->GetTransform())
+            .GetComponent<EventBannerUI>();
     ASSERT_TRUE(banner && banner->_eventBusScriptable);
     const auto royale = center.GetEventById("royale");
     royale->DisplayInfo().SetHasBeenRevealed(true);
@@ -447,7 +393,7 @@ TEST_F(EventEntryTest, APreviewShowsTheLockThatHoldsItsEventBack) {
         return gamedata::RequirementsFactory::GetRequirement(row);
     };
     auto* preview =
-        engine::AssetDatabase::Instantiate("events/event_banner_preview", &_ui->GetTransform())
+        engine::AssetDatabase::Instantiate("events/event_banner_preview", &ui->GetTransform())
             .GetComponent<EventBannerPreview>();
     ASSERT_TRUE(preview);
     using Lock = EventBannerPreview::LockType;
@@ -497,7 +443,7 @@ TEST_F(EventEntryTest, TheMountainQuestPreviewWearsItsEventsLogo) {
         R"([{"EVENT_ID":"quest","LEVEL":1,"PLAYERS":6},{"EVENT_ID":"plain","LEVEL":1,"PLAYERS":6}])";
     EventCenterManager& center = Launch(std::make_unique<EventData>(kSlots, events, levels));
     auto* preview = engine::AssetDatabase::Instantiate("events/event_banner_preview_gadget_ascent",
-                                                       &_ui->GetTransform())
+                                                       &ui->GetTransform())
                         .GetComponent<GadgetAscentEventBannerPreview>();
     ASSERT_TRUE(preview && preview->logoImage);
     const std::string shipped = preview->logoImage->SpriteName();

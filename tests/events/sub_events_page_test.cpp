@@ -13,7 +13,7 @@
 #include "events/core/event_center_manager.h"
 #include "events/game/game_event_data_generators.h"
 #include "events/game/game_event_notif_data_generator.h"
-#include "events_fixture.h"
+#include "event_screens_fixture.h"
 #include "events_screens/events_menu.h"
 #include "events_screens/player_power_displayer.h"
 #include "events_screens/sub_events_menu.h"
@@ -80,70 +80,19 @@ std::string Levels() {
                   R"("REWARD_QUANTITY":1,"MIN_RANK_REWARD":3,"PLAYERS":6}])";
 }
 
-struct SubEventData {
-    deterministic::SimulationDataGenerators gadgets;
-    std::shared_ptr<gamedata::SlotDataGenerator> slots =
-        std::make_shared<gamedata::SlotDataGenerator>();
-    std::shared_ptr<gamedata::GameEventDataGenerator> events =
-        std::make_shared<gamedata::GameEventDataGenerator>();
-    std::unique_ptr<gamedata::BalancingLoader> loader;
+/// The test's slot, events, levels and requirements.
+testing::TableRows SubEventRows() {
+    return {{"game_data.EVENTS_SLOTS", kSlots},    {"game_data.EVENTS", kEvents},
+            {"game_data.EVENTS_LEVELS", Levels()}, {"game_data.REQUIREMENTS", kRequirements},
+            {"game_data.DAILY_LEVELS", "[]"},      {"game_data.DAILY_GIFT", "[]"},
+            {"game_data.EVENTS_POPUP", "[]"},      {"game_data.EVENTS_SPECIALCOST", "[]"},
+            {"live_ops.LIVE_OPS_EVENTS", "[]"},    {"live_ops.EVENTS_LEVELS", "[]"}};
+}
 
-    SubEventData() {
-        auto list = gadgets.List();
-        list.insert(list.begin(), std::make_shared<gamedata::RequirementsFactory>());
-        list.push_back(std::make_shared<gamedata::GameEventNotifDataGenerator>());
-        list.push_back(std::make_shared<LeaderboardRewardDataGenerator>());
-        list.push_back(std::make_shared<gamedata::GameEventLevelDataGenerator>());
-        list.push_back(slots);
-        list.push_back(events);
-        loader = std::make_unique<gamedata::BalancingLoader>(list);
-        loader->Start(gamedata::testing::ShippedDocument({{"game_data.EVENTS_SLOTS", kSlots},
-                                                          {"game_data.EVENTS", kEvents},
-                                                          {"game_data.EVENTS_LEVELS", Levels()},
-                                                          {"game_data.REQUIREMENTS", kRequirements},
-                                                          {"game_data.DAILY_LEVELS", "[]"},
-                                                          {"game_data.DAILY_GIFT", "[]"},
-                                                          {"game_data.EVENTS_POPUP", "[]"},
-                                                          {"game_data.EVENTS_SPECIALCOST", "[]"},
-                                                          {"live_ops.LIVE_OPS_EVENTS", "[]"},
-                                                          {"live_ops.EVENTS_LEVELS", "[]"}}));
-    }
-};
-
-class SubEventsPageTest : public testing::EventsTest {
+class SubEventsPageTest : public testing::EventScreensTest {
 protected:
     EventCenterManager& Launch() {
-        data = std::make_unique<SubEventData>();
-        _host = &engine::SceneObject::Create("EventCenter");
-        auto& center = _host->AddComponent<EventCenterManager>();
-        center._slotDataGenerator = data->slots;
-        center.gameEventDataGenerator = data->events;
-        center.DoStart();
-        center.InitParser(*_items);
-        return center;
-    }
-    void SetUp() override {
-        EventsTest::SetUp();
-        _items = &engine::New<RollingItemsManager>();
-        uiflow::UIFlowManager::ResetStatics();
-        auto* configs = engine::Resources::Load<uiflow::UIConfigsSet>("UIFlow/UIConfigsSet");
-        auto* layers = engine::Resources::Load<uiflow::UILayersSet>("UIFlow/UILayersSet");
-        auto* pool = engine::Resources::Load<uiflow::UIFlowPool>("UIFlow/UIFlowPool");
-        ASSERT_TRUE(configs && layers && pool);
-        configs->Init();
-        configs->ResetAllConfigs();
-        layers->Init();
-        pool->Init();
-        _ui = &engine::SceneObject::Create("UI");
-        pool->SetUiFlowParent(&_ui->GetTransform());
-    }
-    void TearDown() override {
-        if (_host) engine::Object::DestroyImmediate(_host);
-        data.reset();
-        engine::Object::DestroyImmediate(_items);
-        if (_ui) engine::Object::DestroyImmediate(_ui);
-        uiflow::UIFlowManager::ResetStatics();
-        EventsTest::TearDown();
+        return EventScreensTest::Launch(std::make_unique<testing::EventTables>(SubEventRows()));
     }
 
     /// Opens the page as a banner of the events page does, and lets it settle.
@@ -183,15 +132,8 @@ protected:
     /// The center read its slots again from none: the game data lost its slots.
     void DropSlots(EventCenterManager& center) {
         center._slotDataGenerator = nullptr;
-        center.InitParser(*_items);
+        center.InitParser(*items);
     }
-
-    std::unique_ptr<SubEventData> data;
-
-private:
-    engine::SceneObject* _host = nullptr;
-    engine::SceneObject* _ui = nullptr;
-    RollingItemsManager* _items = nullptr;
 };
 
 TEST_F(SubEventsPageTest, ListsTheBannersPlayableSubEventsThenTheLockedOnesThenTheWheels) {

@@ -14,7 +14,7 @@
 #include "events/core/daily_gift_manager.h"
 #include "events/core/event_center_manager.h"
 #include "events/core/game_event_kinds.h"
-#include "events/events_fixture.h"
+#include "events/event_screens_fixture.h"
 #include "events/game/game_event_data_generators.h"
 #include "events/game/game_event_notif_data_generator.h"
 #include "gadgets/simulation_data_generators.h"
@@ -47,7 +47,7 @@ constexpr const char* kPopups =
     R"({"POPUP_ID":"pop","CONTAINER":"Rule","TITLE":"EVENT_WINTER_RALLY_NAME"},)"
     R"({"POPUP_ID":"pop","CONTAINER":"Rule","TITLE":"EVENT_WINTER_RALLY_NAME"}])";
 
-using Overrides = std::vector<std::pair<std::string, std::string>>;
+using Overrides = events::testing::TableRows;
 
 /// The test's own special rally, its classic race and their popup rows.
 Overrides OwnEvents() {
@@ -67,65 +67,19 @@ Overrides ShippedRally() {
              R"("REWARD_QUANTITY":5,"PLAYERS":6}])"}};
 }
 
-struct EventData {
-    deterministic::SimulationDataGenerators gadgets;
-    std::shared_ptr<gamedata::SlotDataGenerator> slots =
-        std::make_shared<gamedata::SlotDataGenerator>();
-    std::shared_ptr<gamedata::GameEventDataGenerator> events =
-        std::make_shared<gamedata::GameEventDataGenerator>();
-    std::unique_ptr<gamedata::BalancingLoader> loader;
-
-    explicit EventData(const Overrides& overrides) {
-        auto list = gadgets.List();
-        list.insert(list.begin(), std::make_shared<gamedata::RequirementsFactory>());
-        list.push_back(std::make_shared<gamedata::GameEventNotifDataGenerator>());
-        list.push_back(std::make_shared<LeaderboardRewardDataGenerator>());
-        list.push_back(std::make_shared<gamedata::GameEventLevelDataGenerator>());
-        list.push_back(slots);
-        list.push_back(events);
-        loader = std::make_unique<gamedata::BalancingLoader>(list);
-        loader->Start(gamedata::testing::ShippedDocument(overrides));
-    }
-};
-
-class LiveEventPopupTest : public events::testing::EventsTest {
+class LiveEventPopupTest : public events::testing::EventScreensTest {
 protected:
     void SetUp() override {
-        EventsTest::SetUp();
-        items = &engine::New<events::RollingItemsManager>();
-        UIFlowManager::ResetStatics();
-        auto* configs = engine::Resources::Load<uiflow::UIConfigsSet>("UIFlow/UIConfigsSet");
-        auto* layers = engine::Resources::Load<uiflow::UILayersSet>("UIFlow/UILayersSet");
-        auto* pool = engine::Resources::Load<uiflow::UIFlowPool>("UIFlow/UIFlowPool");
-        ASSERT_TRUE(configs && layers && pool);
-        configs->Init();
-        configs->ResetAllConfigs();
-        layers->Init();
-        pool->Init();
-        ui = &engine::SceneObject::Create("UI");
-        pool->SetUiFlowParent(&ui->GetTransform());
+        EventScreensTest::SetUp();
         Launch(OwnEvents());
     }
     /// A start of the game: the models made again from the balancing, and a new event center.
     void Launch(const Overrides& overrides) {
-        if (host) engine::Object::DestroyImmediate(host);
-        data.reset();
-        data = std::make_unique<EventData>(overrides);
-        host = &engine::SceneObject::Create("EventCenter");
-        center = &host->AddComponent<events::EventCenterManager>();
-        center->_slotDataGenerator = data->slots;
-        center->gameEventDataGenerator = data->events;
-        center->DoStart();
-        center->InitParser(*items);
+        EventScreensTest::Launch(std::make_unique<events::testing::EventTables>(overrides));
     }
     void TearDown() override {
         UIFlowManager::CloseElement(UIIds::PopupNewLiveEvent);
-        engine::Object::DestroyImmediate(host);
-        data.reset();
-        engine::Object::DestroyImmediate(items);
-        engine::Object::DestroyImmediate(ui);
-        UIFlowManager::ResetStatics();
-        EventsTest::TearDown();
+        EventScreensTest::TearDown();
     }
     LiveEventPopUpDisplayer& Open(const std::shared_ptr<events::AGameEvent>& gameEvent) {
         UIFlowManager::OpenElement(UIIds::PopupNewLiveEvent, uiflow::Payload::Share(gameEvent));
@@ -141,12 +95,6 @@ protected:
     static bool Shown(const engine::Ref<engine::SceneObject>& object) {
         return object && object->ActiveSelf();
     }
-
-    std::unique_ptr<EventData> data;
-    events::EventCenterManager* center = nullptr;
-    engine::SceneObject* host = nullptr;
-    engine::SceneObject* ui = nullptr;
-    events::RollingItemsManager* items = nullptr;
 };
 
 TEST_F(LiveEventPopupTest, TheFirstShowingBlocksClosingUnderConfettiAndTheNextAllowsIt) {
