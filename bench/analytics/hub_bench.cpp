@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/bench_folder.h"
 #include "analytics/analytics_service.h"
 #include "analytics/backend/analytics_messages.h"
 #include "data/batch_manager.h"
@@ -29,8 +30,7 @@ using analytics::UserEvent;
 
 struct BenchFolder {
     BenchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
+        path = benchsupport::FreshBenchFolder();
         engine::DataFolder::Open(path);
     }
     ~BenchFolder() {

@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "../support/bench_folder.h"
 #include "backend/remote_settings/module_urls.h"
 #include "backend/remote_settings/remote_settings_service.h"
 #include "data/cloud/data_cache.h"
@@ -127,8 +128,7 @@ void Pump(const engine::Task<T>& task) {
 /// The stores of a device against a local server of its own, in a folder of its own.
 struct RemoteRun {
     RemoteRun() {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
+        path = benchsupport::FreshBenchFolder();
         localserver::ServerOptions options;
         options.dataDir = path / "server";
         options.contentDir = path / "content";

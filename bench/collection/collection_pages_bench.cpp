@@ -118,11 +118,7 @@ void StockTheCollection(localserver::Server& server) {
     const Frames frames = FortyFrames();
     server.SetRemoteValue("hall_of_fame.FRAMES", frames.frames);
     server.SetRemoteValue("hall_of_fame.FRAME_ITEMS", frames.items);
-    server.SetRemoteValue(
-        "game_data.TUTORIAL_STEPS",
-        R"([{"STEP_NAME":"first_race","ENABLED":false},{"STEP_NAME":"lobby_gadget","ENABLED":false},)"
-        R"({"STEP_NAME":"first_chest","ENABLED":false},{"STEP_NAME":"training","ENABLED":false},)"
-        R"({"STEP_NAME":"events","ENABLED":false}])");
+    benchsupport::SkipTutorialSteps(server);
 }
 
 /// Frames presented and pictures drawn by cameras into their textures, as counted so far.

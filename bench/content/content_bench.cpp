@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "../support/bench_folder.h"
 #include "content/fonts/font_atlas_cdn_loader.h"
 #include "content/remote/addressable_cdn.h"
 #include "content/remote/addressable_cdn_settings.h"
@@ -65,8 +66,7 @@ std::string Zip(const fs::path& file,
 /// A local server serving one folder, a shipped folder and a device cache.
 struct ContentRun {
     ContentRun() {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
+        path = benchsupport::FreshBenchFolder();
         fs::create_directories(path / "served");
         fs::create_directories(path / "shipped");
         localserver::ServerOptions options;

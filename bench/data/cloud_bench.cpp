@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "../support/bench_folder.h"
 #include "backend/login/zem_login.h"
 #include "data/cloud/data_cache.h"
 #include "data/cloud/data_cache_controller.h"
@@ -48,8 +49,7 @@ void Pump(const engine::Task<T>& task) {
 /// A logged-in player's data cache against a local server of its own, in a folder of its own.
 struct CloudRun {
     CloudRun() {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
+        path = benchsupport::FreshBenchFolder();
         // The client reads the secrets it shares with the server once per process: every
         // benchmark of the program uses the one folder of secrets.
         const fs::path config =

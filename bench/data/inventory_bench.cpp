@@ -1,9 +1,5 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
-#include <stdlib.h>
-
-#include <chrono>
-#include <thread>
 
 #include <filesystem>
 #include <memory>
@@ -12,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "../support/bench_folder.h"
+#include "../support/local_server_run.h"
 #include "backend/login/zem_login.h"
 #include "data/cloud/data_cache.h"
 #include "data/cloud/data_cache_online_config.h"
@@ -23,7 +21,6 @@
 #include "data/inventory/player_inventory_settings.h"
 #include "data/inventory/shop_catalogue.h"
 #include "engine/app/loop.h"
-#include "engine/base/project_root.h"
 #include "engine/storage/data_folder.h"
 #include "engine/web/web_routing.h"
 #include "localserver/server.h"
@@ -39,8 +36,7 @@ constexpr int kResources = 300;
 /// saves folder of its own.
 struct InventoryRun {
     InventoryRun() {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
+        path = benchsupport::FreshBenchFolder();
         engine::DataFolder::Open(path);
         local = &engine::New<DataCacheLocal>();
         (void)local->AsyncInit().Result();
@@ -111,40 +107,23 @@ void PlainMapIncrement(benchmark::State& state) {
 }
 BENCHMARK(PlainMapIncrement);
 
-/// Frames until the task ends; disk and network results arrive at the start of a frame.
-template <class T>
-void Pump(const engine::Task<T>& task) {
-    while (!task.IsCompleted()) {
-        engine::Loop::Step(0);
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
-    }
-}
-
 /// The local server in a folder of its own, with the device's player logged in.
 struct ServerRun {
     ServerRun() {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
+        path = benchsupport::FreshBenchFolder();
         // The client reads the secrets it shares with the server once per process: every
         // benchmark of the program uses the one folder of secrets.
         const fs::path config =
             fs::temp_directory_path() / ("quorvane-bench-config-" + std::to_string(::getpid()));
         ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        engine::DataFolder::Open(path / "saves");
-        localserver::ServerOptions options;
-        options.dataDir = path / "server";
-        options.contentDir = path;
-        options.remoteDir = engine::ProjectRoot() / "assets/remote";
-        server = std::make_unique<localserver::Server>(options);
-        server->Start();
-        engine::WebRouting::SetLocalServer(server->Port());
+        server = benchsupport::StartRoutedServer(path);
         // The login keeps the player's identity in the device-local store.
         local = &engine::New<DataCacheLocal>();
         (void)local->AsyncInit().Result();
         auto& login = engine::New<pellwick::backend::login::ZemLogin>();
         login.UseDataCacheLocal(local);
         const auto started = login.AsyncInit();
-        Pump(started);
+        benchsupport::Pump(started);
         loggedIn = login.IsAuthenticated();
     }
     ~ServerRun() {
@@ -177,7 +156,7 @@ void InventoryPatchOfChangedResources(benchmark::State& state) {
             items.emplace_back(fmt::format("gadget.token_{}", i), round + i);
         const auto sent =
             client.PatchPlayerInventory(inventory::PatchUserInventoryParams(std::move(items), {}));
-        Pump(sent);
+        benchsupport::Pump(sent);
         if (!sent.Result()) state.SkipWithError("the server refused the inventory");
     }
 }

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "../support/bench_folder.h"
 #include "data/data_cache_local.h"
 #include "data/file_storage.h"
 #include "engine/storage/data_folder.h"
@@ -21,8 +22,7 @@ using pellwick::data::FileStorage;
 /// A saves folder of its own, open for the run and removed after it.
 struct BenchFolder {
     BenchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
+        path = benchsupport::FreshBenchFolder();
         engine::DataFolder::Open(path);
     }
     ~BenchFolder() {

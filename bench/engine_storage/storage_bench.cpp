@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "../support/bench_folder.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
 #include "engine/storage/preferences.h"
@@ -17,10 +18,7 @@ namespace fs = std::filesystem;
 
 /// A fresh folder under the system's temporary folder, removed with everything in it.
 struct BenchFolder {
-    BenchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
+    BenchFolder() { path = benchsupport::FreshBenchFolder(); }
     ~BenchFolder() { fs::remove_all(path); }
     fs::path path;
 };

@@ -80,11 +80,7 @@ int FillSquad(HomeGame& home, const std::string& player) {
 
 void BM_SquadEventPageOfAFullSquad(benchmark::State& state) {
     HomeGame home("squad-page", [](localserver::Server& server) {
-        server.SetRemoteValue(
-            "game_data.TUTORIAL_STEPS",
-            R"([{"STEP_NAME":"first_race","ENABLED":false},{"STEP_NAME":"lobby_gadget","ENABLED":false},)"
-            R"({"STEP_NAME":"first_chest","ENABLED":false},{"STEP_NAME":"training","ENABLED":false},)"
-            R"({"STEP_NAME":"events","ENABLED":false}])");
+        benchsupport::SkipTutorialSteps(server);
         // A squad run that goes on whatever the day, and no community event beside it.
         server.SetRemoteValue("live_ops.COMMUNITY_EVENTS", "[]");
         server.SetRemoteValue("live_ops.SQUAD_EVENTS.0.START_OFFSET_DAYS", "0");

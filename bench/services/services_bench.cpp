@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "../support/bench_folder.h"
 #include "analytics/analytics_service.h"
 #include "data/data_cache_local.h"
 #include "engine/app/loop.h"
@@ -54,11 +55,7 @@ const std::vector<std::string>& SeventyNames() {
 
 /// A saves folder of this process for the analytics hub's store.
 void OpenSaves() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quorvane-bench-services-XXXXXX").string();
-        return std::filesystem::path(::mkdtemp(pattern.data()));
-    }();
+    static const std::filesystem::path folder = benchsupport::FreshBenchFolder("bench-services");
     if (!engine::DataFolder::IsOpen()) engine::DataFolder::Open(folder);
 }
 

@@ -18,6 +18,7 @@
 
 #include <fmt/format.h>
 
+#include "../support/bench_folder.h"
 #include "backend/connectivity/online_checker_service.h"
 #include "backend/connectivity/ping_proxy_service.h"
 #include "data/cloud/data_cache.h"
@@ -62,8 +63,7 @@ bool PumpUntil(const std::function<bool()>& done) {
 /// A device's purchase funnel and stores against a local server of its own.
 struct PurchaseRun {
     PurchaseRun() {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
+        path = benchsupport::FreshBenchFolder();
         options.dataDir = path / "server";
         options.contentDir = path / "content";
         options.remoteDir = engine::ProjectRoot() / "assets/remote";

@@ -83,11 +83,7 @@ game::ShopManager* Shop() {
 /// 40 items in the shop and none of the tutorial's steps.
 void StockFortyItems(localserver::Server& server) {
     server.SetRemoteValue("game_data.SHOP", FortyItems());
-    server.SetRemoteValue(
-        "game_data.TUTORIAL_STEPS",
-        R"([{"STEP_NAME":"first_race","ENABLED":false},{"STEP_NAME":"lobby_gadget","ENABLED":false},)"
-        R"({"STEP_NAME":"first_chest","ENABLED":false},{"STEP_NAME":"training","ENABLED":false},)"
-        R"({"STEP_NAME":"events","ENABLED":false}])");
+    benchsupport::SkipTutorialSteps(server);
 }
 
 void BM_ShopPageOf40Cards(benchmark::State& state) {

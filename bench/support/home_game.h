@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "bench_folder.h"
 #include "engine/ui/widgets/scroll_view.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
@@ -35,6 +36,16 @@ struct ScreenOpening {
     bool opened = false;
 };
 
+/// Switches off the tutorial's steps that would stand between the home page and a screen: the
+/// first race, the lobby's gadget, the first chest, the training and the events.
+inline void SkipTutorialSteps(localserver::Server& server) {
+    server.SetRemoteValue(
+        "game_data.TUTORIAL_STEPS",
+        R"([{"STEP_NAME":"first_race","ENABLED":false},{"STEP_NAME":"lobby_gadget","ENABLED":false},)"
+        R"({"STEP_NAME":"first_chest","ENABLED":false},{"STEP_NAME":"training","ENABLED":false},)"
+        R"({"STEP_NAME":"events","ENABLED":false}])");
+}
+
 class HomeGame {
 public:
     using Clock = std::chrono::steady_clock;
@@ -44,10 +55,7 @@ public:
     /// Boots the game on fresh saves in a temporary folder named after `name`; `setUp` runs on
     /// the server before the boot. `AtHome` tells whether it got there.
     explicit HomeGame(const std::string& name, const ServerSetUp& setUp = {}) {
-        std::string pattern = (std::filesystem::temp_directory_path() /
-                               ("quorvane-" + name + "-XXXXXX"))
-                                  .string();
-        _saves = ::mkdtemp(pattern.data());
+        _saves = FreshBenchFolder(name);
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ::setenv("XDG_CONFIG_HOME", (_saves / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (_saves / "data").c_str(), 1);

@@ -6,11 +6,8 @@
 
 #include <stdlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
-#include <string>
-#include <thread>
 
 #include "analytics/analytics_service.h"
 #include "backend/login/zem_login.h"
@@ -19,25 +16,17 @@
 #include "data/cloud/data_cache.h"
 #include "data/data_cache_local.h"
 #include "data/inventory/player_inventory_service.h"
+#include "bench_folder.h"
 #include "engine/app/loop.h"
-#include "engine/base/project_root.h"
 #include "engine/storage/data_folder.h"
 #include "engine/web/web_routing.h"
 #include "inventory/inventory_manager.h"
+#include "local_server_run.h"
 #include "localserver/server.h"
 #include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
 
 namespace benchsupport {
-
-/// Runs frames until `task` is done.
-template <class T>
-void Pump(const engine::Task<T>& task) {
-    while (!task.IsCompleted()) {
-        engine::Loop::Step(0);
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
-    }
-}
 
 /// Registers `service` with the services manager and starts it.
 template <class T>
@@ -52,18 +41,9 @@ T& StartService(T& service) {
 /// `StartInventory` then starts the typed inventory the bench makes.
 struct PlayerDataRun {
     PlayerDataRun() {
-        namespace fs = std::filesystem;
-        std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
+        path = FreshBenchFolder();
         ::setenv("XDG_CONFIG_HOME", (path / "config").c_str(), 1);
-        engine::DataFolder::Open(path / "saves");
-        localserver::ServerOptions options;
-        options.dataDir = path / "server";
-        options.contentDir = path;
-        options.remoteDir = engine::ProjectRoot() / "assets/remote";
-        server = std::make_unique<localserver::Server>(options);
-        server->Start();
-        engine::WebRouting::SetLocalServer(server->Port());
+        server = StartRoutedServer(path);
         StartService(engine::New<pellwick::data::DataCacheLocal>());
         StartService(engine::New<pellwick::analytics::AnalyticsService>());
         StartService(engine::New<pellwick::backend::login::ZemLogin>());

@@ -49,11 +49,7 @@ size_t Rows(const game::tournaments::LeaderboardUIPopup* popup) {
 
 void BM_TournamentLeaderboardOf100Rows(benchmark::State& state) {
     HomeGame home("tournaments", [](localserver::Server& server) {
-        server.SetRemoteValue(
-            "game_data.TUTORIAL_STEPS",
-            R"([{"STEP_NAME":"first_race","ENABLED":false},{"STEP_NAME":"lobby_gadget","ENABLED":false},)"
-            R"({"STEP_NAME":"first_chest","ENABLED":false},{"STEP_NAME":"training","ENABLED":false},)"
-            R"({"STEP_NAME":"events","ENABLED":false}])");
+        benchsupport::SkipTutorialSteps(server);
         server.SetRemoteValue("game_data.TOURNAMENT_DIVISIONS.0.TOTAL_PLAYERS",
                               std::to_string(kPlayers));
     });

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/bench_folder.h"
 #include "analytics/partners/notifications/desktop_notifications_controller.h"
 #include "analytics/partners/notifications/local_notifications_remote_controller.h"
 #include "analytics/partners/notifications/notif.h"
@@ -52,8 +53,7 @@ BENCHMARK(BM_Schedule64LocalNotifications);
 
 // The plain alternative: writing 64 such records to a file, synced and put in place.
 void BM_Write64NotificationRecordsToAFile(benchmark::State& state) {
-    std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
-    const fs::path folder = ::mkdtemp(pattern.data());
+    const fs::path folder = benchsupport::FreshBenchFolder();
     DesktopNotificationSchedule schedule;
     for (int i = 0; i < 64; ++i)
         schedule.entries.push_back({std::to_string(i), "Quorvane", "Come back to race!", "",
