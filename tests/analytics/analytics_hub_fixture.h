@@ -7,12 +7,15 @@
 #include <chrono>
 #include <thread>
 #include "analytics/analytics_service.h"
+#include "analytics/tracking/session_tracker_service.h"
 #include "analytics_test_folder.h"
 #include "data/cloud/data_cache.h"
 #include "data/cloud/data_cache_online_config.h"
 #include "data/data_cache_local.h"
+#include "data/timer/game_timer_service.h"
 #include "engine/async/workers.h"
 #include "engine/object/object.h"
+#include "services/app_id/application_id.h"
 #include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
 #include "services/core/services_manager_events.h"
@@ -133,6 +136,11 @@ protected:
         }
         return found;
     }
+    /// The last event the providers received under this name, or null.
+    std::shared_ptr<UserEvent> Last(std::string_view name) const {
+        auto events = Events(name);
+        return events.empty() ? nullptr : events.back();
+    }
     static std::string ValueOf(const AttributeList& list, std::string_view key) {
         for (const auto& attribute : list) {
             if (attribute.Key == key) return attribute.Value.value_or("<absent>");
@@ -164,6 +172,29 @@ protected:
 
 private:
     AnalyticsService* _hub = nullptr;
+};
+
+/// A started hub with the services that count a session's play time (the game timer, the
+/// application's id and the session tracker), for a service that reports what a session played.
+class PlayTimeTest : public AnalyticsHubTest {
+protected:
+    /// Starts the hub, ends the services' start, then the play-time services and a T.
+    template <class T>
+    T& LaunchAfterTracker() {
+        StartHub();
+        EndServicesStart();
+        StartService<data::timer::GameTimerService>();
+        StartService<app_id::ApplicationIdService>();
+        tracker = &StartService<tracking::SessionTrackerService>();
+        return StartService<T>();
+    }
+    /// Plays until the tracker's whole play seconds have grown by `seconds`.
+    void PlayFor(int seconds) {
+        const int32_t until = tracker->GetTotalPlayTime() + seconds;
+        while (tracker->GetTotalPlayTime() < until) RunSeconds(0.25, 0.05);
+    }
+
+    tracking::SessionTrackerService* tracker = nullptr;
 };
 
 }  // namespace pellwick::analytics::testing

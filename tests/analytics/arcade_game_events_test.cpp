@@ -11,36 +11,20 @@ namespace pellwick::analytics {
 
 namespace {
 
-using testing::AnalyticsHubTest;
+using testing::PlayTimeTest;
 using Status = ArcadeGameEventsService::COMPLETION_STATUS;
 
-class ArcadeGameEventsTest : public AnalyticsHubTest {
+class ArcadeGameEventsTest : public PlayTimeTest {
 protected:
     void SetUp() override {
-        AnalyticsHubTest::SetUp();
+        PlayTimeTest::SetUp();
         GameModesHistory::Forget();
     }
     void TearDown() override {
         GameModesHistory::Forget();
-        AnalyticsHubTest::TearDown();
+        PlayTimeTest::TearDown();
     }
-    ArcadeGameEventsService& Launch() {
-        StartHub();
-        EndServicesStart();
-        StartService<data::timer::GameTimerService>();
-        StartService<app_id::ApplicationIdService>();
-        tracker = &StartService<tracking::SessionTrackerService>();
-        return StartService<ArcadeGameEventsService>();
-    }
-    void PlayFor(int seconds) {
-        const int32_t until = tracker->GetTotalPlayTime() + seconds;
-        while (tracker->GetTotalPlayTime() < until) RunSeconds(0.25, 0.05);
-    }
-    std::shared_ptr<UserEvent> Last(std::string_view name) const {
-        auto events = Events(name);
-        return events.empty() ? nullptr : events.back();
-    }
-    tracking::SessionTrackerService* tracker = nullptr;
+    ArcadeGameEventsService& Launch() { return LaunchAfterTracker<ArcadeGameEventsService>(); }
 };
 
 TEST_F(ArcadeGameEventsTest, APlayReportsTheLevelClearedBeforeItAndAWinRaisesIt) {

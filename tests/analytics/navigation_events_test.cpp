@@ -10,28 +10,11 @@ namespace pellwick::analytics {
 
 namespace {
 
-using testing::AnalyticsHubTest;
+using testing::PlayTimeTest;
 
-class NavigationEventsTest : public AnalyticsHubTest {
+class NavigationEventsTest : public PlayTimeTest {
 protected:
-    NavigationEventsService& Launch() {
-        StartHub();
-        EndServicesStart();
-        StartService<data::timer::GameTimerService>();
-        StartService<app_id::ApplicationIdService>();
-        tracker = &StartService<tracking::SessionTrackerService>();
-        return StartService<NavigationEventsService>();
-    }
-    /// Plays until the tracker's whole play seconds have grown by `seconds`.
-    void PlayFor(int seconds) {
-        const int32_t until = tracker->GetTotalPlayTime() + seconds;
-        while (tracker->GetTotalPlayTime() < until) RunSeconds(0.25, 0.05);
-    }
-    std::shared_ptr<UserEvent> Last(std::string_view name) const {
-        auto events = Events(name);
-        return events.empty() ? nullptr : events.back();
-    }
-    tracking::SessionTrackerService* tracker = nullptr;
+    NavigationEventsService& Launch() { return LaunchAfterTracker<NavigationEventsService>(); }
 };
 
 TEST_F(NavigationEventsTest, OpeningAMenuClosesThePreviousWithItsTimeAndTagsLaterEvents) {
