@@ -5,8 +5,12 @@
 // service signed in on the local game server, and other players who call the game server
 // directly, as another device would.
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "backend/connectivity/online_checker_service.h"
 #include "backend/connectivity/ping_proxy_service.h"
@@ -89,6 +93,25 @@ protected:
     std::string OwnId() const { return social->UserId(); }
     OtherPlayer Other(const std::string& customId) {
         return OtherPlayer(server->GamePort(), customId);
+    }
+    /// Runs frames until the condition holds, for at most ten seconds of real time.
+    bool RunUntil(const std::function<bool()>& condition) {
+        for (int i = 0; i < 2000 && !condition(); ++i) {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return condition();
+    }
+    /// The task's result, once it has ended within 20 seconds.
+    template <class T>
+    T Result(const engine::Task<T>& task) {
+        Await(task, 20);
+        return task.Result();
+    }
+    /// How many times the game server received the named call.
+    int Count(const std::string& call) {
+        const auto calls = CallsReceived();
+        return int(std::count(calls.begin(), calls.end(), call));
     }
     /// The named calls the game server received, in order.
     std::vector<std::string> CallsReceived() {

@@ -45,24 +45,7 @@ protected:
         RunUntil([&] { return event->CurrentStatus != nullptr; });
         return *event;
     }
-    /// Runs frames until the condition holds, for at most ten seconds of real time.
-    bool RunUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 2000 && !condition(); ++i) {
-            RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return condition();
-    }
-    template <class T>
-    T Result(const engine::Task<T>& task) {
-        Await(task, 20);
-        return task.Result();
-    }
     void Done(const engine::Task<void>& task) { Await(task, 20); }
-    int Count(const std::string& call) {
-        const auto calls = CallsReceived();
-        return int(std::count(calls.begin(), calls.end(), call));
-    }
     /// A grant of squad power, as the inventory announces it.
     void GrantSquadPower(int32_t quantity) {
         AfterInventoryAddEvent grant;

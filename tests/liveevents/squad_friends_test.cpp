@@ -78,23 +78,6 @@ protected:
         RunUntil([&] { return event->CurrentStatus != nullptr; });
         return *event;
     }
-    /// Runs frames until the condition holds, for at most ten seconds of real time.
-    bool RunUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 2000 && !condition(); ++i) {
-            RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return condition();
-    }
-    template <class T>
-    T Result(const engine::Task<T>& task) {
-        Await(task, 20);
-        return task.Result();
-    }
-    int Count(const std::string& call) {
-        const auto calls = CallsReceived();
-        return int(std::count(calls.begin(), calls.end(), call));
-    }
     /// Another player with a name and trophies.
     std::unique_ptr<OtherPlayer> Player(const std::string& customId, const std::string& name,
                                         int trophies) {

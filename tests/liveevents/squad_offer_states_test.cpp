@@ -96,13 +96,6 @@ protected:
     void Open() {
         page->OnOpen(uiflow::Payload::Share(std::static_pointer_cast<ALiveEvent>(event)));
     }
-    bool RunUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 2000 && !condition(); ++i) {
-            RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return condition();
-    }
     template <class T>
     bool InState() {
         SquadStateMachine* machine = page->StateMachine();

@@ -82,13 +82,6 @@ protected:
         return *event;
     }
     SquadOfferSynchronizer& Offers() { return *event->OfferSynchronizer(); }
-    bool RunUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 2000 && !condition(); ++i) {
-            RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return condition();
-    }
     /// A mate whom the player invited into the squad, and who accepted.
     void Join(OtherPlayer& mate) {
         QuorvaneSocialProfile invited;

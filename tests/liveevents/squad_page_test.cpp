@@ -48,22 +48,10 @@ protected:
     void Open() {
         page->OnOpen(uiflow::Payload::Share(std::static_pointer_cast<ALiveEvent>(event)));
     }
-    /// Runs frames until the condition holds, for at most ten seconds of real time.
-    bool RunUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 2000 && !condition(); ++i) {
-            RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return condition();
-    }
     template <class T>
     bool InState() {
         SquadStateMachine* machine = page->StateMachine();
         return machine && dynamic_cast<T*>(machine->CurrentState().get()) != nullptr;
-    }
-    int Count(const std::string& call) {
-        const auto calls = CallsReceived();
-        return int(std::count(calls.begin(), calls.end(), call));
     }
 
     gamedata::SerializedLiveEvent row;

@@ -95,13 +95,6 @@ protected:
         RunUntil([&] { return event->CurrentStatus != nullptr; });
         return *event;
     }
-    bool RunUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 2000 && !condition(); ++i) {
-            RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return condition();
-    }
     template <class T>
     T& Make(const std::string& address) {
         auto& made = engine::AssetDatabase::Instantiate(address, &root->GetTransform());

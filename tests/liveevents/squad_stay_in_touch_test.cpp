@@ -47,18 +47,6 @@ protected:
         RunUntil([&] { return event->CurrentStatus != nullptr; });
         return *event;
     }
-    bool RunUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 2000 && !condition(); ++i) {
-            RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return condition();
-    }
-    template <class T>
-    T Result(const engine::Task<T>& task) {
-        Await(task, 20);
-        return task.Result();
-    }
     /// A player who joins the squad and gives `power`.
     std::unique_ptr<OtherPlayer> Mate(const std::string& customId, const std::string& name,
                                       int power) {
