@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -128,6 +129,41 @@ TEST_F(WorldTest, ParticleBurstsRepeatByCycleAndReportTheirEnd) {
     RunFrames(2);
     sparks.AddTo(out, {0, 0, -5}, {0, 1, 0});
     EXPECT_GE(out.TriangleCount(), 4u) << "two quads, and the trail behind";
+}
+
+// A trail follows its object; one that stands still, or whose game time stands still (a frozen
+// screen), keeps what it draws instead of piling up points.
+TEST_F(WorldTest, ATrailGrowsWhereItsObjectMovesAndNotWhileItStandsStill) {
+    SceneObject& runner = SceneObject::Create("Runner");
+    auto& trail = runner.AddComponent<TrailRenderer>();
+    trail.time = 0.5f;
+    RunFrames(1);
+    for (int i = 1; i <= 10; ++i) {
+        runner.GetTransform().SetLocalPosition({0.1f * float(i), 0, 0});
+        RunFrames(1);
+    }
+    EXPECT_EQ(trail.PointCount(), 11u) << "a point for each place, all younger than its time";
+    WorldTriangles moving;
+    trail.AddTo(moving, {0, 0, -5});
+    EXPECT_EQ(moving.TriangleCount(), 20u) << "two triangles between each two places";
+
+    RunFrames(600, 0.0);  // ten seconds of frames in which no game time passes
+    EXPECT_EQ(trail.PointCount(), 11u);
+    WorldTriangles frozen;
+    trail.AddTo(frozen, {0, 0, -5});
+    EXPECT_EQ(frozen.vertices.size(), moving.vertices.size());
+    EXPECT_EQ(0, std::memcmp(frozen.vertices.data(), moving.vertices.data(),
+                             moving.vertices.size() * sizeof(WorldVertex)))
+        << "a frozen trail draws what it drew";
+
+    RunFrames(60);  // a second standing still
+    EXPECT_EQ(trail.PointCount(), 1u) << "the old places age out; the object's own stays";
+    WorldTriangles still;
+    trail.AddTo(still, {0, 0, -5});
+    EXPECT_EQ(still.TriangleCount(), 0u);
+    runner.GetTransform().SetLocalPosition({2, 0, 0});
+    RunFrames(1);
+    EXPECT_EQ(trail.PointCount(), 2u);
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ REGISTER_TYPE(ParticleSystem, Behaviour) {
 
 namespace {
 
+// Closer than this, two points of a trail are one place (world units).
+constexpr float kSamePlace = 1e-4f;
+
 template <class T>
 LiveSet<T>& LiveOf() {
     static auto* set = new LiveSet<T>();  // outlives every static that may still leave it
@@ -220,7 +223,7 @@ void ParticleSystem::AddTo(WorldTriangles& out, glm::vec3 eye, glm::vec3 up) con
     }
     for (size_t i = 0; i + 1 < _trail.size(); ++i) {
         const glm::vec3 a = _trail[i].first, b = _trail[i + 1].first;
-        if (glm::length(b - a) < 1e-4f) continue;
+        if (glm::length(b - a) < kSamePlace) continue;
         const glm::vec3 side = glm::normalize(glm::cross(b - a, eye - a)) * trailWidth * 0.5f;
         const float fade = 1 - _trail[i].second / trailLength;
         add(a - side, a + side, b + side, b - side, startColor.WithAlpha(startColor.a * fade));
@@ -243,14 +246,23 @@ void TrailRenderer::Update() {
     const auto dt = static_cast<float>(Clock::DeltaTime());
     for (auto& point : _points) point.second += dt;
     std::erase_if(_points, [&](const auto& point) { return point.second > time; });
-    if (emitting) _points.insert(_points.begin(), {GetTransform().Position(), 0.0f});
+    if (!emitting) return;
+    const glm::vec3 here = GetTransform().Position();
+    // Where the object has not moved the newest point stands for now: a point a frame in one
+    // place would draw nothing more, and while the game's time stands still (a frozen screen)
+    // the points would never age out and the trail would grow without end.
+    if (!_points.empty() && glm::length(here - _points.front().first) < kSamePlace) {
+        _points.front().second = 0;
+        return;
+    }
+    _points.insert(_points.begin(), {here, 0.0f});
 }
 
 void TrailRenderer::AddTo(WorldTriangles& out, glm::vec3 eye) const {
     if (time <= 0) return;
     for (size_t i = 0; i + 1 < _points.size(); ++i) {
         const glm::vec3 a = _points[i].first, b = _points[i + 1].first;
-        if (glm::length(b - a) < 1e-4f) continue;
+        if (glm::length(b - a) < kSamePlace) continue;
         const glm::vec3 side = glm::normalize(glm::cross(b - a, eye - a)) * width * 0.5f;
         const uint32_t near = Color::Lerp(startColor, endColor, _points[i].second / time).ToRgba8();
         const uint32_t far =
