@@ -121,6 +121,36 @@ TEST_F(AnimatorTest, ASteadyFrameOfTwoLayersAndAFadeAllocatesNothing) {
     EXPECT_LT(height, 2.5f) << "on its way from the run's 2 back to the idle's 1, under the wave";
 }
 
+// A curve that holds one Euler angle writes it through the other two, read back from the
+// rotation: a held pose must stay put, not creep in the last bits of its rotation every frame.
+TEST_F(AnimatorTest, AHeldAngleLeavesTheRotationAlone) {
+    Write("champ/hold",
+          "loop: true\nlength: 1\ncurves:\n  - {path: Body/Arm, property: localEulerAngles.z, "
+          "keys: [[0, 3], [1, 3]]}\n");
+    Write("champ/holder",
+          "layers:\n  - name: Base\n    default: Hold\n"
+          "    states: {Hold: {clip: champ/hold}}\n");
+    const glm::vec2 poses[] = {{22, 35}, {-12.5f, 170}, {80, -45}, {3.7f, 271.3f}};
+    for (const glm::vec2 pose : poses) {
+        SceneObject& champ = SceneObject::Create("Champ");
+        SceneObject& body = SceneObject::Create("Body", &champ.GetTransform());
+        body.GetTransform().SetLocalEulerAngles({22, 0, 0});
+        Transform& arm = SceneObject::Create("Arm", &body.GetTransform()).GetTransform();
+        arm.SetLocalEulerAngles({pose.x, pose.y, 0});
+        champ.AddComponent<Animator>().SetController(AnimatorController::Load("champ/holder"));
+        RunFrames(2);
+        const glm::quat held = arm.LocalRotation();
+        const uint64_t moves = Transform::ChangeCount();
+        RunFrames(60);
+        RunFrames(60, 0.0);  // and frames in which no game time passes
+        EXPECT_EQ(Transform::ChangeCount(), moves) << pose.x << ", " << pose.y;
+        EXPECT_EQ(arm.LocalRotation(), held) << pose.x << ", " << pose.y;
+        EXPECT_NEAR(arm.LocalEulerAngles().z, 3, 1e-3) << pose.x << ", " << pose.y;
+        Object::Destroy(&champ);
+        RunFrames(1);
+    }
+}
+
 TEST_F(AnimatorTest, APlayedClipFiresItsEventsOnceAndAgainOnEachLoop) {
     SceneObject& champ = SceneObject::Create("Champ");
     SceneObject::Create("Body", &champ.GetTransform());

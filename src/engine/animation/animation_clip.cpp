@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <cmath>
-
 #include <unordered_map>
 
 #include "engine/animation/yaml_number.h"
@@ -123,6 +122,9 @@ std::shared_ptr<AnimationClip> LoadClip(std::string_view address) {
 
 namespace {
 
+// Degrees below which two angles are one: far under a pixel at any size the game draws.
+constexpr float kSameAngle = 1e-3f;
+
 int AxisOf(std::string_view property) {
     if (property.ends_with(".x") || property.ends_with(".r")) return 0;
     if (property.ends_with(".y") || property.ends_with(".g")) return 1;
@@ -166,7 +168,21 @@ PropertyBinding PropertyBinding::Resolve(SceneObject& root, const PropertyPath& 
     } else if (base == "localScale") {
         vector3(&Transform::LocalScale, &Transform::SetLocalScale);
     } else if (base == "localEulerAngles") {
-        vector3(&Transform::LocalEulerAngles, &Transform::SetLocalEulerAngles);
+        if (axis < 0 || axis > 2) return binding;
+        binding._get = [transform, axis] {
+            return transform ? transform.Get()->LocalEulerAngles()[axis] : 0.0f;
+        };
+        binding._set = [transform, axis](float v) {
+            Transform* t = transform.Get();
+            if (!t) return;
+            glm::vec3 angles = t->LocalEulerAngles();
+            // The angles are read back from the rotation, a few bits off what was written: one
+            // that already stands where the curve wants it is left alone, or writing it again
+            // with the other two would move a held pose a little every frame.
+            if (std::abs(std::remainder(angles[axis] - v, 360.0f)) < kSameAngle) return;
+            angles[axis] = v;
+            t->SetLocalEulerAngles(angles);
+        };
     } else if (base == "anchoredPosition" || base == "sizeDelta") {
         Ref<ui::RectTransform> rect(dynamic_cast<ui::RectTransform*>(&object->GetTransform()));
         if (!rect || axis < 0 || axis > 1) return binding;
