@@ -6,12 +6,13 @@
 // whole process a frame (the software renderer's threads with the game's), the share of frames
 // drawn, of frames drawn whole and of the screen's pixels drawn again (a frame may draw only
 // what changed), the heap allocations the game's thread makes per frame (counted by this
-// program's own operator new) and the share of frames that made any; and the resident memory at
-// the title, on the home page, at the race's peak, back home after it and after a second race at
-// the walk's end, with where it lies (the heap, the rest of the anonymous memory, the mapped
-// files). The race's and the leaderboard's frames are then timed once more stage by stage (the
-// game thread's gathering and comparing of views, then each part of the drawing, waited for one
-// at a time), which says where their time goes.
+// program's own operator new) and the share of frames that made any; the same figures for the
+// screen held still (frames in which no time passes on the game's clocks), beside the same empty
+// frame; and the resident memory at the title, on the home page, at the race's peak, back home
+// after it and after a second race at the walk's end, with where it lies (the heap, the rest of
+// the anonymous memory, the mapped files). The race's and the leaderboard's frames are then
+// timed once more stage by stage (the game thread's gathering and comparing of views, then each
+// part of the drawing, waited for one at a time), which says where their time goes.
 //
 // With QUORVANE_BENCH_ALLOCATION_STACKS set, the bench also tells where the allocations of the
 // measured frames come from: each call stack that allocated, with its count per frame. With
@@ -342,9 +343,11 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSettleFrames = 120;
 constexpr int kStartSettleFrames = 600;
 constexpr int kMeasuredFrames = 300;
+constexpr int kStillSettleFrames = 30;
+constexpr int kStillFrames = 150;
 
-struct ScreenFigures {
-    std::string name;
+// The figures of a stretch of frames.
+struct Stretch {
     double p99Ms = 0;
     double threadP99Ms = 0;
     double processorMs = 0;  // the whole process's processor time a frame, renderer's included
@@ -353,6 +356,15 @@ struct ScreenFigures {
     double wholeShare = 0;  // the share of frames drawn whole
     double allocationsPerFrame = 0;
     double allocatingShare = 0;  // the share of frames that allocated at all
+};
+
+// The screen's figures as it runs, and as it stands still.
+struct ScreenFigures : Stretch {
+    std::string name;
+    // The screen held still: frames in which no time passes on the game's clocks, scaled or
+    // not, so that nothing they move moves (what follows the wall clock, as a web request's
+    // time-out, still runs, and draws if it changes the screen).
+    Stretch still;
     std::string cameras;  // the paths of the cameras on, as the screen's frames were measured
     std::string split;  // where the time of its frames goes, stage by stage
     bool reached = false;
@@ -420,51 +432,23 @@ public:
         return Until([&] { return Reachable(text); }, seconds) && Tap(text);
     }
 
-    /// The screen's frames once it has settled: no input, nothing opened or closed by the walk.
+    /// The screen's frames once it has settled: no input, nothing opened or closed by the walk;
+    /// then the same screen held still.
     ScreenFigures Measure(std::string name, const std::function<void()>& eachFrame = {},
                           int settleFrames = kSettleFrames) {
         Steps(settleFrames);
-        ScreenFigures figures{std::move(name)};
-        std::vector<double> wall;
-        std::vector<double> thread;
-        wall.reserve(kMeasuredFrames);
-        thread.reserve(kMeasuredFrames);
-        const uint64_t drawnBefore = engine::render::FramePresenter::PresentedCount();
-        const double areaBefore = engine::render::FramePresenter::PresentedArea();
-        uint64_t allocations = 0;
-        int allocating = 0;
-        int whole = 0;
-        const double processorBefore = engine::render::DrawTiming::ProcessorMs();
-        for (int i = 0; i < kMeasuredFrames; ++i) {
-            double threadMs = 0;
-            allocationCount = 0;
-            countsAllocations = true;
-            const double area = engine::render::FramePresenter::PresentedArea();
-            wall.push_back(Frame(_game, _last, &threadMs));
-            countsAllocations = false;
-            if (engine::render::FramePresenter::PresentedArea() - area > 0.999) ++whole;
-            allocations += allocationCount;
-            if (allocationCount > 0) ++allocating;
-            thread.push_back(threadMs);
-            if (eachFrame) eachFrame();
-        }
-        figures.processorMs =
-            (engine::render::DrawTiming::ProcessorMs() - processorBefore) / kMeasuredFrames;
-        figures.p99Ms = Percentile(wall, 0.99);
-        figures.threadP99Ms = Percentile(thread, 0.99);
-        figures.drawnShare =
-            double(engine::render::FramePresenter::PresentedCount() - drawnBefore) /
-            kMeasuredFrames;
-        figures.drawnArea =
-            (engine::render::FramePresenter::PresentedArea() - areaBefore) / kMeasuredFrames;
-        figures.allocationsPerFrame = double(allocations) / kMeasuredFrames;
-        figures.allocatingShare = double(allocating) / kMeasuredFrames;
-        figures.wholeShare = double(whole) / kMeasuredFrames;
+        ScreenFigures figures;
+        static_cast<Stretch&>(figures) = Frames(kMeasuredFrames, eachFrame);
+        figures.name = std::move(name);
         if (keepsStacks) PrintAllocationStacks(figures.name, kMeasuredFrames);
         engine::render::Camera::Live().ForEach([&](engine::render::Camera& camera) {
             if (!figures.cameras.empty()) figures.cameras += ", ";
             figures.cameras += camera.GetSceneObject().Path();
         });
+        // The frames that draw the last move come first.
+        Frames(kStillSettleFrames, {}, /*still=*/true);
+        figures.still = Frames(kStillFrames, eachFrame, /*still=*/true);
+        if (keepsStacks) PrintAllocationStacks(figures.name + " held still", kStillFrames);
         figures.reached = true;
         return figures;
     }
@@ -496,6 +480,53 @@ public:
     }
 
 private:
+    // `still`: each frame passes no time on the game's clocks, scaled or not.
+    Stretch Frames(int count, const std::function<void()>& eachFrame, bool still = false) {
+        std::vector<double> wall;
+        std::vector<double> thread;
+        wall.reserve(size_t(count));
+        thread.reserve(size_t(count));
+        const uint64_t drawnBefore = engine::render::FramePresenter::PresentedCount();
+        const double areaBefore = engine::render::FramePresenter::PresentedArea();
+        uint64_t allocations = 0;
+        int allocating = 0;
+        int whole = 0;
+        const double processorBefore = engine::render::DrawTiming::ProcessorMs();
+        for (int i = 0; i < count; ++i) {
+            double threadMs = 0;
+            allocationCount = 0;
+            countsAllocations = true;
+            const double area = engine::render::FramePresenter::PresentedArea();
+            wall.push_back(still ? StillFrame(&threadMs) : Frame(_game, _last, &threadMs));
+            countsAllocations = false;
+            if (engine::render::FramePresenter::PresentedArea() - area > 0.999) ++whole;
+            allocations += allocationCount;
+            if (allocationCount > 0) ++allocating;
+            thread.push_back(threadMs);
+            if (eachFrame) eachFrame();
+        }
+        if (still) _last = Clock::now();
+        Stretch stretch;
+        stretch.p99Ms = Percentile(wall, 0.99);
+        stretch.threadP99Ms = Percentile(thread, 0.99);
+        stretch.drawnShare =
+            double(engine::render::FramePresenter::PresentedCount() - drawnBefore) / count;
+        stretch.drawnArea = (engine::render::FramePresenter::PresentedArea() - areaBefore) / count;
+        stretch.allocationsPerFrame = double(allocations) / count;
+        stretch.allocatingShare = double(allocating) / count;
+        stretch.wholeShare = double(whole) / count;
+        stretch.processorMs = (engine::render::DrawTiming::ProcessorMs() - processorBefore) / count;
+        return stretch;
+    }
+
+    double StillFrame(double* threadMs) {
+        const auto began = Clock::now();
+        const double cpu = benchsupport::ThreadCpuMs();
+        _game.Step(0);
+        *threadMs = benchsupport::ThreadCpuMs() - cpu;
+        return Ms(Clock::now() - began);
+    }
+
     app::GameApp& _game;
     Clock::time_point _last;
 };
@@ -658,6 +689,21 @@ Walk RunOnce(const fs::path& saves) {
     return walk;
 }
 
+// Each screen held still, no time passing on the game's clocks, beside the empty frame.
+void PrintStillTable(const Walk& walk) {
+    std::printf("%-12s %10s %10s %10s %10s %8s %12s %12s   (held still: no game time passes)\n",
+                "screen", "p99 ms", "thread ms", "process ms", "vs empty", "drawn", "allocs/frame",
+                "allocating");
+    for (const ScreenFigures& screen : walk.screens) {
+        const Stretch& still = screen.still;
+        std::printf("%-12s %10.2f %10.2f %10.2f %9.1fx %7.0f%% %12.1f %11.0f%%\n",
+                    screen.name.c_str(), still.p99Ms, still.threadP99Ms, still.processorMs,
+                    walk.emptyP99Ms > 0 ? still.p99Ms / walk.emptyP99Ms : 0.0,
+                    still.drawnShare * 100, still.allocationsPerFrame, still.allocatingShare * 100);
+    }
+    std::printf("\n");
+}
+
 void PrintTable(const Walk& walk) {
     std::printf("\n%-12s %10s %10s %10s %10s %8s %8s %8s %12s %12s\n", "screen", "p99 ms",
                 "thread ms", "process ms", "vs empty", "drawn", "whole", "area", "allocs/frame",
@@ -700,6 +746,7 @@ void PrintTable(const Walk& walk) {
     }
     if (!walk.failure.empty()) std::printf("the walk stopped: %s\n", walk.failure.c_str());
     std::printf("\n");
+    PrintStillTable(walk);
 }
 
 std::string CounterName(std::string screen, const char* what) {
@@ -740,6 +787,10 @@ void WholeGameRoad(benchmark::State& state) {
         state.counters[CounterName(screen.name, "whole_share")] = screen.wholeShare;
         state.counters[CounterName(screen.name, "allocs_per_frame")] = screen.allocationsPerFrame;
         state.counters[CounterName(screen.name, "allocating_share")] = screen.allocatingShare;
+        state.counters[CounterName(screen.name, "still_p99_ms")] = screen.still.p99Ms;
+        state.counters[CounterName(screen.name, "still_drawn_share")] = screen.still.drawnShare;
+        state.counters[CounterName(screen.name, "still_allocs_per_frame")] =
+            screen.still.allocationsPerFrame;
     }
     state.counters["empty_frame_p99_ms"] = walk.emptyP99Ms;
     state.counters["later_start_ms"] = walk.laterStartMs;
