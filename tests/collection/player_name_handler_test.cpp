@@ -131,6 +131,47 @@ TEST_F(NameTagPlacement, ATagStaysWholeInsideTheSafeAreaAndGoesWithAChampFarOffI
     }
 }
 
+// A champ that bobs across the line where its tag goes, frame after frame, keeps its tag as it
+// was, shown or hidden, rather than making it blink.
+TEST_F(NameTagPlacement, AChampBobbingAtTheScreensEdgeDoesNotMakeItsTagBlink) {
+    engine::ui::Screen::SetSize({540, 960});
+    const auto shown = [&] { return tag->Tag()->GetSceneObject().ActiveSelf(); };
+    float x = 0;
+    champ->GetTransform().SetPosition({x, 0, 0});
+    Frame();
+    ASSERT_TRUE(shown());
+    constexpr float kStep = 0.02f;  // world units, a few canvas units at this size
+    while (shown() && x < 30) {
+        x += kStep;
+        champ->GetTransform().SetPosition({x, 0, 0});
+        Frame();
+    }
+    ASSERT_FALSE(shown()) << "the tag goes once its champ is off the screen";
+    int changes = 0;
+    bool was = shown();
+    for (int frame = 0; frame < 20; ++frame) {
+        champ->GetTransform().SetPosition({x - (frame % 2) * kStep, 0, 0});
+        Frame();
+        changes += shown() != was;
+        was = shown();
+    }
+    EXPECT_EQ(changes, 0) << "hidden at the line, and one step back in";
+
+    // Coming back, the tag shows again at the line where a hidden one comes, and stays while
+    // its champ bobs there.
+    while (!shown() && x > 0) {
+        x -= kStep;
+        champ->GetTransform().SetPosition({x, 0, 0});
+        Frame();
+    }
+    ASSERT_TRUE(shown());
+    for (int frame = 0; frame < 20; ++frame) {
+        champ->GetTransform().SetPosition({x + (frame % 2) * kStep, 0, 0});
+        Frame();
+        EXPECT_TRUE(shown()) << frame;
+    }
+}
+
 TEST_F(NameTagPlacement, InTheFrameOfAResizeTheTagStandsOverTheHeadAtTheNewSize) {
     champ->GetTransform().SetPosition({2, 3, 0});
     for (const glm::vec2 screen :

@@ -50,6 +50,9 @@ std::vector<NameTagClearance*>& Clearances() {
 // Room kept between a tag and the safe area's edge, in canvas units: the name's outline and a
 // little air.
 constexpr float kEdgeMargin = 24;
+// How much farther off the screen than where a hidden tag shows a shown tag hides, in canvas
+// units: more than a running champ's bob from one frame to the next.
+constexpr float kHideSlack = 24;
 
 }  // namespace
 
@@ -260,12 +263,12 @@ glm::vec2 PlayerNameHandler::TagExtent(const engine::ui::RectTransform& tag) con
 }
 
 std::optional<glm::vec2> PlayerNameHandler::PlaceTag(glm::vec2 head, glm::vec2 extent,
-                                                     engine::ui::Rect safeArea) {
+                                                     engine::ui::Rect safeArea, float slack) {
     const float half = extent.x / 2;
     // A head farther off the screen than the tag is wide or high belongs to a champ the player
     // cannot see: no tag. Otherwise the tag slides inside the safe area, whole.
-    if (head.x < safeArea.x - half || head.x > safeArea.x + safeArea.width + half ||
-        head.y < safeArea.y - extent.y || head.y > safeArea.y + safeArea.height)
+    if (head.x < safeArea.x - half - slack || head.x > safeArea.x + safeArea.width + half + slack ||
+        head.y < safeArea.y - extent.y - slack || head.y > safeArea.y + safeArea.height + slack)
         return std::nullopt;
     const auto clamp = [](float value, float low, float high) {
         return low > high ? (low + high) / 2 : std::clamp(value, low, high);
@@ -300,7 +303,8 @@ void PlayerNameHandler::LateUpdate() {
         const engine::ui::Rect safe = engine::ui::Screen::SafeArea();
         area = {safe.x / scale + kEdgeMargin, safe.y / scale + kEdgeMargin,
                 safe.width / scale - 2 * kEdgeMargin, safe.height / scale - 2 * kEdgeMargin};
-        place = PlaceTag((ndc * 0.5f + 0.5f) * screen / scale, extent, area);
+        place = PlaceTag((ndc * 0.5f + 0.5f) * screen / scale, extent, area,
+                         tag->GetSceneObject().ActiveSelf() ? kHideSlack : 0);
     }
     if (place) {
         if (NameTagLayer* layer = NameTagLayer::Current()) {

@@ -122,9 +122,11 @@ public:
 
     /// Where a tag whose lower middle belongs at `head` stands so that all of it, `extent`
     /// wide and high, lies in `safeArea` (canvas units from the lower left, y up); none when
-    /// the head is farther off the area than the tag is wide or high.
+    /// the head is farther off the area than the tag is wide or high, and `slack` more (a tag
+    /// shown goes only a little past where one hidden comes, so that a champ bobbing on that
+    /// line does not make its tag blink).
     static std::optional<glm::vec2> PlaceTag(glm::vec2 head, glm::vec2 extent,
-                                             engine::ui::Rect safeArea);
+                                             engine::ui::Rect safeArea, float slack = 0);
 
 protected:
     void OnEnable() override;
