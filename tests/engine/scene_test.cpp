@@ -11,6 +11,7 @@
 #include "engine/scene/behaviour_list.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
+#include "support/allocation_counter.h"
 #include "support/engine_test.h"
 
 namespace engine {
@@ -44,8 +45,65 @@ public:
 
 class Early : public Noisy {};
 
+// Counts its switches, and hides or shows a companion object with itself: a callback that
+// shows or hides another object while one is shown or hidden.
+class Switched : public Behaviour {
+public:
+    int enables = 0;
+    int disables = 0;
+    SceneObject* companion = nullptr;
+
+protected:
+    void OnEnable() override {
+        ++enables;
+        if (companion) companion->SetActive(true);
+    }
+    void OnDisable() override {
+        ++disables;
+        if (companion) companion->SetActive(false);
+    }
+};
+
 REGISTER_TYPE(Noisy, Behaviour) {}
 REGISTER_TYPE(Early, Noisy) { type.ExecutionOrder(-10); }
+REGISTER_TYPE(Switched, Behaviour) {}
+
+// A name tag that comes and goes as its champ crosses the screen's edge: once the first switches
+// have made their room, showing and hiding an object, its children and what their callbacks show
+// and hide allocates nothing, and every callback still runs.
+TEST_F(SceneTest, ShowingAndHidingAnObjectAgainAllocatesNothing) {
+    SceneObject& tag = SceneObject::Create("Tag");
+    SceneObject& companion = SceneObject::Create("Bubble");
+    companion.AddComponent<Switched>();
+    std::vector<Switched*> switched;
+    for (const char* name : {"Label", "Arrow", "Emoji"}) {
+        SceneObject& child = SceneObject::Create(name, &tag.GetTransform());
+        for (int i = 0; i < 3; ++i) switched.push_back(&child.AddComponent<Switched>());
+    }
+    switched.back()->companion = &companion;
+    RunFrames();
+    for (int i = 0; i < 3; ++i) {
+        tag.SetActive(false);
+        tag.SetActive(true);
+    }
+    size_t allocations = 0;
+    {
+        const bool counts = testing::AllocationCounter::Available();
+        testing::AllocationCounter counter;
+        for (int i = 0; i < 20; ++i) {
+            tag.SetActive(false);
+            tag.SetActive(true);
+        }
+        if (counts) allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    for (const Switched* each : switched) {
+        EXPECT_EQ(each->enables, 24);
+        EXPECT_EQ(each->disables, 23);
+    }
+    EXPECT_EQ(companion.GetComponent<Switched>()->disables, 23) << "hidden by a callback each time";
+    EXPECT_TRUE(companion.ActiveSelf());
+}
 
 TEST_F(SceneTest, CallbacksRunInOrderAndInactiveObjectsGetNone) {
     journal.clear();

@@ -1,5 +1,6 @@
 #include "engine/scene/scene_object.h"
 
+#include <memory>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,6 +14,34 @@
 #include "engine/scene/transform.h"
 
 namespace engine {
+namespace {
+
+// A list of handles to walk the components by while their callbacks run, from room kept for
+// each depth of such walks (a callback may show or hide other objects): showing or hiding an
+// object allocates nothing once the room has grown. Main thread only, as the scene is.
+class ScratchComponents {
+public:
+    ScratchComponents() : list(Room(depth++)) {}
+    ~ScratchComponents() {
+        list.clear();
+        --depth;
+    }
+    ScratchComponents(const ScratchComponents&) = delete;
+    ScratchComponents& operator=(const ScratchComponents&) = delete;
+
+    std::vector<Ref<Component>>& list;
+
+private:
+    static std::vector<Ref<Component>>& Room(size_t at) {
+        // Each list has a place of its own, which stays where it is as more are made.
+        static auto* room = new std::vector<std::unique_ptr<std::vector<Ref<Component>>>>();
+        while (room->size() <= at) room->push_back(std::make_unique<std::vector<Ref<Component>>>());
+        return *(*room)[at];
+    }
+    static inline size_t depth = 0;
+};
+
+}  // namespace
 
 SceneObject& SceneObject::Create(std::string name, Transform* parent) {
     return Create(std::move(name), TypeOf<Transform>(), parent);
@@ -123,11 +152,15 @@ void SceneObject::RefreshActive(bool parentActive) {
     const bool active = parentActive && _activeSelf;
     if (active == _activeInHierarchy) return;
     _activeInHierarchy = active;
-    // Components in order; a callback may add or destroy components, so walk by handle.
-    std::vector<Ref<Component>> components(_components.begin(), _components.end());
-    for (const Ref<Component>& component : components) {
-        if (Component* alive = component.Get(); alive && _activeInHierarchy == active) {
-            alive->OnHierarchyActiveChanged(active);
+    {
+        // Components in order; a callback may add or destroy components, so walk by handle.
+        const ScratchComponents scratch;
+        std::vector<Ref<Component>>& components = scratch.list;
+        components.assign(_components.begin(), _components.end());
+        for (const Ref<Component>& component : components) {
+            if (Component* alive = component.Get(); alive && _activeInHierarchy == active) {
+                alive->OnHierarchyActiveChanged(active);
+            }
         }
     }
     _transform->OnComponentsChanged();
