@@ -41,45 +41,45 @@ void ExponentialBackOff::Reset() {
 engine::Task<bool> ExponentialBackOff::Start() {
     Reset();
     _hasSucceeded = false;
-    return RunAction();
+    return Run();
 }
 
-engine::Task<bool> ExponentialBackOff::RunAction() {
-    return Continue(_actionToRepeat(loopId, _repetitionIndex));
+engine::Task<std::optional<AsyncResult>> ExponentialBackOff::Attempt() {
+    return engine::Task<std::optional<AsyncResult>>::FromResult(
+        _actionToRepeat(loopId, _repetitionIndex));
 }
 
-engine::Task<bool> ExponentialBackOff::Continue(AsyncResult result) {
-    switch (result) {
-        case AsyncResult::SUCCEEDED: return Succeeded();
-        case AsyncResult::FAILED_RETRYABLE: return Failed();
-        case AsyncResult::FAILED_DEFINITE: return FailedDefinitely();
+engine::Task<bool> ExponentialBackOff::Run() {
+    const std::string loop = loopId;
+    while (true) {
+        const std::optional<AsyncResult> result = co_await Attempt();
+        if (!result) co_return false;
+        if (*result == AsyncResult::SUCCEEDED) co_return Succeeded();
+        if (*result == AsyncResult::FAILED_DEFINITE) co_return FailedDefinitely();
+        if (*result != AsyncResult::FAILED_RETRYABLE)
+            throw std::out_of_range("AsyncResult out of range: " +
+                                    std::to_string(int32_t(*result)));
+        _hasSucceeded = false;
+        ++_repetitionIndex;
+        if (_repetitionIndex >= _maximumRepetition && _maximumRepetition != -1)
+            co_return FailedDefinitely();
+        co_await engine::DelayRealtime(std::chrono::milliseconds(_currentDelay));
+        if (loopId != loop) co_return _hasSucceeded;
+        const float grown = engine::RoundHalfToEven(_multiplier * float(_currentDelay));
+        _currentDelay = std::min(_maximumTimeToWaitMs, engine::RoundToInt32(grown));
     }
-    throw std::out_of_range("AsyncResult out of range: " + std::to_string(int32_t(result)));
 }
 
-engine::Task<bool> ExponentialBackOff::Succeeded() {
+bool ExponentialBackOff::Succeeded() {
     _hasFailed = false;
     _hasSucceeded = true;
-    return engine::Task<bool>::FromResult(true);
+    return true;
 }
 
-engine::Task<bool> ExponentialBackOff::FailedDefinitely() {
+bool ExponentialBackOff::FailedDefinitely() {
     _hasFailed = true;
     _hasSucceeded = false;
-    return engine::Task<bool>::FromResult(false);
-}
-
-engine::Task<bool> ExponentialBackOff::Failed() {
-    _hasSucceeded = false;
-    ++_repetitionIndex;
-    if (_repetitionIndex >= _maximumRepetition && _maximumRepetition != -1)
-        co_return co_await FailedDefinitely();
-    const std::string loop = loopId;
-    co_await engine::DelayRealtime(std::chrono::milliseconds(_currentDelay));
-    if (loopId != loop) co_return _hasSucceeded;
-    const float grown = engine::RoundHalfToEven(_multiplier * float(_currentDelay));
-    _currentDelay = std::min(_maximumTimeToWaitMs, engine::RoundToInt32(grown));
-    co_return co_await RunAction();
+    return false;
 }
 
 ExponentialBackOffAsync::ExponentialBackOffAsync(AsyncAction actionToRepeat,
@@ -91,15 +91,15 @@ ExponentialBackOffAsync::ExponentialBackOffAsync(AsyncAction actionToRepeat,
       _asyncActionToRepeat(std::move(actionToRepeat)),
       _asyncTimeoutMs(asyncTimeoutMs) {}
 
-engine::Task<bool> ExponentialBackOffAsync::RunAction() {
+engine::Task<std::optional<AsyncResult>> ExponentialBackOffAsync::Attempt() {
     const std::string loop = loopId;
     const engine::Task<AsyncResult> attempt = _asyncActionToRepeat(loopId, RepetitionIndex());
     const engine::Task<void> timeout =
         engine::DelayRealtime(std::chrono::milliseconds(_asyncTimeoutMs));
     const size_t first = co_await engine::WhenAny({attempt, timeout});
-    if (loopId != loop) co_return false;
-    if (first == 0) co_return co_await Continue(attempt.Result());
-    co_return co_await Failed();
+    if (loopId != loop) co_return std::nullopt;
+    // A late attempt counts as a retryable failure.
+    co_return first == 0 ? attempt.Result() : AsyncResult::FAILED_RETRYABLE;
 }
 
 }  // namespace pellwick::data

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "engine/async/task.h"
@@ -44,18 +45,18 @@ protected:
     ExponentialBackOff(int initialTimeToWaitMs, int maximumTimeToWaitMs, float multiplier,
                        std::string logEmitterId, int maximumRepetition);
 
-    /// Tries once; on failure `Failed` schedules the next try.
-    virtual engine::Task<bool> RunAction();
-    engine::Task<bool> Succeeded();
-    engine::Task<bool> FailedDefinitely();
-    /// Waits, grows the delay and tries again while attempts remain.
-    engine::Task<bool> Failed();
-    /// Goes on as an attempt's answer says.
-    engine::Task<bool> Continue(AsyncResult result);
+    /// One attempt's answer; none when the loop was abandoned while it ran.
+    virtual engine::Task<std::optional<AsyncResult>> Attempt();
 
     std::string loopId;
 
 private:
+    // The attempts of one loop and the waits between them, in one coroutine however many there
+    // are: a long spell of failures keeps one wait, not one more for each retry.
+    engine::Task<bool> Run();
+    bool Succeeded();
+    bool FailedDefinitely();
+
     Action _actionToRepeat;
     int _initialTimeToWaitMs;
     int _maximumTimeToWaitMs;
@@ -81,7 +82,7 @@ public:
                             int maximumRepetition = std::numeric_limits<int32_t>::max());
 
 protected:
-    engine::Task<bool> RunAction() override;
+    engine::Task<std::optional<AsyncResult>> Attempt() override;
 
 private:
     AsyncAction _asyncActionToRepeat;

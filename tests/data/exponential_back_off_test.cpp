@@ -2,6 +2,7 @@
 
 #include "engine/async/completion_source.h"
 #include "engine/time/clock.h"
+#include "support/allocation_counter.h"
 #include "support/engine_test.h"
 
 namespace pellwick::data {
@@ -55,7 +56,9 @@ TEST_F(ExponentialBackOffTest, AnswersEndTheLoopAsTheySay) {
         {{AsyncResult::FAILED_RETRYABLE, AsyncResult::FAILED_DEFINITE}, 5, false, 2},
         {{AsyncResult::FAILED_RETRYABLE}, 1, false, 1},
         {{AsyncResult::FAILED_RETRYABLE, AsyncResult::FAILED_RETRYABLE, AsyncResult::SUCCEEDED},
-         -1, true, 3},
+         -1,
+         true,
+         3},
     };
     for (const auto& c : cases) {
         times.clear();
@@ -99,7 +102,8 @@ TEST_F(ExponentialBackOffTest, AnAttemptThatNeverEndsTimesOutAndTheNextStarts) {
     auto& loop = engine::New<ExponentialBackOffAsync>(
         [&](const std::string&, int index) {
             ++attempts;
-            return index == 0 ? never->Task() : engine::Task<AsyncResult>::FromResult(AsyncResult::SUCCEEDED);
+            return index == 0 ? never->Task()
+                              : engine::Task<AsyncResult>::FromResult(AsyncResult::SUCCEEDED);
         },
         20, 20, 1, 50, "Test", 3);
     made.push_back(&loop);
@@ -111,6 +115,37 @@ TEST_F(ExponentialBackOffTest, AnAttemptThatNeverEndsTimesOutAndTheNextStarts) {
     EXPECT_TRUE(result.Result());
     EXPECT_EQ(attempts, 2);
     EXPECT_FALSE(never->Task().IsCompleted());
+}
+
+// A long offline spell: retry after retry keeps the one loop's wait, so its retries take no
+// more memory however many they are, and a success still ends it.
+TEST_F(ExponentialBackOffTest, RetriesWithoutEndKeepOneWaitAndAllocateNothing) {
+    int attempts = 0;
+    bool online = false;
+    auto& loop = engine::New<ExponentialBackOff>(
+        [&](const std::string&, int) {
+            ++attempts;
+            return online ? AsyncResult::SUCCEEDED : AsyncResult::FAILED_RETRYABLE;
+        },
+        1, 1, 1, "Test", -1);
+    made.push_back(&loop);
+    const engine::Task<bool> result = loop.Start();
+    RunFor(100);
+    const int before = attempts;
+    size_t allocations = 0;
+    {
+        const bool counts = engine::testing::AllocationCounter::Available();
+        engine::testing::AllocationCounter counter;
+        RunFor(1000);
+        if (counts) allocations = counter.Count();
+    }
+    EXPECT_GT(attempts - before, 400) << "an attempt every millisecond or two";
+    EXPECT_EQ(allocations, 0u) << "each retry kept what the one before made";
+    online = true;
+    RunFor(5);
+    ASSERT_TRUE(result.IsSucceeded());
+    EXPECT_TRUE(result.Result());
+    EXPECT_TRUE(loop.HasSucceeded());
 }
 
 }  // namespace
