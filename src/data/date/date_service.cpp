@@ -404,19 +404,21 @@ engine::Task<bool> OnlineDateService::IsOnline() {
 
 engine::Task<std::string> OnlineDateService::GetDateFromResponseHeader(bool allowProxyCache,
                                                                        int32_t retryCount) {
-    if (!co_await IsOnline()) co_return std::string();
-    if (retryCount > 0)
-        co_await engine::DelayRealtime(
-            std::chrono::milliseconds(_onlineDateSettings->DelayBetweenRetries()));
-    if (!_pingProxy) co_return std::string();
-    const engine::Ref<backend::connectivity::PingProxyService> proxy = _pingProxy;
-    const backend::connectivity::PingResponse ping = co_await proxy->PingAsync(allowProxyCache);
-    if (ping.Result != backend::connectivity::PingResult::Success) {
+    // The retries run in this one loop, however many the settings allow; they never take the
+    // proxy's stored answer.
+    for (;; ++retryCount, allowProxyCache = false) {
+        if (!co_await IsOnline()) co_return std::string();
+        if (retryCount > 0)
+            co_await engine::DelayRealtime(
+                std::chrono::milliseconds(_onlineDateSettings->DelayBetweenRetries()));
+        if (!_pingProxy) co_return std::string();
+        const engine::Ref<backend::connectivity::PingProxyService> proxy = _pingProxy;
+        const backend::connectivity::PingResponse ping =
+            co_await proxy->PingAsync(allowProxyCache);
+        if (ping.Result == backend::connectivity::PingResult::Success)
+            co_return ping.Header("Date").value_or(std::string());
         if (retryCount >= _onlineDateSettings->OnlineCheckRetryCount()) co_return std::string();
-        // Retries never take the proxy's stored answer.
-        co_return co_await GetDateFromResponseHeader(false, retryCount + 1);
     }
-    co_return ping.Header("Date").value_or(std::string());
 }
 
 void OnlineDateService::StartBackgroundUpdate() {
