@@ -40,6 +40,18 @@ TEST_F(ConnectivityTest, CallersShareOnePingAndTheLastAnswerIsKept) {
     EXPECT_EQ(Pings(), 1u);
     EXPECT_TRUE(cached.IsCompleted());
 
+    // Every caller's answer, and the one kept, share the ping's headers: handing the answer
+    // out copies none of them.
+    ASSERT_TRUE(first.Result().Headers);
+    EXPECT_EQ(first.Result().Headers, second.Result().Headers);
+    ASSERT_TRUE(proxy.TryGetLastResponse(last));
+    EXPECT_EQ(last.Headers, first.Result().Headers);
+    if (engine::testing::AllocationCounter::Available()) {
+        engine::testing::AllocationCounter counter;
+        for (int i = 0; i < 10; ++i) proxy.TryGetLastResponse(last);
+        EXPECT_EQ(counter.Count(), 0u);
+    }
+
     server->SetDown(true);
     auto down = proxy.PingAsync(false);
     Await(down);

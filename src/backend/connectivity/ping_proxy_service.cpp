@@ -29,7 +29,7 @@ std::optional<std::string> PingResponse::Header(std::string_view name) const {
 
 const PingResponse& PingResponse::OfflineModeResponse() {
     static const PingResponse response{PingResult::OfflineMode, "Offline mode is set in config.",
-                                       std::nullopt};
+                                       nullptr};
     return response;
 }
 
@@ -102,7 +102,7 @@ engine::Task<void> PingProxyService::CheckForDelayNeeded() {
 
 engine::Task<PingResponse> PingProxyService::PingAsyncInternal(int32_t timeoutToUse) {
     if (!InternetReachable())
-        co_return PingResponse{PingResult::Error, "Network not reachable.", std::nullopt};
+        co_return PingResponse{PingResult::Error, "Network not reachable.", nullptr};
     co_await CheckForDelayNeeded();
     if (_cancellationTokenSource && !_cancellationTokenSource->IsDisposed()) {
         if (!_cancellationTokenSource->IsCancellationRequested())
@@ -124,15 +124,19 @@ engine::Task<PingResponse> PingProxyService::PingAsyncInternal(int32_t timeoutTo
         co_await engine::WhenAny({sent, timeout});
     limit.Cancel();
     if (token.IsCancellationRequested())
-        co_return PingResponse{PingResult::Cancelled, std::nullopt, std::nullopt};
+        co_return PingResponse{PingResult::Cancelled, std::nullopt, nullptr};
     if (!sent.IsCompleted()) {
         co_return PingResponse{PingResult::Timeout,
                                "Request timed out after " + std::to_string(timeoutToUse) + "s.",
-                               std::nullopt};
+                               nullptr};
     }
     const engine::WebResponse& response = sent.Result();
-    if (response.IsSuccess()) co_return PingResponse{PingResult::Success, "", response.headers};
-    co_return PingResponse{PingResult::Error, response.error, std::nullopt};
+    if (response.IsSuccess()) {
+        co_return PingResponse{
+            PingResult::Success, "",
+            std::make_shared<const std::vector<engine::WebHeader>>(response.headers)};
+    }
+    co_return PingResponse{PingResult::Error, response.error, nullptr};
 }
 
 REGISTER_TYPE(PingProxySettings, engine::Object) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +19,9 @@ struct PingResponse {
     PingResult Result = PingResult::Error;
     /// "" on success; why it failed otherwise; none when cancelled.
     std::optional<std::string> Details;
-    /// The answer's headers on success; none otherwise.
-    std::optional<std::vector<engine::WebHeader>> Headers;
+    /// The answer's headers on success; none otherwise. Shared by the copies of the answer
+    /// that every caller of one ping gets, so that handing it out copies no header.
+    std::shared_ptr<const std::vector<engine::WebHeader>> Headers;
 
     /// Offline mode as a response; nothing hands it out.
     static const PingResponse& OfflineModeResponse();
