@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio_device.h"
+#include "support/allocation_counter.h"
 
 namespace engine::audio {
 namespace {
@@ -40,6 +41,29 @@ TEST(AudioSystem, LengthsDelaysPitchAndLoopsFollowGameTime) {
     EXPECT_TRUE(delayed->IsPlaying());
     EXPECT_TRUE(looped->IsPlaying());
     EXPECT_NEAR(looped->Time(), 0.25, 0.02);
+}
+
+// A footstep a few frames apart in a race: a voice takes its settings as they are given, so a
+// voice made from settings with a roll-off curve copies that curve once, into itself.
+TEST(AudioSystem, AVoiceKeepsTheSettingsItIsGivenWithoutCopyingThemAgain) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    AudioSystem system;
+    const std::shared_ptr<SoundClip> clip = OneSecond();
+    VoiceSettings settings;
+    settings.rolloff = Rolloff::Custom;
+    settings.rolloffCurve = {{0, 1}, {10, 0.5f}, {40, 0}};
+    std::vector<std::shared_ptr<AudioVoice>> voices;
+    voices.reserve(4);
+    voices.push_back(system.CreateVoice(clip, settings));  // the system's list of voices grows
+    voices.clear();
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        voices.push_back(system.CreateVoice(clip, settings));
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 2u) << "the voice, and the one copy of its curve";
+    EXPECT_EQ(voices.back()->Settings().rolloffCurve, settings.rolloffCurve);
 }
 
 TEST(AudioSystem, GainHoldsVolumeGroupDistanceAndFades) {

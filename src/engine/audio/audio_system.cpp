@@ -20,7 +20,7 @@ std::function<void(const AudioVoice&)>& StartListener() {
 }  // namespace
 
 AudioVoice::AudioVoice(AudioSystem& system, std::shared_ptr<SoundClip> clip, VoiceSettings settings)
-    : _system(system), _clip(std::move(clip)), _settings(settings) {
+    : _system(system), _clip(std::move(clip)), _settings(std::move(settings)) {
     _system._voices.push_back(this);
 }
 
@@ -184,12 +184,12 @@ bool AudioSystem::HasDevice() const { return _output && _output->HasContext(); }
 
 std::shared_ptr<AudioVoice> AudioSystem::CreateVoice(std::shared_ptr<SoundClip> clip,
                                                      VoiceSettings settings) {
-    return std::make_shared<AudioVoice>(*this, std::move(clip), settings);
+    return std::make_shared<AudioVoice>(*this, std::move(clip), std::move(settings));
 }
 
 std::shared_ptr<AudioVoice> AudioSystem::PlayOneShot(std::shared_ptr<SoundClip> clip,
                                                      VoiceSettings settings) {
-    auto voice = CreateVoice(std::move(clip), settings);
+    auto voice = CreateVoice(std::move(clip), std::move(settings));
     voice->Play();
     _oneShots.push_back(voice);
     return voice;
