@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <span>
 
 #include "analytics/arcade/arcade_game_events_service.h"
 #include "analytics/catalogue/catalogue_names.h"
@@ -185,23 +186,57 @@ Character* PlayerCharacter() {
     return races ? races->Player() : nullptr;
 }
 
-void FillTemplate(Params& set, std::initializer_list<const char*> keys,
-                  std::initializer_list<const char*> falseKeys,
-                  std::initializer_list<const char*> zeroKeys) {
-    auto among = [](std::initializer_list<const char*> list, std::string_view key) {
+using Keys = std::initializer_list<const char*>;
+
+// What a race's start and its end both report of the player and of the race, in this order.
+constexpr const char* kRaceKeys[] = {"player_run_level",
+                                     "player_swim_level",
+                                     "player_climb_level",
+                                     "player_fly_level",
+                                     "total_power_level",
+                                     "race_name",
+                                     "race_repetition",
+                                     "race_power",
+                                     "recommended_gadget",
+                                     "is_recommended",
+                                     "modifiers",
+                                     "ai_profile",
+                                     "current_league",
+                                     "current_island",
+                                     "current_island_region",
+                                     "current_league_id",
+                                     "current_sub_league",
+                                     "current_trophy_count",
+                                     "current_gems_count",
+                                     "language",
+                                     "game_event_id",
+                                     "stage_id",
+                                     "is_time_limited_game_event",
+                                     "game_event_duration",
+                                     "game_event_time_left",
+                                     "ai_power_level",
+                                     "is_cyclical"};
+
+// Sets each key of the runs, one run after the other, to its empty value: the event's
+// parameters are sent in this order.
+void FillTemplate(Params& set, std::initializer_list<std::span<const char* const>> runs,
+                  Keys falseKeys, Keys zeroKeys) {
+    auto among = [](Keys list, std::string_view key) {
         for (const char* entry : list)
             if (key == entry) return true;
         return false;
     };
-    for (const char* key : keys) {
-        if (among(falseKeys, key))
-            set[key] = false;
-        else if (among(zeroKeys, key))
-            set[key] = 0;
-        else if (std::string_view(key) == CustomAnalyticsManager::LANGUAGE)
-            set[key] = Language();
-        else
-            set[key] = std::string();
+    for (const std::span<const char* const> keys : runs) {
+        for (const char* key : keys) {
+            if (among(falseKeys, key))
+                set[key] = false;
+            else if (among(zeroKeys, key))
+                set[key] = 0;
+            else if (std::string_view(key) == CustomAnalyticsManager::LANGUAGE)
+                set[key] = Language();
+            else
+                set[key] = std::string();
+        }
     }
 }
 
@@ -231,58 +266,17 @@ void CustomAnalyticsManager::StartRaceAnalytics(const ARace& race, float loading
 void CustomAnalyticsManager::GenerateDictionaryStartGame() {
     RemovePowergrindParameters(_startGameAnalyticsDictionary);
     if (!_startGameAnalyticsDictionary.empty()) return;
-    FillTemplate(_startGameAnalyticsDictionary,
-                 {"gadget",
-                  "gadget_rarity_name",
-                  "changed_gadget",
-                  "previous_gadget",
-                  "player_run_level",
-                  "player_swim_level",
-                  "player_climb_level",
-                  "player_fly_level",
-                  "total_power_level",
-                  "race_name",
-                  "race_repetition",
-                  "race_power",
-                  "recommended_gadget",
-                  "is_recommended",
-                  "modifiers",
-                  "ai_profile",
-                  "current_league",
-                  "current_island",
-                  "current_island_region",
-                  "current_league_id",
-                  "current_sub_league",
-                  "current_trophy_count",
-                  "current_gems_count",
-                  "language",
-                  "game_event_id",
-                  "stage_id",
-                  "is_time_limited_game_event",
-                  "game_event_duration",
-                  "game_event_time_left",
-                  "ai_power_level",
-                  "is_cyclical",
-                  "rewards_list",
-                  "rewards_values",
-                  "event_best_reward",
-                  "event_best_reward_quantity",
-                  "is_in_hof",
-                  "player_name",
-                  "skin_name",
-                  "game_mode",
-                  "tournament_id",
-                  "tournament_unique_id",
-                  "tournament_funnel_id",
-                  "current_division_name",
-                  "chosen_event_modifier",
-                  "rejected_modifier",
-                  "live_ops",
-                  "total_diorama_count",
-                  "diorama_completed_count"},
-                 {"is_recommended", "is_time_limited_game_event", "is_cyclical", "is_in_hof"},
-                 {"game_event_duration", "game_event_time_left", "ai_power_level",
-                  "event_best_reward_quantity", "total_diorama_count", "diorama_completed_count"});
+    FillTemplate(
+        _startGameAnalyticsDictionary,
+        {Keys{"gadget", "gadget_rarity_name", "changed_gadget", "previous_gadget"}, kRaceKeys,
+         Keys{"rewards_list", "rewards_values", "event_best_reward", "event_best_reward_quantity",
+              "is_in_hof", "player_name", "skin_name", "game_mode", "tournament_id",
+              "tournament_unique_id", "tournament_funnel_id", "current_division_name",
+              "chosen_event_modifier", "rejected_modifier", "live_ops", "total_diorama_count",
+              "diorama_completed_count"}},
+        {"is_recommended", "is_time_limited_game_event", "is_cyclical", "is_in_hof"},
+        {"game_event_duration", "game_event_time_left", "ai_power_level",
+         "event_best_reward_quantity", "total_diorama_count", "diorama_completed_count"});
 }
 
 void CustomAnalyticsManager::StartRaceAnalytics(const ARace& race, float loadingTime,
@@ -584,72 +578,44 @@ void CustomAnalyticsManager::GenerateDictionaryEndGame() {
     RemovePowergrindParameters(_endGameAnalyticsDictionary);
     if (!_endGameAnalyticsDictionary.empty()) return;
     FillTemplate(_endGameAnalyticsDictionary,
-                 {"gadget",
-                  "gadget_rarity_name",
-                  "player_run_level",
-                  "player_swim_level",
-                  "player_climb_level",
-                  "player_fly_level",
-                  "total_power_level",
-                  "race_name",
-                  "race_repetition",
-                  "race_power",
-                  "recommended_gadget",
-                  "is_recommended",
-                  "modifiers",
-                  "ai_profile",
-                  "current_league",
-                  "current_island",
-                  "current_island_region",
-                  "current_league_id",
-                  "current_sub_league",
-                  "current_trophy_count",
-                  "current_gems_count",
-                  "language",
-                  "game_event_id",
-                  "stage_id",
-                  "is_time_limited_game_event",
-                  "game_event_duration",
-                  "game_event_time_left",
-                  "ai_power_level",
-                  "is_cyclical",
-                  "event_best_reward",
-                  "event_best_reward_quantity",
-                  "is_in_hof",
-                  "total_perma_boosts_used_count",
-                  "perma_boosts_used",
-                  "total_diorama_count",
-                  "diorama_completed_count",
-                  "player_name",
-                  "skin_name",
-                  "coach_icon_id",
-                  "number_race_played",
-                  "race_timer",
-                  "position",
-                  "follow_camera_time",
-                  "free_camera_time",
-                  "game_mode",
-                  "rewards_list",
-                  "rewards_values",
-                  "emoji_names",
-                  "emoji_counts",
-                  "emoji_total_click_count",
-                  "gadget_level",
-                  "gadget_id",
-                  "race_unique_id",
-                  "completion_rate",
-                  "use_online_profiles",
-                  "number_of_online_ai",
-                  "number_of_races_for_training_bag",
-                  "tournament_id",
-                  "tournament_unique_id",
-                  "tournament_funnel_id",
-                  "current_division_name",
-                  "is_vip",
-                  "chosen_event_modifier",
-                  "rejected_modifier",
-                  "live_ops",
-                  "race_distance"},
+                 {Keys{"gadget", "gadget_rarity_name"}, kRaceKeys,
+                  Keys{"event_best_reward",
+                       "event_best_reward_quantity",
+                       "is_in_hof",
+                       "total_perma_boosts_used_count",
+                       "perma_boosts_used",
+                       "total_diorama_count",
+                       "diorama_completed_count",
+                       "player_name",
+                       "skin_name",
+                       "coach_icon_id",
+                       "number_race_played",
+                       "race_timer",
+                       "position",
+                       "follow_camera_time",
+                       "free_camera_time",
+                       "game_mode",
+                       "rewards_list",
+                       "rewards_values",
+                       "emoji_names",
+                       "emoji_counts",
+                       "emoji_total_click_count",
+                       "gadget_level",
+                       "gadget_id",
+                       "race_unique_id",
+                       "completion_rate",
+                       "use_online_profiles",
+                       "number_of_online_ai",
+                       "number_of_races_for_training_bag",
+                       "tournament_id",
+                       "tournament_unique_id",
+                       "tournament_funnel_id",
+                       "current_division_name",
+                       "is_vip",
+                       "chosen_event_modifier",
+                       "rejected_modifier",
+                       "live_ops",
+                       "race_distance"}},
                  {"is_recommended", "is_time_limited_game_event", "is_cyclical", "is_in_hof",
                   "use_online_profiles", "is_vip"},
                  {"game_event_duration", "game_event_time_left", "ai_power_level",
