@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "../support/whole_game.h"
+#include "later_start.h"
 #include "app/game_app.h"
 #include "driver/pointer.h"
 #include "driver/script.h"
@@ -373,8 +374,12 @@ struct ScreenFigures : Stretch {
 struct Walk {
     std::vector<ScreenFigures> screens;
     double emptyP99Ms = 0;
-    double laterStartMs = 0;      // from the boot to a home page whose "PLAY" a tap reaches
-    double laterStartMainMs = 0;  // from the boot to the end of the loading steps
+    double laterStartMs = 0;      // from the launch to a home page whose "PLAY" a tap reaches
+    double laterStartMainMs = 0;  // from the launch to the end of the loading steps
+    double laterStartCpuMs = 0;   // the later start's processor time, all its threads'
+    int laterStartFrames = 0;     // its frames to the home page, and the time inside them
+    double laterStartFramesMs = 0;
+    std::string laterStartCover;  // what stood over its home page when "PLAY" was not reached
     double titleMb = 0;
     double homeMb = 0;
     double racePeakMb = 0;
@@ -666,26 +671,14 @@ Walk RunOnce(const fs::path& saves) {
         }
         game.Quit();
     }
-    // A later start of the same player: to the end of the loading, and to a home page whose
-    // "PLAY" a tap reaches.
-    bool mainUp = false;
-    const auto booting = Clock::now();
-    const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
-        if (!mainUp && entry.text.find("loading step end at 100%") != std::string::npos) {
-            mainUp = true;
-            walk.laterStartMainMs = Ms(Clock::now() - booting);
-        }
-    });
-    {
-        app::GameApp game(Options(saves, *server));
-        if (game.Boot()) {
-            Player player(game);
-            if (player.Until([&] { return player.Reachable("PLAY"); }, 60))
-                walk.laterStartMs = Ms(Clock::now() - booting);
-        }
-        game.Quit();
-    }
-    engine::Log::RemoveSink(sink);
+    // A later start of the same player, in a process of its own as a player's is.
+    const benchsupport::LaterStart later = benchsupport::MeasureLaterStart(saves, server->Address());
+    walk.laterStartMs = later.playMs;
+    walk.laterStartMainMs = later.mainMs;
+    walk.laterStartCpuMs = later.cpuMs;
+    walk.laterStartFrames = later.frames;
+    walk.laterStartFramesMs = later.framesMs;
+    walk.laterStartCover = later.failure.empty() ? later.cover : later.failure;
     return walk;
 }
 
@@ -725,8 +718,10 @@ void PrintTable(const Walk& walk) {
                         screen.name.c_str(), screen.split.c_str());
     }
     std::printf("empty frame p99 %.2f ms; later start %.0f ms to a home page that answers taps "
-                "(0: not reached), %.0f ms to the end of loading\n",
-                walk.emptyP99Ms, walk.laterStartMs, walk.laterStartMainMs);
+                "(0: not reached), %.0f ms to the end of loading, %.0f ms of processor time, "
+                "%d frames (%.0f ms inside them)\n",
+                walk.emptyP99Ms, walk.laterStartMs, walk.laterStartMainMs, walk.laterStartCpuMs,
+                walk.laterStartFrames, walk.laterStartFramesMs);
     std::printf("resident MB: title %.0f, home %.0f, race peak %.0f, home after the race %.0f, "
                 "after a second race %.0f\n",
                 walk.titleMb, walk.homeMb, walk.racePeakMb, walk.afterRaceMb,
@@ -744,6 +739,9 @@ void PrintTable(const Walk& walk) {
             std::printf("%s%s %.0f", i ? ", " : "", files[i].second.c_str(), files[i].first);
         std::printf(")\n");
     }
+    if (!walk.laterStartCover.empty())
+        std::printf("the later start did not reach a home page that answers taps: %s\n",
+                    walk.laterStartCover.c_str());
     if (!walk.failure.empty()) std::printf("the walk stopped: %s\n", walk.failure.c_str());
     std::printf("\n");
     PrintStillTable(walk);
@@ -794,6 +792,9 @@ void WholeGameRoad(benchmark::State& state) {
     }
     state.counters["empty_frame_p99_ms"] = walk.emptyP99Ms;
     state.counters["later_start_ms"] = walk.laterStartMs;
+    state.counters["later_start_main_ms"] = walk.laterStartMainMs;
+    state.counters["later_start_cpu_ms"] = walk.laterStartCpuMs;
+    state.counters["later_start_frames"] = walk.laterStartFrames;
     state.counters["title_mb"] = walk.titleMb;
     state.counters["home_mb"] = walk.homeMb;
     state.counters["race_peak_mb"] = walk.racePeakMb;

@@ -1,0 +1,179 @@
+#include "later_start.h"
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "../support/whole_game.h"
+#include "app/game_app.h"
+#include "driver/pointer.h"
+#include "driver/screen_reader.h"
+#include "driver/script.h"
+#include "engine/base/log.h"
+#include "engine/time/clock.h"
+#include "ui/flow/ui_flow_manager.h"
+#include "ui/flow/ui_ids.h"
+
+extern char** environ;
+
+namespace benchsupport {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The program's arguments that make it a later start instead of a run of its benchmarks:
+// the flag, the saves, the server's address, the launch time and the file the figures go to.
+constexpr std::string_view kLaterStartFlag = "--later-start";
+constexpr int kLaterStartArguments = 6;
+constexpr double kPlayLimitSeconds = 60;
+
+// Finding a text walks every object: it is asked only once the home page is open, so that
+// looking for it does not slow the loading it measures.
+bool PlayReachable() {
+    using game::uiflow::UIFlowManager;
+    return UIFlowManager::ConfigsSet() && UIFlowManager::IsOpened(game::uiflow::UIIds::MainPage) &&
+           driver::Pointer::Find({true, "PLAY", false}, driver::PointerUse::Tap).reachable;
+}
+
+// The open screens with their visible texts, as a scenario's dump lists them.
+std::string OpenScreensText() {
+    std::string text;
+    for (const driver::OpenScreen& screen : driver::ScreenReader::OpenScreens()) {
+        text += text.empty() ? "" : "; ";
+        text += screen.id + ":";
+        for (const std::string& shown : screen.texts) text += " \"" + shown + "\"";
+    }
+    return text;
+}
+
+// The steady clock is the system's monotonic clock, the same in every process, so the time of
+// the launch passes from the parent to the child as a count.
+double MsSince(int64_t launchedNs) {
+    return double(Clock::now().time_since_epoch().count() - launchedNs) / 1e6;
+}
+
+// The child's side: the game started on the saves, its frames paced as the game's own loop
+// paces them (a frame at most every 1 / the target frame rate), until "PLAY" is reachable; the
+// figures written to `resultFile`.
+int RunLaterStart(const fs::path& saves, const std::string& serverUrl, int64_t launchedNs,
+                  const fs::path& resultFile) {
+    LaterStart start;
+    const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
+        if (start.mainMs == 0 && entry.text.find("loading step end at 100%") != std::string::npos)
+            start.mainMs = MsSince(launchedNs);
+    });
+    {
+        app::GameOptions options;
+        options.dataDir = (saves / "game").string();
+        options.serverUrl = serverUrl;
+        options.seed = 4;
+        app::GameApp game(options);
+        if (game.Boot()) {
+            auto last = Clock::now();
+            const auto booted = last;
+            while (!PlayReachable()) {
+                if (Clock::now() - booted > std::chrono::duration<double>(kPlayLimitSeconds)) {
+                    start.cover = OpenScreensText();
+                    break;
+                }
+                const auto begun = Clock::now();
+                start.framesMs += Frame(game, last);
+                ++start.frames;
+                const int rate = engine::Clock::TargetFrameRate();
+                if (rate > 0)
+                    std::this_thread::sleep_until(begun +
+                                                  std::chrono::duration<double>(1.0 / rate));
+            }
+            if (start.cover.empty()) start.playMs = MsSince(launchedNs);
+        } else {
+            start.failure = "the game did not boot";
+        }
+        game.Quit();
+    }
+    engine::Log::RemoveSink(sink);
+    std::ofstream out(resultFile);
+    out << start.mainMs << "\n"
+        << start.playMs << "\n"
+        << start.frames << "\n"
+        << start.framesMs << "\n"
+        << start.failure << "\n"
+        << start.cover << "\n";
+    return out ? 0 : 1;
+}
+
+std::string ReadLine(std::istream& in) {
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+}  // namespace
+
+LaterStart MeasureLaterStart(const fs::path& saves, const std::string& serverUrl) {
+    LaterStart start;
+    const fs::path resultFile = saves / "later-start.txt";
+    fs::remove(resultFile);
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (error) {
+        start.failure = "this program's file is unknown: " + error.message();
+        return start;
+    }
+    const int64_t launchedNs = Clock::now().time_since_epoch().count();
+    std::vector<std::string> words{
+        program.string(), std::string(kLaterStartFlag), saves.string(),
+        serverUrl,        std::to_string(launchedNs),   resultFile.string()};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        start.failure = "the later start could not be launched";
+        return start;
+    }
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        start.failure = "the later start's process failed";
+        return start;
+    }
+    const auto ms = [](const timeval& time) {
+        return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3;
+    };
+    start.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    std::ifstream in(resultFile);
+    std::istringstream(ReadLine(in)) >> start.mainMs;
+    std::istringstream(ReadLine(in)) >> start.playMs;
+    std::istringstream(ReadLine(in)) >> start.frames;
+    std::istringstream(ReadLine(in)) >> start.framesMs;
+    start.failure = ReadLine(in);
+    start.cover = ReadLine(in);
+    if (!in) start.failure = "the later start wrote no figures";
+    return start;
+}
+
+}  // namespace benchsupport
+
+// The program's own start: a later start when launched as one, else its benchmarks.
+int main(int argc, char** argv) {
+    using benchsupport::kLaterStartFlag;
+    if (argc == benchsupport::kLaterStartArguments && argv[1] == kLaterStartFlag) {
+        return benchsupport::RunLaterStart(argv[2], argv[3], std::stoll(argv[4]), argv[5]);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
