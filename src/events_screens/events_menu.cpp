@@ -112,30 +112,35 @@ void AEventsMenu::OnDestroy() {
 
 void AEventsMenu::OnOpen(const uiflow::Payload&) {
     if (EventCenterManager* center = EventCenterManager::Instance())
-        center->gameEventRevealHandler = engine::Ref<engine::Behaviour>(gameEventRevealHandler.Get());
+        center->gameEventRevealHandler =
+            engine::Ref<engine::Behaviour>(gameEventRevealHandler.Get());
 }
 
-std::unique_ptr<AEventsMenu::BannerPool> AEventsMenu::MakePool(const std::string& address) {
-    engine::PrefabHandle handle = engine::Addressables::LoadPrefab(address);
-    auto pool = std::make_unique<BannerPool>(handle->Template(), &GetSceneObject().GetTransform(),
-                                             true, 10, 100);
-    _templates.push_back(std::move(handle));
-    return pool;
+AEventsMenu::BannerPool& AEventsMenu::Built(KindPool& kind) {
+    if (!kind.pool) {
+        engine::PrefabHandle handle = engine::Addressables::LoadPrefab(kind.address);
+        kind.pool = std::make_unique<BannerPool>(handle->Template(),
+                                                 &GetSceneObject().GetTransform(), true, 10, 100);
+        _templates.push_back(std::move(handle));
+    }
+    return *kind.pool;
 }
 
 void AEventsMenu::SetBannerPools() {
     if (!_eventBannerPicker) throw std::logic_error("[AEventsMenu] the page has no banner picker");
     const EventBannerPicker& picker = *_eventBannerPicker;
-    _levelBannersPool = MakePool(picker.GetEventBannerUIPrefabFromType(GameEventProgressType::Levels));
-    _battleRoyalBannersPool =
-        MakePool(picker.GetEventBannerUIPrefabFromType(GameEventProgressType::BattleRoyal));
-    _dailyBannersPool = MakePool(picker.GetEventBannerUIPrefabFromType(GameEventProgressType::Daily));
-    _gaugeBannersPool = MakePool(picker.GetEventBannerUIPrefabFromType(GameEventProgressType::Gauge));
-    _powerGrindBannersPool =
-        MakePool(picker.GetEventBannerUIPrefabFromType(GameEventProgressType::PowerGrind));
-    _randomBannersPool = MakePool(picker.GetEventBannerUIPrefabFromType(GameEventProgressType::Random));
-    _previewBannersPool = MakePool(picker.PreviewBannerPrefab());
-    _subEventPreviewBannersPool = MakePool(picker.SubEventPreviewBannerPrefab());
+    // A kind missing from the picker fails here, as the page wakes; each kind's template is
+    // built when a banner first needs it.
+    _levelBannersPool = {picker.GetEventBannerUIPrefabFromType(GameEventProgressType::Levels), {}};
+    _battleRoyalBannersPool = {
+        picker.GetEventBannerUIPrefabFromType(GameEventProgressType::BattleRoyal), {}};
+    _dailyBannersPool = {picker.GetEventBannerUIPrefabFromType(GameEventProgressType::Daily), {}};
+    _gaugeBannersPool = {picker.GetEventBannerUIPrefabFromType(GameEventProgressType::Gauge), {}};
+    _powerGrindBannersPool = {
+        picker.GetEventBannerUIPrefabFromType(GameEventProgressType::PowerGrind), {}};
+    _randomBannersPool = {picker.GetEventBannerUIPrefabFromType(GameEventProgressType::Random), {}};
+    _previewBannersPool = {picker.PreviewBannerPrefab(), {}};
+    _subEventPreviewBannersPool = {picker.SubEventPreviewBannerPrefab(), {}};
     _displayedBanners.clear();
 }
 
@@ -147,10 +152,10 @@ void AEventsMenu::DisposeAllBanners() {
         engine::Object::Destroy(spacer.Get());
     }
     _spacesRectsInstantiated.clear();
-    for (BannerPool* pool : {_levelBannersPool.get(), _battleRoyalBannersPool.get(), _dailyBannersPool.get(),
-                             _gaugeBannersPool.get(), _powerGrindBannersPool.get(), _randomBannersPool.get(),
-                             _previewBannersPool.get(), _subEventPreviewBannersPool.get()})
-        if (pool) pool->ReleaseAll();
+    for (KindPool* kind : {&_levelBannersPool, &_battleRoyalBannersPool, &_dailyBannersPool,
+                           &_gaugeBannersPool, &_powerGrindBannersPool, &_randomBannersPool,
+                           &_previewBannersPool, &_subEventPreviewBannersPool})
+        if (kind->pool) kind->pool->ReleaseAll();
     for (auto& [address, pool] : _livePreviewBannersPool) pool->ReleaseAll();
     for (auto& [address, pool] : _liveBannersPool) pool->ReleaseAll();
     _displayedBanners.clear();
@@ -193,23 +198,23 @@ bool AEventsMenu::TryGetCorrespondingPreviewBanner(const std::string& id,
 AEventsMenu::BannerPool& AEventsMenu::GetBannerPoolingSystemFromType(AGameEvent& gameEvent) {
     // Kind-of tests, most derived first: a battle royale is a levels event and a power grind a
     // daily one.
-    BannerPool* pool = nullptr;
+    KindPool* kind = nullptr;
     if (dynamic_cast<BattleRoyaleGameEvent*>(&gameEvent))
-        pool = _battleRoyalBannersPool.get();
+        kind = &_battleRoyalBannersPool;
     else if (dynamic_cast<LevelsGameEvent*>(&gameEvent))
-        pool = _levelBannersPool.get();
+        kind = &_levelBannersPool;
     else if (dynamic_cast<PowerGrindGameEvent*>(&gameEvent))
-        pool = _powerGrindBannersPool.get();
+        kind = &_powerGrindBannersPool;
     else if (dynamic_cast<GaugeGameEvent*>(&gameEvent))
-        pool = _gaugeBannersPool.get();
+        kind = &_gaugeBannersPool;
     else if (dynamic_cast<DailyGameEvent*>(&gameEvent))
-        pool = _dailyBannersPool.get();
+        kind = &_dailyBannersPool;
     else if (dynamic_cast<WheelGameEvent*>(&gameEvent))
-        pool = _randomBannersPool.get();
-    if (!pool)
-        throw std::invalid_argument(fmt::format("Couldn't find any object pooling for event type : {}",
-                                                typeid(gameEvent).name()));
-    return *pool;
+        kind = &_randomBannersPool;
+    if (!kind || kind->address.empty())
+        throw std::invalid_argument(fmt::format(
+            "Couldn't find any object pooling for event type : {}", typeid(gameEvent).name()));
+    return Built(*kind);
 }
 
 EventBannerUI* AEventsMenu::InstantiateBanner(const std::shared_ptr<AGameEvent>& gameEvent,
@@ -225,9 +230,9 @@ EventBannerUI* AEventsMenu::InstantiateBanner(const std::shared_ptr<AGameEvent>&
 EventBannerUI* AEventsMenu::InstantiatePreviewBanner(const std::shared_ptr<AGameEvent>& gameEvent,
                                                      engine::Transform& container, int32_t& count,
                                                      bool isSubEvent) {
-    BannerPool* pool = isSubEvent ? _subEventPreviewBannersPool.get() : _previewBannersPool.get();
-    if (!pool) return nullptr;
-    EventBannerUI& banner = pool->Get(&container);
+    KindPool& kind = isSubEvent ? _subEventPreviewBannersPool : _previewBannersPool;
+    if (kind.address.empty()) return nullptr;
+    EventBannerUI& banner = Built(kind).Get(&container);
     banner.GetSceneObject().SetName("Preview_" + gameEvent->ID());
     banner.Initialize(gameEvent);
     ++count;
@@ -372,7 +377,8 @@ void EventsMenu::OnOpen(const uiflow::Payload& payload) {
 }
 
 void EventsMenu::OnClose(const uiflow::Payload&) {
-    if (_eventBusScriptable) _eventBusScriptable->GetEventBus().DispatchEvent(EventPageCloseEvent{}, false);
+    if (_eventBusScriptable)
+        _eventBusScriptable->GetEventBus().DispatchEvent(EventPageCloseEvent{}, false);
     DisposeAllBanners();
 }
 

@@ -134,7 +134,14 @@ private:
 
     void HearOpen(const uiflow::Payload& payload) { OnOpen(payload); }
     void HearClose(const uiflow::Payload& payload) { OnClose(payload); }
-    std::unique_ptr<BannerPool> MakePool(const std::string& address);
+    /// A kind's pool, whose template is built at the first banner of that kind: the kinds that
+    /// no running event has cost an opening nothing.
+    struct KindPool {
+        std::string address;
+        std::unique_ptr<BannerPool> pool;
+    };
+    /// The kind's pool, built now when it is not yet.
+    BannerPool& Built(KindPool& kind);
     template <class T>
     using PoolsByTemplate = std::map<std::string, std::unique_ptr<pool::ComponentObjectPool<T>>>;
     /// The pool of that template, made on first use; none without an address.
@@ -143,14 +150,14 @@ private:
                                                  const std::string& address);
 
     std::vector<engine::PrefabHandle> _templates;
-    std::unique_ptr<BannerPool> _levelBannersPool;
-    std::unique_ptr<BannerPool> _battleRoyalBannersPool;
-    std::unique_ptr<BannerPool> _dailyBannersPool;
-    std::unique_ptr<BannerPool> _gaugeBannersPool;
-    std::unique_ptr<BannerPool> _powerGrindBannersPool;
-    std::unique_ptr<BannerPool> _randomBannersPool;
-    std::unique_ptr<BannerPool> _previewBannersPool;
-    std::unique_ptr<BannerPool> _subEventPreviewBannersPool;
+    KindPool _levelBannersPool;
+    KindPool _battleRoyalBannersPool;
+    KindPool _dailyBannersPool;
+    KindPool _gaugeBannersPool;
+    KindPool _powerGrindBannersPool;
+    KindPool _randomBannersPool;
+    KindPool _previewBannersPool;
+    KindPool _subEventPreviewBannersPool;
     // One pool per template: a page that lives through the end of one live event and the start
     // of the next draws each from its own.
     PoolsByTemplate<EventBannerPreview> _livePreviewBannersPool;

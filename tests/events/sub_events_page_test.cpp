@@ -4,16 +4,18 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
+#include "event_screens_fixture.h"
 #include "events/core/event_center_manager.h"
 #include "events/game/game_event_data_generators.h"
 #include "events/game/game_event_notif_data_generator.h"
-#include "event_screens_fixture.h"
 #include "events_screens/events_menu.h"
 #include "events_screens/player_power_displayer.h"
 #include "events_screens/sub_events_menu.h"
@@ -208,6 +210,19 @@ TEST_F(SubEventsPageTest, ClosingTakesEverythingAwayAndTheBackButtonLeadsToTheEv
     RunFrames(2);
     EXPECT_FALSE(uiflow::UIFlowManager::IsOpened(uiflow::UIIds::SubEventPage));
     EXPECT_TRUE(uiflow::UIFlowManager::IsOpened(uiflow::UIIds::EventsPage));
+}
+
+TEST_F(SubEventsPageTest, BuildsTheBannerTemplatesOfTheKindsItShowsAndNoOthers) {
+    Launch();
+    OpenBanner("fest");
+    // The banner's cups, its wheel and its locked cup; no battle royale, daily, gauge or grind.
+    const std::pair<const char*, bool> templates[] = {
+        {"events/event_banner_levels", true},      {"events/event_banner_random", true},
+        {"events/event_banner_preview", true},     {"events/event_banner_battle_royale", false},
+        {"events/event_banner_daily", false},      {"events/event_banner_gauge", false},
+        {"events/event_banner_power_grind", false}};
+    for (const auto& [address, built] : templates)
+        EXPECT_EQ(engine::Addressables::LoadCount(address) > 0, built) << address;
 }
 
 TEST_F(SubEventsPageTest, AnEventThatOpensBetweenTwoOpeningsTakesItsPlaceAmongThePlayableOnes) {
