@@ -9,6 +9,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
+#include "support/allocation_counter.h"
 #include "support/engine_test.h"
 
 namespace engine {
@@ -43,6 +44,15 @@ protected:
     void LateUpdate() override { calls.push_back(Name() + ".LateUpdate"); }
 };
 
+// Takes no callback of the frame; counts its start.
+class Starter : public Behaviour {
+public:
+    int starts = 0;
+
+protected:
+    void Start() override { ++starts; }
+};
+
 // Takes none of the frame's callbacks, only enabling and the application's focus.
 class Still : public Behaviour {
 public:
@@ -71,6 +81,7 @@ REGISTER_TYPE(Updater, Behaviour) {}
 REGISTER_TYPE(LateOne, Behaviour) {}
 REGISTER_TYPE(First, Updater) { type.ExecutionOrder(-5); }
 REGISTER_TYPE(Still, Behaviour) {}
+REGISTER_TYPE(Starter, Behaviour) {}
 REGISTER_TYPE(FromHidden, Behaviour) {}
 
 template <class T>
@@ -150,7 +161,8 @@ TEST_F(BehaviourListTest, EachCallbackKeepsTheOrderOfExecutionOrderThenEnabling)
     c.SetEnabled(false);
     c.SetEnabled(true);
     Add<Updater>(object, "d");
-    // One frame's walks, called as the frame loop calls them, so that the fixed step is sure to run.
+    // One frame's walks, called as the frame loop calls them, so that the fixed step is sure to
+    // run.
     BehaviourList::RunStarts();
     for (BehaviourPhase phase :
          {BehaviourPhase::FixedUpdate, BehaviourPhase::Update, BehaviourPhase::LateUpdate})
@@ -183,6 +195,32 @@ TEST_F(BehaviourListTest, ChangesDuringAWalkTakeEffectAsTheyHappen) {
     RunFrames();
     EXPECT_EQ(calls, (std::vector<std::string>{"changer.Update", "kept.Update", "reenabled.Update",
                                                "added.Update"}));
+}
+
+TEST_F(BehaviourListTest, BehavioursStartingFrameAfterFrameWaitInKeptRoom) {
+    // Pooled copies shown one a frame, as flying items are: each starts at its first showing.
+    std::vector<SceneObject*> pooled;
+    std::vector<Starter*> starters;
+    for (int i = 0; i < 40; ++i) {
+        SceneObject& object = SceneObject::Create("pooled");
+        object.SetActive(false);
+        starters.push_back(&object.AddComponent<Starter>());
+        pooled.push_back(&object);
+    }
+    for (int i = 0; i < 4; ++i) {
+        pooled[size_t(i)]->SetActive(true);
+        RunFrames();
+    }
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    size_t allocations = 0;
+    for (size_t i = 4; i < pooled.size(); ++i) {
+        const testing::AllocationCounter counter;
+        pooled[i]->SetActive(true);
+        RunFrames();
+        allocations += counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    for (const Starter* starter : starters) EXPECT_EQ(starter->starts, 1);
 }
 
 }  // namespace

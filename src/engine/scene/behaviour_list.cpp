@@ -29,6 +29,9 @@ struct CallList {
 struct Lists {
     std::array<CallList, kBehaviourCalls> calls;
     std::vector<Ref<Behaviour>> unstarted;
+    // The room of the last batch started, handed back to `unstarted` at the next: behaviours
+    // enabled for the first time then wait in kept room rather than in a new list each frame.
+    std::vector<Ref<Behaviour>> startedRoom;
     uint64_t nextSequence = 1;
     size_t liveCount = 0;
     int running = 0;
@@ -157,7 +160,10 @@ void BehaviourList::RunStarts() {
         Order(list);
     }
     while (!lists.unstarted.empty()) {
-        std::vector<Ref<Behaviour>> batch;
+        // A start may enable behaviours that join `unstarted` again, or run starts itself: the
+        // batch is this call's own, and only its room goes back.
+        std::vector<Ref<Behaviour>> batch = std::move(lists.startedRoom);
+        batch.clear();
         batch.swap(lists.unstarted);
         for (const Ref<Behaviour>& ref : batch) {
             Behaviour* behaviour = ref.Get();
@@ -168,6 +174,8 @@ void BehaviourList::RunStarts() {
             behaviour->_started = true;
             Guarded(*behaviour, "Start", [&] { behaviour->Start(); });
         }
+        batch.clear();
+        if (batch.capacity() > lists.startedRoom.capacity()) lists.startedRoom.swap(batch);
     }
 }
 
