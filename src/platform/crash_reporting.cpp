@@ -114,12 +114,19 @@ void NoteLine(const engine::LogEntry& entry) {
     std::lock_guard lock(logLock);
     const size_t slot = fatal.next.load() % kLogLines;
     auto& line = fatal.lines[slot];
-    std::string text;
-    if (!entry.emitter.empty()) text = std::string(entry.emitter) + ": ";
-    text += entry.text;
-    size_t length = std::min(text.size(), kLineLength);
-    for (size_t i = 0; i < length; ++i)
-        line[i] = (text[i] == '\n' || text[i] == '\r') ? ' ' : text[i];
+    // Written straight into the kept line: noting a line allocates nothing, whatever its length.
+    size_t length = 0;
+    const auto append = [&](std::string_view part) {
+        for (const char c : part) {
+            if (length == kLineLength) return;
+            line[length++] = (c == '\n' || c == '\r') ? ' ' : c;
+        }
+    };
+    if (!entry.emitter.empty()) {
+        append(entry.emitter);
+        append(": ");
+    }
+    append(entry.text);
     line[length] = '\0';
     fatal.next.store(slot + 1);
 }
