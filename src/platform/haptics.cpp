@@ -1,5 +1,7 @@
 #include "platform/haptics.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -13,6 +15,8 @@ struct State {
     std::optional<bool> supported;
     std::vector<HapticPattern> played;
 };
+
+constexpr size_t kJournalRoom = 4096;
 
 State& Current() {
     static State state;
@@ -54,8 +58,19 @@ bool Haptics::IsSupported() {
 
 void Haptics::Play(HapticPattern pattern) {
     if (pattern == HapticPattern::None || !IsSupported()) return;
-    Current().played.push_back(pattern);
-    engine::Log::Info("played " + std::string(HapticPatternName(pattern)), "Haptics");
+    // The journal keeps the latest plays in room made once, so that a play never allocates.
+    std::vector<HapticPattern>& played = Current().played;
+    if (played.capacity() < kJournalRoom) played.reserve(kJournalRoom);
+    if (played.size() == kJournalRoom)
+        played.erase(played.begin(), played.begin() + kJournalRoom / 2);
+    played.push_back(pattern);
+    // Written in room of its own: a burst of landing coins logs a line each.
+    const std::string_view name = HapticPatternName(pattern);
+    char line[48];
+    const int length =
+        std::snprintf(line, sizeof line, "played %.*s", int(name.size()), name.data());
+    engine::Log::Info(std::string_view(line, size_t(std::clamp(length, 0, int(sizeof line) - 1))),
+                      "Haptics");
 }
 
 void Haptics::SetSupported(bool supported) { Current().supported = supported; }

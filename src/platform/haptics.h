@@ -32,7 +32,7 @@ public:
 
     /// What the stand-in pretends about the device (tests).
     static void SetSupported(bool supported);
-    /// Every pattern played since the last `Reset`, in order (tests).
+    /// The patterns played since the last `Reset`, in order: the latest 2,048 at least (tests).
     static const std::vector<HapticPattern>& Played();
     /// Back to the device's own answer and an empty list of played patterns.
     static void Reset();
