@@ -90,6 +90,19 @@ TEST_F(MagneticLauncherTest, ANewConfigurationLaunchesFifteenItemsThatAllLandOnc
     }
 }
 
+TEST_F(MagneticLauncherTest, ALaunchLargerThanThePoolMakesItsCopiesWhenItBegins) {
+    Begin();
+    launcher->AnimateItems(20);
+    // One item is on its way, the others wait in the pool: none is made during the launch.
+    EXPECT_EQ(launcher->InFlightCount(), 1u);
+    EXPECT_EQ(launcher->InFlightCount() + launcher->FreeCount(), 20u);
+    RunSeconds(5);
+    EXPECT_EQ(counter->ends.size(), 20u);
+    EXPECT_EQ(counter->landed.size(), 20u);
+    EXPECT_EQ(launcher->FreeCount(), 20u);
+    for (MagneticItem* item : counter->landed) EXPECT_FALSE(item->GetSceneObject().ActiveSelf());
+}
+
 TEST_F(MagneticLauncherTest, ACountGivenIsExactAndARangeStaysInside) {
     Begin();
     launcher->AnimateItems(5);

@@ -189,6 +189,8 @@ public:
     // returns, by which a routine of an earlier flight knows it is over.
     engine::animation::Sequence tween;
     int returns = 0;
+    // Where the running move started, noted when its tween starts.
+    glm::vec3 moveFrom{0, 0, 0};
 
 private:
     REFLECT(MagneticItem);

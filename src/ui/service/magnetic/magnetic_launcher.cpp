@@ -45,19 +45,19 @@ void PlaceAt(engine::Transform& transform, glm::vec3 position) {
 }
 
 // A move to a world point through `PlaceAt`, so that a layout in the middle keeps the item where
-// the move has taken it. Starts from wherever the item stands when the tween starts.
-engine::animation::Tweener MoveTo(engine::Transform& transform, glm::vec3 to, float duration) {
-    if (!dynamic_cast<engine::ui::RectTransform*>(&transform))
-        return Tweens::Move(transform, to, duration);
-    engine::Ref<engine::Transform> item(&transform);
-    auto from = std::make_shared<glm::vec3>(transform.Position());
+// the move has taken it. Starts from wherever the item stands when the tween starts, noted on the
+// item, so that the move's functions hold no more than a handle and a point.
+engine::animation::Tweener MoveTo(MagneticItem& item, glm::vec3 to, float duration) {
+    if (!dynamic_cast<engine::ui::RectTransform*>(&item.GetTransform()))
+        return Tweens::Move(item.GetTransform(), to, duration);
+    engine::Ref<MagneticItem> moved(&item);
     return Tweens::Float(
-        [item, from] {
-            if (item) *from = item->Position();
+        [moved] {
+            if (moved) moved->moveFrom = moved->GetTransform().Position();
             return 0.0f;
         },
-        [item, from, to](float t) {
-            if (item) PlaceAt(*item, *from + (to - *from) * t);
+        [moved, to](float t) {
+            if (moved) PlaceAt(moved->GetTransform(), moved->moveFrom + (to - moved->moveFrom) * t);
         },
         1.0f, duration);
 }
@@ -70,8 +70,12 @@ glm::vec3 Wrapped(glm::vec3 degrees) {
     return degrees;
 }
 
-std::function<float(float)> CurveEase(const engine::animation::AnimationCurve& curve) {
-    return [curve](float t) { return curve.Evaluate(t); };
+// A curve of the configuration as an ease. The configuration is held by handle, not copied: the
+// curve lives as long as it does.
+auto CurveEase(const MagneticConfig& config, const engine::animation::AnimationCurve& curve) {
+    return [config = engine::Ref<const MagneticConfig>(&config), curve = &curve](float t) {
+        return config ? curve->Evaluate(t) : t;
+    };
 }
 
 }  // namespace
@@ -170,6 +174,21 @@ MagneticItem& MagneticLauncher::MakeCopy(bool worldPositionStays) {
     return *copy.GetComponent<MagneticItem>();
 }
 
+void MagneticLauncher::MakeRoomFor(int count) {
+    const auto wanted = size_t(std::max(count, 0));
+    if (itemType == ItemType::Template && template_) {
+        while (itemsQueue.size() < wanted) {
+            MagneticItem& copy = MakeCopy(false);
+            copy.GetSceneObject().SetActive(false);
+            itemsQueue.emplace_back(&copy);
+        }
+    }
+    currentUsedItems.reserve(currentUsedItems.size() + wanted);
+    itemsQueue.reserve(itemsQueue.size() + currentUsedItems.size() + wanted);
+    // An item runs at most its flight, its spawn, its scale, alpha and spin at once.
+    _routines.reserve(_routines.size() + 5 * wanted + 1);
+}
+
 void MagneticLauncher::PreparePooling() {
     const MagneticConfig& config = *magneticConfig;
     itemsQueue.clear();
@@ -252,6 +271,9 @@ void MagneticLauncher::AnimateItems(int minItemsCount, int maxItemsCount) {
 engine::Routine MagneticLauncher::LaunchAllItems(int minCount, int maxCount) {
     if (!magneticConfig) co_return;
     const MagneticConfig& config = *magneticConfig;
+    // Made at the call, so that a delayed launch makes nothing when it begins.
+    auto refs = std::make_shared<PoolingRefs>(0, 0, 0);
+    std::vector<Item> waiting;
     if (config.animationStartDelay > 0)
         co_await engine::WaitSeconds(std::chrono::duration<double>(config.animationStartDelay));
     ++animId;
@@ -274,8 +296,7 @@ engine::Routine MagneticLauncher::LaunchAllItems(int minCount, int maxCount) {
                     static_cast<float>(count);
         if (count > kItemsPerSpawnStep) spawnStep /= static_cast<float>(count / kItemsPerSpawnStep);
     }
-    auto refs = std::make_shared<PoolingRefs>(count, count, animId);
-    std::vector<Item> waiting;
+    *refs = PoolingRefs(count, count, animId);
 
     if (!isInitialized) {
         engine::Log::Warning(
@@ -285,11 +306,13 @@ engine::Routine MagneticLauncher::LaunchAllItems(int minCount, int maxCount) {
     }
 
     const bool waitAll = config.spawn.waitAllSpawnedElemToMove;
+    MakeRoomFor(count);
+    if (waitAll) waiting.reserve(size_t(count));
     for (int i = 1; i <= count; ++i) {
         Item item;
         while (!itemsQueue.empty() && !item) {
             item = itemsQueue.front();
-            itemsQueue.pop_front();
+            itemsQueue.erase(itemsQueue.begin());
         }
         if (!item) {
             if (itemType == ItemType::AssetList) {
@@ -359,9 +382,9 @@ void MagneticLauncher::MoveToSpawn(Item item, int index, float spawnDuration, fl
     ApplyFirstAlpha(*item);
     item->GetSceneObject().SetActive(true);
 
-    engine::animation::Tweener move = MoveTo(item->GetTransform(), point, spawnDuration);
+    engine::animation::Tweener move = MoveTo(*item, point, spawnDuration);
     if (config.spawn.spawnEaseType == MagneticEnums::EaseType::CustomCurve)
-        move.SetEase(CurveEase(config.spawn.spawnEaseCurve));
+        move.SetEase(CurveEase(config, config.spawn.spawnEaseCurve));
     else
         move.SetEase(config.spawn.spawnEase);
     const float delay = static_cast<float>(index) * spawnStep;
@@ -435,9 +458,9 @@ void MagneticLauncher::Fly(Item item, int index, float duration) {
     if (config.movementCurve.IsLinearPath()) {
         const glm::vec3 target =
             targetGraphicAnimation ? targetGraphicAnimation->Position() : glm::vec3(0);
-        engine::animation::Tweener move = MoveTo(item->GetTransform(), target, duration);
+        engine::animation::Tweener move = MoveTo(*item, target, duration);
         if (config.movementCurve.easeType == MagneticEnums::EaseType::CustomCurve)
-            move.SetEase(CurveEase(config.movementCurve.easeCustomCurve));
+            move.SetEase(CurveEase(config, config.movementCurve.easeCustomCurve));
         else
             move.SetEase(config.movementCurve.easingFunction);
         item->tween = Sequence::Create(*item);

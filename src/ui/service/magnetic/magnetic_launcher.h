@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -37,7 +36,9 @@ struct SpawnCallbacks {
 
 /// Pops a cluster of items out near a start point and sends them, one by one, to a target,
 /// shaking a start and an end graphic and playing haptics on the way. Items are pooled: copies
-/// of a template (made at `Init` and on demand, never destroyed) or a list of existing items.
+/// of a template (made at `Init`, and when a launch begins with more items than the pool holds;
+/// never destroyed) or a list of existing items. A launch makes its room when it begins, so its
+/// frames allocate nothing of the launcher's own.
 /// Launches may overlap; each counts its own items, and events tell launches apart by their
 /// id. Everything runs on the game clock, in routines of this object and tweens of its items.
 class MagneticLauncher : public engine::Behaviour {
@@ -90,6 +91,8 @@ private:
     void PlayHapticForItem(int index, MagneticItem* item);
     /// A new copy of the template, under the override parent or this object.
     MagneticItem& MakeCopy(bool worldPositionStays);
+    /// Room for a launch of `count` items: copies enough for the pool, and space in the lists.
+    void MakeRoomFor(int count);
     float FirstScalingKey() const;
     bool HasScalingCurve() const;
 
@@ -122,7 +125,7 @@ private:
     void Keep(engine::Routine routine);
     void StopAllRoutines();
 
-    std::deque<Item> itemsQueue;
+    std::vector<Item> itemsQueue;  // the free items, first free first
     std::vector<Item> currentUsedItems;
     glm::vec3 initialScale{1, 1, 1};
     glm::vec3 initialRotation{0, 0, 0};
