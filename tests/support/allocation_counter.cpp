@@ -8,6 +8,10 @@
 
 #ifdef QUORVANE_COUNTS_ALLOCATIONS
 #include <sanitizer/allocator_interface.h>
+#include <sanitizer/common_interface_defs.h>
+
+#include <cstdio>
+#include <cstdlib>
 #endif
 
 namespace engine::testing {
@@ -17,8 +21,19 @@ thread_local size_t allocations = 0;
 thread_local int counters = 0;
 
 #ifdef QUORVANE_COUNTS_ALLOCATIONS
-void OnMalloc(const volatile void*, size_t) {
-    if (counters > 0) ++allocations;
+// With QUORVANE_ALLOCATION_STACKS set, each counted allocation prints its call stack: where a
+// test's unwanted allocations come from.
+const bool printsStacks = std::getenv("QUORVANE_ALLOCATION_STACKS") != nullptr;
+thread_local bool printing = false;
+
+void OnMalloc(const volatile void*, size_t size) {
+    if (counters == 0) return;
+    ++allocations;
+    if (!printsStacks || printing) return;
+    printing = true;
+    std::fprintf(stderr, "== allocation of %zu bytes\n", size);
+    __sanitizer_print_stack_trace();
+    printing = false;
 }
 void OnFree(const volatile void*) {}
 
