@@ -9,18 +9,21 @@
 //   frames and of the power grind lobby's, beside frames that the same renderer only clears;
 // - the heap allocations of the game thread in each frame while a banner's unwrapping coins fly,
 //   beside frames of the same page with nothing flying.
+//
+// With QUORVANE_BENCH_ALLOCATION_STACKS set, it also prints the call stacks of the allocations
+// of the reveal's tap and of its flight, most first.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <new>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "../support/allocation_stacks.h"
 #include "../support/home_game.h"
 #include "engine/base/project_root.h"
 #include "engine/scene/scene_object.h"
@@ -34,26 +37,9 @@
 
 namespace {
 
-// The game thread's own allocations: the software renderer's threads count on their own.
-thread_local size_t threadAllocations = 0;
-
-}  // namespace
-
-void* operator new(size_t size) {
-    ++threadAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-
-namespace {
-
 using benchsupport::HomeGame;
 using benchsupport::Percentile;
+using benchsupport::threadAllocations;
 using game::events::AGameEvent;
 using game::events::EventCenterManager;
 using game::uiflow::UIFlowManager;
@@ -219,9 +205,13 @@ void BM_GameEvents(benchmark::State& state) {
         auto* handler = page ? page->GetComponent<game::events::GameEventRevealHandler>() : nullptr;
         if (cover && handler) {
             const double gameTimeBefore = engine::Clock::Time();
+            const bool stacks = std::getenv("QUORVANE_BENCH_ALLOCATION_STACKS") != nullptr;
+            benchsupport::keepsAllocationStacks = stacks;
             const size_t beforeTap = threadAllocations;
             cover->OnClick();
             state.counters["reveal_tap_allocations"] = double(threadAllocations - beforeTap);
+            if (stacks) benchsupport::PrintAllocationStacks("at the reveal's tap", 1, 25);
+            const size_t beforeFlight = threadAllocations;
             std::vector<double> flight;
             // Until the last coin lands, or ten seconds of the real clock.
             const auto flightBegun = HomeGame::Clock::now();
@@ -231,6 +221,11 @@ void BM_GameEvents(benchmark::State& state) {
                 home.Step();
                 flight.push_back(double(threadAllocations - before));
             }
+            state.counters["reveal_flight_allocations"] = double(threadAllocations - beforeFlight);
+            if (stacks)
+                benchsupport::PrintAllocationStacks("in the reveal's flight",
+                                                    double(flight.size()));
+            benchsupport::keepsAllocationStacks = false;
             state.counters["reveal_flight_frames"] = double(flight.size());
             state.counters["reveal_coins_left"] = double(handler->CoinsInFlight());
             state.counters["reveal_game_seconds"] = engine::Clock::Time() - gameTimeBefore;
