@@ -7,6 +7,7 @@
 
 #include "engine/assets/addressables.h"
 #include "engine/scene/scene_object.h"
+#include "engine/time/clock.h"
 #include "engine/ui/text.h"
 #include "events/core/event_center_manager.h"
 #include "events/core/game_event.h"
@@ -16,7 +17,13 @@
 #include "gamedata/requirements/requirements_factory.h"
 #include "rewards/page/flying_reward_items.h"
 #include "rewards/widgets/currency_ui.h"
+#include "services/core/service_wrapper.h"
+#include "services/core/services_manager.h"
+#include "support/allocation_counter.h"
+#include "ui/service/haptics/haptic_feedback_service.h"
 #include "ui/service/magnetic/magnetic_launcher.h"
+
+using engine::testing::AllocationCounter;
 
 namespace game::events {
 namespace {
@@ -27,6 +34,7 @@ class EventRevealTest : public testing::EventsTest {
 protected:
     void SetUp() override {
         EventsTest::SetUp();
+        StartHaptics();
         manager->SetQuantity(kGold, 150);
         event = MakeEvent("event_snow_cup");
 
@@ -59,6 +67,17 @@ protected:
         if (host) engine::Object::DestroyImmediate(host.Get());
         event.reset();
         EventsTest::TearDown();
+    }
+    // The coins' haptics, as the game plays them: through the started service.
+    void StartHaptics() {
+        using pellwick::haptic_feedback::HapticFeedbackService;
+        auto& haptics = engine::New<HapticFeedbackService>();
+        auto& wrapper = pellwick::services::ServiceWrapper::Create(
+            &engine::TypeOf<HapticFeedbackService>(), haptics);
+        pellwick::services::ServicesManager::Instance().RegisterService(
+            &engine::TypeOf<HapticFeedbackService>(), wrapper);
+        const auto started = wrapper.InitializeService(10);
+        for (int i = 0; i < 200 && !started.IsCompleted(); ++i) RunFrames(1);
     }
     std::shared_ptr<AGameEvent> MakeEvent(const std::string& id) {
         gamedata::SerializeGameEventItem row;
@@ -161,6 +180,22 @@ TEST_F(EventRevealTest, TheCoverOfAnIgnoredEventGoesSilentlyAndANewOnePaysOnce) 
     cover.Init(event);
     EXPECT_FALSE(cover.GetSceneObject().ActiveSelf()) << "revealed for good";
     EXPECT_EQ(Held(kGold), 200);
+}
+
+// The counter's climb writes each value into the label's kept text: a frame of a new value of the
+// same length lays the label out again without allocating.
+TEST_F(EventRevealTest, ACounterClimbingAllocatesNothing) {
+    RunSeconds(3);  // the set-up's saves written
+    if (!AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    size_t allocations = 0;
+    for (int32_t value = 151; value <= 199; ++value) {
+        const AllocationCounter counter;
+        CurrencyAsset("Gold").UpdateCurrencyVisually(value);
+        RunFrames(1);
+        allocations += counter.Count();
+        ASSERT_EQ(Shown(), value);
+    }
+    EXPECT_EQ(allocations, 0u);
 }
 
 }  // namespace
