@@ -8,7 +8,8 @@
 // - the time from asking for the events page to its first frame, and the 99th percentile of its
 //   frames and of the power grind lobby's, beside frames that the same renderer only clears;
 // - the heap allocations of the game thread in each frame while a banner's unwrapping coins fly,
-//   beside frames of the same page with nothing flying.
+//   for the run's first reveal and for a second, beside frames of the same page with nothing
+//   flying.
 //
 // With QUORVANE_BENCH_ALLOCATION_STACKS set, it also prints the call stacks of the allocations
 // of the reveal's tap and of its flight, most first.
@@ -137,6 +138,43 @@ double Mean(const std::vector<double>& values) {
     return sum / double(values.size());
 }
 
+/// Taps a covered banner and steps frames until its last coin lands: the tap's allocations, and
+/// those of the flight in all and frame by frame, named after `name`.
+void MeasureReveal(HomeGame& home, game::events::NewEventBannerLayer& cover,
+                   const game::events::GameEventRevealHandler& handler, const std::string& name,
+                   benchmark::State& state) {
+    const double gameTimeBefore = engine::Clock::Time();
+    const bool stacks = std::getenv("QUORVANE_BENCH_ALLOCATION_STACKS") != nullptr;
+    benchsupport::keepsAllocationStacks = stacks;
+    const size_t beforeTap = threadAllocations;
+    cover.OnClick();
+    state.counters[name + "_tap_allocations"] = double(threadAllocations - beforeTap);
+    if (stacks) benchsupport::PrintAllocationStacks("at the tap of the " + name, 1, 25);
+    const size_t beforeFlight = threadAllocations;
+    std::vector<double> flight;
+    // Until the last coin lands, or ten seconds of the real clock.
+    const auto flightBegun = HomeGame::Clock::now();
+    while (handler.CoinsInFlight() > 0 &&
+           HomeGame::Clock::now() - flightBegun < std::chrono::seconds(10)) {
+        const size_t before = threadAllocations;
+        home.Step();
+        flight.push_back(double(threadAllocations - before));
+    }
+    state.counters[name + "_flight_allocations"] = double(threadAllocations - beforeFlight);
+    if (stacks)
+        benchsupport::PrintAllocationStacks("in the flight of the " + name, double(flight.size()),
+                                            200);
+    benchsupport::keepsAllocationStacks = false;
+    state.counters[name + "_flight_frames"] = double(flight.size());
+    state.counters[name + "_coins_left"] = double(handler.CoinsInFlight());
+    state.counters[name + "_game_seconds"] = engine::Clock::Time() - gameTimeBefore;
+    state.counters[name + "_allocations_per_frame_mean"] = Mean(flight);
+    state.counters[name + "_allocations_per_frame_max"] =
+        flight.empty() ? 0 : *std::max_element(flight.begin(), flight.end());
+    state.counters[name + "_frames_allocating"] =
+        double(flight.size()) - double(std::count(flight.begin(), flight.end(), 0.0));
+}
+
 void BM_GameEvents(benchmark::State& state) {
     HomeGame home("events", AddEvents);
     if (!HomeGame::AtHome()) {
@@ -198,44 +236,23 @@ void BM_GameEvents(benchmark::State& state) {
         state.counters["events_page_allocations_per_frame_mean"] = Mean(still);
         state.counters["events_page_allocations_per_frame_max"] =
             *std::max_element(still.begin(), still.end());
-        game::events::NewEventBannerLayer* cover = nullptr;
-        if (page)
-            for (auto* layer : page->GetComponentsInChildren<game::events::NewEventBannerLayer>())
-                if (layer->GetSceneObject().ActiveInHierarchy()) cover = layer;
+        // The first reveal of the run, then a second one: what the first makes once (the coins'
+        // first showing, glyphs never drawn before) is not made again.
         auto* handler = page ? page->GetComponent<game::events::GameEventRevealHandler>() : nullptr;
-        if (cover && handler) {
-            const double gameTimeBefore = engine::Clock::Time();
-            const bool stacks = std::getenv("QUORVANE_BENCH_ALLOCATION_STACKS") != nullptr;
-            benchsupport::keepsAllocationStacks = stacks;
-            const size_t beforeTap = threadAllocations;
-            cover->OnClick();
-            state.counters["reveal_tap_allocations"] = double(threadAllocations - beforeTap);
-            if (stacks) benchsupport::PrintAllocationStacks("at the reveal's tap", 1, 25);
-            const size_t beforeFlight = threadAllocations;
-            std::vector<double> flight;
-            // Until the last coin lands, or ten seconds of the real clock.
-            const auto flightBegun = HomeGame::Clock::now();
-            while (handler->CoinsInFlight() > 0 &&
-                   HomeGame::Clock::now() - flightBegun < std::chrono::seconds(10)) {
-                const size_t before = threadAllocations;
-                home.Step();
-                flight.push_back(double(threadAllocations - before));
+        for (const char* reveal : {"reveal", "second_reveal"}) {
+            game::events::NewEventBannerLayer* cover = nullptr;
+            if (page)
+                for (auto* layer :
+                     page->GetComponentsInChildren<game::events::NewEventBannerLayer>())
+                    if (layer->GetSceneObject().ActiveInHierarchy()) cover = layer;
+            const std::string name = reveal;
+            if (!cover || !handler) {
+                state.counters[name + "_flight_frames"] = -1;
+                continue;
             }
-            state.counters["reveal_flight_allocations"] = double(threadAllocations - beforeFlight);
-            if (stacks)
-                benchsupport::PrintAllocationStacks("in the reveal's flight",
-                                                    double(flight.size()));
-            benchsupport::keepsAllocationStacks = false;
-            state.counters["reveal_flight_frames"] = double(flight.size());
-            state.counters["reveal_coins_left"] = double(handler->CoinsInFlight());
-            state.counters["reveal_game_seconds"] = engine::Clock::Time() - gameTimeBefore;
-            state.counters["reveal_allocations_per_frame_mean"] = Mean(flight);
-            state.counters["reveal_allocations_per_frame_max"] =
-                flight.empty() ? 0 : *std::max_element(flight.begin(), flight.end());
-            state.counters["reveal_frames_without_allocation"] =
-                double(std::count(flight.begin(), flight.end(), 0.0));
-        } else {
-            state.counters["reveal_flight_frames"] = -1;
+            MeasureReveal(home, *cover, *handler, name, state);
+            // The grant's save and reports, and the counters settling, before the next.
+            home.RunFor(2);
         }
 
         // The power grind lobby, opened as its banner opens it.
