@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include "../support/offscreen_gl.h"
@@ -190,6 +191,37 @@ TEST(GlRenderer, AHoldingRendererDrawsPagesFromTheGpuAloneAndGivesThePixelsBackA
     EXPECT_EQ(page.gpuName, 0u);
     EXPECT_TRUE(
         same(DrawRegions(*gl.renderer, heldRegions), DrawRegions(*gl.renderer, keptRegions)));
+}
+
+TEST(GlRenderer, LinksTheUisProgramForAPageCountOnFirstUseAndKeepsNoCompiledShader) {
+    // The shared window's context, current for the renderer made here.
+    testsupport::OffscreenGl::At(32, 16);
+    // Shaders and programs share one range of names: what a renderer makes comes after this.
+    const GLuint first = glCreateShader(GL_VERTEX_SHADER);
+    glDeleteShader(first);
+    auto renderer = MakeGlRenderer();
+    std::vector<std::unique_ptr<TextureAtlas>> pages;
+    DrawList onePage, threePages;
+    for (int i = 0; i < 3; ++i) {
+        auto& atlas = *pages.emplace_back(std::make_unique<TextureAtlas>(64));
+        if (i == 0) onePage.AddRect({0, 0, 8, 8}, atlas.White(), {1, 1, 1, 1}, {});
+        threePages.AddRect({8.0f * float(i), 0, 8, 8}, atlas.White(), {1, 1, 1, 1}, {});
+    }
+    const auto programsAfter = [&](const DrawList& list) {
+        renderer->BeginFrame(32, 16, Color::Rgb(0x000000));
+        renderer->DrawUi(list);
+        renderer->BeginFrame(32, 16, Color::Rgb(0x000000));
+        return renderer->Stats().gpuPrograms;
+    };
+    const int withOne = programsAfter(onePage);
+    EXPECT_EQ(programsAfter(onePage), withOne);
+    EXPECT_EQ(programsAfter(threePages), withOne + 1) << "the three pages' program, once needed";
+    EXPECT_EQ(programsAfter(threePages), withOne + 1);
+
+    int shaders = 0;
+    for (GLuint name = first + 1; name < first + 200; ++name) shaders += glIsShader(name);
+    EXPECT_EQ(shaders, 0) << "a linked program keeps no shader it was linked from";
+    renderer.reset();
 }
 
 TEST(NullRenderer, CountsWorkButGivesNoPicture) {

@@ -307,6 +307,10 @@ GLuint Link(const char* vertex, const char* fragment) {
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
+    // A shader still attached lives as long as its program, with all its compiled code: the
+    // linked program needs neither once linked.
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
@@ -359,17 +363,6 @@ class GlRenderer final : public Renderer, public OutlineRenderer {
 public:
     GlRenderer(bool holdTexturePixels, bool windowKeepsPictures)
         : _holdTexturePixels(holdTexturePixels), _windowKeepsPictures(windowKeepsPictures) {
-        for (int count = 1; count <= DrawBatch::kMaxTextures; ++count) {
-            UiProgram& program = _ui[count - 1];
-            program.name = Link(kUiVertex, UiFragmentSource(count).c_str());
-            program.target = glGetUniformLocation(program.name, "target");
-            glUseProgram(program.name);
-            for (int i = 0; i < count; ++i) {
-                const std::string atlas = "atlas" + std::to_string(i);
-                glUniform1i(glGetUniformLocation(program.name, atlas.c_str()), i);
-            }
-        }
-        glUseProgram(0);
         _world = Link(kWorldVertex, kWorldFragment);
         _sky = Link(kSkyVertex, kSkyFragment);
         _mesh = Link(kMeshVertex, MeshFragmentSource(false).c_str());
@@ -461,7 +454,8 @@ public:
         glDeleteBuffers(5, buffers);
         const GLuint arrays[] = {_uiArray, _worldArray, _skyArray};
         glDeleteVertexArrays(3, arrays);
-        for (const UiProgram& program : _ui) glDeleteProgram(program.name);
+        for (const UiProgram& program : _ui)
+            if (program.name) glDeleteProgram(program.name);
         glDeleteProgram(_world);
         glDeleteProgram(_sky);
     }
@@ -541,6 +535,7 @@ public:
         FreeReleasedTextures();
         _stats.gpuMeshes = static_cast<int>(_meshes.size());
         _stats.gpuTextures = static_cast<int>(_textures.size());
+        _stats.gpuPrograms = LinkedPrograms();
         _stats.outlineBufferPixels =
             static_cast<int64_t>(_outlineBuffers.width) * _outlineBuffers.height;
         _width = width;
@@ -669,7 +664,7 @@ public:
         const UiProgram* used = nullptr;
         for (const DrawBatch& batch : list.Batches()) {
             const int count = std::clamp(batch.textureCount, 1, DrawBatch::kMaxTextures);
-            const UiProgram& program = _ui[count - 1];
+            const UiProgram& program = UiProgramFor(count);
             if (used != &program) {
                 glUseProgram(program.name);
                 glUniform2f(program.target, static_cast<float>(_width),
@@ -1312,11 +1307,31 @@ private:
         target.framebuffer = target.depth = 0;
     }
 
-    // The UI's programs by the number of pages a batch samples, from one.
+    // The UI's programs by the number of pages a batch samples, from one; each is linked when
+    // a batch first samples that many, since most screens draw from one or two.
     struct UiProgram {
         GLuint name = 0;
         GLint target = -1;
     };
+    int LinkedPrograms() const {
+        int count = 0;
+        for (const UiProgram& program : _ui) count += program.name != 0;
+        for (GLuint name : {_world, _sky, _mesh, _texturedMesh, _mask, _outlineRows, _outline})
+            count += name != 0;
+        return count;
+    }
+    const UiProgram& UiProgramFor(int count) {
+        UiProgram& program = _ui[count - 1];
+        if (program.name) return program;
+        program.name = Link(kUiVertex, UiFragmentSource(count).c_str());
+        program.target = glGetUniformLocation(program.name, "target");
+        glUseProgram(program.name);
+        for (int i = 0; i < count; ++i) {
+            const std::string atlas = "atlas" + std::to_string(i);
+            glUniform1i(glGetUniformLocation(program.name, atlas.c_str()), i);
+        }
+        return program;
+    }
     UiProgram _ui[DrawBatch::kMaxTextures];
     GLuint _world = 0, _sky = 0, _mesh = 0, _texturedMesh = 0;
     GLuint _meshInUse = 0;  // of the two mesh programs, the one in use while meshes draw

@@ -18,6 +18,7 @@ struct FrameStats {
     int meshUploads = 0;              // meshes whose buffers were filled this frame
     int gpuMeshes = 0;                // meshes kept in buffers as the frame began
     int gpuTextures = 0;              // textures kept on the GPU as the frame began
+    int gpuPrograms = 0;              // shader programs linked as the frame began
     int64_t uploadedPixels = 0;       // texture pixels sent this frame
     int64_t outlineBufferPixels = 0;  // of the outline pass's buffers, kept as the frame began
 };
