@@ -20,7 +20,11 @@
 // malloc, from the home page to the home page after the race, and prints the call stacks of the
 // blocks still held then: what the race left behind, beside the heap's own count. Its value, when
 // a number, is the least size in bytes of the blocks followed: following only large blocks
-// leaves the game's pace nearly as it is.
+// leaves the game's pace nearly as it is. With QUORVANE_BENCH_KEPT_FROM_START set as well, the
+// blocks are followed from before the game boots, and those held are told at the home page and
+// in the race too: what the start and the race hold, by call stack (and, with
+// QUORVANE_BENCH_KEPT_DUMP naming a file, every such stack is added to it, addresses as file and
+// offset, for a symbolizer).
 #include <benchmark/benchmark.h>
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -51,6 +55,7 @@
 #include "engine/base/log.h"
 #include "engine/render/draw_timing.h"
 #include "engine/render/frame_presenter.h"
+#include "engine/render/texture_atlas.h"
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/event_system.h"
@@ -73,38 +78,53 @@ struct AllocationStack {
     uint64_t count = 0;
     int64_t liveBytes = 0;  // of the allocations followed, those not freed yet
 };
-constexpr size_t kStackRoom = size_t(1) << 16;
+constexpr size_t kStackRoom = size_t(1) << 18;
+// A full table would be walked whole by every new stack: past this many probes, a stack is not
+// kept.
+constexpr size_t kStackProbes = 512;
 std::array<AllocationStack, kStackRoom> allocationStacks;
 std::atomic<bool> keepsStacks{false};
 thread_local bool inStackWalk = false;
 
-AllocationStack* KeepStack() {
-    if (inStackWalk) return nullptr;
+// The caller's return addresses, taken without a lock: the unwinder takes the loader's, which a
+// thread loading a library holds while it allocates.
+struct TakenStack {
+    std::array<void*, kStackDepth + 3> frames{};
+    int depth = 0;  // 0: none taken (the unwinder itself allocating)
+};
+TakenStack TakeStack() {
+    TakenStack taken;
+    if (inStackWalk) return taken;
     inStackWalk = true;
-    AllocationStack* keptSlot = nullptr;
-    std::array<void*, kStackDepth + 2> frames{};
-    const int depth = ::backtrace(frames.data(), int(frames.size()));
-    // The first two frames are this function and the allocator.
-    const int kept = std::max(0, depth - 2);
+    taken.depth = ::backtrace(taken.frames.data(), int(taken.frames.size()));
+    inStackWalk = false;
+    return taken;
+}
+
+// The slot of a taken stack, counted once more; `skipped` frames are the bench's own.
+AllocationStack* CountStack(const TakenStack& taken, int skipped) {
+    if (taken.depth == 0) return nullptr;
+    const int kept = std::clamp(taken.depth - skipped, 0, kStackDepth);
+    const auto first = taken.frames.begin() + skipped;
     uint64_t hash = 1469598103934665603ull;
-    for (int i = 0; i < kept; ++i) hash = (hash ^ uint64_t(frames[size_t(i) + 2])) * 1099511628211ull;
-    for (size_t probe = 0; probe < kStackRoom; ++probe) {
+    for (int i = 0; i < kept; ++i) hash = (hash ^ uint64_t(first[i])) * 1099511628211ull;
+    for (size_t probe = 0; probe < kStackProbes; ++probe) {
         AllocationStack& slot = allocationStacks[(hash + probe) % kStackRoom];
         if (slot.depth == 0) {
             slot.depth = std::max(kept, 1);
-            std::copy_n(frames.begin() + 2, kept, slot.frames.begin());
+            std::copy_n(first, kept, slot.frames.begin());
         } else if (slot.depth != std::max(kept, 1) ||
-                   !std::equal(slot.frames.begin(), slot.frames.begin() + kept,
-                               frames.begin() + 2)) {
+                   !std::equal(slot.frames.begin(), slot.frames.begin() + kept, first)) {
             continue;
         }
         ++slot.count;
-        keptSlot = &slot;
-        break;
+        return &slot;
     }
-    inStackWalk = false;
-    return keptSlot;
+    return nullptr;
 }
+
+// The first two frames are this function and the allocator.
+AllocationStack* KeepStack() { return CountStack(TakeStack(), 2); }
 
 // The game thread's allocations followed until they are freed: what a stretch of the game made
 // and kept. A fixed table of blocks, so that following them allocates nothing.
@@ -116,6 +136,8 @@ struct FollowedBlock {
 constexpr size_t kFollowedRoom = size_t(1) << 22;
 FollowedBlock* followed = nullptr;
 std::atomic<bool> followsBlocks{false};
+// Blocks followed from before the game boots, and told at the home page and in the race too.
+bool followsFromStart = false;
 void* const kFreed = reinterpret_cast<void*>(uintptr_t(1));
 
 size_t BlockSlot(const void* block) { return (uintptr_t(block) >> 4) * 11400714819323198485ull >> 42; }
@@ -133,8 +155,10 @@ struct FollowedGuard {
 std::atomic<uint64_t> unfollowedBlocks{0};
 
 void Follow(void* block, size_t size) {
+    // This function, the malloc entry point and its helper.
+    const TakenStack taken = TakeStack();
     const FollowedGuard guard;
-    AllocationStack* stack = KeepStack();
+    AllocationStack* stack = CountStack(taken, 3);
     if (!stack) {
         ++unfollowedBlocks;
         return;
@@ -311,8 +335,33 @@ void PrintAllocationStacks(const std::string& screen, int frames) {
     std::fill(allocationStacks.begin(), allocationStacks.end(), AllocationStack{});
 }
 
-/// Prints the call stacks whose followed allocations are still held, most bytes first.
-void PrintKeptBlocks(const char* stretch) {
+/// Appends every stack still holding bytes to `path`, one a line: the stretch, the bytes, then
+/// each return address as its file and offset, for a symbolizer to read in one go.
+void DumpKeptStacks(const char* path, const char* stretch,
+                    const std::vector<AllocationStack*>& stacks) {
+    FILE* out = std::fopen(path, "a");
+    if (!out) return;
+    for (const AllocationStack* stack : stacks) {
+        std::fprintf(out, "%s\t%lld", stretch, static_cast<long long>(stack->liveBytes));
+        for (int f = 0; f < stack->depth; ++f) {
+            Dl_info info{};
+            void* const call = static_cast<char*>(stack->frames[size_t(f)]) - 1;
+            if (::dladdr(call, &info) && info.dli_fname && info.dli_fbase) {
+                std::fprintf(out, "\t%s+0x%zx", info.dli_fname,
+                             static_cast<size_t>(static_cast<char*>(call) -
+                                                 static_cast<char*>(info.dli_fbase)));
+            } else {
+                std::fprintf(out, "\t?+%p", call);
+            }
+        }
+        std::fprintf(out, "\n");
+    }
+    std::fclose(out);
+}
+
+/// Prints the call stacks whose followed allocations are still held, most bytes first; with
+/// `goOn`, the blocks are followed on afterwards.
+void PrintKeptBlocks(const char* stretch, bool goOn = false) {
     followsBlocks = false;
     std::vector<AllocationStack*> stacks;
     for (AllocationStack& slot : allocationStacks)
@@ -325,12 +374,16 @@ void PrintKeptBlocks(const char* stretch) {
     if (unfollowedBlocks > 0)
         std::printf("\n(%llu blocks were not followed: their tables were full)\n",
                     static_cast<unsigned long long>(unfollowedBlocks.load()));
-    std::printf("\n== kept from %s: %.1f MB in all, by call stack\n", stretch, double(total) / 1048576);
+    std::printf("\n== kept from %s: %.1f MB in all, by call stack\n", stretch,
+                double(total) / 1048576);
+    if (const char* dump = std::getenv("QUORVANE_BENCH_KEPT_DUMP"))
+        DumpKeptStacks(dump, stretch, stacks);
     for (size_t i = 0; i < stacks.size() && i < 40; ++i) {
         std::printf("-- %.2f MB\n", double(stacks[i]->liveBytes) / 1048576);
         for (int f = 0; f < stacks[i]->depth; ++f)
             std::printf("     %s\n", FrameName(stacks[i]->frames[size_t(f)]).c_str());
     }
+    followsBlocks = goOn;
 }
 
 using benchsupport::Frame;
@@ -393,6 +446,8 @@ struct Walk {
     double afterSecondRaceHeapMb = 0;
     // Where the resident memory lies at each of those moments; the race's at its peak.
     std::vector<std::pair<std::string, benchsupport::ResidentParts>> parts;
+    // The shared atlas's pages at each of those moments, whose pixels the GL driver holds.
+    std::vector<std::string> atlasPages;
     std::string failure;
 };
 
@@ -538,6 +593,21 @@ private:
 
 bool Opened(UIIds id) { return UIFlowManager::IsOpened(id); }
 
+/// The shared atlas's pages, as "2 pages, 32 MB (2048, 2048)".
+std::string AtlasPages() {
+    engine::render::TextureAtlas& atlas = engine::render::TextureAtlas::Shared();
+    double mb = 0;
+    std::string sizes;
+    for (size_t i = 0; i < atlas.PageCount(); ++i) {
+        const engine::render::Texture& page = atlas.Page(i);
+        mb += double(page.Width()) * page.Height() * 4 / (1024.0 * 1024.0);
+        sizes += (i ? ", " : "") + std::to_string(page.Width());
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%zu pages, %.0f MB (", atlas.PageCount(), mb);
+    return text + sizes + ")";
+}
+
 double HeapInUseMb() {
     const struct mallinfo2 info = ::mallinfo2();
     return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
@@ -559,7 +629,12 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     walk.homeMb = benchsupport::ResidentMb();
     walk.homeHeapMb = HeapInUseMb();
     walk.parts.emplace_back("home", benchsupport::MeasureResidentParts());
-    if (followed) followsBlocks = true;
+    walk.atlasPages.push_back(AtlasPages());
+    if (followed && followsFromStart) {
+        PrintKeptBlocks("the start to the home page", /*goOn=*/true);
+    } else if (followed) {
+        followsBlocks = true;
+    }
     walk.emptyP99Ms = benchsupport::EmptyFrameP99(game.WindowRenderer());
 
     if (!player.Tap("PLAY") || !player.Until([] { return Opened(UIIds::LobbyPage); }))
@@ -573,11 +648,13 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
         if (entry.text.find("race finished:") != std::string::npos) finished = true;
     });
     benchsupport::ResidentParts peakParts;
+    std::string peakAtlas;
     const auto peak = [&] {
         const double now = benchsupport::ResidentMb();
         if (now <= walk.racePeakMb) return;
         walk.racePeakMb = now;
         peakParts = benchsupport::MeasureResidentParts();
+        peakAtlas = AtlasPages();
     };
     if (!player.TapWhenReachable("START") ||
         !player.Until([] { return Opened(UIIds::InGamePage); }, 60)) {
@@ -593,6 +670,7 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
         return fail("the race did not start");
     }
     walk.screens.push_back(player.Measure("race", peak));
+    if (followed && followsFromStart) PrintKeptBlocks("the start to the race", /*goOn=*/true);
     walk.screens.back().split = player.Split();
     const bool ended = player.Until([&] {
         peak();
@@ -601,6 +679,7 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     engine::Log::RemoveSink(sink);
     if (!ended) return fail("no leaderboard after the race");
     walk.parts.emplace_back("race peak", peakParts);
+    walk.atlasPages.push_back(peakAtlas);
     walk.screens.push_back(player.Measure("leaderboard"));
     walk.screens.back().split = player.Split();
 
@@ -620,6 +699,7 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     walk.afterRaceMb = benchsupport::ResidentMb();
     walk.afterRaceHeapMb = HeapInUseMb();
     walk.parts.emplace_back("home after the race", benchsupport::MeasureResidentParts());
+    walk.atlasPages.push_back(AtlasPages());
     if (followed) PrintKeptBlocks("the lobby, the race and its result");
 
     const std::pair<const char*, const char*> pages[] = {
@@ -648,6 +728,7 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     walk.afterSecondRaceMb = benchsupport::ResidentMb();
     walk.afterSecondRaceHeapMb = HeapInUseMb();
     walk.parts.emplace_back("home after the second race", benchsupport::MeasureResidentParts());
+    walk.atlasPages.push_back(AtlasPages());
 }
 
 Walk RunOnce(const fs::path& saves) {
@@ -655,6 +736,7 @@ Walk RunOnce(const fs::path& saves) {
     const auto server = benchsupport::StartOwnServer(saves / "server");
     // A new player's first start, and the walk.
     {
+        if (followed && followsFromStart) followsBlocks = true;
         app::GameApp game(Options(saves, *server));
         if (!game.Boot()) {
             walk.failure = "the game did not boot";
@@ -664,6 +746,7 @@ Walk RunOnce(const fs::path& saves) {
         player.Step();
         walk.titleMb = benchsupport::ResidentMb();
         walk.parts.emplace_back("title", benchsupport::MeasureResidentParts());
+        walk.atlasPages.push_back(AtlasPages());
         if (player.Until([&] { return player.Reachable("PLAY"); }, 120)) {
             WalkTheRoad(game, player, walk);
         } else {
@@ -728,16 +811,18 @@ void PrintTable(const Walk& walk) {
                 walk.afterSecondRaceMb);
     std::printf("heap in use MB: home %.0f, home after the race %.0f, after a second race %.0f\n",
                 walk.homeHeapMb, walk.afterRaceHeapMb, walk.afterSecondRaceHeapMb);
-    for (const auto& [moment, parts] : walk.parts) {
+    for (size_t at = 0; at < walk.parts.size(); ++at) {
+        const auto& [moment, parts] = walk.parts[at];
         std::vector<std::pair<double, std::string>> files;
         for (const auto& [file, mb] : parts.byFile) files.emplace_back(mb, file);
         std::sort(files.rbegin(), files.rend());
         std::printf("resident MB at the %s: anonymous %.0f (the heap holds %.0f in use), files %.0f"
                     " (",
                     moment.c_str(), parts.anonymousMb, parts.heapInUseMb, parts.filesMb);
-        for (size_t i = 0; i < files.size() && i < 4; ++i)
+        for (size_t i = 0; i < files.size() && (i < 4 || files[i].first >= 1); ++i)
             std::printf("%s%s %.0f", i ? ", " : "", files[i].second.c_str(), files[i].first);
-        std::printf(")\n");
+        std::printf("); atlas %s\n",
+                    at < walk.atlasPages.size() ? walk.atlasPages[at].c_str() : "?");
     }
     if (!walk.laterStartCover.empty())
         std::printf("the later start did not reach a home page that answers taps: %s\n",
@@ -766,6 +851,7 @@ void WholeGameRoad(benchmark::State& state) {
         ::backtrace(warm.data(), int(warm.size()));
         followed = static_cast<FollowedBlock*>(std::calloc(kFollowedRoom, sizeof(FollowedBlock)));
         followedAtLeast = size_t(std::atoll(std::getenv("QUORVANE_BENCH_KEPT_BLOCKS")));
+        followsFromStart = std::getenv("QUORVANE_BENCH_KEPT_FROM_START") != nullptr;
     }
     const fs::path root =
         fs::temp_directory_path() / ("quorvane-road-" + std::to_string(::getpid()));
