@@ -21,6 +21,7 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/rewards/gauge_reward_road.h"
 #include "rewards/magnet/magnet_icons.h"
+#include "ui/flow/page_navigation.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game::events {
@@ -231,8 +232,7 @@ void ChristmasEventPage::OnStartButtonClick() {
 
 void ChristmasEventPage::OnBackButtonClick() {
     if (_hasReward) return;
-    uiflow::UIFlowManager::CloseElement(Id());
-    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::EventsPage, {}, uiflow::OpenType::DEFAULT);
+    uiflow::LeavePageFor(Id(), uiflow::UIIds::EventsPage);
 }
 
 REGISTER_TYPE(ChristmasEventPage, uiflow::AUIFlowBehaviour) {

@@ -22,6 +22,7 @@
 #include "progression/training/power_training_container.h"
 #include "race/runtime/characters/character_ui_display_event.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/flow/page_navigation.h"
 #include "ui/flow/payload.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -88,8 +89,7 @@ void SubEventsMenu::OnClose(const uiflow::Payload&) {
 }
 
 void SubEventsMenu::OnButtonClick() {
-    uiflow::UIFlowManager::CloseElement(uiflow::UIIds::SubEventPage);
-    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::EventsPage);
+    uiflow::LeavePageFor(uiflow::UIIds::SubEventPage, uiflow::UIIds::EventsPage);
 }
 
 void SubEventsMenu::ScrollToTop() {

@@ -14,6 +14,7 @@
 #include "gadgets/gadgets_fixture.h"
 #include "gadgets/screens/equipment_collection_lobby_menu.h"
 #include "gadgets/screens/equipment_slot_ui.h"
+#include "gamedata/tables/event_tables.h"
 #include "gamedata/tables/race_tables.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
@@ -482,11 +483,24 @@ TEST_F(LobbyTest, TheLobbyOfASubEventOtherThanAPerkChoiceGoesBackToTheSubEventsP
     StandIn() = std::make_shared<StandInEvent>();
     StandIn()->subEvent = true;
     const auto previous = events::CurrentGameEvent::Replace(&CurrentStandIn);
+    // Entered from the sub-events page of a banner: the lobby's back brings that page back as it
+    // was, listed once.
+    gamedata::SerializedEventSpecialBannerItem banner;
+    banner.BANNER_ID = "banner_snow_trip";
+    const Payload bannerPayload = Payload::Of(banner);
+    UIFlowManager::OpenElement(UIIds::SubEventPage, bannerPayload);
+    RunFrames(2);
+    const int listed = UIFlowManager::GetStackedElementsCount(uiflow::UILayerIds::PageLayer);
     LobbyMenu& lobby = OpenLobby(Payload::Of(LobbyMenu::OpenType::EVENT));
     ASSERT_TRUE(IsOpen(UIIds::LobbyPage));
     lobby.OnClickClose();
     RunFrames(2);
     EXPECT_TRUE(IsOpen(UIIds::SubEventPage)) << "not the mountain quest's page";
+    EXPECT_EQ(UIFlowManager::GetStackedElementsCount(uiflow::UILayerIds::PageLayer), listed);
+    uiflow::ConfigOpenDescriptor shown;
+    ASSERT_TRUE(
+        UIFlowManager::TryGetCurrentlyDisplayedConfig(uiflow::UILayerIds::PageLayer, shown));
+    EXPECT_TRUE(shown.payload.SameAs(bannerPayload)) << "the page keeps the banner it listed";
     events::CurrentGameEvent::Replace(previous);
     StandIn().reset();
 }

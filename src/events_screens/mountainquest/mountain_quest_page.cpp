@@ -29,6 +29,7 @@
 #include "services/logging/zem_log.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/flow/page_navigation.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game::events {
@@ -48,8 +49,8 @@ ResourceAssetCenter* AssetCenter() { return RunningManager<ResourceAssetCenter>(
 
 void MountainQuestPage::OnOpen(const uiflow::Payload&) {
     auto* center = EventCenterManager::Instance();
-    auto linked = std::dynamic_pointer_cast<PerkChoiceGameEvent>(
-        center ? center->CurrentGameEvent() : nullptr);
+    auto linked = std::dynamic_pointer_cast<PerkChoiceGameEvent>(center ? center->CurrentGameEvent()
+                                                                        : nullptr);
     if (!linked) {
         pellwick::logging::ZemLog::Error(
             LOG_EMITTER,
@@ -61,8 +62,10 @@ void MountainQuestPage::OnOpen(const uiflow::Payload&) {
     _linkedEvent = linked;
     _linkedEvent->OnEventSeen();
     if (timerDisplayer) {
-        if (RollingTimer* timer = _linkedEvent->Timer()) timerDisplayer->StartTimer(timer);
-        else timerDisplayer->StopTimer();
+        if (RollingTimer* timer = _linkedEvent->Timer())
+            timerDisplayer->StartTimer(timer);
+        else
+            timerDisplayer->StopTimer();
     }
     if (logoImage) {
         const std::string& logo = _linkedEvent->DisplayInfo().AddressableLogo;
@@ -117,10 +120,7 @@ void MountainQuestPage::OnClose(const uiflow::Payload&) {
     if (gauge) gauge->onRampUpEnd.Remove(this, &MountainQuestPage::EnableInput);
 }
 
-void MountainQuestPage::Close() {
-    uiflow::UIFlowManager::CloseElement(Id());
-    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::EventsPage, {}, uiflow::OpenType::DEFAULT);
-}
+void MountainQuestPage::Close() { uiflow::LeavePageFor(Id(), uiflow::UIIds::EventsPage); }
 
 void MountainQuestPage::OnClickInfoButton() {
     if (!_linkedEvent) return;
@@ -227,8 +227,7 @@ void MountainQuestBackgroundScene::UpdateBackgroundMountains() {
     if (mountainsBackgrounds.empty()) return;
     auto* quest = MountainQuestManager::Instance();
     const int32_t chapter = quest ? quest->GetCurrentChapterIndex() : 0;
-    const int32_t index =
-        std::clamp(chapter - 1, 0, int32_t(mountainsBackgrounds.size()) - 1);
+    const int32_t index = std::clamp(chapter - 1, 0, int32_t(mountainsBackgrounds.size()) - 1);
     SetMountainQuestTheme(mountainsBackgrounds[size_t(index)]);
 }
 

@@ -1,6 +1,7 @@
 #include "shell/lobby/lobby_menu.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
@@ -60,6 +61,7 @@
 #include "shop/shop_events.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/flow/page_navigation.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/themes/graphic_ui_theme.h"
 #include "ui/flow/themes/graphic_ui_theme_applier.h"
@@ -872,40 +874,36 @@ void LobbyMenu::OnClickUnAvailablePlayButton() {
 }
 
 void LobbyMenu::GoBack() {
-    UIFlowManager::CloseElement(uiId);
-    if (_currentOpenType == OpenType::EVENT) {
-        const auto event = events::CurrentGameEvent::Get();
-        // A perk-choice event's sub-events have their own page; any other live event's
-        // sub-events are listed on the sub-events page, which keeps the banner it showed.
-        const bool perkChoice =
-            event && event->ProgressType() == events::GameEventProgressType::PerkChoice;
-        uiflow::UIConfig* subEvents = nullptr;
-        if (!_backToMountainQuest && event && event->IsSubEvent() && !perkChoice &&
-            UIFlowManager::TryGetConfig(UIIds::SubEventPage, subEvents)) {
-            UIFlowManager::OpenElement(UIIds::SubEventPage);
-            return;
-        }
-        // A perk-choice sub-event's own page: the mountain quest's, or the Christmas event's.
-        auto* center = events::EventCenterManager::Instance();
-        const auto entered = center ? center->CurrentGameEvent() : nullptr;
-        const UIIds page = !_backToMountainQuest && perkChoice && entered
-                               ? events::PerkChoiceEventPage(*entered)
-                               : UIIds::MountainQuestPage;
-        uiflow::UIConfig* pageConfig = nullptr;
-        if ((_backToMountainQuest || (event && event->IsSubEvent())) &&
-            UIFlowManager::TryGetConfig(page, pageConfig)) {
-            _backToMountainQuest = false;
-            UIFlowManager::OpenElement(page);
-            return;
-        }
-        _backToMountainQuest = false;
-        uiflow::UIConfig* events = nullptr;
-        UIFlowManager::OpenElement(UIFlowManager::TryGetConfig(UIIds::EventsPage, events)
-                                       ? UIIds::EventsPage
-                                       : UIIds::MainPage);
-        return;
-    }
-    UIFlowManager::OpenElement(UIIds::MainPage);
+    // Closing the lobby would first bring back whatever page lies under it in the stack's
+    // history, which after a race is not the page the player goes back to.
+    uiflow::LeavePageFor(uiId, BackDestination());
+}
+
+UIIds LobbyMenu::BackDestination() {
+    if (_currentOpenType != OpenType::EVENT) return UIIds::MainPage;
+    const bool backToMountainQuest = std::exchange(_backToMountainQuest, false);
+    const auto event = events::CurrentGameEvent::Get();
+    // A perk-choice event's sub-events have their own page; any other live event's
+    // sub-events are listed on the sub-events page, which keeps the banner it showed.
+    const bool perkChoice =
+        event && event->ProgressType() == events::GameEventProgressType::PerkChoice;
+    uiflow::UIConfig* subEvents = nullptr;
+    if (!backToMountainQuest && event && event->IsSubEvent() && !perkChoice &&
+        UIFlowManager::TryGetConfig(UIIds::SubEventPage, subEvents))
+        return UIIds::SubEventPage;
+    // A perk-choice sub-event's own page: the mountain quest's, or the Christmas event's.
+    auto* center = events::EventCenterManager::Instance();
+    const auto entered = center ? center->CurrentGameEvent() : nullptr;
+    const UIIds page = !backToMountainQuest && perkChoice && entered
+                           ? events::PerkChoiceEventPage(*entered)
+                           : UIIds::MountainQuestPage;
+    uiflow::UIConfig* pageConfig = nullptr;
+    if ((backToMountainQuest || (event && event->IsSubEvent())) &&
+        UIFlowManager::TryGetConfig(page, pageConfig))
+        return page;
+    uiflow::UIConfig* events = nullptr;
+    return UIFlowManager::TryGetConfig(UIIds::EventsPage, events) ? UIIds::EventsPage
+                                                                  : UIIds::MainPage;
 }
 
 void LobbyMenu::OnClickClose() {

@@ -277,6 +277,9 @@ private:
     void ShowFlyingText(const std::string& message);
     /// Leaves the lobby for the page it was opened from, paying nothing.
     void GoBack();
+    /// The page the lobby goes back to: the event's own page or the events page for an event
+    /// lobby, the home page otherwise.
+    uiflow::UIIds BackDestination();
     uiflow::AnalyticsParams OnOpenAnalytics(const uiflow::Payload& payload);
     bool ForceInputInLobby() const;
     void ListenToPicks(bool listen);

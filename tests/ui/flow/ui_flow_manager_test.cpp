@@ -9,6 +9,7 @@
 #include "engine/scene/scene_object.h"
 #include "support/engine_test.h"
 #include "ui/flow/cameras/camera_shown_by_screens.h"
+#include "ui/flow/page_navigation.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/ui_flow_pool.h"
 
@@ -489,6 +490,41 @@ TEST_F(UIFlowManagerTest, RemovingEntriesKeepsEveryIndexOnItsMostRecentEntry) {
     UIFlowManager::RemoveAllElementsOnLayer(UILayerIds::PageLayer);
     EXPECT_EQ(UIFlowManager::GetStackedElementsCount(UILayerIds::PageLayer), 0);
     EXPECT_TRUE(a.Opened());  // no state change
+}
+
+// An event's lobby going back to the event's page, opened from its banner: the lobby only
+// closes, so the page comes back once, with the payload it had, and is listed once.
+TEST_F(UIFlowManagerTest, LeavingAPageForTheOneItCoversOnlyClosesIt) {
+    UIConfig& events = Make(UIIds::EventsPage, page);
+    UIConfig& lobby = Make(UIIds::LobbyPageEvents, page);
+    Named(events, "Events");
+    Named(lobby, "Lobby");
+    UIFlowManager::OpenElement(events, Payload::Of(std::string("banner")));
+    UIFlowManager::OpenElement(lobby);
+    LeavePageFor(lobby, UIIds::EventsPage);
+    EXPECT_TRUE(events.Opened());
+    EXPECT_FALSE(lobby.Opened());
+    EXPECT_EQ(UIFlowManager::GetStackedElementsCount(UILayerIds::PageLayer), 1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Events open banner", "Events close banner",
+                                               "Events open banner", "Lobby open", "Lobby close"}));
+}
+
+// After a race the stack's history holds the race under the event's page: leaving the page for
+// the events page never shows the race again on the way.
+TEST_F(UIFlowManagerTest, LeavingAPageForOneFurtherDownShowsNothingInBetween) {
+    UIConfig& events = Make(UIIds::EventsPage, page);
+    UIConfig& christmas = Make(UIIds::ChristmasEventPage, page);
+    UIConfig& race = Make(UIIds::InGamePage, page);
+    Recorder& raceLog = Named(race, "Race");
+    UIFlowManager::OpenElement(events);
+    UIFlowManager::OpenElement(christmas);
+    UIFlowManager::OpenElement(race);
+    UIFlowManager::OpenElement(christmas);
+    LeavePageFor(UIIds::ChristmasEventPage, UIIds::EventsPage);
+    EXPECT_TRUE(events.Opened());
+    EXPECT_FALSE(christmas.Opened());
+    EXPECT_FALSE(race.Opened());
+    EXPECT_EQ(raceLog.log, (std::vector<std::string>{"Race open", "Race close"}));
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#include "ui/flow/page_navigation.h"
+
+#include <vector>
+
+#include "ui/flow/ui_config.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace game::uiflow {
+
+namespace {
+
+/// The page that closing `leaving` would open again: the latest stacked entry of its layer other
+/// than its own that is not open, or none when an open stacked entry comes first.
+UIConfig* PageBroughtBackByClosing(UIConfig& leaving) {
+    std::vector<ConfigOpenDescriptor>* list = nullptr;
+    if (!UIFlowManager::TryGetConfigsOnLayer(leaving, list) || !list) return nullptr;
+    for (int i = static_cast<int>(list->size()) - 1; i >= 0; --i) {
+        UIConfig* candidate = (*list)[size_t(i)].config.Get();
+        if (!candidate || i == leaving.Index()) continue;
+        if (UIFlowManager::GetOpenType(*candidate, false) != OpenType::STACK) continue;
+        return candidate->Opened() ? nullptr : candidate;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void LeavePageFor(UIConfig& leaving, UIIds destination, Payload payload) {
+    const bool stacked =
+        leaving.Opened() && UIFlowManager::GetOpenType(leaving, false) == OpenType::STACK;
+    if (!stacked) {
+        UIFlowManager::CloseElement(leaving);
+        UIFlowManager::OpenElement(destination, std::move(payload));
+        return;
+    }
+    UIConfig* below = PageBroughtBackByClosing(leaving);
+    if (below && below->Id() == destination) {
+        UIFlowManager::CloseElement(leaving);
+        if (payload) UIFlowManager::OpenElement(destination, std::move(payload));
+        return;
+    }
+    UIFlowManager::OpenElement(destination, std::move(payload));
+}
+
+void LeavePageFor(UIIds leaving, UIIds destination, Payload payload) {
+    UIConfig* config = nullptr;
+    if (UIFlowManager::TryGetConfig(leaving, config) && config) {
+        LeavePageFor(*config, destination, std::move(payload));
+        return;
+    }
+    UIFlowManager::OpenElement(destination, std::move(payload));
+}
+
+}  // namespace game::uiflow
