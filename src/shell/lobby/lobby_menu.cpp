@@ -777,7 +777,7 @@ void LobbyMenu::PlayIfRaceAlreadyDownloaded() {
     RaceManager* races = Races();
     std::shared_ptr<ARace> race;
     if (!races || !races->TryGetRaceFromId(level->AssociatedRaceId(), race) || !race) {
-        if (auto* analytics = GameManager::Instance()->GetManager<CustomAnalyticsManager>())
+        if (auto* analytics = RunningManager<CustomAnalyticsManager>())
             analytics->TapPlayRaceNotDownloadedButton(*gameEvent);
         StartRaceLoading();
         return;
@@ -798,8 +798,7 @@ void LobbyMenu::PlayIfRaceAlreadyDownloaded() {
 void LobbyMenu::GoBackToSelectorPageWithDownloadMessage() {
     auto* center = events::EventCenterManager::Instance();
     const auto gameEvent = center ? center->CurrentGameEvent() : nullptr;
-    if (auto* analytics = GameManager::Instance()->GetManager<CustomAnalyticsManager>();
-        analytics && gameEvent)
+    if (auto* analytics = RunningManager<CustomAnalyticsManager>(); analytics && gameEvent)
         analytics->TapPlayRaceNotDownloadedButton(*gameEvent);
     UIFlowManager::OpenElement(UIIds::EventsPage);
     ShowFlyingText(Localize::Translate("download_more_content_to_play"));
