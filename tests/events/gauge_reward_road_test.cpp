@@ -122,6 +122,54 @@ TEST_F(GaugeRewardRoadTest, TheTimedFillWinsWhatItPassesAndTellsItsEndOnce) {
     EXPECT_EQ(ends, 1);
 }
 
+// A reached card's check and a lost card's cross are drawn on the card, not past its edge onto
+// the pill of its milestone or the next card.
+TEST_F(GaugeRewardRoadTest, ARowsCheckAndCrossLieInsideItsCard) {
+    const auto road = Road({100});
+    widget->Initialize(*road, 100, "");
+    EventRewardUI* row = widget->RewardFor(road->RewardElements().front());
+    ASSERT_NE(row, nullptr);
+    const auto bounds = [row](std::string_view path) {
+        auto* rect = dynamic_cast<RectTransform*>(row->GetTransform().Find(path));
+        EXPECT_NE(rect, nullptr) << path;
+        glm::vec2 low(1e9f), high(-1e9f);
+        if (rect)
+            for (const glm::vec3& corner : rect->WorldCorners()) {
+                low = glm::min(low, glm::vec2(corner));
+                high = glm::max(high, glm::vec2(corner));
+            }
+        return std::pair{low, high};
+    };
+    const auto [cardLow, cardHigh] = bounds("Card");
+    for (const char* mark : {"Card/Done", "Card/Lost"}) {
+        const auto [low, high] = bounds(mark);
+        EXPECT_TRUE(low.x >= cardLow.x && low.y >= cardLow.y && high.x <= cardHigh.x &&
+                    high.y <= cardHigh.y)
+            << mark;
+    }
+}
+
+// The editor's trial road: a row for each trial reward in its look for the trial value, and the
+// gauge's own checks fill it with the trial value and maximum.
+TEST_F(GaugeRewardRoadTest, TheTrialRoadShowsItsRewardsAndHandsItsValuesToTheGauge) {
+    widget->debugRewards = {{"currency_softcurrency", 10, 100},
+                            {"currency_hardcurrency", 2, 200},
+                            {"chest_silver", 1, 300}};
+    widget->debugCurrentCurrency = 150;
+    widget->debugMaxCurrency = 300;
+    widget->PlaceDebugRewards();
+    std::vector<std::string> states;
+    for (size_t i = 0; i < widget->rewardParents->ChildCount(); ++i) {
+        auto* row = widget->rewardParents->Child(i)->GetSceneObject().GetComponent<EventRewardUI>();
+        if (row && row->GetSceneObject().ActiveSelf())
+            states.push_back(row->UIStateMachine()->CurrentState().value_or("-"));
+    }
+    EXPECT_EQ(states, (std::vector<std::string>{"Done", "Default", "Default"}));
+    EXPECT_TRUE(widget->Rewards().empty()) << "trial rows belong to no milestone";
+    widget->currencyGaugeUI->TestInstantUpdate();
+    EXPECT_NEAR(SliderRatio(), 0.5f, 1e-4);
+}
+
 TEST(SquadGaugeRewardRoad, TheCurrentMilestoneIsTheNextOneToReach) {
     std::vector<RoadElementPtr> elements;
     for (const int64_t value : {10, 20, 30})

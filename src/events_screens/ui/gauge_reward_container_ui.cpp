@@ -237,6 +237,7 @@ engine::animation::Sequence GaugeRewardContainerUI::AnimateCurrency(int64_t star
 
 void GaugeRewardContainerUI::PlaceDebugRewards() {
     if (!currencyGaugeUI) return;
+    currencyGaugeUI->SetTestValues(float(debugCurrentCurrency), float(debugMaxCurrency));
     std::vector<int64_t> steps;
     for (const DebugReward& reward : debugRewards) steps.push_back(reward.currencyNeeded);
     std::sort(steps.begin(), steps.end());

@@ -71,6 +71,11 @@ public:
     const std::vector<int64_t>& GaugeSteps() const { return _gaugeSteps; }
 
     // Developer checks of the authored gauge, with the test fields.
+    /// The value and maximum that the checks fill the gauge with.
+    void SetTestValues(float current, float max) {
+        TEST_CURRENT = current;
+        TEST_MAX = max;
+    }
     void TestInstantUpdate();
     void TestTimedUpdate();
     void TestTimedUpdateNonLinear();
