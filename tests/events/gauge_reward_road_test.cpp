@@ -1,6 +1,6 @@
 // The gauge road of the event screens, on its shipped prefab: where its rows stand and how they
-// look for a value, the milestone by milestone fill and the timed fill, and the squad road's
-// milestone to reach next.
+// look for a value, the milestone by milestone fill and the timed fill, the editor's trial road,
+// the upright road of a community event, and the squad road's milestone to reach next.
 #include "events_screens/ui/gauge_reward_container_ui.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,10 @@
 #include "engine/ui/widgets/slider.h"
 #include "events_fixture.h"
 #include "events_screens/ui/event_reward_ui.h"
+#include "gamedata/game_curves.h"
+#include "gamedata/tables/live_event_tables.h"
+#include "inventory/rewards/gauge_reward_road.h"
+#include "liveevents/core/live_event.h"
 #include "rewards/widgets/gauge_widgets.h"
 #include "ui/widgets/ui_state_machine.h"
 
@@ -168,6 +172,83 @@ TEST_F(GaugeRewardRoadTest, TheTrialRoadShowsItsRewardsAndHandsItsValuesToTheGau
     EXPECT_TRUE(widget->Rewards().empty()) << "trial rows belong to no milestone";
     widget->currencyGaugeUI->TestInstantUpdate();
     EXPECT_NEAR(SliderRatio(), 0.5f, 1e-4);
+}
+
+/// The upright road of a community event whose shared value stands where a test puts it.
+class VerticalGaugeRewardRoadTest : public testing::EventsTest {
+protected:
+    void SetUp() override {
+        EventsTest::SetUp();
+        canvas = &engine::SceneObject::Create("Canvas", engine::TypeOf<RectTransform>(), nullptr);
+        static_cast<RectTransform&>(canvas->GetTransform()).SetSizeDelta({1080, 1920});
+        canvas->AddComponent<engine::ui::Canvas>();
+        engine::SceneObject& object =
+            engine::Addressables::Instantiate("events/ui/vertical_gauge_reward_road");
+        object.GetTransform().SetParent(&canvas->GetTransform(), false);
+        widget = object.GetComponent<VerticalGaugeRewardContainerUI>();
+        ASSERT_NE(widget, nullptr);
+        gauges = std::make_shared<GaugeRewardDataGenerator>();
+        gauges->SetRows({{"gauge_fort", "currency_softcurrency"}},
+                        {{"gauge_fort", 10, "currency_softcurrency", 5, std::nullopt},
+                         {"gauge_fort", 20, "skin_sunny", 1, std::nullopt},
+                         {"gauge_fort", 30, "currency_hardcurrency", 1, std::nullopt}});
+        gauges->Initialize();
+        GaugeRewardManager::Install(gauges);
+        gamedata::SerializedCommunityEvent row;
+        row.EVENT_ID = "community_fort";
+        row.REWARDS = "gauge_fort";
+        row.PROGRESSION_CURVE = "fort_curve";
+        event = liveevents::ALiveEvent::Create<liveevents::TraveledDistanceCommunityEvent>(row);
+    }
+    void TearDown() override {
+        engine::Object::DestroyImmediate(canvas.Get());
+        event.reset();
+        GaugeRewardManager::Install(nullptr);
+        gamedata::GameCurvesGetter::Reset();
+        EventsTest::TearDown();
+    }
+    void SetCommunityValue(int64_t value) {
+        curve =
+            std::make_unique<gamedata::LongGameCurveConfig>(gamedata::LongGameCurveConfig::FromRows(
+                {{"fort_curve", 0, 0, value}, {"fort_curve", 1, 4000000000LL, value}}));
+        gamedata::GameCurvesGetter::Initialize(curves, curve.get());
+    }
+    /// The row of the milestone at `value`: its state and the reward it shows.
+    std::pair<std::string, std::string> Row(int64_t value) const {
+        for (const auto& [element, row] : widget->Rewards()) {
+            if (element->value != value || !row) continue;
+            const ResourcePtr& shown = row->ResourceDisplayed();
+            return {row->UIStateMachine()->CurrentState().value_or("-"),
+                    shown ? shown->ResourceId() : std::string("-")};
+        }
+        return {"none", "none"};
+    }
+
+    engine::Ref<engine::SceneObject> canvas;
+    VerticalGaugeRewardContainerUI* widget = nullptr;
+    std::shared_ptr<GaugeRewardDataGenerator> gauges;
+    gamedata::GameCurvesData curves;
+    std::unique_ptr<gamedata::LongGameCurveConfig> curve;
+    std::shared_ptr<liveevents::TraveledDistanceCommunityEvent> event;
+};
+
+// A skin not reached yet keeps its secret; once the community passes it, it shows itself. The
+// last milestone is the best reward's, beside the road.
+TEST_F(VerticalGaugeRewardRoadTest, ACosmeticAboveTheSharedValueShowsItsHiddenLook) {
+    SetCommunityValue(15);
+    widget->Initialize(event);
+    EXPECT_EQ(Row(10), (std::pair<std::string, std::string>{"Done", "currency_softcurrency"}));
+    EXPECT_EQ(Row(20).first, "Default");
+    EXPECT_EQ(Row(20).second,
+              std::string("skin_sunny") + VerticalGaugeRewardContainerUI::HIDDEN_STATE_SUFFIX);
+    EXPECT_EQ(Row(30).first, "Default") << "the best reward is the last milestone's row";
+    EXPECT_EQ(widget->bestRewardUI->RequiredCurrency(), "30");
+
+    widget->ResetRewards();
+    SetCommunityValue(30);
+    widget->Initialize(event);
+    EXPECT_EQ(Row(20), (std::pair<std::string, std::string>{"Done", "skin_sunny"}));
+    EXPECT_EQ(Row(30).first, "Done");
 }
 
 TEST(SquadGaugeRewardRoad, TheCurrentMilestoneIsTheNextOneToReach) {
