@@ -189,8 +189,10 @@ public:
     // returns, by which a routine of an earlier flight knows it is over.
     engine::animation::Sequence tween;
     int returns = 0;
-    // Where the running move started, noted when its tween starts.
+    // Where the running move started, noted when its tween starts, and the item's place in its
+    // launch, which the end of its spawn or flight tells.
     glm::vec3 moveFrom{0, 0, 0};
+    int launchIndex = 0;
 
 private:
     REFLECT(MagneticItem);

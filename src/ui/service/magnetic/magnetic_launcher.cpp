@@ -171,6 +171,9 @@ MagneticItem& MagneticLauncher::MakeCopy(bool worldPositionStays) {
         const float k = FirstScalingKey();
         copy.GetTransform().SetLocalScale({k, k, 0});
     }
+    // What the canvas draws of the copy is gathered now, not at its first showing in a flight.
+    for (const auto* rect : copy.GetComponentsInChildren<engine::ui::RectTransform>(true))
+        rect->GetRoles();
     return *copy.GetComponent<MagneticItem>();
 }
 
@@ -391,8 +394,7 @@ void MagneticLauncher::MoveToSpawn(Item item, int index, float spawnDuration, fl
     item->tween = Sequence::Create(*item);
     if (delay > 0) item->tween.AppendInterval(delay);
     item->tween.Append(std::move(move))
-        .OnComplete({this, engine::CallbackKey(item.Get()),
-                     [this, item, index] { OnCompleteSpawnAnimation(item, index); }});
+        .OnComplete(EndOf<&MagneticLauncher::OnCompleteSpawnAnimation>(*item, index));
     LaunchRoutinesOverTime(
         item, delay + spawnDuration + Random::Range(config.minDuration, config.maxDuration), true);
 }
@@ -465,8 +467,7 @@ void MagneticLauncher::Fly(Item item, int index, float duration) {
             move.SetEase(config.movementCurve.easingFunction);
         item->tween = Sequence::Create(*item);
         item->tween.Append(std::move(move))
-            .OnComplete({this, engine::CallbackKey(item.Get()),
-                         [this, item, index] { OnCompleteAnimation(item, index); }});
+            .OnComplete(EndOf<&MagneticLauncher::OnCompleteAnimation>(*item, index));
         return;
     }
     Keep(PathOverTime(item, duration, index, item->returns));
@@ -554,6 +555,20 @@ engine::Routine MagneticLauncher::RotateOverTime(Item item, float duration, int 
 }
 
 // ---- Ends ----------------------------------------------------------------------------------
+
+// The item is held by its handle and its place waits on it, so that what the callback keeps is
+// two words, which it holds inside itself: telling an end allocates nothing.
+template <void (MagneticLauncher::*End)(MagneticLauncher::Item, int)>
+engine::Callback<void()> MagneticLauncher::EndOf(MagneticItem& item, int index) {
+    item.launchIndex = index;
+    const engine::ObjectHandle handle = item.Handle();
+    return {this, engine::CallbackKey(&item), [this, handle] {
+                if (engine::Object* alive = engine::ObjectTable::Find(handle)) {
+                    auto& ended = static_cast<MagneticItem&>(*alive);
+                    (this->*End)(Item(&ended), ended.launchIndex);
+                }
+            }};
+}
 
 void MagneticLauncher::ResetObject(MagneticItem& item) {
     item.GetSceneObject().SetActive(false);

@@ -114,6 +114,9 @@ private:
     engine::Routine TransparencyOverTime(Item item, float duration, int returns);
     engine::Routine RotateOverTime(Item item, float duration, int returns);
     void OnCompleteAnimation(Item item, int index);
+    /// The callback that tells `End` of `item`'s spawn or flight, the `index`-th of its launch.
+    template <void (MagneticLauncher::*End)(Item, int)>
+    engine::Callback<void()> EndOf(MagneticItem& item, int index);
     void ResetObject(MagneticItem& item);
     /// Puts a returned item back: its tweens end so that they land it no second time.
     void ReturnItem(MagneticItem& item);
