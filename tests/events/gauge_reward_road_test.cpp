@@ -23,17 +23,22 @@ namespace {
 
 using engine::ui::RectTransform;
 
+/// A copy of the prefab at `address` on a canvas of the layout's size, which `canvas` keeps.
+engine::SceneObject& OnACanvas(const char* address, engine::Ref<engine::SceneObject>& canvas) {
+    canvas = &engine::SceneObject::Create("Canvas", engine::TypeOf<RectTransform>(), nullptr);
+    static_cast<RectTransform&>(canvas->GetTransform()).SetSizeDelta({1080, 1920});
+    canvas->AddComponent<engine::ui::Canvas>();
+    engine::SceneObject& object = engine::Addressables::Instantiate(address);
+    object.GetTransform().SetParent(&canvas->GetTransform(), false);
+    return object;
+}
+
 class GaugeRewardRoadTest : public testing::EventsTest {
 protected:
     void SetUp() override {
         EventsTest::SetUp();
-        canvas = &engine::SceneObject::Create("Canvas", engine::TypeOf<RectTransform>(), nullptr);
-        static_cast<RectTransform&>(canvas->GetTransform()).SetSizeDelta({1080, 1920});
-        canvas->AddComponent<engine::ui::Canvas>();
-        engine::SceneObject& object =
-            engine::Addressables::Instantiate("events/ui/gauge_reward_road");
-        object.GetTransform().SetParent(&canvas->GetTransform(), false);
-        widget = object.GetComponent<GaugeRewardContainerUI>();
+        widget =
+            OnACanvas("events/ui/gauge_reward_road", canvas).GetComponent<GaugeRewardContainerUI>();
         ASSERT_NE(widget, nullptr);
     }
     void TearDown() override {
@@ -179,13 +184,8 @@ class VerticalGaugeRewardRoadTest : public testing::EventsTest {
 protected:
     void SetUp() override {
         EventsTest::SetUp();
-        canvas = &engine::SceneObject::Create("Canvas", engine::TypeOf<RectTransform>(), nullptr);
-        static_cast<RectTransform&>(canvas->GetTransform()).SetSizeDelta({1080, 1920});
-        canvas->AddComponent<engine::ui::Canvas>();
-        engine::SceneObject& object =
-            engine::Addressables::Instantiate("events/ui/vertical_gauge_reward_road");
-        object.GetTransform().SetParent(&canvas->GetTransform(), false);
-        widget = object.GetComponent<VerticalGaugeRewardContainerUI>();
+        widget = OnACanvas("events/ui/vertical_gauge_reward_road", canvas)
+                     .GetComponent<VerticalGaugeRewardContainerUI>();
         ASSERT_NE(widget, nullptr);
         gauges = std::make_shared<GaugeRewardDataGenerator>();
         gauges->SetRows({{"gauge_fort", "currency_softcurrency"}},
