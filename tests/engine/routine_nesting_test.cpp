@@ -6,6 +6,8 @@
 #include "engine/async/routine.h"
 #include "engine/async/scheduler.h"
 #include "engine/object/object.h"
+#include "engine/time/clock.h"
+#include "support/allocation_counter.h"
 #include "support/engine_test.h"
 
 namespace engine {
@@ -131,6 +133,49 @@ TEST_F(RoutineNestingTest, TheTweenClockStepsItsSteppersEveryFrameUntilTheyGo) {
     animation::TweenClock::RemoveStepper({&recorder, &StepRecorder::OnStep});
     RunFrames(2);
     EXPECT_EQ(recorder.steps, 3);
+}
+
+/// Runs routines the way a screen's pieces do: each waits a few frames, a timed wait, and ends.
+class Blinker : public Object {
+public:
+    Routine Blink(std::shared_ptr<Trace> trace, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            ++trace->childFrames;
+            co_await NextFrame{};
+        }
+        co_await WaitSeconds(std::chrono::milliseconds(50));
+        trace->parentResumed = true;
+    }
+};
+
+TEST_F(RoutineNestingTest,
+       RoutinesStartedAndStoppedAfterAWarmUpAllocateNothingAndLetGoOfTheirFrames) {
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    auto& blinker = New<Blinker>();
+    auto trace = std::make_shared<Trace>();
+    std::vector<Routine> running(100);
+    const auto round = [&] {
+        for (size_t i = 0; i < running.size(); ++i)
+            running[i] = blinker.Blink(trace, 1 + int(i % 4));
+        RunFrames(2);
+        // Half are stopped mid-way, the rest run to their end.
+        for (size_t i = 0; i < running.size(); i += 2) running[i].Stop();
+        RunFrames(12);
+    };
+    // Where a frame boundary falls against the timed waits moves from round to round, and with it
+    // how many blocks are out at once: the warm-up runs rounds enough to meet the most.
+    for (int warm = 0; warm < 10; ++warm) round();
+    EXPECT_EQ(trace.use_count(), 1) << "every routine, stopped or ended, let go of its frame";
+
+    size_t allocations = 0;
+    for (int i = 0; i < 10; ++i) {
+        testing::AllocationCounter counter;
+        round();
+        allocations += counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u) << "frames, states and waits come from the pool";
+    EXPECT_EQ(trace.use_count(), 1);
+    for (const Routine& routine : running) EXPECT_FALSE(routine.IsRunning());
 }
 
 }  // namespace

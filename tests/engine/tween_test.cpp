@@ -6,6 +6,7 @@
 
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "support/allocation_counter.h"
 #include "support/engine_test.h"
 
 namespace engine::animation {
@@ -193,6 +194,99 @@ TEST_F(TweenTest, ACallbackThatKillsItsSequenceStopsEverythingAfterIt) {
     RunSeconds(3);
     ASSERT_EQ(recorder.calls.size(), 1u);
     EXPECT_FALSE(sequence.IsActive());
+}
+
+/// Starts the kind of sequence a screen flies a coin with: a move and a growth together, a pop,
+/// a callback on the way and one at the end.
+Sequence Fly(Transform& t, Listener& listener, float to) {
+    Sequence sequence = Sequence::Create(t);
+    sequence.Append(Tweens::Move(t, {to, 1, 0}, 0.2f).SetEase(Ease::OutQuad))
+        .Join(Tweens::LocalScale(t, {2, 2, 2}, 0.1f))
+        .Append(Tweens::PunchScale(t, {0.5f, 0.5f, 0}, 0.1f, 4))
+        .InsertCallback(0.05f, Callback<void()>(&listener, "half",
+                                                [&listener] { listener.waypoints.push_back(0); }))
+        .Append(Tweens::Call(
+            Callback<void()>(&listener, "call", [&listener] { listener.waypoints.push_back(1); })))
+        .OnComplete(Callback<void()>(&listener, "done", [&listener] { ++listener.completed; }));
+    return sequence;
+}
+
+TEST_F(TweenTest, AThousandSequencesStartedAndPlayedToTheEndAfterAWarmUpAllocateNothing) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    // Ten bursts of a hundred coins, each burst landing before the next flies.
+    constexpr int kBurst = 100;
+    constexpr int kCount = 10 * kBurst;
+    std::vector<Transform*> coins;
+    for (int i = 0; i < kCount; ++i) coins.push_back(&SceneObject::Create("Coin").GetTransform());
+    auto& listener = New<Listener>();
+    const auto flyAll = [&] {
+        for (int burst = 0; burst < kCount; burst += kBurst) {
+            for (int i = burst; i < burst + kBurst; ++i) Fly(*coins[size_t(i)], listener, float(i));
+            RunSeconds(0.5);
+        }
+    };
+    flyAll();  // the pool takes in blocks of every size a sequence needs
+    listener.completed = 0;
+    listener.waypoints.clear();
+    listener.waypoints.reserve(2 * kCount);
+
+    engine::testing::AllocationCounter counter;
+    flyAll();
+    const size_t allocations = counter.Count();
+
+    EXPECT_EQ(allocations, 0u) << "states, tweeners and their shared values come from the pool";
+    EXPECT_EQ(listener.completed, kCount);
+    EXPECT_EQ(listener.waypoints.size(), size_t(2 * kCount));
+    EXPECT_EQ(Sequence::ActiveCount(), 0u);
+    EXPECT_FLOAT_EQ(coins[7]->Position().x, 7) << "each reached its own end";
+    EXPECT_FLOAT_EQ(coins[7]->LocalScale().x, 2) << "the punch ends where it started";
+}
+
+// A sequence's state goes back to the pool once its last handle goes, and the next sequence may
+// be made in the same block: nothing of the killed one, neither its tweens nor its callbacks,
+// may reach the new one, and a handle kept to the killed one stays inert.
+TEST_F(TweenTest, ASequenceKilledHalfWayLeavesNothingBehindForTheOneMadeInItsPlace) {
+    Transform& first = SceneObject::Create("First").GetTransform();
+    Transform& second = SceneObject::Create("Second").GetTransform();
+    auto& listener = New<Listener>();
+    Sequence kept = Fly(first, listener, 10);
+    RunSeconds(0.1);
+    kept.Kill();
+    const glm::vec3 stoppedAt = first.Position();
+    EXPECT_GT(stoppedAt.x, 0);
+    EXPECT_LT(stoppedAt.x, 10);
+
+    for (int round = 0; round < 3; ++round) {
+        // Made and killed without a handle kept: its blocks go back at once.
+        Fly(first, listener, 20).Kill();
+        Sequence next = Fly(second, listener, float(round + 1));
+        kept.Kill(true);  // a second kill of the old handle does nothing
+        kept.Goto(1);
+        RunSeconds(0.5);
+        EXPECT_FALSE(next.IsActive());
+        EXPECT_FLOAT_EQ(second.Position().x, float(round + 1)) << round;
+    }
+    EXPECT_EQ(first.Position(), stoppedAt) << "no killed tween moved its target again";
+    EXPECT_EQ(listener.completed, 3) << "only the sequences that ran to their end completed";
+    EXPECT_FALSE(kept.IsActive());
+}
+
+TEST_F(TweenTest, NothingOfASequenceRunsOnceItsTargetOrTheOwnerOfItsCallbacksIsGone) {
+    SceneObject& card = SceneObject::Create("Card");
+    auto& watcher = New<Listener>();
+    auto& goneListener = New<Listener>();
+    Transform& mover = SceneObject::Create("Mover").GetTransform();
+    Sequence withGoneOwner = Fly(mover, goneListener, 5);
+    Sequence withGoneTarget = Fly(card.GetTransform(), watcher, 5);
+    RunSeconds(0.02);
+    Object::DestroyImmediate(&goneListener);
+    Object::DestroyImmediate(&card);
+    RunSeconds(1);
+    EXPECT_FALSE(withGoneTarget.IsActive());
+    EXPECT_EQ(watcher.completed, 0);
+    EXPECT_TRUE(watcher.waypoints.empty()) << "no callback after the target went";
+    EXPECT_FALSE(withGoneOwner.IsActive());
+    EXPECT_FLOAT_EQ(mover.Position().x, 5) << "the tweens still play out on their live target";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/animation/easing.h"
+#include "engine/async/block_pool.h"
 #include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
@@ -41,9 +42,20 @@ float Evaluate(Ease ease, float t) {
 
 namespace {
 
-Tweener Vector(Transform& target, float duration, std::function<glm::vec3(Transform&)> read,
-               std::function<void(Transform&, glm::vec3)> write, glm::vec3 to) {
-    auto from = std::make_shared<glm::vec3>();
+using detail::PoolAllocator;
+
+template <class T>
+using PooledVector = std::vector<T, PoolAllocator<T>>;
+
+/// What a tween's start and apply share, in a block of the engine's pool.
+template <class T, class... Args>
+std::shared_ptr<T> MakeShared(Args&&... args) {
+    return std::allocate_shared<T>(PoolAllocator<T>{}, std::forward<Args>(args)...);
+}
+
+Tweener Vector(Transform& target, float duration, glm::vec3 (*read)(Transform&),
+               void (*write)(Transform&, glm::vec3), glm::vec3 to) {
+    auto from = MakeShared<glm::vec3>();
     Ref<Transform> ref(&target);
     Tweener tweener;
     tweener.duration = duration;
@@ -65,9 +77,9 @@ glm::vec3 CatmullRom(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, flo
 
 /// The spline sampled evenly in its parameter, with the sample where each waypoint lies.
 struct PathSamples {
-    std::vector<glm::vec3> points;
-    std::vector<float> lengths;      // from the start to each point
-    std::vector<size_t> waypointAt;  // the point index of each waypoint
+    PooledVector<glm::vec3> points;
+    PooledVector<float> lengths;      // from the start to each point
+    PooledVector<size_t> waypointAt;  // the point index of each waypoint
 };
 
 PathSamples SamplePath(const std::vector<glm::vec3>& w, int resolution) {
@@ -128,7 +140,7 @@ Tweener Tweens::LocalScale(Transform& target, glm::vec3 to, float duration) {
 
 Tweener Tweens::PunchScale(Transform& target, glm::vec3 punch, float duration, int vibrato,
                            float elasticity) {
-    auto from = std::make_shared<glm::vec3>();
+    auto from = MakeShared<glm::vec3>();
     Ref<Transform> ref(&target);
     const float swings = 2.0f * static_cast<float>(std::max(vibrato, 1));
     Tweener tweener;
@@ -164,8 +176,8 @@ Tweener Tweens::CatmullRomPath(Transform& target, std::vector<glm::vec3> waypoin
     Tweener tweener;
     tweener.duration = duration;
     if (waypoints.empty()) return tweener;
-    auto samples = std::make_shared<PathSamples>(SamplePath(waypoints, resolution));
-    auto reached = std::make_shared<int>(-1);
+    auto samples = MakeShared<PathSamples>(SamplePath(waypoints, resolution));
+    auto reached = MakeShared<int>(-1);
     Ref<Transform> ref(&target);
     tweener.start = [reached] { *reached = -1; };
     tweener.apply = [ref, samples, reached, onWaypoint](float eased) {
@@ -227,7 +239,7 @@ glm::vec3 Snap(glm::vec3 value, bool snapping) {
 
 Tweener Tweens::Punch(Transform& target, ShakeProperty property, PunchSettings settings,
                       float duration) {
-    auto base = std::make_shared<glm::vec3>();
+    auto base = MakeShared<glm::vec3>();
     Ref<Transform> ref(&target);
     const int swings = Swings(settings.vibrato, duration);
     const float elasticity = std::clamp(settings.elasticity, 0.0f, 1.0f);
@@ -253,9 +265,9 @@ Tweener Tweens::Shake(Transform& target, ShakeProperty property, ShakeSettings s
                       float duration) {
     struct Path {
         glm::vec3 base{0, 0, 0};
-        std::vector<glm::vec3> jolts;  // offsets; the last is the rest point
+        PooledVector<glm::vec3> jolts;  // offsets; the last is the rest point
     };
-    auto path = std::make_shared<Path>();
+    auto path = MakeShared<Path>();
     Ref<Transform> ref(&target);
     const int count = Swings(settings.vibrato, duration);
     Tweener tweener;
@@ -291,15 +303,14 @@ Tweener Tweens::Shake(Transform& target, ShakeProperty property, ShakeSettings s
 }
 
 Tweener Tweens::Call(Callback<void()> callback) {
-    auto fired = std::make_shared<bool>(false);
     Tweener tweener;
-    tweener.apply = [callback, fired](float eased) {
+    tweener.apply = [callback = std::move(callback), fired = false](float eased) mutable {
         if (eased < 1) {
-            *fired = false;
+            fired = false;
             return;
         }
-        if (*fired) return;
-        *fired = true;
+        if (fired) return;
+        fired = true;
         callback();
     };
     return tweener;
@@ -310,12 +321,12 @@ Tweener Tweens::LinearPath(Transform& target, std::vector<glm::vec3> points, flo
     tweener.duration = duration;
     if (points.empty()) return tweener;
     struct Path {
-        std::vector<glm::vec3> points;
-        std::vector<float> lengths;
+        PooledVector<glm::vec3> points;
+        PooledVector<float> lengths;
     };
-    auto path = std::make_shared<Path>();
+    auto path = MakeShared<Path>();
     Ref<Transform> ref(&target);
-    tweener.start = [ref, path, points = std::move(points)] {
+    tweener.start = [ref, path, points = PooledVector<glm::vec3>(points.begin(), points.end())] {
         path->points.clear();
         path->lengths.clear();
         path->points.push_back(ref ? ref->Position() : points.front());
@@ -344,13 +355,15 @@ Tweener Tweens::LinearPath(Transform& target, std::vector<glm::vec3> points, flo
     return tweener;
 }
 
-Tweener Tweens::Float(std::function<float()> getter, std::function<void(float)> setter, float to,
+Tweener Tweens::Float(SmallFunction<float()> getter, SmallFunction<void(float)> setter, float to,
                       float duration) {
-    auto from = std::make_shared<float>();
+    auto from = MakeShared<float>();
     Tweener tweener;
     tweener.duration = duration;
-    tweener.start = [from, getter] { *from = getter(); };
-    tweener.apply = [from, setter, to](float eased) { setter(*from + (to - *from) * eased); };
+    tweener.start = [from, getter = std::move(getter)] { *from = getter(); };
+    tweener.apply = [from, setter = std::move(setter), to](float eased) {
+        setter(*from + (to - *from) * eased);
+    };
     return tweener;
 }
 
@@ -367,11 +380,11 @@ struct Sequence::State {
         bool fired = false;
     };
     Ref<Object> target;
-    std::vector<Item> items;
-    std::vector<TimedCallback> callbacks;
-    std::vector<size_t> due;  // scratch of one step
-    float end = 0;            // where the next appended tween starts
-    float lastStart = 0;      // where the last appended one started, for joins
+    PooledVector<Item> items;
+    PooledVector<TimedCallback> callbacks;
+    PooledVector<size_t> due;  // scratch of one step
+    float end = 0;             // where the next appended tween starts
+    float lastStart = 0;       // where the last appended one started, for joins
     float elapsed = 0;
     int loops = 1;
     LoopType loopType = LoopType::Restart;
@@ -493,7 +506,7 @@ std::vector<std::shared_ptr<Sequence::State>>& Playing() {
 void EnsureTweenRunner();
 
 Sequence Sequence::Create(Object& target) {
-    auto state = std::make_shared<State>();
+    auto state = MakeShared<State>();
     state->target = &target;
     Playing().push_back(state);
     EnsureTweenRunner();
@@ -566,7 +579,7 @@ void Sequence::Kill(bool complete) {
         for (State::Item& item : _state->items) {
             if (!item.finished) _state->Play(item, true);
         }
-        std::vector<State::TimedCallback> pending;
+        PooledVector<State::TimedCallback> pending;
         for (const State::TimedCallback& callback : _state->callbacks) {
             if (!callback.fired) pending.push_back(callback);
         }

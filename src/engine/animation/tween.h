@@ -6,6 +6,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/base/small_function.h"
 #include "engine/object/callback.h"
 #include "engine/object/ref.h"
 
@@ -31,20 +32,26 @@ enum class Ease : uint8_t {
 float Evaluate(Ease ease, float t);
 
 /// One change over time: `start` runs when the tween's time first comes (to note where it
-/// starts from), then `apply` with the eased share, 1 last.
+/// starts from), then `apply` with the eased share, 1 last. The functions keep captures of up to
+/// 64 bytes inside the tweener, and larger ones in the engine's block pool, so that making one
+/// allocates nothing from the heap.
 struct Tweener {
+    using Start = SmallFunction<void(), 64>;
+    using Apply = SmallFunction<void(float eased), 64>;
+    using Shape = SmallFunction<float(float t), 32>;
+
     float duration = 0;
     Ease ease = Ease::Linear;
-    std::function<void()> start;
-    std::function<void(float eased)> apply;
+    Start start;
+    Apply apply;
     /// A shape of its own (a curve), used instead of `ease` when set.
-    std::function<float(float t)> easeFunction;
+    Shape easeFunction;
 
     Tweener& SetEase(Ease value) {
         ease = value;
         return *this;
     }
-    Tweener& SetEase(std::function<float(float t)> function) {
+    Tweener& SetEase(Shape function) {
         easeFunction = std::move(function);
         return *this;
     }
@@ -106,7 +113,7 @@ struct Tweens {
     /// when the tween starts; with no points it holds still while its time runs.
     static Tweener LinearPath(Transform& target, std::vector<glm::vec3> points, float duration);
     /// Any float, read once at the start and written each frame.
-    static Tweener Float(std::function<float()> getter, std::function<void(float)> setter, float to,
+    static Tweener Float(SmallFunction<float()> getter, SmallFunction<void(float)> setter, float to,
                          float duration);
 };
 
