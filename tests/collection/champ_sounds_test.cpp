@@ -13,6 +13,7 @@
 #include "core/terrain/terrain_type.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/resources.h"
+#include "engine/audio/audio_system.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/storage/preferences.h"
@@ -29,6 +30,7 @@
 #include "services/audio/audio_service.h"
 #include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
+#include "support/allocation_counter.h"
 #include "ui/flow/flow_fixture.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_config.h"
@@ -199,6 +201,32 @@ TEST_F(ChampSoundsTest, ARacerIsHeardOnATerrainAndNotWhileItsGadgetStateIsOn) {
     state.onLeave.Invoke(state);
     steps.ContactPoint(CharacterAnimationSound::SwimAnimationId);
     EXPECT_EQ(PlayingCount("swim_"), 1);
+}
+
+// A race's racers step several times a second each: a step reuses a handler and its voice, so
+// that once the pool has played each clip the steps allocate nothing.
+TEST_F(ChampSoundsTest, ARacersStepsAllocateNothingOnceEachClipHasPlayed) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    Character& racer = Racer(false, false);
+    auto& steps = *racer.GetComponentInChildren<CharacterAnimationSound>(true);
+    racer.currentTerrain = engine::Resources::Load<TerrainType>("Terrains/run");
+    const auto step = [&] {
+        steps.ContactPoint(CharacterAnimationSound::RunAnimationId);
+        RunFrames(20);
+    };
+    for (int i = 0; i < 20; ++i) step();
+    int heard = 0;
+    engine::audio::AudioSystem::SetStartListener(
+        [&heard](const engine::audio::AudioVoice&) { ++heard; });
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        for (int i = 0; i < 100; ++i) step();
+        allocations = counter.Count();
+    }
+    engine::audio::AudioSystem::SetStartListener(nullptr);
+    EXPECT_EQ(heard, 100) << "every step was heard";
+    EXPECT_EQ(allocations, 0u);
 }
 
 TEST_F(ChampSoundsTest, TheHomeChampIsHeardOutsideRaces) {

@@ -66,6 +66,44 @@ TEST(AudioSystem, AVoiceKeepsTheSettingsItIsGivenWithoutCopyingThemAgain) {
     EXPECT_EQ(voices.back()->Settings().rolloffCurve, settings.rolloffCurve);
 }
 
+// A player that keeps one voice for all its sounds, as a footstep's handler does: made over for
+// each step, the voice starts afresh with the step's settings, and once it has held the longest
+// curve it allocates nothing more.
+TEST(AudioSystem, AVoiceMadeOverForEachFootstepStartsAfreshAndAllocatesNothingAfterTheFirst) {
+    AudioSystem system;
+    const std::shared_ptr<SoundClip> clip = OneSecond();
+    VoiceSettings step;
+    step.spatial = true;
+    step.rolloff = Rolloff::Custom;
+    step.rolloffCurve = {{0, 1}, {10, 0.5f}, {40, 0}};
+    auto voice = system.CreateVoice(OneSecond(), {.volume = 0.2f, .loop = true});
+    int ends = 0;
+    voice->onEnd = [&ends] { ++ends; };
+    voice->Play();
+    voice->FadeTo(0, 10);
+    RunFor(system, 0.5);
+
+    size_t allocations = 0;
+    for (int i = 0; i < 100; ++i) {
+        step.position = {0, 0, float(i % 40)};
+        const bool counts = engine::testing::AllocationCounter::Available();
+        engine::testing::AllocationCounter counter;
+        voice->Reset(clip, step);
+        voice->Play();
+        system.Update(1.0 / 60);
+        if (counts && i > 0) allocations += counter.Count();
+        ASSERT_EQ(voice->Clip(), clip);
+        ASSERT_TRUE(voice->IsPlaying()) << i;
+        ASSERT_NEAR(voice->Time(), 1.0 / 60, 1e-9) << "from the clip's start";
+        ASSERT_FLOAT_EQ(voice->Gain(), EvaluateRolloffCurve(step.rolloffCurve, step.position.z))
+            << "the step's own volume and distance, no fade left over";
+    }
+    EXPECT_EQ(allocations, 0u);
+    RunFor(system, 1.1);
+    EXPECT_FALSE(voice->IsPlaying()) << "no longer looping";
+    EXPECT_EQ(ends, 1) << "only the last step ended by itself";
+}
+
 TEST(AudioSystem, GainHoldsVolumeGroupDistanceAndFades) {
     AudioSystem system;
     MixerGroup& effects = system.GetMixer().Group("Effects");
@@ -169,6 +207,33 @@ TEST(AudioDevice, AClipGivesItsSamplesToTheDeviceAndMakesThemAgainForTheNext) {
     voice.reset();
     beep.reset();
     EXPECT_FALSE(alIsBuffer(buffer));
+}
+
+// A voice made over for another clip plays that clip on the device, not the buffer it had.
+TEST(AudioDevice, AVoiceMadeOverForAnotherClipPlaysThatClip) {
+    auto device = platform::AudioDevice::Open(/*forceLoopback=*/true);
+    AudioSystem system(device.get());
+    const auto tone = SynthesizeSound("tone", "wave: square\nnotes: A4 1");
+    const auto silence =
+        std::make_shared<SoundClip>("silence", std::vector<int16_t>(44100, 0), 44100);
+    const auto loudest = [&device] {
+        float most = 0;
+        for (float sample : device->LastMix()) most = std::max(most, std::abs(sample));
+        return most;
+    };
+    auto voice = system.CreateVoice(tone);
+    voice->Play();
+    RunFor(system, 0.2);
+    EXPECT_GT(loudest(), 0.05f);
+    voice->Reset(silence, {});
+    voice->Play();
+    RunFor(system, 0.2);
+    EXPECT_EQ(loudest(), 0) << "the tone's buffer no longer plays";
+    voice->Reset(tone, {.volume = 0.5f});
+    voice->Play();
+    RunFor(system, 0.2);
+    EXPECT_GT(loudest(), 0.05f);
+    EXPECT_TRUE(voice->IsPlaying());
 }
 
 }  // namespace

@@ -32,6 +32,22 @@ AudioVoice::~AudioVoice() {
     _system.Forget(this);
 }
 
+void AudioVoice::Reset(std::shared_ptr<SoundClip> clip, const VoiceSettings& settings) {
+    Stop();
+    if (clip != _clip && _source != 0 && _system.HasDevice()) {
+        // The source plays the old clip's buffer: the next push makes one for the new clip.
+        alDeleteSources(1, &_source);
+        _source = 0;
+    }
+    _clip = std::move(clip);
+    _settings = settings;
+    _time = 0;
+    _delay = 0;
+    _paused = false;
+    _fadeLeft = 0;
+    _sourcePlaying = false;
+}
+
 void AudioVoice::Play(double delay) {
     _time = 0;
     _paused = false;

@@ -42,6 +42,11 @@ public:
     AudioVoice(AudioSystem& system, std::shared_ptr<SoundClip> clip, VoiceSettings settings);
     ~AudioVoice();
 
+    /// Makes this voice over for `clip` with `settings`, stopped at the clip's start with no fade,
+    /// as a new voice would be. The settings are copied into the room the old ones had, so a
+    /// player that keeps one voice for every sound it plays allocates nothing once it has played
+    /// its longest roll-off curve.
+    void Reset(std::shared_ptr<SoundClip> clip, const VoiceSettings& settings);
     /// Starts at once, or after `delay` seconds of game time.
     void Play(double delay = 0);
     void Stop();

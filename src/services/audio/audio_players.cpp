@@ -255,8 +255,12 @@ void AudioClipHandler::OnLoaded(std::shared_ptr<engine::audio::SoundClip> clip) 
     // The lifetime counts from now, so a delayed start is added to it.
     duration = float(clip->Length()) + 0.1f + std::max(0.0f, delay);
     _sourceSettings.position = GetTransform().Position();
-    if (source) source->Stop();
-    source = System().CreateVoice(std::move(clip), _sourceSettings);
+    // One voice serves every sound of the handler, so that a footstep allocates nothing.
+    if (source) {
+        source->Reset(std::move(clip), _sourceSettings);
+    } else {
+        source = System().CreateVoice(std::move(clip), _sourceSettings);
+    }
     source->Play(delay > 0 ? delay : 0);
 }
 
