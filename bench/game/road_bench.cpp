@@ -14,8 +14,11 @@
 // timed once more stage by stage (the game thread's gathering and comparing of views, then each
 // part of the drawing, waited for one at a time), which says where their time goes.
 //
-// With QUORVANE_BENCH_ALLOCATION_STACKS set, the bench also tells where the allocations of the
-// measured frames come from: each call stack that allocated, with its count per frame. With
+// Beside the race's measured frames, it counts the allocations of every frame of the race from its
+// start to the frame before its finish, since what allocates there is rare and a few seconds of
+// it prove little. With QUORVANE_BENCH_ALLOCATION_STACKS set, the bench also tells where the
+// allocations of the measured frames (and of the whole race) come from: each call stack that
+// allocated, with its count per frame. With
 // QUORVANE_BENCH_KEPT_BLOCKS set, it follows every thread's heap blocks, of operator new and of
 // malloc, from the home page to the home page after the race, and prints the call stacks of the
 // blocks still held then: what the race left behind, beside the heap's own count. Its value, when
@@ -48,6 +51,7 @@
 #include <vector>
 
 #include "../support/whole_game.h"
+#include "engine/time/clock.h"
 #include "later_start.h"
 #include "app/game_app.h"
 #include "driver/pointer.h"
@@ -68,6 +72,35 @@
 namespace {
 thread_local bool countsAllocations = false;
 thread_local uint64_t allocationCount = 0;
+
+// The allocations of the race's frames from its start on, told apart by the engine's frame count.
+struct RaceTally {
+    bool armed = false;  // from the race's start to its finish
+    bool on = false;  // armed, and inside a frame of the game: the bench's own work is not counted
+    int64_t firstFrame = 0;
+    uint64_t allocations = 0;
+    int allocatingFrames = 0;
+    int64_t lastAllocatingFrame = -1;
+    uint64_t lastFrameAllocations = 0;  // of the last frame that allocated
+};
+thread_local RaceTally raceTally;
+
+/// Counts the race's allocations while a frame of the game runs.
+struct GameFrameTally {
+    GameFrameTally() { raceTally.on = raceTally.armed; }
+    ~GameFrameTally() { raceTally.on = false; }
+};
+
+void TallyRaceAllocation() {
+    const int64_t frame = engine::Clock::FrameCount();
+    ++raceTally.allocations;
+    if (frame != raceTally.lastAllocatingFrame) {
+        raceTally.lastAllocatingFrame = frame;
+        raceTally.lastFrameAllocations = 0;
+        ++raceTally.allocatingFrames;
+    }
+    ++raceTally.lastFrameAllocations;
+}
 
 // The call stacks of counted allocations, kept in fixed room so that keeping them allocates
 // nothing: a stack is told by its return addresses.
@@ -188,7 +221,8 @@ void Unfollow(void* block) {
 void Release(void* block) noexcept { std::free(block); }
 
 void* Allocate(std::size_t size) {
-    if (countsAllocations) {
+    if (raceTally.on) TallyRaceAllocation();
+    if (countsAllocations || raceTally.on) {
         ++allocationCount;
         if (keepsStacks) KeepStack();
     }
@@ -198,7 +232,8 @@ void* Allocate(std::size_t size) {
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
-    if (countsAllocations) {
+    if (raceTally.on) TallyRaceAllocation();
+    if (countsAllocations || raceTally.on) {
         ++allocationCount;
         if (keepsStacks) KeepStack();
     }
@@ -448,6 +483,10 @@ struct Walk {
     std::vector<std::pair<std::string, benchsupport::ResidentParts>> parts;
     // The shared atlas's pages at each of those moments, whose pixels the GL driver holds.
     std::vector<std::string> atlasPages;
+    // The race from its start to the frame before its finish.
+    int64_t raceFrames = 0;
+    uint64_t raceAllocations = 0;
+    int raceAllocatingFrames = 0;
     std::string failure;
 };
 
@@ -455,7 +494,10 @@ class Player {
 public:
     explicit Player(app::GameApp& game) : _game(game), _last(Clock::now()) {}
 
-    void Step() { Frame(_game, _last); }
+    void Step() {
+        const GameFrameTally tally;
+        Frame(_game, _last);
+    }
     void Steps(int count) {
         for (int i = 0; i < count; ++i) Step();
     }
@@ -500,7 +542,8 @@ public:
         ScreenFigures figures;
         static_cast<Stretch&>(figures) = Frames(kMeasuredFrames, eachFrame);
         figures.name = std::move(name);
-        if (keepsStacks) PrintAllocationStacks(figures.name, kMeasuredFrames);
+        // The race's stacks are told once, for the whole race.
+        if (keepsStacks && !raceTally.armed) PrintAllocationStacks(figures.name, kMeasuredFrames);
         engine::render::Camera::Live().ForEach([&](engine::render::Camera& camera) {
             if (!figures.cameras.empty()) figures.cameras += ", ";
             figures.cameras += camera.GetSceneObject().Path();
@@ -508,7 +551,8 @@ public:
         // The frames that draw the last move come first.
         Frames(kStillSettleFrames, {}, /*still=*/true);
         figures.still = Frames(kStillFrames, eachFrame, /*still=*/true);
-        if (keepsStacks) PrintAllocationStacks(figures.name + " held still", kStillFrames);
+        if (keepsStacks && !raceTally.armed)
+            PrintAllocationStacks(figures.name + " held still", kStillFrames);
         figures.reached = true;
         return figures;
     }
@@ -520,7 +564,10 @@ public:
         DrawTiming::SetOn(true);
         double wall = 0;
         const double processor = DrawTiming::ProcessorMs();
-        for (int i = 0; i < frames; ++i) wall += Frame(_game, _last);
+        for (int i = 0; i < frames; ++i) {
+            const GameFrameTally tally;
+            wall += Frame(_game, _last);
+        }
         const double processorMs = (DrawTiming::ProcessorMs() - processor) / frames;
         DrawTiming::SetOn(false);
         char text[96];
@@ -557,7 +604,12 @@ private:
             allocationCount = 0;
             countsAllocations = true;
             const double area = engine::render::FramePresenter::PresentedArea();
-            wall.push_back(still ? StillFrame(&threadMs) : Frame(_game, _last, &threadMs));
+            double ms = 0;
+            {
+                const GameFrameTally tally;
+                ms = still ? StillFrame(&threadMs) : Frame(_game, _last, &threadMs);
+            }
+            wall.push_back(ms);
             countsAllocations = false;
             if (engine::render::FramePresenter::PresentedArea() - area > 0.999) ++whole;
             allocations += allocationCount;
@@ -669,13 +721,31 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
         engine::Log::RemoveSink(sink);
         return fail("the race did not start");
     }
+    raceTally = RaceTally{.armed = true, .firstFrame = engine::Clock::FrameCount()};
+    const auto endTally = [&] {
+        if (!raceTally.armed) return;
+        raceTally.armed = false;
+        // The frame that finished the race is the first of the end, not a frame of the race.
+        walk.raceFrames = engine::Clock::FrameCount() - raceTally.firstFrame - 1;
+        walk.raceAllocations = raceTally.allocations;
+        walk.raceAllocatingFrames = raceTally.allocatingFrames;
+        if (raceTally.lastAllocatingFrame == engine::Clock::FrameCount()) {
+            walk.raceAllocations -= raceTally.lastFrameAllocations;
+            --walk.raceAllocatingFrames;
+        }
+        if (keepsStacks)
+            PrintAllocationStacks("race, from its start to its finish (the finish's frame too)",
+                                  int(walk.raceFrames));
+    };
     walk.screens.push_back(player.Measure("race", peak));
     if (followed && followsFromStart) PrintKeptBlocks("the start to the race", /*goOn=*/true);
     walk.screens.back().split = player.Split();
     const bool ended = player.Until([&] {
         peak();
+        if (finished) endTally();
         return finished && Opened(UIIds::InGameLeaderboard);
     }, 180);
+    endTally();
     engine::Log::RemoveSink(sink);
     if (!ended) return fail("no leaderboard after the race");
     walk.parts.emplace_back("race peak", peakParts);
@@ -800,6 +870,14 @@ void PrintTable(const Walk& walk) {
             std::printf("the %s's ms a frame, wall (process, game thread), stage by stage: %s\n",
                         screen.name.c_str(), screen.split.c_str());
     }
+    std::printf("the race from its start to its finish: %lld frames, %llu allocations (%.3f a "
+                "frame), %d frames allocating (%.1f%%)\n",
+                static_cast<long long>(walk.raceFrames),
+                static_cast<unsigned long long>(walk.raceAllocations),
+                walk.raceFrames > 0 ? double(walk.raceAllocations) / double(walk.raceFrames) : 0.0,
+                walk.raceAllocatingFrames,
+                walk.raceFrames > 0 ? 100.0 * walk.raceAllocatingFrames / double(walk.raceFrames)
+                                    : 0.0);
     std::printf("empty frame p99 %.2f ms; later start %.0f ms to a home page that answers taps "
                 "(0: not reached), %.0f ms to the end of loading, %.0f ms of processor time, "
                 "%d frames (%.0f ms inside them)\n",
@@ -876,6 +954,9 @@ void WholeGameRoad(benchmark::State& state) {
         state.counters[CounterName(screen.name, "still_allocs_per_frame")] =
             screen.still.allocationsPerFrame;
     }
+    state.counters["race_whole_frames"] = double(walk.raceFrames);
+    state.counters["race_whole_allocations"] = double(walk.raceAllocations);
+    state.counters["race_whole_allocating_frames"] = walk.raceAllocatingFrames;
     state.counters["empty_frame_p99_ms"] = walk.emptyP99Ms;
     state.counters["later_start_ms"] = walk.laterStartMs;
     state.counters["later_start_main_ms"] = walk.laterStartMainMs;
