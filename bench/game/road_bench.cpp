@@ -15,7 +15,7 @@
 // part of the drawing, waited for one at a time), which says where their time goes.
 //
 // Beside the race's measured frames, it counts the allocations of every frame of the race from its
-// start to the frame before its finish, since what allocates there is rare and a few seconds of
+// start to the moment it finishes, since what allocates there is rare and a few seconds of
 // it prove little. With QUORVANE_BENCH_ALLOCATION_STACKS set, the bench also tells where the
 // allocations of the measured frames (and of the whole race) come from: each call stack that
 // allocated, with its count per frame. With
@@ -78,10 +78,10 @@ struct RaceTally {
     bool armed = false;  // from the race's start to its finish
     bool on = false;  // armed, and inside a frame of the game: the bench's own work is not counted
     int64_t firstFrame = 0;
+    int64_t lastFrame = 0;
     uint64_t allocations = 0;
     int allocatingFrames = 0;
     int64_t lastAllocatingFrame = -1;
-    uint64_t lastFrameAllocations = 0;  // of the last frame that allocated
 };
 thread_local RaceTally raceTally;
 
@@ -96,10 +96,8 @@ void TallyRaceAllocation() {
     ++raceTally.allocations;
     if (frame != raceTally.lastAllocatingFrame) {
         raceTally.lastAllocatingFrame = frame;
-        raceTally.lastFrameAllocations = 0;
         ++raceTally.allocatingFrames;
     }
-    ++raceTally.lastFrameAllocations;
 }
 
 // The call stacks of counted allocations, kept in fixed room so that keeping them allocates
@@ -483,7 +481,7 @@ struct Walk {
     std::vector<std::pair<std::string, benchsupport::ResidentParts>> parts;
     // The shared atlas's pages at each of those moments, whose pixels the GL driver holds.
     std::vector<std::string> atlasPages;
-    // The race from its start to the frame before its finish.
+    // The race from its start to its finish.
     int64_t raceFrames = 0;
     uint64_t raceAllocations = 0;
     int raceAllocatingFrames = 0;
@@ -697,7 +695,14 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     bool finished = false;
     const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
         if (entry.text.find("race started:") != std::string::npos) started = true;
-        if (entry.text.find("race finished:") != std::string::npos) finished = true;
+        if (entry.text.find("race finished:") != std::string::npos) {
+            finished = true;
+            // What the finish makes (the end of race, the leaderboard) is not the race's.
+            if (raceTally.armed) {
+                raceTally.armed = raceTally.on = false;
+                raceTally.lastFrame = engine::Clock::FrameCount();
+            }
+        }
     });
     benchsupport::ResidentParts peakParts;
     std::string peakAtlas;
@@ -722,30 +727,21 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
         return fail("the race did not start");
     }
     raceTally = RaceTally{.armed = true, .firstFrame = engine::Clock::FrameCount()};
-    const auto endTally = [&] {
-        if (!raceTally.armed) return;
-        raceTally.armed = false;
-        // The frame that finished the race is the first of the end, not a frame of the race.
-        walk.raceFrames = engine::Clock::FrameCount() - raceTally.firstFrame - 1;
-        walk.raceAllocations = raceTally.allocations;
-        walk.raceAllocatingFrames = raceTally.allocatingFrames;
-        if (raceTally.lastAllocatingFrame == engine::Clock::FrameCount()) {
-            walk.raceAllocations -= raceTally.lastFrameAllocations;
-            --walk.raceAllocatingFrames;
-        }
-        if (keepsStacks)
-            PrintAllocationStacks("race, from its start to its finish (the finish's frame too)",
-                                  int(walk.raceFrames));
-    };
     walk.screens.push_back(player.Measure("race", peak));
     if (followed && followsFromStart) PrintKeptBlocks("the start to the race", /*goOn=*/true);
     walk.screens.back().split = player.Split();
     const bool ended = player.Until([&] {
         peak();
-        if (finished) endTally();
         return finished && Opened(UIIds::InGameLeaderboard);
     }, 180);
-    endTally();
+    if (raceTally.armed) {
+        raceTally.armed = false;
+        raceTally.lastFrame = engine::Clock::FrameCount();
+    }
+    walk.raceFrames = raceTally.lastFrame - raceTally.firstFrame;
+    walk.raceAllocations = raceTally.allocations;
+    walk.raceAllocatingFrames = raceTally.allocatingFrames;
+    if (keepsStacks) PrintAllocationStacks("race, from its start to its finish", int(walk.raceFrames));
     engine::Log::RemoveSink(sink);
     if (!ended) return fail("no leaderboard after the race");
     walk.parts.emplace_back("race peak", peakParts);
