@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <chrono>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "analytics/backend/analytics_messages.h"
 #include "backend/staff/pellwicker_checker_service.h"
@@ -309,6 +311,23 @@ TEST(ZemalyticsMessages, TrimsLongAttributesDropsExtraOnesAndLeavesDataWhole) {
     const engine::JsonValue plain = MessageWriter::GenerateMessageAttributesFromList(bare);
     EXPECT_EQ(Decode(plain.Find("data")->Text()), R"({"name":"e","k":"v"})");
     EXPECT_FALSE(plain.Find("attributes")->Find("trimmed_attributes"));
+}
+
+TEST(ZemalyticsMessages, AnEventMovesIntoAGrowingBatchWithoutCopyingItsAttributes) {
+    std::vector<AnalyticsEvent> batch;
+    std::vector<const AnalyticsAttribute*> kept;
+    for (int i = 0; i < 40; ++i) {
+        AnalyticsEvent event;
+        event.Parameters = {{"resource_name", "game.event_state_" + std::to_string(i)}};
+        event.Attributes = {{"name", "resource_receive"}, {"id", std::to_string(i)}};
+        kept.push_back(event.Attributes.data());
+        batch.push_back(std::move(event));
+    }
+    // Each event's attributes are the ones it was made with, through every growth of the batch.
+    for (size_t i = 0; i < batch.size(); ++i) {
+        EXPECT_EQ(batch[i].Attributes.data(), kept[i]) << i;
+        EXPECT_EQ(batch[i].Attributes[1].Value, std::to_string(i));
+    }
 }
 
 TEST(ZemalyticsMessages, Base64UrlLosesItsPaddingAndUsesTheUrlAlphabet) {

@@ -45,6 +45,13 @@ struct Keys {
 /// attributes.
 class IAnalyticsAttributes {
 public:
+    IAnalyticsAttributes() = default;
+    // Declared, as the virtual destructor would otherwise turn every move of a message, into a
+    // batch or as a batch grows, into a copy of all its attributes.
+    IAnalyticsAttributes(const IAnalyticsAttributes&) = default;
+    IAnalyticsAttributes(IAnalyticsAttributes&&) noexcept = default;
+    IAnalyticsAttributes& operator=(const IAnalyticsAttributes&) = default;
+    IAnalyticsAttributes& operator=(IAnalyticsAttributes&&) noexcept = default;
     virtual ~IAnalyticsAttributes() = default;
     AttributeList Parameters;
     AttributeList Attributes;
