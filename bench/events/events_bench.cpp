@@ -5,8 +5,10 @@
 //   page and of the events page runs, over all the events the center built;
 // - a won race of a levels cup through the event center (its rewards, then the result), the
 //   work the end of a race asks of the events;
-// - the time from asking for the events page to its first frame, and the 99th percentile of its
-//   frames and of the power grind lobby's, beside frames that the same renderer only clears;
+// - the time from asking for the events page to its first frame, with how many of the page's
+//   templates the events button had ready by then, beside a later opening from the home page
+//   (the page made, its templates held); and the 99th percentile of its frames and of the power
+//   grind lobby's, beside frames that the same renderer only clears;
 // - the heap allocations of the game thread in each frame while a banner's unwrapping coins fly,
 //   for the run's first reveal and for a second, beside frames of the same page with nothing
 //   flying.
@@ -27,12 +29,15 @@
 #include "../support/allocation_stacks.h"
 #include "../support/home_game.h"
 #include "engine/base/project_root.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
 #include "events/core/event_center_manager.h"
 #include "events/core/game_event.h"
 #include "events_screens/event_banners.h"
 #include "events_screens/event_reveal.h"
+#include "events_screens/events_page_ahead.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -106,6 +111,15 @@ engine::SceneObject* OpenScreen(UIIds id) {
     if (!UIFlowManager::TryGetConfig(id, config)) return nullptr;
     auto* element = config->InstantiatedElement();
     return element ? &element->GetSceneObject() : nullptr;
+}
+
+/// The events button's templates held ahead of the page, and whether it has tried them all.
+std::pair<size_t, bool> TemplatesReady() {
+    for (engine::Scene* scene : engine::SceneManager::LoadedScenes())
+        for (engine::SceneObject* root : scene->RootObjects())
+            for (auto* ahead : root->GetComponentsInChildren<game::events::EventsPageAhead>(true))
+                return {ahead->HeldAddresses().size(), ahead->Done()};
+    return {0, false};
 }
 
 /// Milliseconds of `runs` calls of `work`: the median and the slowest.
@@ -210,6 +224,9 @@ void BM_GameEvents(benchmark::State& state) {
         state.counters["race_result_ms_max"] = resultMaxMs;
         center->SetCurrentGameEvent(nullptr);
 
+        const auto [heldAtTap, aheadDone] = TemplatesReady();
+        state.counters["events_page_templates_held_at_tap"] = double(heldAtTap);
+        state.counters["events_page_templates_ahead_done"] = aheadDone ? 1 : 0;
         const benchsupport::ScreenOpening first = home.OpenToFirstFrame(UIIds::EventsPage);
         if (!first.opened) {
             state.SkipWithError("the events page did not open");
@@ -269,6 +286,15 @@ void BM_GameEvents(benchmark::State& state) {
         } else {
             state.counters["power_grind_lobby_frame_p99_ms"] = -1;
         }
+
+        // A later opening from the home page: the page made, its templates held.
+        UIFlowManager::OpenElement(UIIds::MainPage);
+        home.RunUntil([] { return !UIFlowManager::IsOpened(UIIds::EventsPage); }, 10);
+        home.RunFor(2);
+        const benchsupport::ScreenOpening again = home.OpenToFirstFrame(UIIds::EventsPage);
+        state.counters["events_page_reopen_to_first_frame_ms"] = again.opened ? again.wallMs : -1;
+        state.counters["events_page_reopen_to_first_frame_thread_ms"] =
+            again.opened ? again.threadMs : -1;
     }
 }
 BENCHMARK(BM_GameEvents)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
