@@ -1,6 +1,8 @@
 #include "rewards/widgets/currency_ui.h"
 
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -55,7 +57,10 @@ void CurrencyUI::UpdateCurrencyVisually(int32_t amount) {
 void CurrencyUI::TryUpdateCurrencyUI(int32_t amount) {
     if (amount == _lastCurrencyValue || !currencyValueText) return;
     _lastCurrencyValue = amount;
-    currencyValueText->SetText(std::to_string(amount));
+    // Written over the label's own text: a climbing counter allocates nothing for its digits.
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, amount);
+    currencyValueText->AssignText(std::string_view(digits, size_t(written.ptr - digits)));
 }
 
 void CurrencyUI::Refresh(bool full) {
