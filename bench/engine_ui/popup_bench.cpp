@@ -63,13 +63,13 @@ SceneObject& Page() {
     return page;
 }
 
-Popup OpenPopup() {
+Popup OpenPopup(int rows = 200) {
     Popup popup;
     popup.root = &AssetDatabase::Instantiate("kit/popup", &Page().GetTransform());
     SceneObject& list = AssetDatabase::Instantiate("kit/scroll_list",
                                                    &popup.root->Find("Frame/Body")->GetTransform());
     Transform& content = list.Find("Viewport/Content")->GetTransform();
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < rows; ++i) {
         SceneObject& row = AssetDatabase::Instantiate("kit/list_row", &content);
         row.Find("Name")->GetComponent<ui::Text>()->SetText(fmt::format("Gadget {}", i));
         row.Find("Progress")->GetComponent<ui::Gauge>()->SetValue(static_cast<float>(i % 10) / 10);
@@ -193,21 +193,22 @@ void BM_OpenPopupToItsFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenPopupToItsFirstFrame)->Unit(benchmark::kMillisecond);
 
-// Closing it: the 200 rows and their behaviours destroyed, and the next frame, which frees them
-// and draws the page alone.
+// Closing it: the rows and their behaviours destroyed, and the next frame, which frees them and
+// draws the page alone. Timed with 100, 200 and 400 rows, so that its growth with the rows shows.
 void BM_ClosePopupToTheNextFrame(benchmark::State& state) {
     auto& gl = SharedGl();
-    Object::DestroyImmediate(OpenPopup().root);
+    const int rows = static_cast<int>(state.range(0));
+    Object::DestroyImmediate(OpenPopup(rows).root);
     Loop::Step(1.0 / 60.0);
     for (auto _ : state) {
         state.PauseTiming();
-        Popup popup = OpenPopup();
+        Popup popup = OpenPopup(rows);
         GameFrame(*gl.renderer);
         state.ResumeTiming();
         Object::DestroyImmediate(popup.root);
         GameFrame(*gl.renderer);
     }
 }
-BENCHMARK(BM_ClosePopupToTheNextFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClosePopupToTheNextFrame)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace
