@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,9 +124,17 @@ struct GameWithARace {
     Clock::time_point last;
 };
 
-GameWithARace& Game() {
-    static GameWithARace game;
+// Made at the first bench that asks for it and let go at the end of main: a game quit as the
+// process exits would run its last frames after the main thread's thread-local caches are gone.
+std::optional<GameWithARace>& KeptGame() {
+    static std::optional<GameWithARace> game;
     return game;
+}
+
+GameWithARace& Game() {
+    std::optional<GameWithARace>& game = KeptGame();
+    if (!game) game.emplace();
+    return *game;
 }
 
 // The end of a race as the end-of-race steps run it: the end set filled with the whole context,
@@ -360,3 +369,12 @@ void EndSetPiece(benchmark::State& state) {
 BENCHMARK(EndSetPiece)->DenseRange(0, 22)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    KeptGame().reset();
+    return 0;
+}

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/bench_folder.h"
+#include "../../support/bench_folder.h"
 #include "analytics/analytics_service.h"
 #include "analytics/backend/analytics_messages.h"
 #include "data/batch_manager.h"
