@@ -242,6 +242,39 @@ TEST_F(TweenTest, AThousandSequencesStartedAndPlayedToTheEndAfterAWarmUpAllocate
     EXPECT_FLOAT_EQ(coins[7]->LocalScale().x, 2) << "the punch ends where it started";
 }
 
+// A race's movement is one long sequence whose callbacks hold their racer and a gate by handle,
+// too much for a callback to keep inside itself: each fires without being copied, and a loop
+// calls them again on every pass.
+TEST_F(TweenTest, CallbacksWithSeveralCapturesFireOnEveryPassWithoutAllocating) {
+    Transform& t = SceneObject::Create("Racer").GetTransform();
+    auto& listener = New<Listener>();
+    const Ref<Transform> gate(&SceneObject::Create("Gate").GetTransform());
+    Sequence sequence = Sequence::Create(t);
+    sequence.Append(Tweens::Move(t, {0, 0, 10}, 0.5f));
+    for (int i = 0; i < 4; ++i) {
+        sequence.InsertCallback(0.1f * float(i),
+                                Callback<void()>(&listener, i, [&listener, gate, i] {
+                                    if (gate) listener.waypoints.push_back(i);
+                                }));
+    }
+    sequence.SetLoops(-1);
+    listener.waypoints.reserve(200);
+    RunSeconds(0.45);  // a first pass
+    ASSERT_EQ(listener.waypoints.size(), 4u);
+    size_t allocations = 0;
+    {
+        const bool counts = engine::testing::AllocationCounter::Available();
+        engine::testing::AllocationCounter counter;
+        RunSeconds(5);  // ten passes more
+        if (counts) allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    ASSERT_EQ(listener.waypoints.size(), 4u * 11) << "each callback fired once a pass";
+    EXPECT_EQ((std::vector<int>(listener.waypoints.end() - 4, listener.waypoints.end())),
+              (std::vector<int>{0, 1, 2, 3}));
+    sequence.Kill();
+}
+
 // A sequence's state goes back to the pool once its last handle goes, and the next sequence may
 // be made in the same block: nothing of the killed one, neither its tweens nor its callbacks,
 // may reach the new one, and a handle kept to the killed one stays inert.

@@ -459,9 +459,12 @@ struct Sequence::State {
             elapsed = now;
             if (!active) return;
             callbacks[index].fired = true;
-            // A copy: the callback may add callbacks, which moves the list.
-            const Callback<void()> callback = callbacks[index].callback;
-            if (callback) callback();
+            // Taken out while it runs rather than copied, since a copy of a callback with a few
+            // captures allocates; and not called in place, since it may add callbacks, which
+            // moves the list. It goes back for the next pass of a loop.
+            Callback<void()> callback = std::move(callbacks[index].callback);
+            callback();
+            callbacks[index].callback = std::move(callback);
             if (!active) return;
         }
         PlayItems();
