@@ -361,7 +361,8 @@ void PrintAllocationStacks(const std::string& screen, int frames) {
               [](const AllocationStack* a, const AllocationStack* b) { return a->count > b->count; });
     std::printf("\n== allocations on the %s, by call stack\n", screen.c_str());
     for (const AllocationStack* stack : stacks) {
-        std::printf("-- %.2f a frame\n", double(stack->count) / frames);
+        std::printf("-- %.2f a frame (%llu in all)\n", double(stack->count) / frames,
+                    static_cast<unsigned long long>(stack->count));
         for (int i = 0; i < stack->depth; ++i)
             std::printf("     %s\n", FrameName(stack->frames[size_t(i)]).c_str());
     }
