@@ -164,8 +164,10 @@ void MeasureReveal(HomeGame& home, game::events::NewEventBannerLayer& cover,
     cover.OnClick();
     state.counters[name + "_tap_allocations"] = double(threadAllocations - beforeTap);
     if (stacks) benchsupport::PrintAllocationStacks("at the tap of the " + name, 1, 25);
-    const size_t beforeFlight = threadAllocations;
+    // Room made before the count begins, so that only the game's allocations are counted.
     std::vector<double> flight;
+    flight.reserve(1 << 20);
+    const size_t beforeFlight = threadAllocations;
     // Until the last coin lands, or ten seconds of the real clock.
     const auto flightBegun = HomeGame::Clock::now();
     while (handler.CoinsInFlight() > 0 &&
@@ -174,11 +176,12 @@ void MeasureReveal(HomeGame& home, game::events::NewEventBannerLayer& cover,
         home.Step();
         flight.push_back(double(threadAllocations - before));
     }
-    state.counters[name + "_flight_allocations"] = double(threadAllocations - beforeFlight);
+    const size_t flightAllocations = threadAllocations - beforeFlight;
     if (stacks)
         benchsupport::PrintAllocationStacks("in the flight of the " + name, double(flight.size()),
                                             200);
     benchsupport::keepsAllocationStacks = false;
+    state.counters[name + "_flight_allocations"] = double(flightAllocations);
     state.counters[name + "_flight_frames"] = double(flight.size());
     state.counters[name + "_coins_left"] = double(handler.CoinsInFlight());
     state.counters[name + "_game_seconds"] = engine::Clock::Time() - gameTimeBefore;
