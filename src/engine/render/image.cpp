@@ -25,6 +25,8 @@ namespace engine::render {
 Image::Image(int width, int height, Color fill)
     : _width(width), _height(height), _bytes(static_cast<size_t>(width) * height * 4) {
     const uint32_t packed = fill.ToRgba8();
+    // The vector starts zeroed, so a clear fill (an atlas page's) needs no second pass.
+    if (packed == 0) return;
     for (size_t i = 0; i < _bytes.size(); i += 4) std::memcpy(&_bytes[i], &packed, 4);
 }
 

@@ -23,6 +23,26 @@ void CopyWithBorder(const Image& image, Image& pixels, int x, int y) {
     }
 }
 
+// A page's pixels: clear, but for the white block in its corner.
+Image BlankPage(int size) {
+    Image pixels(size, size);
+    for (int y = 0; y < kWhiteSize; ++y) {
+        for (int x = 0; x < kWhiteSize; ++x) pixels.SetPixel(x, y, {1, 1, 1, 1});
+    }
+    return pixels;
+}
+
+void ForgetPictures(Texture& page, int size) {
+    if (page.HasPixels()) {
+        page.EditImage() = BlankPage(size);
+    } else {
+        // On the GPU the old pictures stay until new ones cover them: nothing samples a place
+        // that no region names, and every region is written whole with its border. The white
+        // block is never written over.
+        page.DropPendingPatches();
+    }
+}
+
 }  // namespace
 
 TextureAtlas::TextureAtlas(int pageSize) : _pageSize(pageSize) {}
@@ -34,7 +54,7 @@ TextureAtlas& TextureAtlas::Shared() {
 
 TextureAtlas::PageState& TextureAtlas::NewPage() {
     PageState& page = _pages.emplace_back();
-    page.texture = std::make_unique<Texture>(Image(_pageSize, _pageSize));
+    page.texture = std::make_unique<Texture>(BlankPage(_pageSize));
     // A page is the largest picture of a frame: a renderer that holds pixels keeps it alone.
     page.texture->streamed = true;
     Reset(page);
@@ -42,18 +62,8 @@ TextureAtlas::PageState& TextureAtlas::NewPage() {
 }
 
 void TextureAtlas::Reset(PageState& page) {
-    if (page.texture->HasPixels()) {
-        Image& pixels = page.texture->EditImage();
-        pixels = Image(_pageSize, _pageSize);
-        for (int y = 0; y < kWhiteSize; ++y) {
-            for (int x = 0; x < kWhiteSize; ++x) pixels.SetPixel(x, y, {1, 1, 1, 1});
-        }
-    } else {
-        // On the GPU the old pictures stay until new ones cover them: nothing samples a place
-        // that no region names, and every region is written whole with its border. The white
-        // block is never written over.
-        page.texture->DropPendingPatches();
-    }
+    // A page that never had a shelf is still the blank it was made from.
+    if (!page.shelves.empty()) ForgetPictures(*page.texture, _pageSize);
     page.shelves.clear();
     page.shelves.push_back({0, kWhiteSize, kWhiteSize});
     page.top = kWhiteSize;
