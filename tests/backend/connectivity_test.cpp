@@ -63,6 +63,37 @@ TEST_F(ConnectivityTest, CallersShareOnePingAndTheLastAnswerIsKept) {
     EXPECT_FALSE(proxy.TryGetLastResponse(last));
 }
 
+// The next ping writes its headers over the list of the last answer only when no caller holds
+// that answer any more.
+TEST_F(ConnectivityTest, TheNextPingLeavesTheHeadersOfAnAnswerThatACallerHoldsAsTheyWere) {
+    PingProxyService& proxy = engine::New<PingProxyService>();
+    Await(proxy.AsyncInit());
+    auto held = proxy.PingAsync(false);
+    Await(held);
+    const auto headers = held.Result().Headers;
+    ASSERT_TRUE(headers);
+    const std::vector<engine::WebHeader> before = *headers;
+
+    auto next = proxy.PingAsync(false);
+    Await(next);
+    ASSERT_TRUE(next.Result().Headers);
+    EXPECT_NE(next.Result().Headers, headers) << "a held answer's list was written over";
+    ASSERT_EQ(headers->size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ((*headers)[i].name, before[i].name);
+        EXPECT_EQ((*headers)[i].value, before[i].value);
+    }
+
+    // Once nobody holds it, the list of the last answer takes the next one's headers.
+    const auto* reused = next.Result().Headers.get();
+    next = {};
+    Await(proxy.PingAsync(false));
+    connectivity::PingResponse last;
+    ASSERT_TRUE(proxy.TryGetLastResponse(last));
+    EXPECT_EQ(last.Headers.get(), reused);
+    EXPECT_TRUE(last.Header("date"));
+}
+
 TEST_F(ConnectivityTest, APingTakesTheAnswerAsItLandsNotAtTheNextQuarterSecondCheck) {
     PingProxyService& proxy = engine::New<PingProxyService>();
     auto init = proxy.AsyncInit();  // past the first ping's wait

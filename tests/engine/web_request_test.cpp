@@ -13,6 +13,7 @@
 #include "engine/web/web_routing.h"
 #include "localserver/server.h"
 #include "storage_test_folder.h"
+#include "support/allocation_counter.h"
 #include "support/engine_test.h"
 #include "web_test_server.h"
 
@@ -270,6 +271,51 @@ public:
 private:
     const char* _name;
 };
+
+// A ping goes again and again: the request sent once more keeps what it carries, follows the
+// local server where it moves, and takes no new room on the game's thread.
+TEST_F(WebRequestTest, ARequestSentAgainKeepsWhatItCarriesFollowsTheServerAndAllocatesNothing) {
+    const auto answer = [](const char* name) {
+        return [name](const ReceivedExchange& received) {
+            return TestHttpServer::Answer(200, "OK", name + (":" + received.body));
+        };
+    };
+    TestHttpServer first(answer("first"));
+    TestHttpServer second(answer("second"));
+    WebRouting::SetLocalServer(first.Port());
+    WebRequest request = WebRequest::Post("http://quorvane.localhost/items", "a=1", "text/plain");
+    request.SetHeader("X-Token", "abc");
+    const Task<WebResponse> running = request.Resend();  // a first send, as `Send`
+    EXPECT_THROW(request.Resend(), std::logic_error) << "sent again before its answer came";
+    EXPECT_EQ(Await(running).body, "first:a=1");
+    EXPECT_EQ(Await(request.Resend()).body, "first:a=1");
+    WebRouting::SetLocalServer(second.Port());
+    EXPECT_EQ(Await(request.Resend()).body, "second:a=1");
+    for (const TestHttpServer* server : {&first, &second}) {
+        for (const ReceivedExchange& received : server->Received()) {
+            EXPECT_EQ(received.method, "POST");
+            EXPECT_EQ(received.target, "/items");
+            EXPECT_EQ(received.Header("x-token").value_or(""), "abc");
+            EXPECT_EQ(received.Header("content-type").value_or(""), "text/plain");
+        }
+    }
+    EXPECT_EQ(first.Received().size() + second.Received().size(), 3u);
+
+    if (!testing::AllocationCounter::Available()) return;
+    size_t allocations = 0;
+    for (int i = 0; i < 20; ++i) {
+        Task<WebResponse> sent;
+        {
+            testing::AllocationCounter counter;
+            sent = request.Resend();
+            // The first two fill the room of the queue the transfers go through.
+            if (i >= 2) allocations += counter.Count();
+        }
+        EXPECT_EQ(Await(sent).body, "second:a=1");
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(Workers::InFlight(), 0);
+}
 
 TEST_F(WebRequestTest, RoutesTheLocalHostToTheLocalServerOnAnyPort) {
     testing::TempFolder folder;

@@ -42,9 +42,35 @@ PingProxySettings* PingProxySettings::Instance() {
     return kept.Get();
 }
 
-std::string PingProxyService::UriToPing() {
-    const PingProxySettings* settings = PingProxySettings::Instance();
-    return settings ? settings->UriToPing : PingProxySettings().UriToPing;
+const std::string& PingProxyService::UriToPing() {
+    if (const PingProxySettings* settings = PingProxySettings::Instance())
+        return settings->UriToPing;
+    static const PingProxySettings defaults;
+    return defaults.UriToPing;
+}
+
+engine::Task<engine::WebResponse> PingProxyService::SendPing() {
+    const std::string& uri = UriToPing();
+    // The same request goes again while the address stands, its room and route kept; one
+    // still running (a late answer after a time-out) is let go, which aborts it.
+    if (!_request || _request->Url() != uri || (_request->IsSent() && !_request->IsDone()))
+        _request.emplace(engine::WebRequest::Head(uri));
+    return _request->Resend();
+}
+
+std::shared_ptr<const std::vector<engine::WebHeader>> PingProxyService::KeepHeaders(
+    const std::vector<engine::WebHeader>& headers) {
+    // The list of the last answer is written over when nobody but the kept answer holds it,
+    // reusing the room of its texts; else the callers keep theirs and a new list is made.
+    const long holders = 1 + long(_lastResponse && _lastResponse->Headers == _headers);
+    if (!_headers || _headers.use_count() > holders)
+        _headers = std::make_shared<std::vector<engine::WebHeader>>();
+    _headers->resize(headers.size());
+    for (size_t i = 0; i < headers.size(); ++i) {
+        (*_headers)[i].name.assign(headers[i].name);
+        (*_headers)[i].value.assign(headers[i].value);
+    }
+    return _headers;
 }
 
 PingProxyService::PingProxyService() { TryEarlyPing(); }
@@ -112,8 +138,7 @@ engine::Task<PingResponse> PingProxyService::PingAsyncInternal(int32_t timeoutTo
     _cancellationTokenSource.emplace();
     const engine::CancellationToken token = _cancellationTokenSource->Token();
 
-    engine::WebRequest request = engine::WebRequest::Head(UriToPing());
-    const engine::Task<engine::WebResponse> sent = request.Send();
+    const engine::Task<engine::WebResponse> sent = SendPing();
     // One wait for the whole ping, which ends with the answer as soon as it lands, at the
     // time-out or on cancellation: a frame spent waiting for the answer costs nothing.
     engine::CancellationSource limit;
@@ -123,6 +148,7 @@ engine::Task<PingResponse> PingProxyService::PingAsyncInternal(int32_t timeoutTo
     if (!sent.IsCompleted() && !token.IsCancellationRequested())
         co_await engine::WhenAny({sent, timeout});
     limit.Cancel();
+    if (!sent.IsCompleted()) _request.reset();
     if (token.IsCancellationRequested())
         co_return PingResponse{PingResult::Cancelled, std::nullopt, nullptr};
     if (!sent.IsCompleted()) {
@@ -132,9 +158,7 @@ engine::Task<PingResponse> PingProxyService::PingAsyncInternal(int32_t timeoutTo
     }
     const engine::WebResponse& response = sent.Result();
     if (response.IsSuccess()) {
-        co_return PingResponse{
-            PingResult::Success, "",
-            std::make_shared<const std::vector<engine::WebHeader>>(response.headers)};
+        co_return PingResponse{PingResult::Success, "", KeepHeaders(response.headers)};
     }
     co_return PingResponse{PingResult::Error, response.error, nullptr};
 }

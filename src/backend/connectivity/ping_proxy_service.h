@@ -12,7 +12,13 @@
 
 namespace pellwick::backend::connectivity {
 
-enum class PingResult : int32_t { Success = 0, Timeout = 1, Cancelled = 2, Error = 3, OfflineMode = 4 };
+enum class PingResult : int32_t {
+    Success = 0,
+    Timeout = 1,
+    Cancelled = 2,
+    Error = 3,
+    OfflineMode = 4
+};
 
 /// The outcome of one ping.
 struct PingResponse {
@@ -60,12 +66,19 @@ private:
     engine::Task<void> TryEarlyPing();
     engine::Task<PingResponse> PingAsyncInternal(int32_t timeoutToUse);
     engine::Task<void> CheckForDelayNeeded();
-    static std::string UriToPing();
+    static const std::string& UriToPing();
+    /// Sends the ping's request, the same one each time while the address stands.
+    engine::Task<engine::WebResponse> SendPing();
+    /// The answer's headers in the list handed out with the answer.
+    std::shared_ptr<const std::vector<engine::WebHeader>> KeepHeaders(
+        const std::vector<engine::WebHeader>& headers);
 
     bool _firstPingDelay = true;
     std::optional<engine::Task<PingResponse>> _currentPingTask;
     std::optional<engine::CancellationSource> _cancellationTokenSource;
     std::optional<PingResponse> _lastResponse;
+    std::optional<engine::WebRequest> _request;
+    std::shared_ptr<std::vector<engine::WebHeader>> _headers;
 };
 
 }  // namespace pellwick::backend::connectivity

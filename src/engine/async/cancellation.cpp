@@ -2,14 +2,18 @@
 
 #include <stdexcept>
 
+#include "engine/async/block_pool.h"
 #include "engine/async/frame.h"
 #include "engine/base/log.h"
 
 namespace engine {
 namespace detail {
 
+// A state and its list take their blocks from the pool: a source made and dropped for every
+// wait, as a time-out's, allocates nothing once the pool holds them.
 struct CancellationState {
-    std::vector<std::pair<int, std::function<void()>>> callbacks;
+    using Entry = std::pair<int, std::function<void()>>;
+    std::vector<Entry, PoolAllocator<Entry>> callbacks;
     int nextId = 1;
     bool canceled = false;
     bool disposed = false;
@@ -55,7 +59,9 @@ void CancellationRegistration::Dispose() {
     _id = 0;
 }
 
-CancellationSource::CancellationSource() : _state(std::make_shared<detail::CancellationState>()) {}
+CancellationSource::CancellationSource()
+    : _state(std::allocate_shared<detail::CancellationState>(
+          detail::PoolAllocator<detail::CancellationState>{})) {}
 
 CancellationToken CancellationSource::Token() const {
     if (_state->disposed) throw std::logic_error("the cancellation source has been disposed");

@@ -1,16 +1,31 @@
 #include "engine/async/when.h"
 
+#include <span>
+
+#include "engine/async/block_pool.h"
+
 namespace engine {
 
-Task<size_t> WhenAny(std::vector<AnyTask> tasks) {
+namespace {
+
+Task<size_t> FirstOf(std::span<const AnyTask> tasks) {
     for (size_t i = 0; i < tasks.size(); ++i) {
         if (tasks[i].State()->IsDone()) return Task<size_t>::FromResult(i);
     }
-    auto source = std::make_shared<CompletionSource<size_t>>();
+    auto source = std::allocate_shared<CompletionSource<size_t>>(
+        detail::PoolAllocator<CompletionSource<size_t>>{});
     for (size_t i = 0; i < tasks.size(); ++i) {
         tasks[i].State()->OnDone([source, i] { source->TrySetResult(i); });
     }
     return source->Task();
+}
+
+}  // namespace
+
+Task<size_t> WhenAny(std::vector<AnyTask> tasks) { return FirstOf(tasks); }
+
+Task<size_t> WhenAny(std::initializer_list<AnyTask> tasks) {
+    return FirstOf(std::span(tasks.begin(), tasks.size()));
 }
 
 Task<void> WhenAll(std::vector<AnyTask> tasks) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,8 @@ private:
 /// Ends when the first of `tasks` ends, with its index; when several have already ended, the
 /// first listed wins. The others run on. An empty list never ends.
 Task<size_t> WhenAny(std::vector<AnyTask> tasks);
+/// The same for a list written out, `WhenAny({answer, timeout})`, which it does not copy.
+Task<size_t> WhenAny(std::initializer_list<AnyTask> tasks);
 
 /// Ends when every task has ended: fails with the first failure in list order, else is
 /// cancelled if any was, else succeeds.

@@ -37,6 +37,12 @@ struct WebRequest::Transfer {
     bool image = false;
     WebRequest::BodySink sink;
     std::string connectTo;  // the local server's route, when the host is quorvane.localhost
+    // What the route was made from, kept so that sending the request again makes it only when
+    // the local server has moved: whether the address was parsed, its host when that host is
+    // quorvane.localhost (empty for any other), and the server's address the route leads to.
+    bool routeParsed = false;
+    std::string routeHost;
+    std::string routeAddress;
 
     // The game's thread only.
     CompletionSource<WebResponse> source;
@@ -273,7 +279,9 @@ private:
     }
 
     void TakeIncoming() {
-        std::vector<std::shared_ptr<Transfer>> incoming;
+        // The two lists trade places, each keeping its room, so that queueing a request
+        // allocates nothing once they have grown.
+        std::vector<std::shared_ptr<Transfer>>& incoming = _taking;
         {
             std::lock_guard lock(_mutex);
             incoming.swap(_incoming);
@@ -288,6 +296,7 @@ private:
             curl_multi_add_handle(_multi, transfer->easy);
             _active.push_back(std::move(transfer));
         }
+        incoming.clear();
     }
 
     void DropAborted() {
@@ -398,34 +407,52 @@ private:
 
     std::mutex _mutex;
     std::vector<std::shared_ptr<Transfer>> _incoming;
+    std::vector<std::shared_ptr<Transfer>> _taking;  // the transfer thread only
     std::vector<std::shared_ptr<Transfer>> _active;  // the transfer thread only
     CURLM* _multi = nullptr;
     std::thread _thread;
 };
 
-/// The local server's route for an address on quorvane.localhost, "" for any other address;
-/// throws std::runtime_error when the address needs a server that is not known.
-std::string RouteFor(const std::string& url) {
+/// The host of an address on quorvane.localhost over http, as written there; "" for any other
+/// address.
+std::string LocalHostOf(const std::string& url) {
     CURLU* parsed = curl_url();
     char* scheme = nullptr;
     char* host = nullptr;
-    bool local = false;
+    std::string local;
     if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
         curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-        local = std::string_view(scheme) == "http" && EqualsIgnoreCase(host, WebRouting::LocalHost);
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        std::string_view(scheme) == "http" && EqualsIgnoreCase(host, WebRouting::LocalHost)) {
+        local = host;
     }
-    const std::string hostText = host ? host : "";
     curl_free(scheme);
     curl_free(host);
     curl_url_cleanup(parsed);
-    if (!local) return {};
+    return local;
+}
+
+/// Sets the transfer's route to the local server for an address on quorvane.localhost, none
+/// for any other address; throws std::runtime_error when the address needs a server that is not
+/// known. The route is made again only when the address or the server has changed since.
+void Route(Transfer& transfer) {
+    if (!transfer.routeParsed) {
+        transfer.routeHost = LocalHostOf(transfer.url);
+        transfer.routeParsed = true;
+        transfer.routeAddress.clear();
+        transfer.connectTo.clear();
+    }
+    if (transfer.routeHost.empty()) return;
     const std::optional<std::string> address = WebRouting::LocalServerAddress();
     if (!address) {
+        transfer.connectTo.clear();
+        transfer.routeAddress.clear();
         throw std::runtime_error(
-            fmt::format("cannot reach {}: the local server is not running", url));
+            fmt::format("cannot reach {}: the local server is not running", transfer.url));
     }
-    return fmt::format("{}::{}", hostText, *address);
+    if (!transfer.connectTo.empty() && *address == transfer.routeAddress) return;
+    transfer.routeAddress = *address;
+    transfer.connectTo = fmt::format("{}::{}", transfer.routeHost, *address);
 }
 
 }  // namespace
@@ -533,13 +560,39 @@ Task<WebResponse> WebRequest::Send() {
     transfer.sent = true;
     Workers::BeginExternal();
     try {
-        transfer.connectTo = RouteFor(transfer.url);
+        Route(transfer);
     } catch (const std::exception& error) {
         Deliver(_transfer, Failure(transfer, error.what()));
         return transfer.source.Task();
     }
     TransferThread::Get().Start(_transfer);
     return transfer.source.Task();
+}
+
+Task<WebResponse> WebRequest::Resend() {
+    Transfer& transfer = *_transfer;
+    if (!transfer.sent) return Send();
+    if (!transfer.done) {
+        throw std::logic_error(
+            fmt::format("the request to {} was sent again before its answer came", transfer.url));
+    }
+    // The transfer thread let go of the transfer before its answer was handed over: from here
+    // on only this thread touches it.
+    transfer.source = CompletionSource<WebResponse>();
+    transfer.sent = false;
+    transfer.done = false;
+    transfer.aborted = false;
+    transfer.received = 0;
+    {
+        const std::lock_guard lock(transfer.currentUrlMutex);
+        transfer.currentUrl.clear();
+    }
+    transfer.response = WebResponse();
+    transfer.statusLine.clear();
+    transfer.liveStatus = 0;
+    transfer.refusedAddress.clear();
+    transfer.errorBuffer[0] = 0;
+    return Send();
 }
 
 void WebRequest::Abort() {

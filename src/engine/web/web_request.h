@@ -119,6 +119,11 @@ public:
 
     /// Starts the transfer. Throws std::logic_error when the request was sent already.
     Task<WebResponse> Send();
+    /// Sends the request once more as it stands (method, address, headers, body), once its last
+    /// transfer has ended, or for the first time; the room the request and its route took is
+    /// kept, so that a request sent again and again, as a ping, allocates nothing more on this
+    /// thread. Throws std::logic_error while a transfer runs.
+    Task<WebResponse> Resend();
     /// Ends the transfer now; nothing once it has ended.
     void Abort();
     bool IsSent() const;
