@@ -1,6 +1,8 @@
 #include "events_screens/events_widget_controller.h"
 
+#include "backend/connectivity/online_checker_service.h"
 #include "core/analytics/custom_analytics_manager.h"
+#include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/running_manager.h"
 #include "core/time/time_manager.h"
@@ -14,17 +16,15 @@
 #include "events/core/event_center_manager.h"
 #include "events/core/game_event_kinds.h"
 #include "events/rolling/rolling_timer.h"
-#include "rewards/widgets/reward_display_helpers.h"
-#include "backend/connectivity/online_checker_service.h"
-#include "core/events/event_bus_scriptable.h"
 #include "liveevents/core/live_event.h"
 #include "liveevents/live_event_manager.h"
+#include "rewards/widgets/reward_display_helpers.h"
 #include "services/core/services_manager.h"
-#include "ui/flow/flying_text/flying_text.h"
-#include "ui/flow/localization/localize.h"
 #include "ui/flow/badges/red_dot_badges.h"
 #include "ui/flow/badges/red_dot_manager_setup.h"
 #include "ui/flow/badges/red_dot_ui.h"
+#include "ui/flow/flying_text/flying_text.h"
+#include "ui/flow/localization/localize.h"
 
 namespace game::events {
 namespace {
@@ -46,7 +46,8 @@ void SetHeight(engine::ui::RectTransform* rect, float height) {
 
 void EventUiWidget::Validate() {
     UiWidget::Validate();
-    if (!_ownRect) _ownRect = dynamic_cast<engine::ui::RectTransform*>(&GetSceneObject().GetTransform());
+    if (!_ownRect)
+        _ownRect = dynamic_cast<engine::ui::RectTransform*>(&GetSceneObject().GetTransform());
 }
 
 void EventUiWidget::Init(const std::shared_ptr<liveevents::ALiveEvent>& liveEvent,
@@ -99,21 +100,25 @@ bool EventUiWidget::UpdateTimer(RollingTimer* timer) {
     const bool counts = dynamic_cast<LoopTimer*>(timer) || dynamic_cast<LiveTimer*>(timer) ||
                         dynamic_cast<CyclicTimer*>(timer);
     if (!counts || !timer->IsInProgress()) return false;
-    SetRemainingTimeText(TimeManager::FormatTimeShort(timer->GetRemainingSeconds()));
+    // Written into kept room: the count changes every second on the home page.
+    TimeManager::FormatTimeShortTo(timer->GetRemainingSeconds(), _timeText);
+    SetRemainingTimeText(_timeText);
     return true;
 }
 
 void EventUiWidget::SetRemainingTimeText(const std::string& text) {
     if (_remainingTime) _remainingTime->SetText(text);
-    if (_remainingTimeText) _remainingTimeText->SetText(text);
+    if (_remainingTimeText) _remainingTimeText->AssignText(text);
 }
 
 void EventUiWidget::SetWidgetSize(DisplayTypeGameEvent displayType) {
     const bool big = displayType == DisplayTypeGameEvent::Special;
-    if (_classicBackground) _classicBackground->SetColor(big ? engine::render::Color(1, 1, 1, 0)
-                                                             : engine::render::Color(1, 1, 1, 1));
-    if (_bigBackground) _bigBackground->SetColor(big ? engine::render::Color(1, 1, 1, 1)
-                                                     : engine::render::Color(1, 1, 1, 0));
+    if (_classicBackground)
+        _classicBackground->SetColor(big ? engine::render::Color(1, 1, 1, 0)
+                                         : engine::render::Color(1, 1, 1, 1));
+    if (_bigBackground)
+        _bigBackground->SetColor(big ? engine::render::Color(1, 1, 1, 1)
+                                     : engine::render::Color(1, 1, 1, 0));
     SetHeight(_ownRect.Get(), big ? bigHeight : classicHeight);
     if (_liveEventCaption) _liveEventCaption->SetActive(big);
 }
@@ -134,7 +139,8 @@ void EventUiWidget::SetCommunityEventDot() {
 
 void EventUiWidget::SetDailyGiftDot(bool available) {
     if (_redDot)
-        RedDotManagerSetup::SetNewDailyGiftExclamationMark(available, *_redDot, RedDotBadges::Red());
+        RedDotManagerSetup::SetNewDailyGiftExclamationMark(available, *_redDot,
+                                                           RedDotBadges::Red());
 }
 
 void EventUiWidget::UpdateRedDot(bool eventHasDailyGift, bool giftAvailable) {
@@ -227,9 +233,8 @@ void EventsWidgetController::DisplayEventWidgets() {
     if (!center) return;
     EventCenterManager::EventList& events = center->CurrentEvents();
     // The events' own order, which may write their state flags: a stable sort that tolerates it.
-    engine::StableSort(events.begin(), events.end(), [](const auto& a, const auto& b) {
-        return a->CompareTo(*b) < 0;
-    });
+    engine::StableSort(events.begin(), events.end(),
+                       [](const auto& a, const auto& b) { return a->CompareTo(*b) < 0; });
     for (const auto& gameEvent : events) {
         if (!gameEvent || IsPermanentTimer(*gameEvent)) continue;
         const bool kept = !gameEvent->IsCompleted() ||
@@ -252,8 +257,8 @@ void EventsWidgetController::DisplayEventWidgets() {
 
 bool EventsWidgetController::UpdateEventWidgetsTimer() {
     if (!_objectPooling) return true;
-    const auto widgets = _objectPooling->ActiveObjects();
-    for (const auto& widget : widgets) {
+    // The list is read where it stands: the column is rebuilt only on the way out.
+    for (const auto& widget : _objectPooling->ActiveObjects()) {
         if (widget && !widget->UpdateTimer()) {
             DisplayEventWidgets();
             return false;

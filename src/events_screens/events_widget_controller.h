@@ -20,7 +20,7 @@ class Text;
 namespace game {
 class RedDotUI;
 class RemainingTime;
-}
+}  // namespace game
 namespace game::liveevents {
 class ALiveEvent;
 }
@@ -79,6 +79,7 @@ private:
     GameEventClick _gameEventClickCallback;
     std::shared_ptr<liveevents::ALiveEvent> _liveEvent;
     LiveEventClick _liveEventClickCallback;
+    std::string _timeText;  // the time left, as last written
 };
 
 /// The column of event widgets of the home page: the live events that ask for one, then game

@@ -12,12 +12,12 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "event_screens_fixture.h"
 #include "events/core/event_center_manager.h"
 #include "events/core/game_event_kinds.h"
 #include "events/game/game_event_data_generators.h"
 #include "events/game/game_event_notif_data_generator.h"
 #include "events/rolling/rolling_timer.h"
-#include "event_screens_fixture.h"
 #include "events_screens/event_banners.h"
 #include "events_screens/event_popup_displayer.h"
 #include "events_screens/events_widget_controller.h"
@@ -31,6 +31,7 @@
 #include "race/simulation/modifiers/display_modifiers.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "shell/lobby/lobby_perk_selection_page.h"
+#include "support/allocation_counter.h"
 #include "ui/flow/badges/red_dot_ui.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
@@ -223,15 +224,23 @@ std::vector<std::string> WidgetIds(const EventsWidgetController& column) {
     return ids;
 }
 
+/// The home page's column of event widgets, shown as the home page's opening shows it.
+EventsWidgetController* ShownColumn(EventCenterManager& center, engine::SceneObject& parent) {
+    auto* column =
+        engine::AssetDatabase::Instantiate("events/event_widgets", &parent.GetTransform())
+            .GetComponent<EventsWidgetController>();
+    if (!column) return nullptr;
+    center.ForceSetCurrentEvents();
+    column->DisplayEventWidgets();
+    return column;
+}
+
 TEST_F(EventEntryTest, TheHomeColumnShowsTwoTimedEventsAndRebuildsWithoutOneThatEnds) {
     EventCenterManager& center =
         Launch(std::make_unique<EventData>(kWidgetSlots, kWidgetEvents, WidgetLevels()));
-    auto* found = engine::AssetDatabase::Instantiate("events/event_widgets", &ui->GetTransform())
-                      .GetComponent<EventsWidgetController>();
+    EventsWidgetController* found = ShownColumn(center, *ui);
     ASSERT_TRUE(found);
     EventsWidgetController& column = *found;
-    center.ForceSetCurrentEvents();  // as the home page's opening does
-    column.DisplayEventWidgets();
     EXPECT_EQ(WidgetIds(column), (std::vector<std::string>{"first", "second"}))
         << "the permanent event and the one without a widget take no place";
     EXPECT_TRUE(column.UpdateEventWidgetsTimer()) << "both still count down";
@@ -242,6 +251,37 @@ TEST_F(EventEntryTest, TheHomeColumnShowsTwoTimedEventsAndRebuildsWithoutOneThat
     firstRun->SetStartDate(firstRun->CurrentSeconds() - 49 * 3600);
     EXPECT_FALSE(column.UpdateEventWidgetsTimer());
     EXPECT_EQ(WidgetIds(column), (std::vector<std::string>{"second", "third"}));
+}
+
+// The home page's column writes the time left every second: once each label has its room, the
+// countdown allocates nothing.
+TEST_F(EventEntryTest, TheColumnsCountdownAllocatesNothingAsItTicks) {
+    EventCenterManager& center =
+        Launch(std::make_unique<EventData>(kWidgetSlots, kWidgetEvents, WidgetLevels()));
+    EventsWidgetController* found = ShownColumn(center, *ui);
+    ASSERT_TRUE(found);
+    EventsWidgetController& column = *found;
+    auto* run = dynamic_cast<LoopTimer*>(center.GetEventById("second")->Timer());
+    ASSERT_TRUE(run);
+    const int64_t start = run->CurrentSeconds();
+    const auto timeLeft = [&] {
+        for (const auto& widget : column.Widgets())
+            if (widget && widget->GameEvent() && widget->GameEvent()->ID() == "second")
+                return widget->_remainingTimeText->GetText();
+        return std::string();
+    };
+    ASSERT_TRUE(column.UpdateEventWidgetsTimer());
+    const std::string before = timeLeft();
+
+    size_t allocations = 0;
+    for (int minute = 1; minute <= 30; ++minute) {
+        run->SetStartDate(start - minute * 61);
+        const engine::testing::AllocationCounter counter;
+        ASSERT_TRUE(column.UpdateEventWidgetsTimer());
+        allocations += counter.Count();
+    }
+    EXPECT_NE(timeLeft(), before) << "the countdown did not move";
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
 }
 
 TEST_F(EventEntryTest, AWidgetMarksItsEventWithAnExclamationUntilTheEventIsSeen) {

@@ -212,7 +212,7 @@ void RemainingTime::SizeText() {
 
 void RemainingTime::SetText(const std::string& txt) {
     if (!timeLeft) return;
-    timeLeft->SetText(txt);
+    timeLeft->AssignText(txt);
     SizeText();
     if (holder)
         holder->SetSizeDelta({HolderWidthFor(timeLeft->PreferredWidth()), holder->SizeDelta().y});
