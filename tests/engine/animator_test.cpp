@@ -6,6 +6,9 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "support/allocation_counter.h"
 #include "support/temp_assets.h"
 
@@ -17,6 +20,7 @@ public:
     void OnStep(std::string foot) { steps.push_back(foot + "@" + std::to_string(frame)); }
     std::vector<std::string> steps;
     int frame = 0;
+    float pace = 0;
 
 protected:
     void Update() override { ++frame; }
@@ -24,7 +28,10 @@ protected:
 
 }  // namespace
 
-REGISTER_TYPE(Footsteps, Behaviour) { type.Method("OnStep", &Footsteps::OnStep); }
+REGISTER_TYPE(Footsteps, Behaviour) {
+    type.Method("OnStep", &Footsteps::OnStep);
+    type.Field("pace", &Footsteps::pace, Optional);
+}
 
 namespace {
 
@@ -206,6 +213,50 @@ TEST_F(AnimatorTest, AClipPlayedAgainKeepsItsBindingsUntilOneOfThemFindsNothing)
     EXPECT_FLOAT_EQ(BodyHeight(champ), 1);
     RunFrames(40);
     EXPECT_FLOAT_EQ(BodyHeight(champ), 2);
+}
+
+// Every kind of property a curve can drive writes what it is given and reads it back, and those
+// of transforms and pictures are bound without taking room of their own (a component's field
+// is looked up by name); a binding whose object is gone reads 0 and writes nothing.
+TEST_F(AnimatorTest, EveryKindOfPropertyBindsWithoutAllocatingAndReadsBackWhatItWrites) {
+    SceneObject& root = SceneObject::Create("Panel", TypeOf<ui::RectTransform>(), nullptr);
+    root.AddComponent<ui::Image>();
+    root.AddComponent<ui::CanvasGroup>();
+    root.AddComponent<Footsteps>();
+    SceneObject& child =
+        SceneObject::Create("Child", TypeOf<ui::RectTransform>(), &root.GetTransform());
+    const std::pair<PropertyPath, float> cases[] = {
+        {{"", "localPosition.y"}, 4},
+        {{"", "localScale.z"}, 2},
+        {{"", "localEulerAngles.z"}, 30},
+        {{"", "anchoredPosition.x"}, 12},
+        {{"", "sizeDelta.y"}, 80},
+        {{"", "color.g"}, 0.25f},
+        {{"", "alpha"}, 0.5f},
+        {{"Child", "active"}, 0},
+        {{"", "Footsteps.pace"}, 1.5f},
+    };
+    for (const auto& [path, value] : cases) {
+        PropertyBinding binding;
+        {
+            engine::testing::AllocationCounter counter;
+            binding = PropertyBinding::Resolve(root, path);
+            if (!path.property.starts_with("Footsteps."))
+                EXPECT_EQ(counter.Count(), 0u) << path.property;
+        }
+        ASSERT_TRUE(binding.Valid()) << path.property;
+        binding.Set(value);
+        EXPECT_NEAR(binding.Get(), value, 1e-4f) << path.property;
+    }
+    EXPECT_FALSE(child.ActiveSelf());
+    EXPECT_FLOAT_EQ(root.GetComponent<Footsteps>()->pace, 1.5f);
+    for (const char* missing : {"localPosition.w", "sizeDelta.z", "Footsteps.frame", "nothing"})
+        EXPECT_FALSE(PropertyBinding::Resolve(root, {"", missing}).Valid()) << missing;
+
+    const PropertyBinding scale = PropertyBinding::Resolve(child, {"", "localScale.x"});
+    Object::DestroyImmediate(&child);
+    scale.Set(3);
+    EXPECT_EQ(scale.Get(), 0.0f);
 }
 
 // A clip completed halfway shows its last frame at once, skips its later events and ends, so

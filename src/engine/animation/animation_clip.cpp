@@ -144,87 +144,34 @@ PropertyBinding PropertyBinding::Resolve(SceneObject& root, const PropertyPath& 
     PropertyBinding binding;
     SceneObject* object = property.path.empty() ? &root : root.Find(property.path);
     if (!object) return binding;
-    Ref<Transform> transform(&object->GetTransform());
     const std::string_view name = property.property;
     const int axis = AxisOf(name);
     const std::string_view base = Base(name);
-    using Vec3Get = glm::vec3 (Transform::*)() const;
-    using Vec3Set = void (Transform::*)(glm::vec3);
-    const auto vector3 = [&](Vec3Get get, Vec3Set set) {
-        if (axis < 0 || axis > 2) return;
-        binding._get = [transform, get, axis] {
-            return transform ? (transform.Get()->*get)()[axis] : 0.0f;
-        };
-        binding._set = [transform, get, set, axis](float v) {
-            if (Transform* t = transform.Get()) {
-                glm::vec3 value = (t->*get)();
-                value[axis] = v;
-                (t->*set)(value);
-            }
-        };
+    const auto bind = [&](Kind kind, Object* target, int axes) {
+        if (!target || axis < 0 || axis >= axes) return;
+        binding._kind = kind;
+        binding._axis = axis;
+        binding._target = target;
     };
     if (base == "localPosition") {
-        vector3(&Transform::LocalPosition, &Transform::SetLocalPosition);
+        bind(Kind::LocalPosition, &object->GetTransform(), 3);
     } else if (base == "localScale") {
-        vector3(&Transform::LocalScale, &Transform::SetLocalScale);
+        bind(Kind::LocalScale, &object->GetTransform(), 3);
     } else if (base == "localEulerAngles") {
-        if (axis < 0 || axis > 2) return binding;
-        binding._get = [transform, axis] {
-            return transform ? transform.Get()->LocalEulerAngles()[axis] : 0.0f;
-        };
-        binding._set = [transform, axis](float v) {
-            Transform* t = transform.Get();
-            if (!t) return;
-            glm::vec3 angles = t->LocalEulerAngles();
-            // The angles are read back from the rotation, a few bits off what was written: one
-            // that already stands where the curve wants it is left alone, or writing it again
-            // with the other two would move a held pose a little every frame.
-            if (std::abs(std::remainder(angles[axis] - v, 360.0f)) < kSameAngle) return;
-            angles[axis] = v;
-            t->SetLocalEulerAngles(angles);
-        };
+        bind(Kind::LocalEulerAngles, &object->GetTransform(), 3);
     } else if (base == "anchoredPosition" || base == "sizeDelta") {
-        Ref<ui::RectTransform> rect(dynamic_cast<ui::RectTransform*>(&object->GetTransform()));
-        if (!rect || axis < 0 || axis > 1) return binding;
-        const bool position = base == "anchoredPosition";
-        binding._get = [rect, position, axis] {
-            if (!rect) return 0.0f;
-            return (position ? rect->AnchoredPosition() : rect->SizeDelta())[axis];
-        };
-        binding._set = [rect, position, axis](float v) {
-            ui::RectTransform* r = rect.Get();
-            if (!r) return;
-            glm::vec2 value = position ? r->AnchoredPosition() : r->SizeDelta();
-            value[axis] = v;
-            position ? r->SetAnchoredPosition(value) : r->SetSizeDelta(value);
-        };
+        bind(base == "anchoredPosition" ? Kind::AnchoredPosition : Kind::SizeDelta,
+             dynamic_cast<ui::RectTransform*>(&object->GetTransform()), 2);
     } else if (base == "color") {
-        Ref<ui::Graphic> graphic(object->GetComponent<ui::Graphic>());
-        if (!graphic || axis < 0) return binding;
-        binding._get = [graphic, axis] {
-            if (!graphic) return 0.0f;
-            const render::Color color = graphic->GetColor();
-            return (&color.r)[axis];
-        };
-        binding._set = [graphic, axis](float v) {
-            if (!graphic) return;
-            render::Color color = graphic->GetColor();
-            (&color.r)[axis] = v;
-            graphic->SetColor(color);
-        };
+        bind(Kind::Color, object->GetComponent<ui::Graphic>(), 4);
     } else if (name == "alpha") {
-        Ref<ui::CanvasGroup> group(object->GetComponent<ui::CanvasGroup>());
-        if (!group) return binding;
-        binding._get = [group] { return group ? group->Alpha() : 0.0f; };
-        binding._set = [group](float v) {
-            if (group) group->SetAlpha(v);
-        };
+        if (auto* group = object->GetComponent<ui::CanvasGroup>()) {
+            binding._kind = Kind::Alpha;
+            binding._target = group;
+        }
     } else if (name == "active") {
-        Ref<SceneObject> target(object);
-        binding._get = [target] { return target && target->ActiveSelf() ? 1.0f : 0.0f; };
-        binding._set = [target](float v) {
-            if (target) target->SetActive(v > 0.5f);
-        };
+        binding._kind = Kind::Active;
+        binding._target = object;
     } else if (const size_t dot = name.find('.'); dot != std::string_view::npos) {
         // "<Component>.<field>": a float field of a registered component.
         const TypeInfo* type = TypeRegistry::Find(name.substr(0, dot));
@@ -235,21 +182,105 @@ PropertyBinding PropertyBinding::Resolve(SceneObject& root, const PropertyPath& 
             field->Type().Size() != sizeof(float)) {
             return binding;
         }
-        Ref<Component> holder(component);
-        binding._get = [holder, field] {
-            return holder ? *static_cast<float*>(field->In(holder.Get())) : 0.0f;
-        };
-        binding._set = [holder, field](float v) {
-            Component* target = holder.Get();
-            if (!target) return;
-            float& value = *static_cast<float*>(field->In(target));
-            if (value == v) return;
-            value = v;
-            // A write through the registry tells the component, as a load does.
-            target->NotifyFieldsLoaded();
-        };
+        binding._kind = Kind::Field;
+        binding._target = component;
+        binding._field = field;
     }
     return binding;
+}
+
+float PropertyBinding::Get() const {
+    Object* target = _target.Get();
+    if (!target) return 0.0f;
+    switch (_kind) {
+        case Kind::None:
+            return 0.0f;
+        case Kind::LocalPosition:
+            return static_cast<Transform*>(target)->LocalPosition()[_axis];
+        case Kind::LocalScale:
+            return static_cast<Transform*>(target)->LocalScale()[_axis];
+        case Kind::LocalEulerAngles:
+            return static_cast<Transform*>(target)->LocalEulerAngles()[_axis];
+        case Kind::AnchoredPosition:
+            return static_cast<ui::RectTransform*>(target)->AnchoredPosition()[_axis];
+        case Kind::SizeDelta:
+            return static_cast<ui::RectTransform*>(target)->SizeDelta()[_axis];
+        case Kind::Color: {
+            const render::Color color = static_cast<ui::Graphic*>(target)->GetColor();
+            return (&color.r)[_axis];
+        }
+        case Kind::Alpha:
+            return static_cast<ui::CanvasGroup*>(target)->Alpha();
+        case Kind::Active:
+            return static_cast<SceneObject*>(target)->ActiveSelf() ? 1.0f : 0.0f;
+        case Kind::Field:
+            return *static_cast<float*>(_field->In(target));
+    }
+    return 0.0f;
+}
+
+void PropertyBinding::Set(float value) const {
+    Object* target = _target.Get();
+    if (!target) return;
+    switch (_kind) {
+        case Kind::None:
+            return;
+        case Kind::LocalPosition: {
+            auto* transform = static_cast<Transform*>(target);
+            glm::vec3 position = transform->LocalPosition();
+            position[_axis] = value;
+            transform->SetLocalPosition(position);
+            return;
+        }
+        case Kind::LocalScale: {
+            auto* transform = static_cast<Transform*>(target);
+            glm::vec3 scale = transform->LocalScale();
+            scale[_axis] = value;
+            transform->SetLocalScale(scale);
+            return;
+        }
+        case Kind::LocalEulerAngles: {
+            auto* transform = static_cast<Transform*>(target);
+            glm::vec3 angles = transform->LocalEulerAngles();
+            // The angles are read back from the rotation, a few bits off what was written: one
+            // that already stands where the curve wants it is left alone, or writing it again
+            // with the other two would move a held pose a little every frame.
+            if (std::abs(std::remainder(angles[_axis] - value, 360.0f)) < kSameAngle) return;
+            angles[_axis] = value;
+            transform->SetLocalEulerAngles(angles);
+            return;
+        }
+        case Kind::AnchoredPosition:
+        case Kind::SizeDelta: {
+            auto* rect = static_cast<ui::RectTransform*>(target);
+            const bool position = _kind == Kind::AnchoredPosition;
+            glm::vec2 size = position ? rect->AnchoredPosition() : rect->SizeDelta();
+            size[_axis] = value;
+            position ? rect->SetAnchoredPosition(size) : rect->SetSizeDelta(size);
+            return;
+        }
+        case Kind::Color: {
+            auto* graphic = static_cast<ui::Graphic*>(target);
+            render::Color color = graphic->GetColor();
+            (&color.r)[_axis] = value;
+            graphic->SetColor(color);
+            return;
+        }
+        case Kind::Alpha:
+            static_cast<ui::CanvasGroup*>(target)->SetAlpha(value);
+            return;
+        case Kind::Active:
+            static_cast<SceneObject*>(target)->SetActive(value > 0.5f);
+            return;
+        case Kind::Field: {
+            float& field = *static_cast<float*>(_field->In(target));
+            if (field == value) return;
+            field = value;
+            // A write through the registry tells the component, as a load does.
+            static_cast<Component*>(target)->NotifyFieldsLoaded();
+            return;
+        }
+    }
 }
 
 void DispatchEvent(SceneObject& object, const AnimationEvent& event) {

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "engine/animation/animation_curve.h"
+#include "engine/object/ref.h"
 
 namespace engine {
 class SceneObject;
 class JsonValue;
+struct FieldInfo;
 }  // namespace engine
 
 namespace engine::animation {
@@ -75,20 +77,35 @@ std::shared_ptr<AnimationClip> LoadClip(std::string_view address);
 /// and is logged.
 void DispatchEvent(SceneObject& object, const AnimationEvent& event);
 
-/// A property resolved on one object: reads and writes it as a float.
+/// A property resolved on one object: reads and writes it as a float. A plain value, so that
+/// binding a clip's curves takes no room of its own; it reads 0 and writes nothing once its
+/// object is gone.
 class PropertyBinding {
 public:
     /// Resolves `property` on `root`; an empty binding when the path or property does not exist.
     static PropertyBinding Resolve(SceneObject& root, const PropertyPath& property);
-    bool Valid() const { return static_cast<bool>(_set); }
-    float Get() const { return _get ? _get() : 0.0f; }
-    void Set(float value) const {
-        if (_set) _set(value);
-    }
+    bool Valid() const { return _kind != Kind::None; }
+    float Get() const;
+    void Set(float value) const;
 
 private:
-    std::function<float()> _get;
-    std::function<void(float)> _set;
+    enum class Kind : uint8_t {
+        None,
+        LocalPosition,
+        LocalScale,
+        LocalEulerAngles,
+        AnchoredPosition,
+        SizeDelta,
+        Color,
+        Alpha,
+        Active,
+        Field,
+    };
+
+    Kind _kind = Kind::None;
+    int _axis = 0;
+    Ref<Object> _target;                // the transform, graphic, canvas group, object or component
+    const FieldInfo* _field = nullptr;  // a component's float field
 };
 
 }  // namespace engine::animation

@@ -594,7 +594,7 @@ void ClipPlayer::Complete() {
     _clip.reset();
     onEnd.Invoke(clip->name);
     if (!_queue.empty()) {
-        const std::string next = _queue.front();
+        const std::string next = std::move(_queue.front());
         _queue.erase(_queue.begin());
         Play(next);
     }
@@ -626,7 +626,7 @@ void ClipPlayer::Update() {
     _clip.reset();
     onEnd.Invoke(ended);
     if (!_queue.empty()) {
-        const std::string next = _queue.front();
+        const std::string next = std::move(_queue.front());
         _queue.erase(_queue.begin());
         Play(next);
     }
