@@ -263,6 +263,53 @@ TEST_F(RetainedCanvasTest, AtlasPagesThatNoCanvasDrawsFromAreEmptiedAndReused) {
     EXPECT_GE(quads(), 4u);
 }
 
+TEST_F(RetainedCanvasTest, PicturesStillShownMoveOffAPageFilledByClosedScreensWhichThenGoes) {
+    Screen::SetSize(kScreen);
+    render::TextureAtlas& atlas = render::TextureAtlas::Shared();
+    Frames frames;
+    SceneObject& page = Canvas("Page");
+    SceneObject& kept = SceneObject::Create("Kept", TypeOf<RectTransform>(), &page.GetTransform());
+    Rect(kept).SetSizeDelta({400, 100});
+    Text& label = kept.AddComponent<Text>();
+    label.SetText("Kept");
+    frames.Present();
+    const auto pagesDrawn = [&] {
+        std::vector<const render::Texture*> pages;
+        render::DrawList list;
+        CanvasSystem::Draw(list);
+        for (const render::DrawBatch& batch : list.Batches()) {
+            for (int i = 0; i < batch.textureCount; ++i) pages.push_back(batch.textures[i]);
+        }
+        return pages;
+    };
+    // Screens shown and closed one after another leave their glyphs behind, until one that is
+    // open fills the page.
+    bool opened = false;
+    for (int round = 0; round < 60 && !opened; ++round) {
+        const size_t pages = atlas.PageCount();
+        SceneObject& screen =
+            SceneObject::Create("Screen", TypeOf<RectTransform>(), &page.GetTransform());
+        Rect(screen).SetSizeDelta({2000, 2000});
+        Text& text = screen.AddComponent<Text>();
+        text.SetWrap(true);
+        text.SetFontSize(static_cast<float>(90 + round));
+        text.SetText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+        frames.Present();
+        opened = atlas.PageCount() > pages;
+        if (opened) {
+            for (int frame = 0; frame < 3; ++frame) frames.Present();
+            EXPECT_EQ(atlas.PageCount(), 1u) << "the open screen's glyphs moved to the new page";
+        }
+        Object::DestroyImmediate(&screen);
+        frames.Present();
+    }
+    ASSERT_TRUE(opened) << "the screens' glyphs filled a page";
+    EXPECT_EQ(atlas.PageCount(), 1u);
+    const std::vector<const render::Texture*> drawn = pagesDrawn();
+    ASSERT_FALSE(drawn.empty()) << "what is still shown draws";
+    for (const render::Texture* texture : drawn) EXPECT_EQ(texture, &atlas.Page(0));
+}
+
 TEST_F(RetainedCanvasTest, StillAndScrollingFramesOfALongListAllocateNothing) {
     if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "needs the sanitized build";
     Screen::SetSize(kScreen);

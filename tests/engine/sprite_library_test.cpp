@@ -108,7 +108,8 @@ TEST(SpriteLibrary, ASpriteWhosePageWasEmptiedIsRasterisedAgainInPlace) {
     EXPECT_TRUE(atlas.CollectionWanted());
     // The library listens to the shared atlas only; a private one tells it by hand here.
     const Texture* page = sprite.region.page;
-    EXPECT_EQ(atlas.Collect({}), atlas.PageCount());
+    const size_t pages = atlas.PageCount();
+    EXPECT_EQ(atlas.Collect({}).emptied, pages);
     const_cast<Sprite&>(sprite).evicted = true;
     ASSERT_EQ(sprite.region.page, page);
     library.Restore(sprite);

@@ -53,6 +53,9 @@ TextureAtlas& TextureAtlas::Shared() {
 }
 
 TextureAtlas::PageState& TextureAtlas::NewPage() {
+    // A page opened since the pictures were moved: whether they fit is judged afresh.
+    _moved = false;
+    _movesBlocked = false;
     PageState& page = _pages.emplace_back();
     page.texture = std::make_unique<Texture>(BlankPage(_pageSize));
     // A page is the largest picture of a frame: a renderer that holds pixels keeps it alone.
@@ -73,17 +76,50 @@ bool TextureAtlas::Empty(const PageState& page) {
     return page.shelves.size() == 1 && page.shelves.front().x == kWhiteSize;
 }
 
-size_t TextureAtlas::Collect(const std::vector<const Texture*>& used) {
+/// Empties the page and tells the listeners that its pictures are gone.
+void TextureAtlas::Forget(PageState& page) {
+    Reset(page);
+    for (EmptiedListener listener : _emptiedListeners) listener(*page.texture);
+}
+
+AtlasCollection TextureAtlas::Collect(const std::vector<const Texture*>& used) {
     _collectionWanted = false;
-    size_t emptied = 0;
+    AtlasCollection done;
+    const auto drawn = [&](const PageState& page) {
+        return std::find(used.begin(), used.end(), page.texture.get()) != used.end();
+    };
     for (PageState& page : _pages) {
-        if (std::find(used.begin(), used.end(), page.texture.get()) != used.end()) continue;
-        if (Empty(page)) continue;
-        Reset(page);
-        ++emptied;
-        for (EmptiedListener listener : _emptiedListeners) listener(*page.texture);
+        if (drawn(page) || Empty(page)) continue;
+        Forget(page);
+        ++done.emptied;
     }
-    return emptied;
+    // From the back, so that the first page stays when every page goes.
+    for (size_t i = _pages.size(); i-- > 0 && _pages.size() > 1;) {
+        if (!Empty(_pages[i]) || drawn(_pages[i])) continue;
+        _pages.erase(_pages.begin() + std::ptrdiff_t(i));
+        ++done.released;
+    }
+    const auto filled = std::count_if(_pages.begin(), _pages.end(),
+                                      [](const PageState& page) { return !Empty(page); });
+    // Pictures that came back to an older page since the last move did not fit on the newest:
+    // moving them again would only rasterise them again, until the pages in use change.
+    if (done.released > 0) _movesBlocked = false;
+    if (_moved && filled > 1) _movesBlocked = true;
+    _moved = false;
+    if (filled > 1 && !_movesBlocked && _pages.back().top <= _pageSize / 2) {
+        // What is still drawn from the older pages is rasterised again on the newest, which
+        // has room for a screen's pictures; what does not fit there falls back into the
+        // emptied pages, and a later collection finds those in use and keeps them.
+        for (size_t i = 0; i + 1 < _pages.size(); ++i) {
+            if (Empty(_pages[i])) continue;
+            Forget(_pages[i]);
+            ++done.emptied;
+            done.picturesInUseMoved = true;
+        }
+        _moved = true;
+        _collectionWanted = true;
+    }
+    return done;
 }
 
 void TextureAtlas::AddEmptiedListener(EmptiedListener listener) {
@@ -147,7 +183,8 @@ AtlasRegion TextureAtlas::Add(const Image& image) {
     if (!region) region = TryPlace(NewPage(), image);
     // Once no page is left empty, the pages no canvas draws from are emptied: a new page then
     // opens only when the pictures in use fill every other.
-    _collectionWanted = _pages.size() > 1 && std::none_of(_pages.begin(), _pages.end(), Empty);
+    if (_pages.size() > 1 && std::none_of(_pages.begin(), _pages.end(), Empty))
+        _collectionWanted = true;
     return *region;
 }
 

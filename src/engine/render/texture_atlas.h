@@ -15,13 +15,25 @@ struct AtlasRegion {
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
 };
 
+/// What a collection of the atlas did.
+struct AtlasCollection {
+    size_t emptied = 0;   // pages whose pictures were forgotten
+    size_t released = 0;  // empty pages let go, texture and all
+    /// Pictures still drawn were forgotten too: whoever draws them must rasterise them again.
+    bool picturesInUseMoved = false;
+};
+
 /// Packs small pictures (sprites and glyphs alike) into square pages, so that most of a frame's
 /// quads share one texture and draw in one call. Each page keeps a white block at its corner
 /// for flat colour. When no page has room a new one opens and a collection is asked for: the
-/// canvases then mark the pages they draw from, and the others are emptied for reuse, their
-/// pictures forgotten by those who cached them (glyphs and sprites rasterise again when next
-/// needed). Pages are streamed textures: drawn by a renderer that holds pixels, they live on the
-/// GPU alone and a new picture travels as a patch of itself. Main thread only.
+/// canvases then mark the pages they draw from, and the others are emptied, their pictures
+/// forgotten by those who cached them (glyphs and sprites rasterise again when next needed).
+/// An emptied page that nothing draws from is let go, so the atlas keeps no spare page. While
+/// the newest page is at most half full, the pictures still drawn from older pages are moved
+/// there (forgotten, to be rasterised again), so that the pages filled by screens long closed
+/// go too and a run settles back on one page. Pages are streamed textures: drawn by a renderer
+/// that holds pixels, they live on the GPU alone and a new picture travels as a patch of itself.
+/// A page's texture lives until a collection lets the page go. Main thread only.
 class TextureAtlas {
 public:
     explicit TextureAtlas(int pageSize = 2048);
@@ -37,8 +49,11 @@ public:
     /// Whether a page opened since the last collection, so that unused ones may be emptied.
     bool CollectionWanted() const { return _collectionWanted; }
     /// Empties every page that `used` does not name, keeping the white block, and tells the
-    /// listeners which pages lost their pictures. Answers how many pages were emptied.
-    size_t Collect(const std::vector<const Texture*>& used);
+    /// listeners which pages lost their pictures; lets go of the empty pages that `used` does not
+    /// name, keeping at least one; then, while the newest page is at most half full, empties the
+    /// older pages still drawn from as well, so that their pictures move to the newest. A page
+    /// emptied while in use is let go by a later collection, which it asks for.
+    AtlasCollection Collect(const std::vector<const Texture*>& used);
     /// Called with each emptied page, so that caches of regions on it forget them.
     using EmptiedListener = void (*)(const Texture& page);
     void AddEmptiedListener(EmptiedListener listener);
@@ -59,12 +74,15 @@ private:
     std::optional<AtlasRegion> TryPlace(PageState& page, const Image& image);
     PageState& NewPage();
     void Reset(PageState& page);
+    void Forget(PageState& page);
     static bool Empty(const PageState& page);
     AtlasRegion Region(Texture* page, int x, int y, int w, int h) const;
 
     int _pageSize;
     std::vector<PageState> _pages;
     bool _collectionWanted = false;
+    bool _moved = false;         // the last collection moved pictures in use to the newest page
+    bool _movesBlocked = false;  // they did not all fit there
     std::vector<EmptiedListener> _emptiedListeners;
 };
 

@@ -446,7 +446,8 @@ void CanvasSystem::CollectAtlas() {
             }
         }
     }
-    render::TextureAtlas::Shared().Collect(used);
+    // Pictures moved to another page are drawn from there once every canvas is built again.
+    if (render::TextureAtlas::Shared().Collect(used).picturesInUseMoved) MarkLayerDirty(nullptr);
 }
 
 void CanvasSystem::Draw(render::DrawList& list) {

@@ -58,9 +58,12 @@ TextureRef ImageExtensions::GetSpecificTexture(const engine::render::Sprite* spr
 TextureRef ImageExtensions::SubGetSpecificTexture(const engine::render::Sprite* sprite,
                                                   bool /*canDecompress*/,
                                                   bool /*afterSetReadable*/) {
-    if (!sprite || !sprite->region.page) return nullptr;
+    if (!sprite) return nullptr;
+    // An evicted sprite's page may be gone: it is rasterised again first, as a canvas does.
+    if (sprite->evicted) engine::render::SpriteLibrary::Shared().Restore(*sprite);
+    if (!sprite->region.page) return nullptr;
     Texture* page = sprite->region.page;
-    // The atlas keeps its pages for the whole run: share the page without owning it.
+    // Shared without being owned: the page lives while the atlas keeps it.
     if (sprite->region.width == page->Width()) return TextureRef(page, [](Texture*) {});
     try {
         const auto& r = sprite->region;
@@ -72,6 +75,7 @@ TextureRef ImageExtensions::SubGetSpecificTexture(const engine::render::Sprite* 
 
 TextureRef ImageExtensions::DecompressTexture2D(const engine::render::Sprite* sprite) {
     if (!sprite) return nullptr;
+    if (sprite->evicted) engine::render::SpriteLibrary::Shared().Restore(*sprite);
     return DecompressTexture2D(sprite->region.page);
 }
 
