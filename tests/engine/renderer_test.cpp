@@ -224,6 +224,34 @@ TEST(GlRenderer, LinksTheUisProgramForAPageCountOnFirstUseAndKeepsNoCompiledShad
     renderer.reset();
 }
 
+TEST(GlRenderer, LargeTexturesLetGoGiveTheHeapsFreeMemoryBackAFrameLaterAndSmallOnesDoNot) {
+    auto& gl = testsupport::OffscreenGl::At(16, 16);
+    Renderer& renderer = *gl.renderer;
+    // Pages of a megapixel (4 MB of colour) and of 64 x 64 pixels, each drawn once and let go.
+    const std::pair<int, bool> cases[] = {{1024, true}, {64, false}};
+    for (const auto& [side, returned] : cases) {
+        auto texture = std::make_shared<Texture>(Image(side, side, Color::Rgb(0xFFC933)));
+        DrawList list;
+        list.AddRect({0, 0, 16, 16}, {texture.get(), 0, 0, side, side, 0, 0, 1, 1}, {1, 1, 1, 1},
+                     {});
+        renderer.BeginFrame(16, 16, Color::Rgb(0x000000));
+        renderer.DrawUi(list);
+        renderer.EndFrame();
+        texture.reset();
+        renderer.BeginFrame(16, 16, Color::Rgb(0x000000));
+        EXPECT_EQ(renderer.Stats().freedTexturePixels, int64_t(side) * side) << side;
+        EXPECT_FALSE(renderer.Stats().returnedFreeMemory)
+            << side << ": the driver may still hold it";
+        renderer.EndFrame();
+        renderer.BeginFrame(16, 16, Color::Rgb(0x000000));
+        EXPECT_EQ(renderer.Stats().returnedFreeMemory, returned) << side;
+        renderer.EndFrame();
+        renderer.BeginFrame(16, 16, Color::Rgb(0x000000));
+        EXPECT_FALSE(renderer.Stats().returnedFreeMemory) << side << ": once only";
+        renderer.EndFrame();
+    }
+}
+
 TEST(NullRenderer, CountsWorkButGivesNoPicture) {
     NullRenderer renderer;
     DrawList list;

@@ -1,5 +1,6 @@
 #include <GLES3/gl3.h>
 #include <fmt/format.h>
+#include <malloc.h>
 #include <glm/vec2.hpp>
 
 #include <algorithm>
@@ -532,7 +533,15 @@ public:
         _stats = {};
         _flipY = false;
         FreeReleasedMeshes();
+        // A driver that keeps textures in the process's heap frees their storage once the
+        // frames that sampled them are done: the heap gives it back a frame after they went.
+        if (_returnFreeMemory) {
+            _returnFreeMemory = false;
+            ::malloc_trim(0);
+            _stats.returnedFreeMemory = true;
+        }
         FreeReleasedTextures();
+        _returnFreeMemory = _stats.freedTexturePixels >= kReturnedMemoryPixels;
         _stats.gpuMeshes = static_cast<int>(_meshes.size());
         _stats.gpuTextures = static_cast<int>(_textures.size());
         _stats.gpuPrograms = LinkedPrograms();
@@ -1229,6 +1238,7 @@ private:
             }
             _textures.erase(name);
             glDeleteTextures(1, &name);
+            _stats.freedTexturePixels += released.pixels;
         }
         _releasedTextures.clear();
     }
@@ -1351,6 +1361,10 @@ private:
     GLuint _skyArray = 0, _skyVertices = 0;
     // The textures this renderer made a GPU copy of, by their GPU name.
     std::unordered_map<GLuint, Texture*> _textures;
+    // Textures of a megapixel or more (an atlas page, a large render target), let go in one
+    // frame, are worth returning the heap's free memory for.
+    static constexpr int64_t kReturnedMemoryPixels = int64_t(1) << 20;
+    bool _returnFreeMemory = false;
     std::vector<uint8_t> _premultiplied;
     bool _holdTexturePixels;
     bool _windowKeepsPictures;

@@ -130,7 +130,8 @@ void Texture::TakePixelsBack(Image pixels) {
 
 void Texture::ReleaseGpuCopy() {
     if (gpuName != 0) {
-        for (std::vector<Released>* sink : Sinks()) sink->push_back({gpuOwner, gpuName});
+        const int64_t pixels = int64_t(Width()) * Height();
+        for (std::vector<Released>* sink : Sinks()) sink->push_back({gpuOwner, gpuName, pixels});
     }
     gpuName = 0;
     gpuOwner = nullptr;

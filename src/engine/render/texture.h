@@ -115,6 +115,7 @@ public:
     struct Released {
         const void* owner;
         uint32_t name;
+        int64_t pixels;  // width times height
     };
     /// Tells the renderer that made the GPU copy that it may free it, and forgets it here: the
     /// next renderer to draw the texture makes its own.
