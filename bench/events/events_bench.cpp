@@ -37,7 +37,6 @@
 #include "events/core/game_event.h"
 #include "events_screens/event_banners.h"
 #include "events_screens/event_reveal.h"
-#include "events_screens/events_page_ahead.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -111,15 +110,6 @@ engine::SceneObject* OpenScreen(UIIds id) {
     if (!UIFlowManager::TryGetConfig(id, config)) return nullptr;
     auto* element = config->InstantiatedElement();
     return element ? &element->GetSceneObject() : nullptr;
-}
-
-/// The events button's templates held ahead of the page, and whether it has tried them all.
-std::pair<size_t, bool> TemplatesReady() {
-    for (engine::Scene* scene : engine::SceneManager::LoadedScenes())
-        for (engine::SceneObject* root : scene->RootObjects())
-            for (auto* ahead : root->GetComponentsInChildren<game::events::EventsPageAhead>(true))
-                return {ahead->HeldAddresses().size(), ahead->Done()};
-    return {0, false};
 }
 
 /// Milliseconds of `runs` calls of `work`: the median and the slowest.
@@ -227,9 +217,6 @@ void BM_GameEvents(benchmark::State& state) {
         state.counters["race_result_ms_max"] = resultMaxMs;
         center->SetCurrentGameEvent(nullptr);
 
-        const auto [heldAtTap, aheadDone] = TemplatesReady();
-        state.counters["events_page_templates_held_at_tap"] = double(heldAtTap);
-        state.counters["events_page_templates_ahead_done"] = aheadDone ? 1 : 0;
         const benchsupport::ScreenOpening first = home.OpenToFirstFrame(UIIds::EventsPage);
         if (!first.opened) {
             state.SkipWithError("the events page did not open");

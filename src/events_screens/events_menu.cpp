@@ -126,23 +126,6 @@ AEventsMenu::BannerPool& AEventsMenu::Built(KindPool& kind) {
     return *kind.pool;
 }
 
-std::vector<std::string> AEventsMenu::TemplateAddresses() const {
-    std::vector<std::string> addresses;
-    const auto add = [&addresses](const std::string& address) {
-        if (!address.empty() && std::ranges::find(addresses, address) == addresses.end())
-            addresses.push_back(address);
-    };
-    if (_eventBannerPicker) {
-        for (const EventBannerPicker::TypeBanner& kind : _eventBannerPicker->_typeBanners)
-            add(kind.bannerPrefab);
-        add(_eventBannerPicker->_previewBannerPrefab);
-        add(_eventBannerPicker->_subEventPreviewBannerPrefab);
-    }
-    for (const LiveOpsBanner& banner : liveOpsBanners) add(banner.bannerPrefab);
-    for (const LiveOpsBanner& banner : liveOpsPreviewBanners) add(banner.bannerPrefab);
-    return addresses;
-}
-
 void AEventsMenu::SetBannerPools() {
     if (!_eventBannerPicker) throw std::logic_error("[AEventsMenu] the page has no banner picker");
     const EventBannerPicker& picker = *_eventBannerPicker;

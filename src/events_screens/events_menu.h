@@ -71,10 +71,6 @@ public:
         return _displayedBanners;
     }
 
-    /// The address of every banner template the page can draw from, each once: the picker's
-    /// kinds and previews, then the live banners' and live previews'. A kind the picker lacks
-    /// is left out.
-    std::vector<std::string> TemplateAddresses() const;
     /// The template listed for that id, compared exactly; false when none is.
     bool TryGetCorrespondingBanner(const std::string& id, std::string& bannerPrefab) const;
     bool TryGetCorrespondingPreviewBanner(const std::string& id, std::string& bannerPrefab) const;
