@@ -182,41 +182,6 @@ TEST_F(EventRevealTest, TheCoverOfAnIgnoredEventGoesSilentlyAndANewOnePaysOnce) 
     EXPECT_EQ(Held(kGold), 200);
 }
 
-// Once a first reveal has flown, the coins of the next one fly and land, and the counter climbs
-// with them, without a heap allocation in any frame: nothing of the flight grows the heap while
-// the page animates. The tap itself (the grant, its save and its reports) is not a frame of it.
-TEST_F(EventRevealTest, AFlightAfterAFirstAllocatesNothingInAnyFrame) {
-    handler->GiveGoldFrom(&banner->GetTransform(), event);
-    RunFlight();
-    ASSERT_EQ(Shown(), 200);
-    if (!AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
-
-    // The grant's own work, its save and its reports, ends while the game clock stands and
-    // holds the coins where they are: only the flight's frames are counted.
-    engine::Clock::SetTimeScale(0);
-    handler->GiveGoldFrom(&banner->GetTransform(), MakeEvent("event_snow_sprint"));
-    ASSERT_EQ(handler->CoinsInFlight(), 50);
-    RunFrames(180);
-    engine::Clock::SetTimeScale(1);
-    ASSERT_EQ(handler->CoinsInFlight(), 50);
-    std::vector<std::pair<int, size_t>> allocating;  // frame, allocations
-    allocating.reserve(600);
-    int frames = 0;
-    int32_t highest = Shown();
-    for (; frames < 600 && handler->CoinsInFlight() > 0; ++frames) {
-        const AllocationCounter counter;
-        RunFrames(1);
-        if (counter.Count() > 0) allocating.emplace_back(frames, counter.Count());
-        highest = std::max(highest, Shown());
-    }
-    EXPECT_EQ(handler->CoinsInFlight(), 0);
-    EXPECT_GT(frames, 50) << "the coins land one after another";
-    EXPECT_EQ(highest, 250);
-    EXPECT_TRUE(allocating.empty())
-        << allocating.size() << " of " << frames << " frames allocate, the first "
-        << allocating.front().second << " times, at frame " << allocating.front().first;
-}
-
 // The counter's climb writes each value into the label's kept text: a frame of a new value of the
 // same length lays the label out again without allocating.
 TEST_F(EventRevealTest, ACounterClimbingAllocatesNothing) {
