@@ -29,7 +29,6 @@
 // QUORVANE_BENCH_KEPT_DUMP naming a file, every such stack is added to it, addresses as file and
 // offset, for a symbolizer).
 #include <benchmark/benchmark.h>
-#include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <malloc.h>
@@ -50,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/frame_name.h"
 #include "../support/whole_game.h"
 #include "engine/time/clock.h"
 #include "later_start.h"
@@ -317,13 +317,14 @@ extern "C" void __sanitizer_symbolize_pc(void* pc, const char* format, char* out
 
 namespace {
 
+// Names a frame by the sanitizer's symbolizer where the program has one (a dev build: the
+// function and its line, with what was inlined there), else as every bench does.
 std::string FrameName(void* pc) {
-    // A return address points after its call: one byte back lies in the calling line.
-    void* const call = static_cast<char*>(pc) - 1;
     if (__sanitizer_symbolize_pc) {
+        // A return address points after its call: one byte back lies in the calling line.
         // One line for each function inlined there, innermost first, each ended by a zero.
         char text[2048] = {};
-        __sanitizer_symbolize_pc(call, "%f %S", text, sizeof text - 1);
+        __sanitizer_symbolize_pc(static_cast<char*>(pc) - 1, "%f %S", text, sizeof text - 1);
         std::string lines;
         for (const char* line = text; *line; line += std::strlen(line) + 1) {
             if (!lines.empty()) lines += "\n     ";
@@ -331,25 +332,7 @@ std::string FrameName(void* pc) {
         }
         if (!lines.empty() && lines.find("<null>") == std::string::npos) return lines;
     }
-    Dl_info info{};
-    if (::dladdr(call, &info) && info.dli_sname) {
-        int status = 0;
-        char* plain = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-        std::string name = status == 0 && plain ? plain : info.dli_sname;
-        std::free(plain);
-        return name;
-    }
-    char text[512];
-    if (info.dli_fname && info.dli_fbase) {
-        // Unnamed here (a release program keeps no symbol table for dladdr): the file and the
-        // offset in it, as llvm-symbolizer takes them.
-        std::snprintf(text, sizeof text, "%s+0x%zx", info.dli_fname,
-                      static_cast<size_t>(static_cast<char*>(call) -
-                                          static_cast<char*>(info.dli_fbase)));
-        return text;
-    }
-    std::snprintf(text, sizeof text, "%p", pc);
-    return text;
+    return benchsupport::FrameName(pc);
 }
 
 /// Prints the stacks that allocated during `frames` frames, most first, and forgets them.

@@ -5,8 +5,6 @@
 // the allocations of its measured frames come from. It replaces the program's operator new:
 // include it in one source file of a bench program, and only there.
 
-#include <cxxabi.h>
-#include <dlfcn.h>
 #include <execinfo.h>
 
 #include <algorithm>
@@ -18,6 +16,8 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#include "frame_name.h"
 
 namespace benchsupport {
 
@@ -81,30 +81,6 @@ inline void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
     throw std::bad_alloc();
 }
 
-/// The function at a return address, demangled when the program exports it, else the file and
-/// the offset in it, as llvm-symbolizer takes them (a release program keeps no symbol table).
-inline std::string FrameName(void* pc) {
-    // A return address points after its call: one byte back lies in the calling line.
-    void* const call = static_cast<char*>(pc) - 1;
-    Dl_info info{};
-    if (::dladdr(call, &info) && info.dli_sname) {
-        int status = 0;
-        char* plain = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-        std::string name = status == 0 && plain ? plain : info.dli_sname;
-        std::free(plain);
-        return name;
-    }
-    char text[512];
-    if (info.dli_fname && info.dli_fbase) {
-        std::snprintf(
-            text, sizeof text, "%s+0x%zx", info.dli_fname,
-            static_cast<size_t>(static_cast<char*>(call) - static_cast<char*>(info.dli_fbase)));
-        return text;
-    }
-    std::snprintf(text, sizeof text, "%p", pc);
-    return text;
-}
-
 }  // namespace allocation_stacks
 
 /// Prints the call stacks kept since the last print, most allocations first (at most `most` of
@@ -127,8 +103,7 @@ inline void PrintAllocationStacks(const std::string& stretch, double frames, siz
     for (size_t i = 0; i < found.size() && i < most; ++i) {
         std::printf("-- %llu\n", static_cast<unsigned long long>(found[i]->count));
         for (int f = 0; f < found[i]->depth; ++f)
-            std::printf("     %s\n",
-                        allocation_stacks::FrameName(found[i]->frames[size_t(f)]).c_str());
+            std::printf("     %s\n", FrameName(found[i]->frames[size_t(f)]).c_str());
     }
     std::fill(allocation_stacks::stacks.begin(), allocation_stacks::stacks.end(), Stack{});
     keepsAllocationStacks = kept;
