@@ -8,29 +8,17 @@
 
 #include <fmt/format.h>
 
-#include "../support/bench_folder.h"
+#include "../support/open_bench_folder.h"
 #include "data/data_cache_local.h"
 #include "data/file_storage.h"
 #include "engine/storage/data_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using pellwick::data::DataCacheLocal;
 using pellwick::data::FileStorage;
 
-/// A saves folder of its own, open for the run and removed after it.
-struct BenchFolder {
-    BenchFolder() {
-        path = benchsupport::FreshBenchFolder();
-        engine::DataFolder::Open(path);
-    }
-    ~BenchFolder() {
-        engine::DataFolder::Close();
-        fs::remove_all(path);
-    }
-    fs::path path;
-};
+using benchsupport::OpenBenchFolder;
 
 DataCacheLocal& StartedStore() {
     DataCacheLocal& store = engine::New<DataCacheLocal>();
@@ -40,7 +28,7 @@ DataCacheLocal& StartedStore() {
 
 // 1,000 changed preference keys, then the one synced save of the preferences and the registry.
 void PreferenceKeysSetAndSaved(benchmark::State& state) {
-    BenchFolder folder;
+    OpenBenchFolder folder;
     DataCacheLocal& store = StartedStore();
     int round = 0;
     for (auto _ : state) {
@@ -54,7 +42,7 @@ BENCHMARK(PreferenceKeysSetAndSaved)->Unit(benchmark::kMillisecond);
 
 // The plain alternative: the same 1,000 values written to one file in place, unsynced.
 void PlainFileOfThousandValues(benchmark::State& state) {
-    BenchFolder folder;
+    OpenBenchFolder folder;
     int round = 0;
     for (auto _ : state) {
         ++round;
@@ -66,7 +54,7 @@ BENCHMARK(PlainFileOfThousandValues)->Unit(benchmark::kMillisecond);
 
 // 100 keys of the file store, each written to its own file, synced and renamed.
 void FileStoreHundredKeysFlushed(benchmark::State& state) {
-    BenchFolder folder;
+    OpenBenchFolder folder;
     FileStorage& files = engine::New<FileStorage>();
     int round = 0;
     for (auto _ : state) {
@@ -81,7 +69,7 @@ BENCHMARK(FileStoreHundredKeysFlushed)->Unit(benchmark::kMillisecond);
 
 // The plain alternative: 100 files overwritten in place, unsynced.
 void PlainHundredFiles(benchmark::State& state) {
-    BenchFolder folder;
+    OpenBenchFolder folder;
     int round = 0;
     for (auto _ : state) {
         ++round;
@@ -94,7 +82,7 @@ BENCHMARK(PlainHundredFiles)->Unit(benchmark::kMillisecond);
 
 // A decoded record read back from the store's memory.
 void CachedObjectRead(benchmark::State& state) {
-    BenchFolder folder;
+    OpenBenchFolder folder;
     DataCacheLocal& store = StartedStore();
     store.SetObject("inventory", std::make_shared<std::vector<std::string>>(20, "gem"));
     for (auto _ : state) benchmark::DoNotOptimize(store.GetObject<std::vector<std::string>>("inventory"));

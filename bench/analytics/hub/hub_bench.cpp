@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../support/bench_folder.h"
+#include "../../support/open_bench_folder.h"
 #include "analytics/analytics_service.h"
 #include "analytics/backend/analytics_messages.h"
 #include "data/batch_manager.h"
@@ -22,23 +22,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace pellwick;
 using analytics::AnalyticsParameters;
 using analytics::AnalyticsService;
 using analytics::UserEvent;
 
-struct BenchFolder {
-    BenchFolder() {
-        path = benchsupport::FreshBenchFolder();
-        engine::DataFolder::Open(path);
-    }
-    ~BenchFolder() {
-        engine::DataFolder::Close();
-        fs::remove_all(path);
-    }
-    fs::path path;
-};
+using benchsupport::OpenBenchFolder;
 
 template <class T>
 T& Started() {
@@ -127,7 +116,7 @@ void OverFillingOneBatch(benchmark::internal::Benchmark* bench) {
 // in the adapter's stored batch, while `pending` events recorded earlier wait unpublished in the
 // batches. Averaged over the filling of one batch (61 events): a batch's cost grows as it fills.
 void RecordWhileUnpublished(benchmark::State& state) {
-    BenchFolder folder;
+    OpenBenchFolder folder;
     BatchingHub game;
     game.OpenGate();
     for (int i = 0; i < state.range(0); ++i) game.Record();
@@ -139,7 +128,7 @@ BENCHMARK(RecordWhileUnpublished)->Apply(OverFillingOneBatch);
 // Recording one event while the services are still starting, so that it waits at the gate with
 // `pending` earlier ones in the hub's stored list (stored at each frame's end), as at a start.
 void RecordWhileHeld(benchmark::State& state) {
-    BenchFolder folder;
+    OpenBenchFolder folder;
     BatchingHub game;
     for (int i = 0; i < state.range(0); ++i) game.Record();
     for (auto _ : state) game.Record();
@@ -154,7 +143,7 @@ void OpenTheGateOnHeldEvents(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         {
-            BenchFolder folder;
+            OpenBenchFolder folder;
             BatchingHub game;
             for (int i = 0; i < state.range(0); ++i) game.Record();
             state.ResumeTiming();
@@ -172,12 +161,10 @@ BENCHMARK(OpenTheGateOnHeldEvents)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
-// One event of 20 parameters sent, queued, normalised and delivered while `pending` other
-// records wait in the stored list, with the end of a frame after every send (the worst case: the
-// list is stored at a frame's end whenever it changed, here never, since the record leaves
-// within its frame).
-void SendWhilePending(benchmark::State& state) {
-    BenchFolder folder;
+// One event of 20 parameters named `name` sent, queued, normalised and delivered while `pending`
+// other records wait in the stored list, with the end of a frame after every send.
+void SendBesidePending(benchmark::State& state, const char* name) {
+    OpenBenchFolder folder;
     const int sink = engine::Log::AddSink([](const engine::LogEntry&) {});
     auto& locator = services::ServicesManager::Instance();
     locator.ResetServicesRegistry();
@@ -193,7 +180,7 @@ void SendWhilePending(benchmark::State& state) {
     AnalyticsParameters parameters;
     for (int i = 0; i < 20; ++i) parameters["Param " + std::to_string(i)] = i * 1.5f;
     for (auto _ : state) {
-        hub.SendEvent("Race End", 1, &parameters);
+        hub.SendEvent(name, 1, &parameters);
         engine::Scheduler::Run(engine::FramePhase::EndOfFrame);
     }
     state.counters["pending"] = static_cast<double>(hub.PendingUserEventCount());
@@ -203,34 +190,15 @@ void SendWhilePending(benchmark::State& state) {
     services::ServicesManagerEvents::Clear();
     engine::Log::RemoveSink(sink);
 }
+
+// The worst case: the list is stored at a frame's end whenever it changed, here never, since the
+// record leaves within its frame.
+void SendWhilePending(benchmark::State& state) { SendBesidePending(state, "Race End"); }
 BENCHMARK(SendWhilePending)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // The same with one event held back at each send (a closed gate), so that the list changes and
 // is stored whole once per frame.
-void SendHeldWhilePending(benchmark::State& state) {
-    BenchFolder folder;
-    const int sink = engine::Log::AddSink([](const engine::LogEntry&) {});
-    auto& locator = services::ServicesManager::Instance();
-    locator.ResetServicesRegistry();
-    Started<data::DataCacheLocal>();
-    AnalyticsService& hub = Started<AnalyticsService>();
-    auto& stuck = engine::New<StuckProvider>();
-    hub.OnEvent.Add({&stuck, &StuckProvider::OnEvent});
-    locator.SetStatus(services::ServicesLocatorStatus::INITIALIZED);
-    services::ServicesManagerEvents::InvokeOnServicesInitialized();
-    for (int i = 0; i < state.range(0); ++i) hub.SendEvent("stuck", 1);
-    engine::Scheduler::Run(engine::FramePhase::EndOfFrame);
-    AnalyticsParameters parameters;
-    for (int i = 0; i < 20; ++i) parameters["Param " + std::to_string(i)] = i * 1.5f;
-    for (auto _ : state) {
-        hub.SendEvent("stuck", 1, &parameters);
-        engine::Scheduler::Run(engine::FramePhase::EndOfFrame);
-    }
-    hub.ResetService();
-    locator.ResetServicesRegistry();
-    services::ServicesManagerEvents::Clear();
-    engine::Log::RemoveSink(sink);
-}
+void SendHeldWhilePending(benchmark::State& state) { SendBesidePending(state, "stuck"); }
 BENCHMARK(SendHeldWhilePending)
     ->Arg(0)
     ->Arg(10)
@@ -242,7 +210,7 @@ BENCHMARK(SendHeldWhilePending)
 // when a record joins it and again when it leaves: the record made and normalised, its text
 // written once, the list text built from `pending` + 1 texts and handed to the store, twice.
 void PlainWholeListStore(benchmark::State& state) {
-    BenchFolder folder;
+    OpenBenchFolder folder;
     auto& locator = services::ServicesManager::Instance();
     locator.ResetServicesRegistry();
     data::DataCacheLocal& store = Started<data::DataCacheLocal>();
@@ -276,7 +244,7 @@ BENCHMARK(PlainWholeListStore)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMicr
 
 // Making and normalising the record alone, with no stored queue.
 void NormaliseOnly(benchmark::State& state) {
-    BenchFolder folder;
+    OpenBenchFolder folder;
     AnalyticsParameters parameters;
     for (int i = 0; i < 20; ++i) parameters["Param " + std::to_string(i)] = i * 1.5f;
     for (auto _ : state) {
@@ -290,7 +258,7 @@ BENCHMARK(NormaliseOnly)->Unit(benchmark::kMicrosecond);
 // The client's part of publishing a batch of 500 events of 20 parameters in one request: the
 // back end's messages made from the delivered records and the request body written.
 void PublishBodyOf500(benchmark::State& state) {
-    BenchFolder folder;
+    OpenBenchFolder folder;
     AnalyticsParameters parameters;
     for (int i = 0; i < 20; ++i) parameters["Param " + std::to_string(i)] = i * 1.5f;
     std::vector<analytics::zemalytics::AnalyticsEvent> batch;
