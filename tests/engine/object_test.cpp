@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 #include "engine/object/object.h"
+#include "engine/reflect/type_registry.h"
 #include "support/engine_test.h"
 
 namespace engine {
@@ -18,6 +22,12 @@ public:
     void Add(int amount) { count += amount; }
     int count = 0;
 };
+
+class Typed : public Object {
+    REFLECT(Typed);
+};
+
+REGISTER_TYPE(Typed, Object) {}
 
 TEST_F(ObjectTest, ADestroyedObjectsRefTestsFalseAndThrowsOnUse) {
     Counter& counter = New<Counter>();
@@ -225,6 +235,23 @@ TEST_F(ObjectTest, LazyFindsAgainOnceTheFoundObjectIsDestroyed) {
     Object::DestroyImmediate(current);
     current = nullptr;
     EXPECT_THROW(lazy->Bump(), DeadReferenceError);
+}
+
+TEST_F(ObjectTest, AnObjectTellsItsTypeInAThreadsLastDestructors) {
+    const Typed& typed = New<Typed>();
+    std::string told;
+    std::thread([&] {
+        // Made before the thread's first look-up of a type, so destroyed after whatever that
+        // look-up keeps for the thread.
+        struct AskAtEnd {
+            const Object* object;
+            std::string* told;
+            ~AskAtEnd() { *told = object->GetType().Name(); }
+        };
+        thread_local AskAtEnd ask{&typed, &told};
+        EXPECT_EQ(typed.GetType().Name(), "Typed");
+    }).join();
+    EXPECT_EQ(told, "Typed");
 }
 
 }  // namespace

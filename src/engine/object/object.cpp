@@ -1,8 +1,9 @@
 #include "engine/object/object.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <typeinfo>
-#include <unordered_map>
 
 #include "engine/async/frame.h"
 #include "engine/base/log.h"
@@ -112,16 +113,38 @@ Object::~Object() {
 
 const TypeInfo& Object::StaticType() { return TypeOf<Object>(); }
 
+namespace {
+
+// Each thread's look-ups of a class's registered type, keyed by its type_info: a class's
+// type_info is one object, so its address costs a pointer's hash where the registry's key, a
+// type_index, hashes the class's mangled name. The cache is plain data with no destructor, so
+// objects destroyed at a thread's or the program's end, after every thread_local with a
+// destructor is gone, still tell their type.
+struct KnownType {
+    const std::type_info* cpp = nullptr;
+    const TypeInfo* type = nullptr;
+};
+constexpr size_t kKnownRoom = 4096;  // a power of two, above the classes the game registers
+constexpr size_t kKnownProbes = 32;  // beyond it a type is looked up in the registry each time
+thread_local std::array<KnownType, kKnownRoom> known;
+
+}  // namespace
+
 const TypeInfo& Object::GetType() const {
-    // The registry is keyed by type_index, whose hash reads the class's mangled name; a class's
-    // type_info is one object, so its address keys a cache that costs a pointer's hash.
-    thread_local std::unordered_map<const std::type_info*, const TypeInfo*> known;
     const std::type_info& cpp = typeid(*this);
-    const auto found = known.find(&cpp);
-    if (found != known.end()) return *found->second;
+    const size_t start = size_t((uintptr_t(&cpp) >> 3) * 11400714819323198485ull >> 52);
+    KnownType* room = nullptr;
+    for (size_t probe = 0; probe < kKnownProbes; ++probe) {
+        KnownType& slot = known[(start + probe) & (kKnownRoom - 1)];
+        if (slot.cpp == &cpp) return *slot.type;
+        if (!slot.cpp) {
+            room = &slot;
+            break;
+        }
+    }
     const TypeInfo* type = TypeRegistry::Find(std::type_index(cpp));
     if (!type) return TypeOf<Object>();  // not kept: the class may yet register
-    known.emplace(&cpp, type);
+    if (room) *room = {&cpp, type};
     return *type;
 }
 
