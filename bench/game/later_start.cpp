@@ -5,8 +5,10 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -20,6 +22,7 @@
 #include "driver/script.h"
 #include "engine/base/log.h"
 #include "engine/time/clock.h"
+#include "services/core/services_initializer_stats.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/ui_ids.h"
 
@@ -36,6 +39,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::string_view kLaterStartFlag = "--later-start";
 constexpr int kLaterStartArguments = 6;
 constexpr double kPlayLimitSeconds = 60;
+constexpr size_t kLargestFramesTold = 8;
 
 // Finding a text walks every object: it is asked only once the home page is open, so that
 // looking for it does not slow the loading it measures.
@@ -68,10 +72,30 @@ double MsSince(int64_t launchedNs) {
 int RunLaterStart(const fs::path& saves, const std::string& serverUrl, int64_t launchedNs,
                   const fs::path& resultFile) {
     LaterStart start;
+    // With QUORVANE_BENCH_LATER_START_LOG naming a file, every log line goes there with the time
+    // since the launch and the count of frames run by then, each frame with its span, and each
+    // service with its start: the start's timeline.
+    const char* logPath = std::getenv("QUORVANE_BENCH_LATER_START_LOG");
+    std::ofstream timeline;
+    if (logPath) timeline.open(logPath, std::ios::app);
     const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
         if (start.mainMs == 0 && entry.text.find("loading step end at 100%") != std::string::npos)
             start.mainMs = MsSince(launchedNs);
+        if (timeline.is_open())
+            timeline << int(MsSince(launchedNs)) << " ms, after frame " << start.frames << ": "
+                     << entry.text << "\n";
     });
+    if (timeline.is_open()) {
+        // Each service's start, in seconds of unscaled game time, once they have all started.
+        pellwick::services::ServicesInitializerStats::OnTimelineCompleted().Add(
+            engine::Forever, engine::CallbackKey{"later start timeline"},
+            [&timeline](const pellwick::services::ServicesTimelineInfo& info) {
+                for (const pellwick::services::ServiceInitStats& service : info.entries)
+                    timeline << "service " << service.name << " from "
+                             << int(service.startTime * 1000) << " ms to "
+                             << int(service.endTime * 1000) << " ms\n";
+            });
+    }
     {
         app::GameOptions options;
         options.dataDir = (saves / "game").string();
@@ -79,22 +103,48 @@ int RunLaterStart(const fs::path& saves, const std::string& serverUrl, int64_t l
         options.seed = 4;
         app::GameApp game(options);
         if (game.Boot()) {
+            start.bootMs = MsSince(launchedNs);
+            if (timeline.is_open())
+                timeline << "boot from " << launchedNs << " ns to "
+                         << Clock::now().time_since_epoch().count() << " ns\n";
             auto last = Clock::now();
             const auto booted = last;
+            struct Cost {
+                double wall, thread;
+                int frame;
+            };
+            std::vector<Cost> costs;
             while (!PlayReachable()) {
                 if (Clock::now() - booted > std::chrono::duration<double>(kPlayLimitSeconds)) {
                     start.cover = OpenScreensText();
                     break;
                 }
                 const auto begun = Clock::now();
-                start.framesMs += Frame(game, last);
-                ++start.frames;
+                double thread = 0;
+                const double wall = Frame(game, last, &thread);
+                if (timeline.is_open())
+                    timeline << "frame " << start.frames + 1 << " from "
+                             << begun.time_since_epoch().count() << " ns to "
+                             << Clock::now().time_since_epoch().count() << " ns, game time "
+                             << int(engine::Clock::UnscaledTime() * 1000) << " ms, "
+                             << int(MsSince(launchedNs)) << " ms since the launch\n";
+                start.framesMs += wall;
+                costs.push_back({wall, thread, ++start.frames});
                 const int rate = engine::Clock::TargetFrameRate();
                 if (rate > 0)
                     std::this_thread::sleep_until(begun +
                                                   std::chrono::duration<double>(1.0 / rate));
             }
             if (start.cover.empty()) start.playMs = MsSince(launchedNs);
+            const size_t told = std::min(costs.size(), kLargestFramesTold);
+            std::partial_sort(costs.begin(), costs.begin() + long(told), costs.end(),
+                              [](const Cost& a, const Cost& b) { return a.wall > b.wall; });
+            char said[64];
+            for (size_t at = 0; at < told; ++at) {
+                std::snprintf(said, sizeof said, "%s#%d %.0f (%.0f)", at ? ", " : "",
+                              costs[at].frame, costs[at].wall, costs[at].thread);
+                start.largest += said;
+            }
         } else {
             start.failure = "the game did not boot";
         }
@@ -107,7 +157,9 @@ int RunLaterStart(const fs::path& saves, const std::string& serverUrl, int64_t l
         << start.frames << "\n"
         << start.framesMs << "\n"
         << start.failure << "\n"
-        << start.cover << "\n";
+        << start.cover << "\n"
+        << start.bootMs << "\n"
+        << start.largest << "\n";
     return out ? 0 : 1;
 }
 
@@ -129,15 +181,22 @@ LaterStart MeasureLaterStart(const fs::path& saves, const std::string& serverUrl
         start.failure = "this program's file is unknown: " + error.message();
         return start;
     }
+    // QUORVANE_BENCH_LATER_START_LAUNCHER, words parted by spaces, launches the later start
+    // through another program (a profiler), the program and its arguments following its own.
+    std::vector<std::string> words;
+    if (const char* launcher = std::getenv("QUORVANE_BENCH_LATER_START_LAUNCHER")) {
+        std::istringstream launcherWords(launcher);
+        for (std::string word; launcherWords >> word;) words.push_back(word);
+    }
     const int64_t launchedNs = Clock::now().time_since_epoch().count();
-    std::vector<std::string> words{
-        program.string(), std::string(kLaterStartFlag), saves.string(),
-        serverUrl,        std::to_string(launchedNs),   resultFile.string()};
+    for (std::string word : {program.string(), std::string(kLaterStartFlag), saves.string(),
+                             serverUrl, std::to_string(launchedNs), resultFile.string()})
+        words.push_back(std::move(word));
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    if (::posix_spawnp(&child, argv.front(), nullptr, nullptr, argv.data(), environ) != 0) {
         start.failure = "the later start could not be launched";
         return start;
     }
@@ -159,6 +218,8 @@ LaterStart MeasureLaterStart(const fs::path& saves, const std::string& serverUrl
     std::istringstream(ReadLine(in)) >> start.framesMs;
     start.failure = ReadLine(in);
     start.cover = ReadLine(in);
+    std::istringstream(ReadLine(in)) >> start.bootMs;
+    start.largest = ReadLine(in);
     if (!in) start.failure = "the later start wrote no figures";
     return start;
 }

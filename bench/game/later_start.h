@@ -19,6 +19,8 @@ struct LaterStart {
     double cpuMs = 0;     // the processor time of the whole process, its threads' included
     int frames = 0;       // the game's frames from the boot to there
     double framesMs = 0;  // the time spent inside them; the rest waits for the next frame's turn
+    double bootMs = 0;    // from the launch to the end of the boot, before the first frame
+    std::string largest;  // its costliest frames: number, wall ms and the game thread's ms
     std::string cover;    // what was open when "PLAY" was not reached
     std::string failure;  // why the start could not be made or measured
 };

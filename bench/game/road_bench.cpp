@@ -450,6 +450,7 @@ struct Walk {
     int laterStartFrames = 0;     // its frames to the home page, and the time inside them
     double laterStartFramesMs = 0;
     std::string laterStartCover;  // what stood over its home page when "PLAY" was not reached
+    std::vector<benchsupport::LaterStart> laterStarts;  // each made, the first above
     double titleMb = 0;
     double homeMb = 0;
     double racePeakMb = 0;
@@ -804,8 +805,14 @@ Walk RunOnce(const fs::path& saves) {
         }
         game.Quit();
     }
-    // A later start of the same player, in a process of its own as a player's is.
-    const benchsupport::LaterStart later = benchsupport::MeasureLaterStart(saves, server->Address());
+    // A later start of the same player, in a process of its own as a player's is. With
+    // QUORVANE_BENCH_LATER_STARTS set to a count, that many are made one after another on the same
+    // saves, each told, and the first gives the table's figures.
+    const char* repeat = std::getenv("QUORVANE_BENCH_LATER_STARTS");
+    const int starts = std::clamp(repeat ? std::atoi(repeat) : 1, 1, 50);
+    for (int start = 0; start < starts; ++start)
+        walk.laterStarts.push_back(benchsupport::MeasureLaterStart(saves, server->Address()));
+    const benchsupport::LaterStart& later = walk.laterStarts.front();
     walk.laterStartMs = later.playMs;
     walk.laterStartMainMs = later.mainMs;
     walk.laterStartCpuMs = later.cpuMs;
@@ -863,6 +870,15 @@ void PrintTable(const Walk& walk) {
                 "%d frames (%.0f ms inside them)\n",
                 walk.emptyP99Ms, walk.laterStartMs, walk.laterStartMainMs, walk.laterStartCpuMs,
                 walk.laterStartFrames, walk.laterStartFramesMs);
+    for (size_t at = 0; at < walk.laterStarts.size(); ++at) {
+        const benchsupport::LaterStart& start = walk.laterStarts[at];
+        std::printf("later start %zu: %.0f ms to a home page that answers taps, %.0f to the end of "
+                    "loading, %.0f booting before the first frame, %.0f ms of processor time, %d "
+                    "frames (%.0f ms inside them); its costliest frames, wall ms (game thread): "
+                    "%s\n",
+                    at + 1, start.playMs, start.mainMs, start.bootMs, start.cpuMs, start.frames,
+                    start.framesMs, start.largest.c_str());
+    }
     std::printf("resident MB: title %.0f, home %.0f, race peak %.0f, home after the race %.0f, "
                 "after a second race %.0f\n",
                 walk.titleMb, walk.homeMb, walk.racePeakMb, walk.afterRaceMb,
