@@ -3,6 +3,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+#include <utility>
+
 #include "backend/connectivity/online_checker_service.h"
 #include "backend/connectivity/ping_proxy_service.h"
 #include "backend/login/google_play_login_provider.h"
@@ -10,6 +15,7 @@
 #include "backend/login/zem_login.h"
 #include "backend_fixture.h"
 #include "data/data_cache_local.h"
+#include "engine/async/workers.h"
 #include "engine/base/shared_secrets.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
@@ -99,6 +105,58 @@ TEST_F(LoginTest, TheFirstLaunchLogsTheDeviceInAndTheSecondSendsNothing) {
     EXPECT_EQ(second.Status(), ServiceStatus::SUCCESS);
     EXPECT_EQ(again.GetAuthToken(), service.GetAuthToken());
     EXPECT_TRUE(server->Requests().empty());
+}
+
+// The disk worker held by a job of the test until `Open`, as a disk busy with the writes of the
+// rest of the start.
+class HeldDisk {
+public:
+    HeldDisk() {
+        engine::Workers::Run<void>(engine::WorkerPool::Disk,
+                                   [gate = _gate.get_future().share()] { gate.wait(); });
+    }
+    ~HeldDisk() { Open(); }
+    void Open() {
+        if (!std::exchange(_open, true)) _gate.set_value();
+    }
+
+private:
+    std::promise<void> _gate;
+    bool _open = false;
+};
+
+TEST_F(LoginTest, AStartWaitsForTheDiskOnlyWhenItHasAUserToWrite) {
+    Launch();  // the device's user, made and stored
+    const auto started = [&](auto& task) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!task.IsCompleted() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            RunFrames(1, 0.001);
+        }
+        return task.IsCompleted();
+    };
+    {
+        // Read back as it was stored: nothing to write, nothing to wait for.
+        HeldDisk disk;
+        ZemLogin& service = engine::New<ZemLogin>();
+        service.UseDataCacheLocal(store);
+        auto task = service.AsyncInit();
+        EXPECT_TRUE(started(task)) << "a restored user waited for the disk";
+    }
+    // Moved from the older layout: on disk before the sign-in goes on.
+    engine::Preferences::SetString("PellwickAuthID", "old-id");
+    engine::Preferences::SetString("PellwickAuthToken", "old-token");
+    platform::GamesService::SetStandIn({.succeed = false});
+    HeldDisk disk;
+    ZemLogin& service = engine::New<ZemLogin>();
+    service.UseDataCacheLocal(store);
+    auto task = service.AsyncInit();
+    EXPECT_FALSE(started(task)) << "a user moved to the record went on before it was saved";
+    disk.Open();
+    Await(task);
+    EXPECT_EQ(service.GetAuthID(), "old-id");
+    EXPECT_NE(store->GetStringFromFile("PellwickAuthUser").value_or("").find("old-id"),
+              std::string::npos);
 }
 
 TEST_F(LoginTest, AFreshInstallWithTheServerDownFailsAndKeepsItsDeviceId) {

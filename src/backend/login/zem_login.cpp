@@ -225,8 +225,12 @@ engine::Task<ServiceInitializationResponse> ZemLogin::AsyncInit() {
     _apiClient = &engine::New<ZemLoginAPIClient>();
     _apiClient->SetOwner(this);
     _initIssues.clear();
-    InitZemUser();
-    {
+    // A user read back as it was stored writes nothing, and need not wait behind the other
+    // writes of the start on the disk worker.
+    const bool storedAsRead = _dataCacheLocal->HasDataKey(DataCacheKeys_ZemLogin::AUTH_USER) &&
+                              !_dataCacheLocal->HasDataKey(DataCacheKeys_ZemLogin::AUTH_ID) &&
+                              !engine::Preferences::HasKey(DataCacheKeys_ZemLogin::AUTH_USER);
+    if (InitZemUser() == ZemUser::InitStatus::Created || !storedAsRead) {
         // On disk before the first sign-in, so that a kill during it keeps the device's user.
         const engine::Ref<data::DataCacheLocal> store = _dataCacheLocal;
         co_await store->SaveAsync();
