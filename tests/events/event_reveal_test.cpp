@@ -19,6 +19,7 @@
 #include "rewards/widgets/currency_ui.h"
 #include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
+#include "services/core/services_manager_events.h"
 #include "support/allocation_counter.h"
 #include "ui/service/haptics/haptic_feedback_service.h"
 #include "ui/service/magnetic/magnetic_launcher.h"
@@ -35,6 +36,7 @@ protected:
     void SetUp() override {
         EventsTest::SetUp();
         StartHaptics();
+        EndBoot();
         manager->SetQuantity(kGold, 150);
         event = MakeEvent("event_snow_cup");
 
@@ -78,6 +80,13 @@ protected:
             &engine::TypeOf<HapticFeedbackService>(), wrapper);
         const auto started = wrapper.InitializeService(10);
         for (int i = 0; i < 200 && !started.IsCompleted(); ++i) RunFrames(1);
+    }
+    // The end of the boot, as the game's initializer marks it. Until then the reports of every
+    // grant wait for it, each holding its task's blocks of the pool for the rest of the test.
+    static void EndBoot() {
+        pellwick::services::ServicesManager::Instance().SetStatus(
+            pellwick::services::ServicesLocatorStatus::INITIALIZED);
+        pellwick::services::ServicesManagerEvents::InvokeOnServicesInitialized();
     }
     std::shared_ptr<AGameEvent> MakeEvent(const std::string& id) {
         gamedata::SerializeGameEventItem row;
@@ -180,6 +189,41 @@ TEST_F(EventRevealTest, TheCoverOfAnIgnoredEventGoesSilentlyAndANewOnePaysOnce) 
     cover.Init(event);
     EXPECT_FALSE(cover.GetSceneObject().ActiveSelf()) << "revealed for good";
     EXPECT_EQ(Held(kGold), 200);
+}
+
+// Once a first reveal has flown, the coins of the next one fly and land, and the counter climbs
+// with them, without a heap allocation in any frame: nothing of the flight grows the heap while
+// the page animates. The tap itself (the grant, its save and its reports) is not a frame of it.
+TEST_F(EventRevealTest, AFlightAfterAFirstAllocatesNothingInAnyFrame) {
+    handler->GiveGoldFrom(&banner->GetTransform(), event);
+    RunFlight();
+    ASSERT_EQ(Shown(), 200);
+    if (!AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+
+    // The grant's own work, its save and its reports, ends while the game clock stands and
+    // holds the coins where they are: only the flight's frames are counted.
+    engine::Clock::SetTimeScale(0);
+    handler->GiveGoldFrom(&banner->GetTransform(), MakeEvent("event_snow_sprint"));
+    ASSERT_EQ(handler->CoinsInFlight(), 50);
+    RunFrames(180);
+    engine::Clock::SetTimeScale(1);
+    ASSERT_EQ(handler->CoinsInFlight(), 50);
+    std::vector<std::pair<int, size_t>> allocating;  // frame, allocations
+    allocating.reserve(600);
+    int frames = 0;
+    int32_t highest = Shown();
+    for (; frames < 600 && handler->CoinsInFlight() > 0; ++frames) {
+        const AllocationCounter counter;
+        RunFrames(1);
+        if (counter.Count() > 0) allocating.emplace_back(frames, counter.Count());
+        highest = std::max(highest, Shown());
+    }
+    EXPECT_EQ(handler->CoinsInFlight(), 0);
+    EXPECT_GT(frames, 50) << "the coins land one after another";
+    EXPECT_EQ(highest, 250);
+    EXPECT_TRUE(allocating.empty())
+        << allocating.size() << " of " << frames << " frames allocate, the first "
+        << allocating.front().second << " times, at frame " << allocating.front().first;
 }
 
 // The counter's climb writes each value into the label's kept text: a frame of a new value of the
