@@ -10,7 +10,9 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/first_drawing.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "events/core/event_center_manager.h"
 #include "events/core/game_event.h"
 #include "inventory/currencies/currency.h"
@@ -160,6 +162,13 @@ void NewEventBannerLayer::OnClick() {
     GiveGold();
     // Without a reveal animation the cover goes at once.
     if (!animator) SetCovered(false);
+    // The face is drawn for the first time now: made at the tap, so that the frames of the coins'
+    // flight find its glyphs and pictures made.
+    for (const auto& object : _coveredObjects) {
+        auto* face =
+            object ? dynamic_cast<engine::ui::RectTransform*>(&object->GetTransform()) : nullptr;
+        if (face) engine::ui::PrepareFirstDrawing(*face);
+    }
 }
 
 void NewEventBannerLayer::GiveGold() {

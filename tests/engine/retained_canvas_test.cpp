@@ -13,6 +13,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_system.h"
+#include "engine/ui/first_drawing.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/gauge.h"
@@ -351,6 +352,46 @@ TEST_F(RetainedCanvasTest, StillAndScrollingFramesOfALongListAllocateNothing) {
             frames.Present();
         }
         EXPECT_EQ(counter.Count(), 0u) << "scrolling frames";
+    }
+}
+
+// A part shown at a tap (a banner's face under its wrapping) is made there: the first frame that
+// draws it then shapes, rasterises and grows nothing, where without it that frame makes the
+// part's glyphs.
+TEST_F(RetainedCanvasTest, APartPreparedWhereItIsShownDrawsItsFirstFrameWithoutAllocating) {
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "needs the sanitized build";
+    Screen::SetSize(kScreen);
+    SceneObject& page = Canvas("Page");
+    Counted(page, "Backdrop");
+    Frames frames;
+    testing::EngineTest::RunFrames(1);
+    frames.Present();
+    for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "prepared" : "not prepared");
+        SceneObject& face =
+            SceneObject::Create("Face", TypeOf<RectTransform>(), &page.GetTransform());
+        Rect(face).SetSizeDelta({480, 200});
+        Text& text = face.AddComponent<Text>();
+        // A size of its own each time, so that no glyph of it was ever drawn.
+        text.SetFontSize(prepared ? 71.0f : 67.0f);
+        text.SetText("Snow sprint: win the cup!");
+        face.SetActive(false);
+        testing::EngineTest::RunFrames(1);
+        frames.Present();
+
+        face.SetActive(true);
+        if (prepared) PrepareFirstDrawing(Rect(face));
+        testing::AllocationCounter counter;
+        testing::EngineTest::RunFrames(1);
+        frames.Present();
+        if (prepared) {
+            EXPECT_EQ(counter.Count(), 0u);
+        } else {
+            EXPECT_GT(counter.Count(), 0u) << "the first drawing makes the glyphs";
+        }
+        Object::DestroyImmediate(&face);
+        testing::EngineTest::RunFrames(1);
+        frames.Present();
     }
 }
 

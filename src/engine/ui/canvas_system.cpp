@@ -9,6 +9,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/first_drawing.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/mesh_effects.h"
@@ -594,6 +595,25 @@ bool CanvasSystem::IsInteractable(const Transform& transform) {
         }
     }
     return true;
+}
+
+void PrepareFirstDrawing(RectTransform& root) {
+    CanvasSystem::UpdateLayout();
+    Canvas* layer = CanvasSystem::LayerOf(root);
+    if (!layer || !root.GetSceneObject().ActiveInHierarchy()) return;
+    const float scale = RootOf(*layer).ScaleFactor();
+    // The quads go nowhere: only the caches they are drawn from are filled.
+    static render::DrawList& scratch = *new render::DrawList;
+    scratch.Clear();
+    UiDrawContext context;
+    context.list = &scratch;
+    context.scale = scale;
+    context.targetHeight = Screen::Size().y;
+    context.clip = {0, 0, Screen::Size().x, Screen::Size().y};
+    // Faded out or not yet on screen, a graphic is still prepared: it is about to show.
+    auto visit = [&](Graphic& graphic, const WalkState&) { graphic.Populate(context); };
+    Walk(root, *layer, StateAbove(*layer, scale), scale, /*cull=*/false, visit);
+    scratch.Clear();
 }
 
 }  // namespace engine::ui
