@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include "../support/offscreen_gl.h"
 #include "engine/render/texture.h"
@@ -10,8 +11,17 @@
 #include <memory>
 #include <vector>
 
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
 namespace engine::render {
 namespace {
+
+// The bytes the heap holds for the program, where the software GL keeps its textures.
+size_t HeapInUse() {
+    if (__sanitizer_get_current_allocated_bytes) return __sanitizer_get_current_allocated_bytes();
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 TEST(GlRenderer, DrawsClippedQuadsAndReadsThemBack) {
     auto& gl = testsupport::OffscreenGl::At(64, 48);
@@ -250,6 +260,45 @@ TEST(GlRenderer, LargeTexturesLetGoGiveTheHeapsFreeMemoryBackAFrameLaterAndSmall
         EXPECT_FALSE(renderer.Stats().returnedFreeMemory) << side << ": once only";
         renderer.EndFrame();
     }
+}
+
+TEST(GlRenderer, ATextureLetGoWhileNoFrameIsDrawnLeavesTheDriversMemoryAndTheNextFrameDraws) {
+    auto& gl = testsupport::OffscreenGl::At(16, 16);
+    Renderer& renderer = *gl.renderer;
+    // A picture of 16 MB drawn in each slot of a batch of four pages, let go after its frame: a
+    // screen that closed under one that stands still.
+    for (int slot = 0; slot < DrawBatch::kMaxTextures; ++slot) {
+        std::vector<std::unique_ptr<TextureAtlas>> pages;
+        auto picture = std::make_shared<Texture>(Image(2048, 2048, Color::Rgb(0xFFC933)));
+        DrawList list;
+        for (int i = 0; i < DrawBatch::kMaxTextures; ++i) {
+            const AtlasRegion region =
+                i == slot ? AtlasRegion{picture.get(), 0, 0, 2048, 2048, 0, 0, 1, 1}
+                          : pages.emplace_back(std::make_unique<TextureAtlas>(64))->White();
+            list.AddRect({4.0f * float(i), 0, 4, 4}, region, {1, 1, 1, 1}, {});
+        }
+        ASSERT_EQ(list.Batches().size(), 1u);
+        renderer.BeginFrame(16, 16, Color::Rgb(0x000000));
+        renderer.DrawUi(list);
+        renderer.EndFrame();
+        gl.window->Present();
+        picture.reset();
+        const size_t held = HeapInUse();
+        renderer.FreeReleased();
+        renderer.Finish();
+        EXPECT_GE(static_cast<double>(held) - static_cast<double>(HeapInUse()), 15.0 * (1 << 20))
+            << "slot " << slot << ": the driver's copy of the picture is gone";
+    }
+
+    TextureAtlas atlas(64);
+    DrawList green;
+    green.AddRect({0, 0, 16, 16}, atlas.White(), Color::Rgb(0x00FF00), {});
+    renderer.BeginFrame(16, 16, Color::Rgb(0x000000));
+    renderer.DrawUi(green);
+    const Color drawn = renderer.ReadPixels().Pixel(8, 8);
+    EXPECT_NEAR(drawn.g, 1, 0.02f);
+    EXPECT_NEAR(drawn.r, 0, 0.02f);
+    renderer.EndFrame();
 }
 
 TEST(NullRenderer, CountsWorkButGivesNoPicture) {

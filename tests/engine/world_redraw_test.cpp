@@ -2,9 +2,12 @@
 // camera that draws into a texture draws it again only when its view moved or changed, a page
 // that covers the screen hides the world and the canvases under it, a frame in which only part
 // of the screen changed draws that part again and shows what a whole frame would, and the lists
-// a frame reads follow cameras and renderers as they are enabled, disabled and destroyed.
+// a frame reads follow cameras and renderers as they are enabled, disabled and destroyed, and
+// what went while the screen stands still leaves the GPU all the same.
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "engine/render/draw_timing.h"
 #include "engine/render/frame_presenter.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -431,6 +435,39 @@ TEST_F(WorldRedrawTest, APartialFrameShowsWhatAWholeFrameWouldShow) {
         EXPECT_LT(FramePresenter::PresentedArea() - area, 0.9) << what << ": drawn in part";
         EXPECT_EQ(differing(*renderer), 0) << what << ", in part";
     }
+}
+
+TEST_F(WorldRedrawTest, WhatAClosedPopupShowedLeavesTheGpuWhileTheScreenUnderItStandsStill) {
+    auto& gl = testsupport::OffscreenGl::At(160, 120);
+    const glm::ivec2 size{160, 120};
+    Picture(RootCanvas("Home"), "Badge", {8, 8}, {30, 20});
+    // A popup showing a picture and a champ drawn live into a temporary target.
+    SceneObject& popup = RootCanvas("Popup", 1);
+    auto picture = std::make_shared<Texture>(Image(64, 64, Color::Rgb(0xFFC933)));
+    Picture<ui::RawImage>(popup, "Picture", {10, 10}, {40, 40}).SetTexture(picture);
+    Camera& coach = Eye("Coach");
+    coach.cullingMask = 1u << 9;
+    Put("Champ", {0, 0, 0}, 9);
+    std::shared_ptr<Texture> target = Texture::GetTemporary(32, 32);
+    coach.SetTargetTexture(target);
+    Picture<ui::RawImage>(popup, "Coach", {60, 10}, {40, 40}).SetTexture(target);
+    ASSERT_TRUE(FramePresenter::Present(*gl.renderer, size));
+    const GLuint names[] = {picture->gpuName, target->gpuName};
+    for (const GLuint name : names) ASSERT_TRUE(glIsTexture(name)) << name;
+
+    // The popup closes, and the frame that shows the screen without it is drawn; only then do
+    // its owners let its pictures go, the target once idle in the pool.
+    Object::Destroy(&popup);
+    coach.GetSceneObject().SetActive(false);
+    RunFrames();
+    ASSERT_TRUE(FramePresenter::Present(*gl.renderer, size));
+    picture.reset();
+    coach.SetTargetTexture(nullptr);
+    Texture::ReleaseTemporary(target);
+    target.reset();
+    Texture::LetIdleTemporariesGo(std::chrono::steady_clock::now() + std::chrono::hours(1));
+    EXPECT_FALSE(FramePresenter::Present(*gl.renderer, size)) << "nothing on the screen changed";
+    for (const GLuint name : names) EXPECT_FALSE(glIsTexture(name)) << name;
 }
 
 TEST_F(WorldRedrawTest, FramesTimedStageByStageDrawWhatUntimedFramesDraw) {

@@ -351,7 +351,11 @@ bool FramePresenter::Present(Renderer& renderer, glm::ivec2 size) {
         whole = whole || (!ui::CanvasSystem::CoversScreen() && AddScreenViewChanges(size, changed));
     }
     changed = changed.Intersect(screen);
-    if (!whole && changed.Empty()) return false;
+    if (!whole && changed.Empty()) {
+        // What closed screens let go is freed though nothing is drawn.
+        renderer.FreeReleased();
+        return false;
+    }
     if (!built) BuildScreen();
     const Color clear = Color::Rgb(0x3FA9F5);
     if (whole || !renderer.BeginPartialFrame(size.x, size.y, clear, changed)) {

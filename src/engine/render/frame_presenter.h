@@ -25,7 +25,7 @@ public:
     /// the canvases show its texture too. A window then has nothing new to show. When only some
     /// quads of the canvases or pictures shown through textures changed, only the rectangle
     /// around them is drawn again, over the last frame, where the renderer keeps it; the whole
-    /// frame otherwise.
+    /// frame otherwise. Drawn or not, the GPU copies of what went since are freed.
     static bool Present(Renderer& renderer, glm::ivec2 size);
     /// Draws a frame and answers its pixels (an offscreen renderer's picture).
     static Image Capture(Renderer& renderer, glm::ivec2 size);

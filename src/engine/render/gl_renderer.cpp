@@ -450,6 +450,7 @@ public:
         DeleteOutlineBuffers();
         for (GLuint program : {_mask, _outlineRows, _outline}) glDeleteProgram(program);
         for (const auto& [name, texture] : _textures) glDeleteTextures(1, &name);
+        if (_nothing) glDeleteTextures(1, &_nothing);
         const GLuint buffers[] = {_uiVertices, _uiIndices, _worldVertices, _worldIndices,
                                   _skyVertices};
         glDeleteBuffers(5, buffers);
@@ -532,16 +533,7 @@ public:
     void Begin(int width, int height, Color clear, const ClipRect* area = nullptr) {
         _stats = {};
         _flipY = false;
-        FreeReleasedMeshes();
-        // A driver that keeps textures in the process's heap frees their storage once the
-        // frames that sampled them are done: the heap gives it back a frame after they went.
-        if (_returnFreeMemory) {
-            _returnFreeMemory = false;
-            ::malloc_trim(0);
-            _stats.returnedFreeMemory = true;
-        }
-        FreeReleasedTextures();
-        _returnFreeMemory = _stats.freedTexturePixels >= kReturnedMemoryPixels;
+        FreeReleasedObjects();
         _stats.gpuMeshes = static_cast<int>(_meshes.size());
         _stats.gpuTextures = static_cast<int>(_textures.size());
         _stats.gpuPrograms = LinkedPrograms();
@@ -732,6 +724,8 @@ public:
     }
 
     void Finish() override { glFinish(); }
+
+    void FreeReleased() override { FreeReleasedObjects(); }
 
     bool Draws() const override { return true; }
 
@@ -1227,6 +1221,53 @@ private:
         _releasedMeshes.clear();
     }
 
+    // The meshes and textures that went; a call after large textures went, the heap's free
+    // memory too.
+    void FreeReleasedObjects() {
+        FreeReleasedMeshes();
+        // A driver that keeps textures in the process's heap frees their storage once the
+        // frames that sampled them are done: the heap gives it back a call after they went.
+        if (_returnFreeMemory) {
+            _returnFreeMemory = false;
+            ::malloc_trim(0);
+            _stats.returnedFreeMemory = true;
+        }
+        const int64_t freedBefore = _stats.freedTexturePixels;
+        FreeReleasedTextures();
+        const int64_t freed = _stats.freedTexturePixels - freedBefore;
+        _returnFreeMemory = freed >= kReturnedMemoryPixels;
+        // The draws that follow, if any, may not sample other textures in every slot.
+        if (freed > 0) DrawNothing();
+    }
+
+    // The driver holds the textures the last draws sampled, deleted or not, until a draw samples
+    // others in the same slots: one triangle of no area, sampling a pixel of the renderer's own
+    // in every slot, which draws no pixel, lets the deleted ones go.
+    void DrawNothing() {
+        if (_nothing == 0) {
+            glGenTextures(1, &_nothing);
+            glBindTexture(GL_TEXTURE_2D, _nothing);
+            const uint8_t clear[4] = {0, 0, 0, 0};
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+        }
+        const UiVertex corner{};
+        const UiVertex vertices[3] = {corner, corner, corner};
+        const uint32_t indices[3] = {0, 1, 2};
+        glBindVertexArray(_uiArray);
+        glBindBuffer(GL_ARRAY_BUFFER, _uiVertices);
+        glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _uiIndices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
+        // Every slot a draw may have sampled from, as the driver keeps each apart.
+        glUseProgram(UiProgramFor(DrawBatch::kMaxTextures).name);
+        for (int i = DrawBatch::kMaxTextures - 1; i >= 0; --i) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+            glBindTexture(GL_TEXTURE_2D, _nothing);
+        }
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(0);
+    }
+
     // Textures that went: their GPU copies and, for render targets, their framebuffers.
     void FreeReleasedTextures() {
         for (const Texture::Released& released : _releasedTextures) {
@@ -1359,6 +1400,7 @@ private:
     GLuint _uiArray = 0, _uiVertices = 0, _uiIndices = 0;
     GLuint _worldArray = 0, _worldVertices = 0, _worldIndices = 0;
     GLuint _skyArray = 0, _skyVertices = 0;
+    GLuint _nothing = 0;  // the pixel that a draw of nothing samples
     // The textures this renderer made a GPU copy of, by their GPU name.
     std::unordered_map<GLuint, Texture*> _textures;
     // Textures of a megapixel or more (an atlas page, a large render target), let go in one

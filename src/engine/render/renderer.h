@@ -69,6 +69,10 @@ public:
     virtual Image ReadTexture(const Texture& texture) = 0;
     /// Waits until every call so far has drawn (for timing).
     virtual void Finish() {}
+    /// Frees the GPU copies of the textures and meshes that went since the last frame began,
+    /// without drawing: a still screen draws no frame, and must not keep what a closed screen
+    /// let go. Beginning a frame does the same.
+    virtual void FreeReleased() {}
     /// Whether frames become pixels.
     virtual bool Draws() const = 0;
 
