@@ -27,7 +27,11 @@
 // blocks are followed from before the game boots, and those held are told at the home page and
 // in the race too: what the start and the race hold, by call stack (and, with
 // QUORVANE_BENCH_KEPT_DUMP naming a file, every such stack is added to it, addresses as file and
-// offset, for a symbolizer).
+// offset, for a symbolizer), and at the home page after each race. Without it, the blocks are
+// then followed afresh from the home page after the race to the home page after the second
+// race, and those held told: what each race adds. Beside each memory figure, the bench tells
+// the cameras on and the GL textures of a megapixel or more that the driver holds.
+#include <GLES3/gl31.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -403,6 +407,18 @@ void PrintKeptBlocks(const char* stretch, bool goOn = false) {
     followsBlocks = goOn;
 }
 
+/// Forgets the blocks followed so far, and follows on from here: what a later stretch keeps is
+/// then told apart from what the stretches before it kept.
+void FollowAfresh() {
+    followsBlocks = false;
+    {
+        const FollowedGuard guard;
+        std::fill_n(followed, kFollowedRoom, FollowedBlock{});
+        for (AllocationStack& slot : allocationStacks) slot.liveBytes = 0;
+    }
+    followsBlocks = true;
+}
+
 using benchsupport::Frame;
 using benchsupport::Ms;
 using benchsupport::Percentile;
@@ -466,6 +482,8 @@ struct Walk {
     std::vector<std::pair<std::string, benchsupport::ResidentParts>> parts;
     // The shared atlas's pages at each of those moments, whose pixels the GL driver holds.
     std::vector<std::string> atlasPages;
+    // The cameras on at each of those moments, and the GL textures the driver holds.
+    std::vector<std::string> cameras;
     // The race from its start to its finish.
     int64_t raceFrames = 0;
     uint64_t raceAllocations = 0;
@@ -636,11 +654,47 @@ std::string AtlasPages() {
     for (size_t i = 0; i < atlas.PageCount(); ++i) {
         const engine::render::Texture& page = atlas.Page(i);
         mb += double(page.Width()) * page.Height() * 4 / (1024.0 * 1024.0);
-        sizes += (i ? ", " : "") + std::to_string(page.Width());
+        sizes += (i ? ", " : "") + std::to_string(page.Width()) + " as GL texture " +
+                 std::to_string(page.gpuName);
     }
     char text[64];
     std::snprintf(text, sizeof text, "%zu pages, %.0f MB (", atlas.PageCount(), mb);
     return text + sizes + ")";
+}
+
+/// The GL textures of a megapixel or more that the driver holds, as "3: 2048x2048": what the
+/// game let go but the GL still keeps shows here. Binds texture unit 0's texture as it asks.
+std::string LargeGlTextures() {
+    std::string large;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    for (GLuint name = 1; name < 4096; ++name) {
+        if (!glIsTexture(name)) continue;
+        glBindTexture(GL_TEXTURE_2D, name);
+        GLint width = 0, height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        if (int64_t(width) * height < (int64_t(1) << 20)) continue;
+        large += (large.empty() ? "" : ", ") + std::to_string(name) + ": " +
+                 std::to_string(width) + "x" + std::to_string(height);
+    }
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    return large.empty() ? "none" : large;
+}
+
+/// The paths of the cameras on, with the size of the texture each draws into, then the large
+/// GL textures.
+std::string LiveCameras() {
+    std::string paths;
+    engine::render::Camera::Live().ForEach([&](engine::render::Camera& camera) {
+        if (!paths.empty()) paths += ", ";
+        paths += camera.GetSceneObject().Path();
+        if (camera.HasTarget())
+            paths += " (" + std::to_string(camera.targetWidth) + "x" +
+                     std::to_string(camera.targetHeight) + ")";
+    });
+    return (paths.empty() ? "none" : paths) + "; GL textures of a megapixel or more: " +
+           LargeGlTextures();
 }
 
 double HeapInUseMb() {
@@ -665,6 +719,7 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     walk.homeHeapMb = HeapInUseMb();
     walk.parts.emplace_back("home", benchsupport::MeasureResidentParts());
     walk.atlasPages.push_back(AtlasPages());
+    walk.cameras.push_back(LiveCameras());
     if (followed && followsFromStart) {
         PrintKeptBlocks("the start to the home page", /*goOn=*/true);
     } else if (followed) {
@@ -691,12 +746,14 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     });
     benchsupport::ResidentParts peakParts;
     std::string peakAtlas;
+    std::string peakCameras;
     const auto peak = [&] {
         const double now = benchsupport::ResidentMb();
         if (now <= walk.racePeakMb) return;
         walk.racePeakMb = now;
         peakParts = benchsupport::MeasureResidentParts();
         peakAtlas = AtlasPages();
+        peakCameras = LiveCameras();
     };
     if (!player.TapWhenReachable("START") ||
         !player.Until([] { return Opened(UIIds::InGamePage); }, 60)) {
@@ -731,6 +788,7 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     if (!ended) return fail("no leaderboard after the race");
     walk.parts.emplace_back("race peak", peakParts);
     walk.atlasPages.push_back(peakAtlas);
+    walk.cameras.push_back(peakCameras);
     walk.screens.push_back(player.Measure("leaderboard"));
     walk.screens.back().split = player.Split();
 
@@ -751,7 +809,13 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     walk.afterRaceHeapMb = HeapInUseMb();
     walk.parts.emplace_back("home after the race", benchsupport::MeasureResidentParts());
     walk.atlasPages.push_back(AtlasPages());
-    if (followed) PrintKeptBlocks("the lobby, the race and its result");
+    walk.cameras.push_back(LiveCameras());
+    if (followed && followsFromStart) {
+        PrintKeptBlocks("the start to the home page after the race", /*goOn=*/true);
+    } else if (followed) {
+        PrintKeptBlocks("the lobby, the race and its result");
+        FollowAfresh();
+    }
 
     const std::pair<const char*, const char*> pages[] = {
         {"Gadgets", "collection"}, {"Roads", "trophy road"}, {"Shop", "shop"}};
@@ -780,6 +844,12 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     walk.afterSecondRaceHeapMb = HeapInUseMb();
     walk.parts.emplace_back("home after the second race", benchsupport::MeasureResidentParts());
     walk.atlasPages.push_back(AtlasPages());
+    walk.cameras.push_back(LiveCameras());
+    if (followed && followsFromStart) {
+        PrintKeptBlocks("the start to the home page after the second race");
+    } else if (followed) {
+        PrintKeptBlocks("the home page after the race to the home page after another");
+    }
 }
 
 Walk RunOnce(const fs::path& saves) {
@@ -798,6 +868,7 @@ Walk RunOnce(const fs::path& saves) {
         walk.titleMb = benchsupport::ResidentMb();
         walk.parts.emplace_back("title", benchsupport::MeasureResidentParts());
         walk.atlasPages.push_back(AtlasPages());
+        walk.cameras.push_back(LiveCameras());
         if (player.Until([&] { return player.Reachable("PLAY"); }, 120)) {
             WalkTheRoad(game, player, walk);
         } else {
@@ -895,8 +966,9 @@ void PrintTable(const Walk& walk) {
                     moment.c_str(), parts.anonymousMb, parts.heapInUseMb, parts.filesMb);
         for (size_t i = 0; i < files.size() && (i < 4 || files[i].first >= 1); ++i)
             std::printf("%s%s %.0f", i ? ", " : "", files[i].second.c_str(), files[i].first);
-        std::printf("); atlas %s\n",
-                    at < walk.atlasPages.size() ? walk.atlasPages[at].c_str() : "?");
+        std::printf("); atlas %s; cameras on: %s\n",
+                    at < walk.atlasPages.size() ? walk.atlasPages[at].c_str() : "?",
+                    at < walk.cameras.size() ? walk.cameras[at].c_str() : "?");
     }
     if (!walk.laterStartCover.empty())
         std::printf("the later start did not reach a home page that answers taps: %s\n",
