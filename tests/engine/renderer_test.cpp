@@ -225,6 +225,13 @@ TEST(GlRenderer, LinksTheUisProgramForAPageCountOnFirstUseAndKeepsNoCompiledShad
     };
     const int withOne = programsAfter(onePage);
     EXPECT_EQ(programsAfter(onePage), withOne);
+    auto picture = std::make_shared<Texture>(Image(8, 8, Color::Rgb(0xFF4D5E)));
+    DrawList alone;
+    alone.AddRect({0, 0, 8, 8}, {picture.get(), 0, 0, 8, 8, 0, 0, 1, 1}, {1, 1, 1, 1}, {});
+    EXPECT_EQ(programsAfter(alone), withOne);
+    picture.reset();
+    renderer->FreeReleased();
+    EXPECT_EQ(programsAfter(onePage), withOne) << "a picture let go links no program of more pages";
     EXPECT_EQ(programsAfter(threePages), withOne + 1) << "the three pages' program, once needed";
     EXPECT_EQ(programsAfter(threePages), withOne + 1);
 

@@ -1258,9 +1258,12 @@ private:
         glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _uiIndices);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
-        // Every slot a draw may have sampled from, as the driver keeps each apart.
-        glUseProgram(UiProgramFor(DrawBatch::kMaxTextures).name);
-        for (int i = DrawBatch::kMaxTextures - 1; i >= 0; --i) {
+        // Every slot a draw may have sampled from, as the driver keeps each apart: those of the
+        // UI's program of the most pages linked so far, since none samples more.
+        int slots = DrawBatch::kMaxTextures;
+        while (slots > 1 && _ui[slots - 1].name == 0) --slots;
+        glUseProgram(UiProgramFor(slots).name);
+        for (int i = slots - 1; i >= 0; --i) {
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
             glBindTexture(GL_TEXTURE_2D, _nothing);
         }
