@@ -203,6 +203,30 @@ TEST(GlRenderer, AHoldingRendererDrawsPagesFromTheGpuAloneAndGivesThePixelsBackA
         same(DrawRegions(*gl.renderer, heldRegions), DrawRegions(*gl.renderer, keptRegions)));
 }
 
+TEST(GlRenderer, APagesFirstUploadSendsItsRowsDownToTheLastInUseAndTheGpuHoldsTheSamePixels) {
+    auto& gl = testsupport::OffscreenGl::At(64, 16);
+    TextureAtlas kept(256), held(256);
+    // Two shelves under the white block's: rows 4 to 13, then 14 to 25, borders included.
+    const Image pictures[] = {Image(8, 8, Color::Rgb(0xFF4D5E)),
+                              Image(6, 10, Color::Rgb(0x3FA9F5))};
+    std::vector<AtlasRegion> keptRegions, heldRegions;
+    for (const Image& picture : pictures) {
+        keptRegions.push_back(kept.Add(picture));
+        heldRegions.push_back(held.Add(picture));
+    }
+    const Image page = held.Page(0).GetImage();
+    auto holder = MakeGlRenderer(/*holdTexturePixels=*/true);
+
+    EXPECT_EQ(
+        CompareImages(DrawRegions(*holder, heldRegions), DrawRegions(*gl.renderer, keptRegions), 0)
+            .differingPixels,
+        0);
+    EXPECT_EQ(holder->Stats().uploadedPixels, 256 * 26);
+    EXPECT_EQ(gl.renderer->Stats().uploadedPixels, 256 * 26);
+    EXPECT_EQ(CompareImages(holder->ReadTexture(held.Page(0)), page, 0).differingPixels, 0)
+        << "the rows not sent are blank on the GPU, as on the page";
+}
+
 TEST(GlRenderer, LinksTheUisProgramForAPageCountOnFirstUseAndKeepsNoCompiledShader) {
     // The shared window's context, current for the renderer made here.
     testsupport::OffscreenGl::At(32, 16);

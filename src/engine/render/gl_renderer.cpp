@@ -360,6 +360,16 @@ constexpr size_t kUploadBandBytes = 512 * 1024;
 // The scratch kept between uploads.
 constexpr size_t kKeptBandBytes = 64 * 1024;
 
+// The rows of `image` from the top down to its last one that holds a pixel not fully clear: an
+// atlas page fills from the top, and its rows below are still blank.
+int RowsInUse(const Image& image) {
+    const std::vector<uint8_t> blank(static_cast<size_t>(image.Width()) * 4);
+    for (int row = image.Height(); row > 0; --row) {
+        if (std::memcmp(image.Row(row - 1), blank.data(), blank.size()) != 0) return row;
+    }
+    return 0;
+}
+
 class GlRenderer final : public Renderer, public OutlineRenderer {
 public:
     GlRenderer(bool holdTexturePixels, bool windowKeepsPictures)
@@ -859,11 +869,17 @@ private:
         if (_premultiplied.capacity() > kKeptBandBytes) std::vector<uint8_t>().swap(_premultiplied);
     }
 
+    // Sends the whole texture. A streamed one (an atlas page, mostly blank when it opens) has its
+    // storage cleared on the GPU and only its rows down to the last one in use sent, which leaves
+    // the same pixels as sending it all.
     void UploadWhole(Texture& texture) {
         const Image& source = texture.GetImage();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source.Width(), source.Height(), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, nullptr);
-        SendPremultiplied(source, 0, 0, source.Width(), source.Height(), 0, 0);
+        const bool usedRowsOnly = texture.streamed && !texture.mipmaps;
+        if (usedRowsOnly) ClearBoundTexture(texture);
+        const int rows = usedRowsOnly ? RowsInUse(source) : source.Height();
+        SendPremultiplied(source, 0, 0, source.Width(), rows, 0, 0);
         const GLint filter = texture.Smooth() ? GL_LINEAR : GL_NEAREST;
         const GLint wrap = texture.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         if (texture.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
@@ -875,7 +891,31 @@ private:
         texture.uploadedVersion = texture.Version();
         texture.MarkUploaded();
         ++_stats.textureUploads;
-        _stats.uploadedPixels += static_cast<int64_t>(source.Width()) * source.Height();
+        _stats.uploadedPixels += static_cast<int64_t>(source.Width()) * rows;
+    }
+
+    // Clears the storage of the bound texture to transparent black, whatever the draw in
+    // progress has set: new storage holds undefined pixels until written.
+    void ClearBoundTexture(const Texture& texture) {
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.gpuName,
+                               0);
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+        GLfloat color[4] = {0, 0, 0, 0};
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, color);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(color[0], color[1], color[2], color[3]);
+        glColorMask(mask[0], mask[1], mask[2], mask[3]);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer);
+        glDeleteFramebuffers(1, &framebuffer);
     }
 
     // Sends the changed rectangle alone: an atlas page that gained a glyph.
