@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,45 @@ TEST(SharedSecrets, RefusesAMalformedOrOpenFileAndLeavesItAlone) {
         ADD_FAILURE() << "a file readable by others was accepted";
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("good.json"), std::string::npos);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SharedSecrets, AFilesSaltIsTakenExactlyWhenBcryptTakesIt) {
+    const auto folder = FreshFolder("salts");
+    const auto made = folder / "made.json";
+    const SharedSecrets secrets = SharedSecrets::LoadOrCreate(made, 4);
+    const std::string body = secrets.bcryptSalt.substr(7);
+    const std::string salts[] = {"$2a$04$" + body,
+                                 "$2b$05$" + body,
+                                 "$2y$04$" + body,
+                                 "$2q$04$" + body,
+                                 "$2a$03$" + body,
+                                 "$2a$32$" + body,
+                                 "$2a$4x$" + body,
+                                 "$2a$04x" + body,
+                                 "$2a$04$" + body.substr(1),
+                                 "$2a$04$" + body.substr(1) + "!",
+                                 "2a$04$$" + body};
+    for (size_t at = 0; at < std::size(salts); ++at) {
+        const std::string& salt = salts[at];
+        const auto file = folder / fmt::format("salt-{}.json", at);
+        {
+            nlohmann::json json = {{"bcrypt_salt", salt},
+                                   {"analytics_private_key", secrets.analyticsPrivateKeyPem},
+                                   {"analytics_public_key", secrets.analyticsPublicKeyPem}};
+            std::ofstream(file) << json.dump();
+        }
+        ::chmod(file.c_str(), 0600);
+        const bool bcryptTakesIt = BcryptHash("probe", salt).has_value();
+        bool loaded = true;
+        try {
+            EXPECT_EQ(SharedSecrets::LoadOrCreate(file).bcryptSalt, salt);
+        } catch (const std::runtime_error& error) {
+            loaded = false;
+            EXPECT_NE(std::string(error.what()).find(file.filename().string()), std::string::npos);
+        }
+        EXPECT_EQ(loaded, bcryptTakesIt) << salt;
     }
     std::filesystem::remove_all(folder);
 }

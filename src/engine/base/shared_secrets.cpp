@@ -77,8 +77,8 @@ void WriteAll(int fd, const std::string& text, const std::filesystem::path& file
     if (::fsync(fd) != 0) throw Failure(file, "could not be synced");
 }
 
-/// The salts known to be taken by bcrypt in this process: each salt read from a file is tried
-/// once (a hash costs tens of milliseconds); one this process made is known good.
+/// The salts known to be taken by bcrypt in this process: each salt read from a file is checked
+/// once; one this process made is known good.
 struct UsableSalts {
     std::mutex lock;
     std::set<std::string> salts;
@@ -95,6 +95,24 @@ void KnowUsable(const std::string& salt) {
     usable.salts.insert(salt);
 }
 
+/// Whether `salt` has the form bcrypt takes: "$2a$", "$2b$", "$2x$" or "$2y$", a cost of two
+/// digits from 04 to 31, "$" and 22 characters of bcrypt's base-64 alphabet. Read without a
+/// hash, which would cost tens of milliseconds at every start.
+bool IsBcryptSaltForm(std::string_view salt) {
+    static constexpr std::string_view kAlphabet =
+        "./ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    if (salt.size() != 29 || salt.substr(0, 2) != "$2" ||
+        std::string_view("abxy").find(salt[2]) == std::string_view::npos || salt[3] != '$' ||
+        salt[6] != '$') {
+        return false;
+    }
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!digit(salt[4]) || !digit(salt[5])) return false;
+    const int cost = (salt[4] - '0') * 10 + (salt[5] - '0');
+    if (cost < 4 || cost > 31) return false;
+    return salt.substr(7).find_first_not_of(kAlphabet) == std::string_view::npos;
+}
+
 /// Whether bcrypt takes the salt; the file itself is read and checked at every load.
 bool IsUsableSalt(const std::string& salt) {
     UsableSalts& usable = Usable();
@@ -102,7 +120,7 @@ bool IsUsableSalt(const std::string& salt) {
         std::lock_guard guard(usable.lock);
         if (usable.salts.contains(salt)) return true;
     }
-    if (!BcryptHash("probe", salt)) return false;
+    if (!IsBcryptSaltForm(salt)) return false;
     KnowUsable(salt);
     return true;
 }
