@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
@@ -16,6 +17,7 @@
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "support/allocation_counter.h"
 #include "support/engine_test.h"
 
 namespace engine::render {
@@ -129,6 +131,49 @@ TEST_F(WorldTest, ParticleBurstsRepeatByCycleAndReportTheirEnd) {
     RunFrames(2);
     sparks.AddTo(out, {0, 0, -5}, {0, 1, 0});
     EXPECT_GE(out.TriangleCount(), 4u) << "two quads, and the trail behind";
+}
+
+// A system takes the room for its busiest moment when it is made or played, so that its bursts
+// allocate nothing in the frames that emit them; a cap of particles bounds that room.
+TEST_F(WorldTest, AParticlePlayAllocatesNothingInItsFrames) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    struct Case {
+        int burstCount, cycles, maxParticles;
+        float interval, lifetime;
+        size_t peak;
+    };
+    const Case cases[] = {
+        {12, 1, 1000, 0.5f, 0.8f, 12},   // one burst
+        {5, 3, 1000, 0.25f, 0.4f, 10},   // a burst still alive when the next comes
+        {20, 0, 1000, 0.1f, 1.0f, 220},  // bursts for ever, eleven alive at once at most
+        {20, 0, 64, 0.1f, 1.0f, 64},     // held under the cap
+    };
+    RunFrames(60);  // the frame loop's own first frames
+    for (const Case& c : cases) {
+        SceneObject& effect = SceneObject::Create("Sparks");
+        auto& sparks = effect.AddComponent<ParticleSystem>();
+        sparks.burstCount = c.burstCount;
+        sparks.cycles = c.cycles;
+        sparks.maxParticles = c.maxParticles;
+        sparks.interval = c.interval;
+        sparks.lifetime = c.lifetime;
+        RunFrames(1);  // the system's start
+        sparks.Play();
+        size_t most = 0;
+        size_t allocations = 0;
+        {
+            engine::testing::AllocationCounter counter;
+            for (int frame = 0; frame < 150; ++frame) {
+                RunFrames(1);
+                most = std::max(most, sparks.Particles().size());
+            }
+            allocations = counter.Count();
+        }
+        EXPECT_EQ(allocations, 0u) << c.burstCount << " every " << c.interval;
+        EXPECT_LE(most, c.peak);
+        EXPECT_GT(most, 0u);
+        Object::DestroyImmediate(&effect);
+    }
 }
 
 // A trail follows its object; one that stands still, or whose game time stands still (a frozen

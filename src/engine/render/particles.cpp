@@ -1,5 +1,8 @@
 #include "engine/render/particles.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <glm/geometric.hpp>
 
 #include "engine/reflect/type_registry.h"
@@ -47,6 +50,17 @@ namespace {
 // Closer than this, two points of a trail are one place (world units).
 constexpr float kSamePlace = 1e-4f;
 
+// The most particles that one play keeps alive at once: every burst whose particles may still
+// live when the next comes (a particle lives at most `lifetime`), bounded by the cycles and by
+// `maxParticles`.
+size_t PeakOfOnePlay(const ParticleSystem& system) {
+    if (system.burstCount <= 0 || system.maxParticles <= 0) return 0;
+    const float interval = std::max(0.01f, system.interval);
+    int64_t bursts = int64_t(std::ceil(std::max(0.0f, system.lifetime) / interval)) + 1;
+    if (system.cycles > 0) bursts = std::min<int64_t>(bursts, system.cycles);
+    return size_t(std::min<int64_t>(bursts * system.burstCount, system.maxParticles));
+}
+
 template <class T>
 LiveSet<T>& LiveOf() {
     static auto* set = new LiveSet<T>();  // outlives every static that may still leave it
@@ -77,6 +91,9 @@ void TrailRenderer::OnLiveChanged(bool live) {
 
 void ParticleSystem::Awake() {
     _state = seed ? seed : 1;
+    // Room for a whole play is taken when the system is made, so that its bursts, often in the
+    // middle of a race, allocate nothing.
+    _particles.reserve(PeakOfOnePlay(*this));
     if (playOnAwake) Play();
 }
 
@@ -89,6 +106,9 @@ float ParticleSystem::Random() {
 }
 
 void ParticleSystem::Play() {
+    // Settings changed since the system was made may ask for more.
+    if (const size_t peak = PeakOfOnePlay(*this); _particles.capacity() < peak)
+        _particles.reserve(peak);
     _playing = true;
     _emitting = true;
     _burstsDone = 0;
