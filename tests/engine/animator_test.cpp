@@ -10,6 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "support/allocation_counter.h"
+#include "support/log_capture.h"
 #include "support/temp_assets.h"
 
 namespace engine::animation {
@@ -215,6 +216,36 @@ TEST_F(AnimatorTest, AClipPlayedAgainKeepsItsBindingsUntilOneOfThemFindsNothing)
     EXPECT_FLOAT_EQ(BodyHeight(champ), 2);
 }
 
+// A clip prepared when a screen opens is bound then: it moves nothing until it plays, and its
+// first play, in a steady frame of the screen, allocates nothing.
+TEST_F(AnimatorTest, APreparedClipMovesNothingAndItsFirstPlayAllocatesNothing) {
+    SceneObject& champ = SceneObject::Create("Champ");
+    SceneObject::Create("Body", &champ.GetTransform());
+    auto& player = champ.AddComponent<ClipPlayer>();
+    Write("champ/call_to_action_bump",
+          "length: 0.5\ncurves:\n  - {path: Body, property: localScale.y, keys: [[0, 1.5], [0.5, "
+          "2]]}\n");
+    ASSERT_TRUE(player.Prepare("champ/call_to_action_bump"));
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_FLOAT_EQ(BodyHeight(champ), 1);
+    {
+        engine::testing::LogCapture log;
+        EXPECT_FALSE(player.Prepare("champ/absent"));
+        EXPECT_TRUE(log.Contains("clip champ/absent: not found"));
+    }
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        ASSERT_TRUE(player.Play("champ/call_to_action_bump"));
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_FLOAT_EQ(BodyHeight(champ), 1.5f);
+    RunFrames(40);
+    EXPECT_FLOAT_EQ(BodyHeight(champ), 2);
+}
+
 // Every kind of property a curve can drive writes what it is given and reads it back, and those
 // of transforms and pictures are bound without taking room of their own (a component's field
 // is looked up by name); a binding whose object is gone reads 0 and writes nothing.
@@ -327,6 +358,37 @@ TEST_F(AnimatorTest, TransitionsFadeLayersBlendAndTriggersAreSpent) {
     EXPECT_EQ(animator.CurrentStateName(), "Idle") << "left at the end of the clip";
     EXPECT_NEAR(champ.Find("Body/Arm")->GetTransform().LocalEulerAngles().z, 90, 0.5)
         << "the last pose stays";
+}
+
+// Every state's curves are bound when the controller is set: the first entry into a state whose
+// clip moves something no other state moves, as a racer's first climb, allocates nothing. A
+// curve whose object comes later binds when its state is entered.
+TEST_F(AnimatorTest, AStateEnteredForTheFirstTimeAllocatesNothingAndFindsObjectsMadeLater) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    SceneObject& champ = Champ();
+    auto& animator = *champ.GetComponent<Animator>();
+    RunFrames(2);
+    animator.SetTrigger("Win");
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        RunFrames(1);
+        allocations = counter.Count();
+    }
+    ASSERT_EQ(animator.CurrentStateName(), "Cheer");
+    EXPECT_EQ(allocations, 0u);
+    RunFrames(40);
+    EXPECT_NEAR(champ.Find("Body/Arm")->GetTransform().LocalEulerAngles().z, 90, 0.5);
+
+    SceneObject& late = SceneObject::Create("Late");
+    SceneObject& body = SceneObject::Create("Body", &late.GetTransform());
+    auto& lateAnimator = late.AddComponent<Animator>();
+    lateAnimator.SetController(AnimatorController::Load("champ/champ"));
+    SceneObject& arm = SceneObject::Create("Arm", &body.GetTransform());
+    RunFrames(1);
+    lateAnimator.SetTrigger("Win");
+    RunFrames(40);
+    EXPECT_NEAR(arm.GetTransform().LocalEulerAngles().z, 90, 0.5);
 }
 
 TEST_F(AnimatorTest, OverridesRebindAndBrokenAssetsNameThemselves) {

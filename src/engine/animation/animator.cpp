@@ -213,27 +213,51 @@ std::shared_ptr<AnimationClip> Animator::ClipOf(const State& state) const {
 
 void Animator::Rebind() {
     // Put back what the clips moved before binding afresh.
-    for (size_t i = 0; i < _bindings.size(); ++i) _bindings[i].second.Set(_restValues[i]);
+    for (size_t i = 0; i < _bindings.size(); ++i)
+        if (_written[i]) _bindings[i].second.Set(_restValues[i]);
     _bindings.clear();
     _restValues.clear();
+    _written.clear();
     _frameValues.clear();
     _frameTouched.clear();
     _frameOrder.clear();
     _layers.assign(_controller ? _controller->layers.size() : 0, {});
     if (!_controller) return;
+    BindEveryState();
     for (size_t i = 0; i < _layers.size(); ++i) {
         Enter(static_cast<int>(i),
               StateIndex(static_cast<int>(i), _controller->layers[i].defaultState), 0, 0);
     }
 }
 
-size_t Animator::BindingIndex(const PropertyPath& path) {
+void Animator::BindEveryState() {
+    for (const Layer& layer : _controller->layers) {
+        for (const State& state : layer.states) {
+            if (const auto clip = ClipOf(state))
+                for (const auto& [path, curve] : clip->curves) BindingIndex(path);
+        }
+    }
+    _frameValues.resize(_bindings.size(), 0.0f);
+    _frameTouched.resize(_bindings.size(), 0);
+    _frameOrder.reserve(_bindings.size());
+}
+
+size_t Animator::BindingIndex(const PropertyPath& path, bool lookAgain) {
     for (size_t i = 0; i < _bindings.size(); ++i) {
-        if (_bindings[i].first == path) return i;
+        if (_bindings[i].first != path) continue;
+        if (lookAgain && !_bindings[i].second.Valid()) {
+            PropertyBinding binding = PropertyBinding::Resolve(GetSceneObject(), path);
+            if (binding.Valid()) {
+                _bindings[i].second = binding;
+                _restValues[i] = binding.Get();
+            }
+        }
+        return i;
     }
     PropertyBinding binding = PropertyBinding::Resolve(GetSceneObject(), path);
     _bindings.emplace_back(path, binding);
     _restValues.push_back(binding.Get());
+    _written.push_back(0);
     return _bindings.size() - 1;
 }
 
@@ -267,7 +291,9 @@ void Animator::Enter(int layer, int state, float duration, float normalizedTime)
         ClipOf(_controller->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)]);
     l.current.time = l.current.clip ? normalizedTime * l.current.clip->Length() : 0;
     if (l.current.clip) {
-        for (const auto& [path, curve] : l.current.clip->curves) BindingIndex(path);
+        // An object missing when the controller was set is looked for again as its state is
+        // entered, so that a curve binds once its object is there.
+        for (const auto& [path, curve] : l.current.clip->curves) BindingIndex(path, true);
     }
     if (onStateEnter.Count() > 0) {
         onStateEnter.Invoke(StateChange{layer, states[static_cast<size_t>(state)].name});
@@ -496,6 +522,7 @@ void Animator::Sample(const Playing& playing, float weight) {
         }
         if (!_frameTouched[index]) {
             _frameTouched[index] = 1;
+            _written[index] = 1;
             _frameValues[index] = _restValues[index];
             _frameOrder.push_back(index);
         }
@@ -541,31 +568,49 @@ bool ClipPlayer::Play() {
     return Play(std::string(_current));
 }
 
-bool ClipPlayer::Play(std::string_view clip) {
-    _current = clip;
-    std::shared_ptr<AnimationClip> loaded;
+std::shared_ptr<AnimationClip> ClipPlayer::Load(std::string_view clip) {
     try {
-        loaded = LoadClip(clip);
+        return LoadClip(clip);
     } catch (const AnimationError& error) {
         Log::Error(error.what(), "Animation");
+        return nullptr;
+    }
+}
+
+void ClipPlayer::Bind(const std::shared_ptr<AnimationClip>& clip) {
+    // The same clip played again keeps its bindings while each still finds its property, so a
+    // call to action that bumps every few seconds binds its curves once.
+    const bool rebind = clip != _boundClip || _bound.size() != clip->curves.size() ||
+                        !std::all_of(_bound.begin(), _bound.end(),
+                                     [](const auto& bound) { return bound.first.Valid(); });
+    if (!rebind) return;
+    _bound.clear();
+    for (const auto& [path, curve] : clip->curves)
+        _bound.emplace_back(PropertyBinding::Resolve(GetSceneObject(), path), &curve);
+    _boundClip = clip;
+}
+
+bool ClipPlayer::Prepare(std::string_view clip) {
+    const std::shared_ptr<AnimationClip> loaded = Load(clip);
+    if (!loaded) return false;
+    _current.reserve(clip.size());
+    // A clip playing keeps its bindings: the prepared one binds at its play.
+    if (!_clip) Bind(loaded);
+    return true;
+}
+
+bool ClipPlayer::Play(std::string_view clip) {
+    _current = clip;
+    std::shared_ptr<AnimationClip> loaded = Load(clip);
+    if (!loaded) {
         _clip.reset();
         _bound.clear();
         _boundClip.reset();
         return false;
     }
     _time = 0;
-    // The same clip played again keeps its bindings while each still finds its property, so a
-    // call to action that bumps every few seconds binds its curves once.
-    const bool rebind = loaded != _boundClip || _bound.size() != loaded->curves.size() ||
-                        !std::all_of(_bound.begin(), _bound.end(),
-                                     [](const auto& bound) { return bound.first.Valid(); });
+    Bind(loaded);
     _clip = std::move(loaded);
-    if (rebind) {
-        _bound.clear();
-        for (const auto& [path, curve] : _clip->curves)
-            _bound.emplace_back(PropertyBinding::Resolve(GetSceneObject(), path), &curve);
-        _boundClip = _clip;
-    }
     for (const auto& [binding, curve] : _bound) binding.Set(curve->Evaluate(0));
     return true;
 }

@@ -162,7 +162,9 @@ private:
     void Sample(const Playing& playing, float weight);
     void FireEvents(const AnimationClip& clip, float from, float to);
     void Dispatch(const AnimationEvent& event);
-    size_t BindingIndex(const PropertyPath& path);
+    /// The binding of `path`, made on first use; with `lookAgain`, one that found nothing looks
+    /// for its object again.
+    size_t BindingIndex(const PropertyPath& path, bool lookAgain = false);
     int StateIndex(int layer, std::string_view name) const;
 
     std::shared_ptr<AnimatorController> _controller;
@@ -176,12 +178,17 @@ private:
     };
     using Parameters = std::unordered_map<std::string, float, NameHash, std::equal_to<>>;
     void SetParameter(std::string_view name, float value);
+    void BindEveryState();
 
     Parameters _parameters;
     std::vector<LayerState> _layers;
     std::vector<float> _weights;
+    // Every curve of every state's clip is bound when the controller is set, so that entering a
+    // state for the first time, often in the middle of a race, allocates nothing. A binding is
+    // put back to its rest value only once a clip has written it.
     std::vector<std::pair<PropertyPath, PropertyBinding>> _bindings;
     std::vector<float> _restValues;
+    std::vector<char> _written;
     // A frame's blended value of each binding, and the bindings the frame touched in the order it
     // first touched them: kept between frames so that a frame allocates nothing.
     std::vector<float> _frameValues;
@@ -199,6 +206,10 @@ public:
     bool Play(std::string_view clip);
     /// Plays the clip played last again from its start; false when there was none.
     bool Play();
+    /// Loads the clip at an address and, while nothing plays, binds its curves, so that a later
+    /// `Play` of it allocates nothing: for a screen that will play it in its steady frames.
+    /// Moves nothing; false (with an error) when it cannot load.
+    bool Prepare(std::string_view clip);
     /// Plays it after the current one ends.
     void Queue(std::string_view clip);
     void Stop();
@@ -226,6 +237,8 @@ protected:
 private:
     REFLECT(ClipPlayer);
     void FireEvents(const AnimationClip& clip, float from, float to, bool loops);
+    std::shared_ptr<AnimationClip> Load(std::string_view clip);
+    void Bind(const std::shared_ptr<AnimationClip>& clip);
     std::shared_ptr<AnimationClip> _clip;
     std::vector<std::pair<PropertyBinding, const AnimationCurve*>> _bound;
     std::shared_ptr<AnimationClip> _boundClip;  // whose curves `_bound` holds

@@ -24,10 +24,10 @@
 #include "inventory/inventory_manager.h"
 #include "missions/season_manager.h"
 #include "missions/vip/perks_manager.h"
+#include "progression/screens/training_widgets.h"
 #include "progression/training/training_assets.h"
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
-#include "progression/screens/training_widgets.h"
 #include "rewards/chests/chest_info.h"
 #include "shop/ads/game/custom_ads_manager.h"
 #include "shop/ads/game/rewarded_ads.h"
@@ -244,6 +244,13 @@ void TrainingSlotUi::Listen(bool on) {
 void TrainingSlotUi::OnPageOpened() {
     if (isDummy || !_trainingSlot) return;
     _open = true;
+    // The call to action bumps the label and shakes the bag, a moment later, while the page
+    // stands open: both clips are bound now and the delayed shakes (one or two at a time) have
+    // their room, so that the first call to action allocates nothing.
+    if (labelBumpBehaviour && !labelBumpClip.empty()) labelBumpBehaviour->Prepare(labelBumpClip);
+    if (bagAnimation && !bagCallToActionAnimationClip.empty())
+        bagAnimation->Prepare(bagCallToActionAnimationClip);
+    _routines.reserve(2);
     if (TrainingManager* trainings = Trainings()) trainings->SetFirstEmptySlot();
     RefreshUI();
     if (_previousState == Status::EMPTY && _trainingSlot->CanStartTraining())
