@@ -12,6 +12,7 @@
 #include "engine/storage/preferences.h"
 #include "engine/time/clock.h"
 #include "services/audio/audio_service.h"
+#include "services/audio/audio_settings.h"
 #include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
 #include "support/log_capture.h"
@@ -46,6 +47,8 @@ protected:
         RunFrames(2);
     }
     void TearDown() override {
+        // A load still on its way would land after the reset and mark its category loaded.
+        RunUntilLanded();
         if (manager) engine::Object::DestroyImmediate(&manager->GetSceneObject());
         audio->ResetService();
         ServicesManager::Instance().ResetServicesRegistry();
@@ -92,6 +95,38 @@ TEST_F(SoundManagerTest, MutedEffectsPlayNothingAndUnloadTheMenuClips) {
     manager->ToggleSound();
     EXPECT_TRUE(manager->IsCategoryLoaded("UI"));
     EXPECT_GE(manager->PlayGaugeUpSound(), 0);
+}
+
+// A race lets the menu effects go but not the champs' steps: a racer's first step in a race
+// plays a clip already made instead of making it then. Muted effects let the steps go too.
+TEST_F(SoundManagerTest, TheStepsStayLoadedThroughARaceAndGoWithMutedEffects) {
+    auto* settings = pellwick::audio::AudioServiceSettings::Instance();
+    ASSERT_NE(settings, nullptr);
+    const auto stepsLoaded = [settings] {
+        for (const char* id : {"run_1", "run_2", "climb_1", "climb_2", "swim_1", "swim_2"}) {
+            const pellwick::audio::AudioClipData* clip = settings->GetClipById(id);
+            if (!clip || !clip->ReferencedClip.IsLoaded()) return false;
+        }
+        return true;
+    };
+    RunUntilLanded();  // the steps are asked for once the menu effects have landed
+    ASSERT_TRUE(stepsLoaded());
+    manager->LoadRaceSoundAssetsAsync();
+    RunUntilLanded();
+    manager->UnloadClipsForCategory("UI");
+    EXPECT_FALSE(manager->IsCategoryLoaded("UI"));
+    EXPECT_TRUE(stepsLoaded());
+    EXPECT_GE(manager->PlaySfxInSoundPool(PoolId::Climb, SfxTag::PlayerSound, 0), 0);
+    EXPECT_FALSE(engine::audio::SoundLibrary::Shared().IsLoading("services/climb_1"));
+    manager->UnloadRaceSoundAssets();
+    manager->LoadClipsForCategory("UI");
+    RunUntilLanded();
+
+    manager->ToggleSound();
+    EXPECT_FALSE(stepsLoaded());
+    manager->ToggleSound();
+    RunUntilLanded();
+    EXPECT_TRUE(stepsLoaded());
 }
 
 TEST_F(SoundManagerTest, MusicDoesNotRestartTheSameTrackAndMutedMusicIgnoresRequests) {

@@ -36,6 +36,9 @@ bool MusicCoinFlip() {
 constexpr float kTrophyRaceSecondHalf = 38.5f;
 constexpr float kNoClipLength = 3.0f;
 constexpr float kFadeDuration = 1.0f;
+// The champs' steps, heard at home as in races: loaded with the menu effects, and kept while a
+// race lets those go, so that no step of a race waits for its clip.
+constexpr const char* kStepsCategory = "Steps";
 
 std::string TagName(SfxTag tag) {
     const std::string_view name = engine::TypeOf<SfxTag>().EnumNameOf(static_cast<int64_t>(tag));
@@ -46,11 +49,13 @@ CustomAnalyticsManager* Analytics() { return RunningManager<CustomAnalyticsManag
 
 }  // namespace
 
+void SoundSfxMixer::BuildTable() {
+    _volumes.emplace();
+    for (const SfxVolume& entry : sfxVolumes) (*_volumes)[entry.tag] = entry.volume;
+}
+
 float SoundSfxMixer::VolumeOf(SfxTag tag) {
-    if (!_volumes) {
-        _volumes.emplace();
-        for (const SfxVolume& entry : sfxVolumes) (*_volumes)[entry.tag] = entry.volume;
-    }
+    if (!_volumes) BuildTable();
     const auto found = _volumes->find(tag);
     if (found == _volumes->end()) {
         throw std::invalid_argument(
@@ -105,7 +110,10 @@ void SoundManager::OnDestroy() {
 
 engine::Routine SoundManager::PreloadRoutine() {
     if (!_isMusicMute) co_await LoadClipsForCategoryAsync("Main");
-    if (!_isSfxMute) co_await LoadClipsForCategoryAsync("UI");
+    if (!_isSfxMute) {
+        co_await LoadClipsForCategoryAsync("UI");
+        co_await LoadClipsForCategoryAsync(kStepsCategory);
+    }
     if (IsMiniTrailerEligible()) co_await LoadClipsForCategoryAsync("MiniTrailer");
     SetIsStarted(true);
 }
@@ -399,10 +407,12 @@ void SoundManager::ToggleSound() {
         cache->SetBool(SfxMuteKey, _isSfxMute, true);
     if (_isSfxMute) {
         UnloadClipsForCategory("UI");
+        UnloadClipsForCategory(kStepsCategory);
         if (_audioService) _audioService->SetSfxVolume(0);
         if (auto* analytics = Analytics()) analytics->SetSFXAnalytics(false);
     } else {
         LoadClipsForCategory("UI");
+        LoadClipsForCategory(kStepsCategory);
         if (_audioService) _audioService->SetSfxVolume(_savedSfxVolume);
         if (auto* analytics = Analytics()) analytics->SetSFXAnalytics(true);
     }
@@ -481,6 +491,7 @@ REGISTER_TYPE(SfxVolume) {
 
 REGISTER_TYPE(SoundSfxMixer, engine::Object) {
     type.Field("sfxVolumes", &SoundSfxMixer::sfxVolumes);
+    type.AfterRead(&SoundSfxMixer::BuildTable);
 }
 
 REGISTER_TYPE(SoundManager, AMonoManager) {

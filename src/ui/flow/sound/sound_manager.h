@@ -74,6 +74,8 @@ public:
 
 private:
     REFLECT(SoundSfxMixer);
+    // The table is built once the mixer is read, so that the first effect of a race builds nothing.
+    void BuildTable();
 
     std::optional<std::map<SfxTag, float>> _volumes;
 };
