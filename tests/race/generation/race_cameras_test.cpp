@@ -20,6 +20,7 @@
 #include "race/generation/track/runtime_race_generator.h"
 #include "race/generation/waygates/way_gate.h"
 #include "race/runtime/track/race_behavior.h"
+#include "support/allocation_counter.h"
 #include "support/engine_test.h"
 
 namespace game {
@@ -92,6 +93,32 @@ TEST_F(RaceCamerasTest, EveryCameraGateSwitchesToTheChildOfItsId) {
     EXPECT_GE(switches, 3);
     EXPECT_EQ(race.blendingParameters.size(), children.size() - 1);
     ASSERT_NE(race.GetTransform().Find("CameraDescriptions"), nullptr);
+}
+
+// A gate that switches the camera sets the blend into that camera over the clear shot's list,
+// in the room of the last switch: the switches of a race allocate nothing once each has run.
+TEST_F(RaceCamerasTest, ACameraSwitchBlendsIntoItsCameraAndReusesTheBlendsRoom) {
+    RaceBehavior& race = Generate("RSCFR");
+    engine::ClearShot* clearShot = race.cameraSelector.Get();
+    ASSERT_NE(clearShot, nullptr);
+    std::vector<int32_t> switches;
+    for (const auto& gate : race.wayGates)
+        if (gate->changeCamera) switches.push_back(gate->cameraId);
+    ASSERT_GE(switches.size(), 3u);
+    race.SetRaceCamera(switches.front());
+    const size_t blends = clearShot->customBlends.size();
+    ASSERT_GE(blends, 1u);
+    for (const int32_t id : switches) {
+        race.SetRaceCamera(id);
+        ASSERT_EQ(clearShot->customBlends.size(), blends) << "the race's own blends, then one";
+        const engine::CustomBlend& blend = clearShot->customBlends.back();
+        EXPECT_EQ(blend.from, engine::kAnyCamera);
+        EXPECT_EQ(blend.to, race.GetCameraById(id)->CameraName());
+    }
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    engine::testing::AllocationCounter counter;
+    for (const int32_t id : switches) race.SetRaceCamera(id);
+    EXPECT_EQ(counter.Count(), 0u);
 }
 
 TEST_F(RaceCamerasTest, ADollyCameraAndItsTrackAreNamedAfterTheirPlacer) {

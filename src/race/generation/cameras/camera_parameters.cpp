@@ -83,11 +83,21 @@ void TransposerCameraParameters::PushCameraSettings(engine::VirtualCamera& camer
 
 void CameraBlendingParameter::ApplyParameter(
     engine::ClearShot& clearShot, const std::vector<engine::CustomBlend>& initialBlends) const {
-    std::vector<engine::CustomBlend> blends = initialBlends;
+    // Written over the list in place: a camera switched at a gate of the race reuses the room of
+    // the blends set at the previous one.
+    std::vector<engine::CustomBlend>& blends = clearShot.customBlends;
     const engine::VirtualCamera* to = camera.Get();
-    blends.push_back(
-        {std::string(ANY_CAMERA), to ? to->CameraName() : std::string(), blendingParameter});
-    clearShot.customBlends = std::move(blends);
+    const std::string_view toName = to ? std::string_view(to->CameraName()) : std::string_view();
+    if (&blends != &initialBlends) {
+        blends.resize(initialBlends.size() + 1);
+        std::copy(initialBlends.begin(), initialBlends.end(), blends.begin());
+    } else {
+        blends.emplace_back();
+    }
+    engine::CustomBlend& added = blends.back();
+    added.from.assign(ANY_CAMERA);
+    added.to.assign(toName);
+    added.blend = blendingParameter;
 }
 
 void CameraParametersLerp::StartTransition() {
