@@ -9,6 +9,7 @@
 
 #include "engine/object/object.h"
 #include "engine/reflect/type_registry.h"
+#include "support/allocation_counter.h"
 #include "support/engine_test.h"
 
 namespace engine {
@@ -69,6 +70,28 @@ TEST_F(ObjectTest, DestroyingAnOwnerDestroysWhatItOwnsNewestFirst) {
     }
     Object::DestroyImmediate(&owner);
     EXPECT_EQ(order, (std::vector<std::string>{"owner", "second", "first"}));
+}
+
+// The end of a frame frees what the frame destroyed and keeps the lists' room for the next: a
+// race that lets an effect go every few seconds allocates nothing for it.
+TEST_F(ObjectTest, AFrameThatDestroysAnObjectAllocatesNothingOnceTheListsHaveRoom) {
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    std::vector<Counter*> made;
+    for (int i = 0; i < 4; ++i) made.push_back(&New<Counter>());
+    Object::Destroy(made[0]);
+    RunFrames();
+    for (size_t i = 1; i < made.size(); ++i) {
+        const Ref<Counter> ref(*made[i]);
+        size_t allocations = 0;
+        {
+            testing::AllocationCounter counter;
+            Object::Destroy(made[i]);
+            RunFrames();
+            allocations = counter.Count();
+        }
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(allocations, 0u) << "destroy " << i;
+    }
 }
 
 TEST_F(ObjectTest, ASlotReusedByANewObjectDoesNotReviveOldRefs) {

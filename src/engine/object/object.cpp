@@ -22,6 +22,9 @@ struct Table {
     std::vector<uint32_t> freeSlots;
     std::vector<ObjectHandle> pendingDestroys;
     std::vector<Object*> graveyard;
+    // The graveyard's last batch while it is freed: the two lists trade their room, so that a
+    // frame that destroys something allocates nothing for it.
+    std::vector<Object*> freeing;
     size_t live = 0;
     uint64_t nextSerial = 1;
 };
@@ -85,10 +88,14 @@ void ObjectTable::ProcessPendingDestroys() {
 
 void ObjectTable::FreeDestroyed() {
     Table& table = TheTable();
+    // Freeing one may destroy more: those are freed in a further round.
     while (!table.graveyard.empty()) {
         std::vector<Object*> dead;
+        dead.swap(table.freeing);
         dead.swap(table.graveyard);
         for (Object* object : dead) delete object;
+        dead.clear();
+        table.freeing.swap(dead);
     }
 }
 
