@@ -66,6 +66,26 @@ TEST(AudioSystem, AVoiceKeepsTheSettingsItIsGivenWithoutCopyingThemAgain) {
     EXPECT_EQ(voices.back()->Settings().rolloffCurve, settings.rolloffCurve);
 }
 
+// The frame walks its voices in room taken as they were made: the first frame after a race's
+// sounds join allocates nothing.
+TEST(AudioSystem, TheFirstFrameAfterVoicesAreMadeAllocatesNothing) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    AudioSystem system;
+    std::vector<std::shared_ptr<AudioVoice>> voices;
+    for (int i = 0; i < 9; ++i) {
+        voices.push_back(system.CreateVoice(OneSecond()));
+        voices.back()->Play();
+    }
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        system.Update(1.0 / 60);
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_TRUE(voices.back()->IsPlaying());
+}
+
 // A player that keeps one voice for all its sounds, as a footstep's handler does: made over for
 // each step, the voice starts afresh with the step's settings, and once it has held the longest
 // curve it allocates nothing more.

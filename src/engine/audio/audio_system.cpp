@@ -22,6 +22,8 @@ std::function<void(const AudioVoice&)>& StartListener() {
 AudioVoice::AudioVoice(AudioSystem& system, std::shared_ptr<SoundClip> clip, VoiceSettings settings)
     : _system(system), _clip(std::move(clip)), _settings(std::move(settings)) {
     _system._voices.push_back(this);
+    // The frame's walk over the voices has room for every voice made, taken as it is made.
+    _system._advancing.reserve(_system._voices.capacity());
 }
 
 AudioVoice::~AudioVoice() {
