@@ -66,5 +66,25 @@ TEST(TextDrawing, AScaleTweenReusesAFewGlyphSizesAndKeepsTheTextsSize) {
     EXPECT_NEAR(RasterScale(0.74f, true) / 0.74f, 1.0f, 0.05f);
 }
 
+// A count shows its digits one after another: the first digit of a look makes the ten, so the
+// frames that count up make no glyph, and a text without digits makes none of them.
+TEST(TextDrawing, TheFirstDigitOfALookMakesTheTenAndALetterMakesOnlyItself) {
+    TextSettings settings;
+    settings.size = 37;  // a size no other case draws
+    settings.wrap = false;
+    render::DrawList list;
+    const auto draw = [&](const char* text, const TextLook& look) {
+        const size_t before = GlyphCache::Shared().Size();
+        list.Clear();
+        DrawText(list, LayoutText(text, settings, {0, 0}), {0, 0}, 1.0f, look, {});
+        return GlyphCache::Shared().Size() - before;
+    };
+    EXPECT_EQ(draw("xy", {}), 2u);
+    EXPECT_EQ(draw("x7", {}), 10u) << "the seven and the nine other digits";
+    EXPECT_EQ(draw("0123456789", {}), 0u);
+    EXPECT_EQ(draw("3", {.outlineWidth = 3}), 10u) << "the ten outlines: the fills are made";
+    EXPECT_EQ(draw("9641", {.outlineWidth = 3}), 0u);
+}
+
 }  // namespace
 }  // namespace engine::text

@@ -1,5 +1,8 @@
 #include "engine/text/font_glyph_cache.h"
 
+#include <algorithm>
+#include <array>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
@@ -37,8 +40,21 @@ const GlyphImage& GlyphCache::Get(FontFile& font, uint32_t glyph, int pixels, bo
     const Key key{&font, glyph, pixels, static_cast<uint8_t>((bold ? 1 : 0) | (italic ? 2 : 0)),
                   outline};
     if (auto found = _glyphs.find(key); found != _glyphs.end()) return found->second;
-    return _glyphs.emplace(key, Rasterise(font, glyph, pixels, bold, italic, outline))
-        .first->second;
+    const GlyphImage& made =
+        _glyphs.emplace(key, Rasterise(font, glyph, pixels, bold, italic, outline)).first->second;
+    // A digit seldom shows alone: a count or a countdown goes through the others within seconds,
+    // so the first digit of a look makes all ten, and the frames that count make none.
+    FT_Face face = font.FaceAt(static_cast<float>(pixels));
+    std::array<uint32_t, 10> digits{};
+    for (uint32_t d = 0; d < 10; ++d) digits[d] = FT_Get_Char_Index(face, FT_ULong('0' + d));
+    if (std::find(digits.begin(), digits.end(), glyph) == digits.end()) return made;
+    for (const uint32_t digit : digits) {
+        Key other = key;
+        other.glyph = digit;
+        if (digit == 0 || _glyphs.contains(other)) continue;
+        _glyphs.emplace(other, Rasterise(font, digit, pixels, bold, italic, outline));
+    }
+    return made;
 }
 
 GlyphImage GlyphCache::Rasterise(FontFile& font, uint32_t glyph, int pixels, bool bold, bool italic,
