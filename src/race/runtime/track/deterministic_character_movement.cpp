@@ -2,20 +2,22 @@
 
 #include <fmt/format.h>
 #include <glm/glm.hpp>
+#include <iterator>
+#include <string_view>
 
+#include "core/terrain/terrain.h"
+#include "core/terrain/terrain_type.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "race/generation/cameras/camera_parameters.h"
-#include "core/terrain/terrain_type.h"
 #include "race/generation/waygates/way_gate.h"
 #include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/character_events.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race_manager.h"
 #include "race/runtime/track/race_behavior.h"
-#include "core/terrain/terrain.h"
 #include "race/simulation/gadgets/gadget_events.h"
 
 namespace game {
@@ -242,9 +244,12 @@ void DeterministicCharacterMovement::OnWayGateReached(WayGate& wayGate) {
     Character* character = _charater.Get();
     if (!character) return;
     if (character->isPlayer) {
-        engine::Log::Info(fmt::format("OnWayGateReached : {}   {}", wayGate.GetSceneObject().Name(),
-                                      glm::distance(wayGate.GetTransform().Position(),
-                                                    character->GetTransform().Position())),
+        // Written in the stack's room: the player passes a gate every second or so.
+        fmt::memory_buffer line;
+        fmt::format_to(
+            std::back_inserter(line), "OnWayGateReached : {}   {}", wayGate.GetSceneObject().Name(),
+            glm::distance(wayGate.GetTransform().Position(), character->GetTransform().Position()));
+        engine::Log::Info(std::string_view(line.data(), line.size()),
                           "DeterministicCharacterMovement");
     }
     RaceBehavior* race = character->currentRace
