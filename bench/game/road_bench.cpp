@@ -502,6 +502,14 @@ public:
     void Steps(int count) {
         for (int i = 0; i < count; ++i) Step();
     }
+    /// `count` frames, and as long as a player's game takes to draw them at 60 a second: the
+    /// bench's frames, unpaced, run several times faster on a quiet machine, and a screen's
+    /// opening moves would otherwise still run in the frames measured after it.
+    void Settle(int count) {
+        const auto began = Clock::now();
+        Steps(count);
+        while (Clock::now() - began < std::chrono::duration<double>(count / 60.0)) Step();
+    }
 
     /// Frames until `done` holds, for at most `seconds` of real time.
     bool Until(const std::function<bool()>& done, double seconds = 90) {
@@ -539,7 +547,7 @@ public:
     /// then the same screen held still.
     ScreenFigures Measure(std::string name, const std::function<void()>& eachFrame = {},
                           int settleFrames = kSettleFrames) {
-        Steps(settleFrames);
+        Settle(settleFrames);
         ScreenFigures figures;
         static_cast<Stretch&>(figures) = Frames(kMeasuredFrames, eachFrame);
         figures.name = std::move(name);
