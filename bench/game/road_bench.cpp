@@ -30,7 +30,9 @@
 // offset, for a symbolizer), and at the home page after each race. Without it, the blocks are
 // then followed afresh from the home page after the race to the home page after the second
 // race, and those held told: what each race adds. Beside each memory figure, the bench tells
-// the cameras on and the GL textures of a megapixel or more that the driver holds.
+// the cameras on and the GL textures of a megapixel or more that the driver holds. With
+// QUORVANE_BENCH_PEAK_SMAPS naming a file, the kernel's table of the process's mappings at the
+// race's peak is copied there, every mapping with its resident pages.
 #include <GLES3/gl31.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -48,6 +50,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <new>
 #include <string>
@@ -762,6 +765,9 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
         peakParts = benchsupport::MeasureResidentParts();
         peakAtlas = AtlasPages();
         peakCameras = LiveCameras();
+        // Every mapping at the peak, for a closer look at what is resident.
+        if (const char* file = std::getenv("QUORVANE_BENCH_PEAK_SMAPS"))
+            std::ofstream(file) << std::ifstream("/proc/self/smaps").rdbuf();
     };
     if (!player.TapWhenReachable("START") ||
         !player.Until([] { return Opened(UIIds::InGamePage); }, 60)) {

@@ -1,5 +1,7 @@
 #include "app/game_app.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kSimulatedFrame = 1.0 / 60.0;
+constexpr int kHeapArenas = 2;
 
 }  // namespace
 
@@ -71,6 +74,10 @@ GameApp::~GameApp() {
 }
 
 bool GameApp::Boot() {
+    // Every thread that allocates (the renderer's, the workers', the server's) would otherwise get
+    // a heap arena of its own, each keeping its freed room: two arenas hold the game's heap in
+    // several megabytes less. Set before the game's threads start.
+    ::mallopt(M_ARENA_MAX, kHeapArenas);
     engine::MainThread::Claim();
     if (_options.seed) engine::Random::Seed(*_options.seed);
     pellwick::ingame::editor::InGameEditor::SetEnabledForRun(_options.devtools);

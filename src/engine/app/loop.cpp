@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/app/frame_timing.h"
+#include "engine/app/read_only_pages.h"
 
 #include "engine/async/main_thread.h"
 #include "engine/async/scheduler.h"
@@ -77,6 +78,9 @@ void Loop::Step(double realDelta) {
     if (state.returnFreeMemory) {
         state.returnFreeMemory = false;
         ::malloc_trim(0);
+        // Much of the loading's code (and of the libraries' start-up) ran once: what runs again
+        // maps back in.
+        ReadOnlyPages::Unmap();
     }
     const double whole = std::chrono::duration<double, std::milli>(Watch::now() - began).count();
     FrameTimingManager::Record(whole - drawMilliseconds, drawMilliseconds);
