@@ -7,6 +7,7 @@
 #include "../support/offscreen_gl.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_atlas.h"
+#include "engine/render/world_frame.h"
 
 #include <memory>
 #include <vector>
@@ -330,6 +331,48 @@ TEST(GlRenderer, ATextureLetGoWhileNoFrameIsDrawnLeavesTheDriversMemoryAndTheNex
     EXPECT_NEAR(drawn.g, 1, 0.02f);
     EXPECT_NEAR(drawn.r, 0, 0.02f);
     renderer.EndFrame();
+}
+
+// A red square in front of a green one of the same place, the red drawn first: only the depth
+// buffer keeps the red in front. Each is wound both ways, so that no culling hides it.
+WorldFrame NearRedThenFarGreen() {
+    WorldFrame frame;
+    frame.drawSky = false;
+    frame.ambient = Color::Rgb(0xFFFFFF);
+    for (const auto& [z, color] : {std::pair{0.2f, 0xFF0000FFu}, std::pair{0.6f, 0xFF00FF00u}}) {
+        const auto first = static_cast<uint32_t>(frame.lit.vertices.size());
+        for (const auto& [x, y] : {std::pair{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}})
+            frame.lit.vertices.push_back({x, y, z, 0, 0, -1, color});
+        for (const uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u})
+            frame.lit.indices.push_back(first + i);
+    }
+    return frame;
+}
+
+// A picture drawn once, or the view of a closed screen, keeps its colour for the canvas and
+// lets its depth buffer go; the next frame drawn into it makes the depth again.
+TEST(GlRenderer, ATargetNotDrawnSinceTheLastScreenFrameLetsItsDepthGoUntilDrawnAgain) {
+    auto& gl = testsupport::OffscreenGl::At(16, 16);
+    Renderer& renderer = *gl.renderer;
+    const std::shared_ptr<Texture> target = Texture::RenderTarget(32, 16);
+    const auto drawTarget = [&] {
+        renderer.BeginTargetFrame(*target, Color::Rgb(0x000000));
+        renderer.DrawWorld(NearRedThenFarGreen());
+    };
+    const auto depthAfterScreenFrame = [&] {
+        renderer.BeginFrame(16, 16, Color::Rgb(0x000000));
+        renderer.EndFrame();
+        return renderer.Stats().targetDepthPixels;
+    };
+    drawTarget();
+    EXPECT_EQ(depthAfterScreenFrame(), 32 * 16) << "drawn in this frame: its depth stays";
+    EXPECT_EQ(depthAfterScreenFrame(), 0) << "not drawn since the last screen frame";
+    EXPECT_EQ(depthAfterScreenFrame(), 0);
+    drawTarget();
+    EXPECT_EQ(depthAfterScreenFrame(), 32 * 16);
+    const Color middle = renderer.ReadTexture(*target).Pixel(16, 8);
+    EXPECT_GT(middle.r, 0.5f) << "the nearer square stays in front, as a depth buffer keeps it";
+    EXPECT_LT(middle.g, 0.2f);
 }
 
 TEST(NullRenderer, CountsWorkButGivesNoPicture) {

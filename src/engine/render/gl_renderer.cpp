@@ -479,9 +479,11 @@ public:
     }
 
     void BeginTargetFrame(Texture& target, Color clear) override {
-        const RenderTarget& buffers = EnsureTarget(target);
+        RenderTarget& buffers = EnsureTarget(target);
         glBindFramebuffer(GL_FRAMEBUFFER, buffers.framebuffer);
         _boundFramebuffer = buffers.framebuffer;
+        if (!buffers.depth) MakeTargetDepth(target, buffers);
+        buffers.drawn = true;
         _timesStages = false;
         Begin(target.Width(), target.Height(), clear);
         // Drawn upside down, so that the texture's first row is the picture's top, as for every
@@ -493,6 +495,7 @@ public:
     // of the renderer's own and copied to the window's as they end: after a swap the window's
     // buffer may hold no picture to draw over, these keep theirs.
     void BeginFrame(int width, int height, Color clear) override {
+        LetUndrawnTargetsDepthGo();
         BindScreen(width, height);
         _screenKept = false;
         _timesStages = DrawTiming::On();
@@ -501,6 +504,7 @@ public:
 
     bool BeginPartialFrame(int width, int height, Color clear, const ClipRect& area) override {
         if (!_screenKept || _screenSize != glm::ivec2(width, height)) return false;
+        LetUndrawnTargetsDepthGo();
         BindScreen(width, height);
         _screenKept = false;
         _timesStages = DrawTiming::On();
@@ -549,6 +553,10 @@ public:
         _stats.gpuPrograms = LinkedPrograms();
         _stats.outlineBufferPixels =
             static_cast<int64_t>(_outlineBuffers.width) * _outlineBuffers.height;
+        for (const auto& [name, target] : _targets) {
+            if (target.depth)
+                _stats.targetDepthPixels += static_cast<int64_t>(target.width) * target.height;
+        }
         _width = width;
         _height = height;
         glViewport(0, 0, width, height);
@@ -1011,7 +1019,24 @@ private:
         int width = 0, height = 0;
         // The colour is in packed floats: asked for, and drawable by this GL.
         bool packedFloat = false;
+        bool drawn = false;  // since the last screen frame began
     };
+
+    // Every frame into a target clears its depth first: a target that was not drawn since the
+    // last screen frame (a picture drawn once, a closed screen's view) keeps its colour for the
+    // canvas and lets its depth buffer go, until it is drawn again.
+    void LetUndrawnTargetsDepthGo() {
+        for (auto& [name, target] : _targets) {
+            if (!target.drawn && target.depth && target.framebuffer) {
+                glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+                glDeleteRenderbuffers(1, &target.depth);
+                target.depth = 0;
+                _boundFramebuffer = target.framebuffer;
+            }
+            target.drawn = false;
+        }
+    }
 
     // A float target reads back only as floats; the picture is opaque, as the format has no
     // alpha, and brighter than white is white.
@@ -1328,10 +1353,10 @@ private:
     }
 
     // The texture and framebuffer of a render target, made at its size on first use.
-    const RenderTarget& EnsureTarget(Texture& texture) {
+    RenderTarget& EnsureTarget(Texture& texture) {
         if (texture.gpuOwner != this) TakeOver(texture);
         if (texture.gpuName != 0) {
-            const RenderTarget& made = _targets[texture.gpuName];
+            RenderTarget& made = _targets[texture.gpuName];
             if (made.width == texture.Width() && made.height == texture.Height()) return made;
         }
         if (texture.gpuName == 0) {
@@ -1385,6 +1410,12 @@ private:
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.gpuName,
                                0);
+        MakeTargetDepth(texture, target);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+
+    // The target's depth buffer, attached to its framebuffer, which is bound.
+    static void MakeTargetDepth(const Texture& texture, RenderTarget& target) {
         glGenRenderbuffers(1, &target.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
         const GLenum depth = FormatOf(texture).depth == TargetDepth::Bits16 ? GL_DEPTH_COMPONENT16
@@ -1392,7 +1423,6 @@ private:
         glRenderbufferStorage(GL_RENDERBUFFER, depth, target.width, target.height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                   target.depth);
-        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 
     static void DeleteTargetBuffers(RenderTarget& target) {

@@ -21,6 +21,7 @@ struct FrameStats {
     int gpuPrograms = 0;              // shader programs linked as the frame began
     int64_t uploadedPixels = 0;       // texture pixels sent this frame
     int64_t outlineBufferPixels = 0;  // of the outline pass's buffers, kept as the frame began
+    int64_t targetDepthPixels = 0;    // of the render targets' depth buffers, as the frame began
     int64_t freedTexturePixels = 0;   // of the textures let go as the frame began
     /// The heap gave its free memory back to the system as the frame began, a frame after
     /// large textures went.
