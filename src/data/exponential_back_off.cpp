@@ -35,6 +35,7 @@ void ExponentialBackOff::Reset() {
     _hasSucceeded = true;
     _currentDelay = _initialTimeToWaitMs;
     _repetitionIndex = 0;
+    ++_loopNumber;
     loopId = engine::Guid::NewGuid().ToString("N");
 }
 
@@ -50,7 +51,7 @@ engine::Task<std::optional<AsyncResult>> ExponentialBackOff::Attempt() {
 }
 
 engine::Task<bool> ExponentialBackOff::Run() {
-    const std::string loop = loopId;
+    const uint64_t loop = _loopNumber;
     while (true) {
         const std::optional<AsyncResult> result = co_await Attempt();
         if (!result) co_return false;
@@ -64,7 +65,7 @@ engine::Task<bool> ExponentialBackOff::Run() {
         if (_repetitionIndex >= _maximumRepetition && _maximumRepetition != -1)
             co_return FailedDefinitely();
         co_await engine::DelayRealtime(std::chrono::milliseconds(_currentDelay));
-        if (loopId != loop) co_return _hasSucceeded;
+        if (_loopNumber != loop) co_return _hasSucceeded;
         const float grown = engine::RoundHalfToEven(_multiplier * float(_currentDelay));
         _currentDelay = std::min(_maximumTimeToWaitMs, engine::RoundToInt32(grown));
     }
@@ -92,12 +93,12 @@ ExponentialBackOffAsync::ExponentialBackOffAsync(AsyncAction actionToRepeat,
       _asyncTimeoutMs(asyncTimeoutMs) {}
 
 engine::Task<std::optional<AsyncResult>> ExponentialBackOffAsync::Attempt() {
-    const std::string loop = loopId;
+    const uint64_t loop = LoopNumber();
     const engine::Task<AsyncResult> attempt = _asyncActionToRepeat(loopId, RepetitionIndex());
     const engine::Task<void> timeout =
         engine::DelayRealtime(std::chrono::milliseconds(_asyncTimeoutMs));
     const size_t first = co_await engine::WhenAny({attempt, timeout});
-    if (loopId != loop) co_return std::nullopt;
+    if (LoopNumber() != loop) co_return std::nullopt;
     // A late attempt counts as a retryable failure.
     co_return first == 0 ? attempt.Result() : AsyncResult::FAILED_RETRYABLE;
 }

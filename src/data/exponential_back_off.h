@@ -47,6 +47,8 @@ protected:
 
     /// One attempt's answer; none when the loop was abandoned while it ran.
     virtual engine::Task<std::optional<AsyncResult>> Attempt();
+    /// Tells the loops apart as `loopId` does, without copying a text at each attempt.
+    uint64_t LoopNumber() const { return _loopNumber; }
 
     std::string loopId;
 
@@ -63,6 +65,7 @@ private:
     float _multiplier;
     int _maximumRepetition;
     std::string _logEmitterId;
+    uint64_t _loopNumber = 0;
     int _repetitionIndex = 0;
     bool _hasFailed = false;
     bool _hasSucceeded = true;

@@ -15,6 +15,7 @@
 #include "engine/text/base64.h"
 #include "engine/time/clock.h"
 #include "services/core/session_events.h"
+#include "support/allocation_counter.h"
 #include "zemalytics_fixture.h"
 
 namespace pellwick::analytics::zemalytics {
@@ -137,6 +138,46 @@ TEST_F(ZemalyticsTest, AStoredEventHandedOnStaysListedUntilItsBatchIsOnDisk) {
     for (const std::string& id : provider->UserEvents()->BatchIds())
         inABatch = inABatch || onDisk(id).find("kept") != std::string::npos;
     EXPECT_TRUE(inABatch);
+}
+
+// A batch goes out as one publish every few seconds: after the first, the publish reuses its
+// request, its worker's job and its body's room, and costs the game's thread no allocation
+// from the batch handed over to the server's answer read.
+TEST_F(ZemalyticsTest, APublishAfterTheFirstAllocatesNothingOnTheGameThread) {
+    StartGame();
+    Await(provider->FlushPendingData());
+    for (int i = 0; i < 60; ++i) {
+        AnalyticsParameters parameters{{"n", i}, {"screen", "home_page"}};
+        hub->SendEvent("Race End", 1, &parameters);
+    }
+    RunFrames(1);
+    ZemalyticsUserEventsController& events = *provider->UserEvents();
+    ASSERT_FALSE(events.BatchIds().empty());
+    const auto batch =
+        store->GetObject<data::batching::Batch<AnalyticsEvent>>(events.BatchIds().back());
+    ASSERT_TRUE(batch);
+    ASSERT_EQ(batch->Count(), 60);
+    server->ClearRequests();
+    const bool counts = ::engine::testing::AllocationCounter::Available();
+    size_t allocations = 0;
+    for (int publish = 0; publish < 6; ++publish) {
+        ::engine::testing::AllocationCounter counter;
+        const engine::Task<data::batching::BATCH_RESPONSE> sent = events.ProcessEventsBatch(batch);
+        // The game's clock stands still: only the publish moves.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!sent.IsCompleted() && std::chrono::steady_clock::now() < until) {
+            RunFrames(1, 0.0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (counts && publish >= 2) allocations += counter.Count();
+        ASSERT_TRUE(sent.IsCompleted());
+        EXPECT_EQ(sent.Result(), data::batching::BATCH_RESPONSE::REMOVE) << publish;
+    }
+    EXPECT_EQ(allocations, 0u) << "a publish allocated on the game thread";
+    // Each publish carried the whole batch and the service took it under the token (it keeps
+    // each event once, by its id).
+    EXPECT_EQ(PublishCount("user_events", "race_end"), 6u);
+    EXPECT_EQ(WaitForMessages("user_events", 60, "race_end").size(), 60u);
 }
 
 TEST_F(ZemalyticsTest, APurchaseIsPublishedAtOnceInARequestOfItsOwnKind) {

@@ -148,5 +148,43 @@ TEST_F(ExponentialBackOffTest, RetriesWithoutEndKeepOneWaitAndAllocateNothing) {
     EXPECT_TRUE(loop.HasSucceeded());
 }
 
+// The same for a loop of asynchronous attempts, as the analytics token's loop retries while
+// the device is offline: an attempt that fails at once costs its retry nothing, and a loop
+// abandoned by a new start still stops.
+TEST_F(ExponentialBackOffTest, AsynchronousRetriesAllocateNothingAndANewStartAbandonsTheOldLoop) {
+    int attempts = 0;
+    bool online = false;
+    auto& loop = engine::New<ExponentialBackOffAsync>(
+        [&](const std::string&, int) {
+            ++attempts;
+            return engine::Task<AsyncResult>::FromResult(online ? AsyncResult::SUCCEEDED
+                                                                : AsyncResult::FAILED_RETRYABLE);
+        },
+        1, 1, 1, 5, "Test", -1);
+    made.push_back(&loop);
+    const engine::Task<bool> first = loop.Start();
+    // The scheduler's lists grow to hold the attempts' time-outs that wait side by side.
+    RunFor(3000);
+    const int before = attempts;
+    size_t allocations = 0;
+    {
+        const bool counts = engine::testing::AllocationCounter::Available();
+        engine::testing::AllocationCounter counter;
+        RunFor(1000);
+        if (counts) allocations = counter.Count();
+    }
+    EXPECT_GT(attempts - before, 300) << "an attempt every millisecond or so";
+    EXPECT_EQ(allocations, 0u) << "a retry allocated";
+
+    const engine::Task<bool> second = loop.Start();
+    RunFor(5);
+    ASSERT_TRUE(first.IsCompleted()) << "the abandoned loop went on";
+    EXPECT_FALSE(first.Result());
+    online = true;
+    RunFor(5);
+    ASSERT_TRUE(second.IsSucceeded());
+    EXPECT_TRUE(second.Result());
+}
+
 }  // namespace
 }  // namespace pellwick::data

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "engine/async/completion_source.h"
 #include "engine/async/main_thread.h"
 #include "engine/async/routine.h"
 #include "engine/async/scheduler.h"
 #include "engine/async/semaphore.h"
 #include "engine/async/when.h"
+#include "engine/async/worker_job.h"
 #include "engine/async/workers.h"
 #include "engine/base/log.h"
 #include "engine/time/clock.h"
@@ -241,6 +245,62 @@ TEST_F(TaskTest, WorkerResultsArriveAtTheStartOfAFrame) {
     const Task<int> task = Workers::Run<int>(WorkerPool::Disk, [] { return 7; });
     while (Workers::InFlight() > 0 && !task.IsCompleted()) RunFrames();
     EXPECT_EQ(task.Result(), 7);
+    EXPECT_EQ(Workers::InFlight(), 0);
+}
+
+// A job run again and again works in its own room and costs the game's thread nothing once
+// warmed; its failure fails the run, and a job dropped while it runs leaves the worker its room.
+TEST_F(TaskTest, AWorkerJobRunsAgainInItsRoomWithoutAllocatingAndSurvivesItsOwner) {
+    struct Room {
+        int input = 0;
+        std::string output;
+    };
+    const auto runToEnd = [](const Task<void>& run) {
+        while (!run.IsCompleted()) {
+            RunFrames();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    WorkerJob<Room> job(WorkerPool::Compute, [](Room& room) {
+        if (room.input < 0) throw std::runtime_error("no negative input");
+        room.output = std::string(40, char('a' + room.input % 26));
+    });
+    size_t allocations = 0;
+    for (int i = 0; i < 10; ++i) {
+        Task<void> run;
+        {
+            testing::AllocationCounter counter;
+            job.Room().input = i;
+            run = job.Run();
+            if (i >= 2) allocations += counter.Count();
+        }
+        EXPECT_TRUE(job.IsRunning());
+        EXPECT_THROW(job.Run(), std::logic_error);
+        runToEnd(run);
+        EXPECT_TRUE(run.IsSucceeded());
+        EXPECT_EQ(job.Room().output, std::string(40, char('a' + i))) << i;
+    }
+    if (testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+
+    job.Room().input = -1;
+    const Task<void> failed = job.Run();
+    runToEnd(failed);
+    EXPECT_TRUE(failed.IsFaulted());
+    EXPECT_FALSE(job.IsRunning());
+
+    // The owner goes while its job runs: the worker still has its room, and the run still ends.
+    std::atomic<bool> release{false};
+    Task<void> orphan;
+    {
+        WorkerJob<Room> dropped(WorkerPool::Compute, [&release](Room& room) {
+            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            room.output = std::string(100, 'z');
+        });
+        orphan = dropped.Run();
+    }
+    release = true;
+    runToEnd(orphan);
+    EXPECT_TRUE(orphan.IsSucceeded());
     EXPECT_EQ(Workers::InFlight(), 0);
 }
 

@@ -317,6 +317,54 @@ TEST_F(WebRequestTest, ARequestSentAgainKeepsWhatItCarriesFollowsTheServerAndAll
     EXPECT_EQ(Workers::InFlight(), 0);
 }
 
+// A publish goes again with a new body: between transfers the body and headers change, the
+// content type stays, and a body moved in takes no new room on the game's thread; while a
+// transfer runs they cannot change.
+TEST_F(WebRequestTest, ARequestSentAgainTakesANewBodyAndHeaderBetweenTransfersOnly) {
+    TestHttpServer server([](const ReceivedExchange& received) {
+        return TestHttpServer::Answer(200, "OK", received.body);
+    });
+    WebRouting::SetLocalServer(server.Port());
+    WebRequest request =
+        WebRequest::Post("http://quorvane.localhost/topic", "{\"n\":0}", "application/json");
+    request.SetHeader("Authorization", "Bearer one");
+    const Task<WebResponse> running = request.Resend();
+    EXPECT_THROW(request.SetBody("late"), std::logic_error);
+    EXPECT_THROW(request.SetHeader("Authorization", "Bearer late"), std::logic_error);
+    EXPECT_EQ(Await(running).body, "{\"n\":0}");
+
+    request.SetHeader("Authorization", "Bearer two");
+    std::vector<std::string> bodies;
+    for (int i = 1; i <= 12; ++i)
+        bodies.push_back("{\"n\":" + std::to_string(i) + ",\"pad\":\"" + std::string(64, 'x') +
+                         "\"}");
+    size_t allocations = 0;
+    for (int i = 1; i <= 12; ++i) {
+        Task<WebResponse> sent;
+        {
+            testing::AllocationCounter counter;
+            request.SetBody(std::move(bodies[size_t(i - 1)]));
+            sent = request.Resend();
+            if (i > 2) allocations += counter.Count();
+        }
+        // The answer is read where it lies.
+        while (!sent.IsCompleted()) {
+            RunFrames(1);
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_TRUE(sent.Result().body.starts_with("{\"n\":" + std::to_string(i) + ","))
+            << sent.Result().body;
+    }
+    if (testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    const std::vector<ReceivedExchange> received = server.Received();
+    ASSERT_EQ(received.size(), 13u);
+    EXPECT_EQ(received.front().Header("authorization").value_or(""), "Bearer one");
+    for (size_t i = 1; i < received.size(); ++i) {
+        EXPECT_EQ(received[i].Header("authorization").value_or(""), "Bearer two") << i;
+        EXPECT_EQ(received[i].Header("content-type").value_or(""), "application/json") << i;
+    }
+}
+
 TEST_F(WebRequestTest, RoutesTheLocalHostToTheLocalServerOnAnyPort) {
     testing::TempFolder folder;
     localserver::ServerOptions options;

@@ -1,5 +1,6 @@
 #include "analytics/backend/pub_sub_client.h"
 
+#include "engine/async/task_end.h"
 #include "engine/async/workers.h"
 
 #include <vector>
@@ -188,6 +189,23 @@ bool PubSubClient::IsTokenValid() {
     return false;
 }
 
+/// A topic's request, made at its first publish and sent again with each body after, with the
+/// token it carries.
+struct PubSubClient::KeptTopic {
+    std::string endpoint;
+    std::optional<engine::WebRequest> request;
+    std::string token;
+};
+
+void PubSubClient::OnPublishFailed(const engine::WebResponse& response, std::string_view json) {
+    engine::Log::Error(fmt::format("Failed to send message to Pub/Sub. [{}][{}] {} // {}",
+                                   int(response.result), response.status, response.error, json),
+                       kEmitter);
+    // A token the service no longer knows (its data was reset) is never good again before its
+    // end: the next attempt fetches a new one.
+    if (response.status == 401) _tokenMetaData = {};
+}
+
 engine::Task<PUB_SUB_RESPONSE> PubSubClient::PushMessage(std::string json, std::string endpoint) {
     if (!IsTokenValid()) co_return PUB_SUB_RESPONSE::GLOBAL_RETRYABLE_FAILURE;
     if (!IsOnline(_onlineChecker)) co_return PUB_SUB_RESPONSE::GLOBAL_RETRYABLE_FAILURE;
@@ -196,12 +214,39 @@ engine::Task<PUB_SUB_RESPONSE> PubSubClient::PushMessage(std::string json, std::
     request.SetTimeout(kPublishTimeoutSeconds);
     const engine::WebResponse response = co_await request.Send();
     if (response.IsSuccess()) co_return PUB_SUB_RESPONSE::SUCCESS;
-    engine::Log::Error(fmt::format("Failed to send message to Pub/Sub. [{}][{}] {} // {}",
-                                   int(response.result), response.status, response.error, json),
-                       kEmitter);
-    // A token the service no longer knows (its data was reset) is never good again before its
-    // end: the next attempt fetches a new one.
-    if (response.status == 401) _tokenMetaData = {};
+    OnPublishFailed(response, json);
+    co_return PUB_SUB_RESPONSE::LOCAL_RETRYABLE_FAILURE;
+}
+
+int PubSubClient::KeepTopic(std::string endpoint) {
+    _topics.push_back(std::make_unique<KeptTopic>());
+    _topics.back()->endpoint = std::move(endpoint);
+    return int(_topics.size()) - 1;
+}
+
+engine::Task<PUB_SUB_RESPONSE> PubSubClient::PushToTopic(std::string json, int topic) {
+    if (topic < 0 || size_t(topic) >= _topics.size())
+        throw std::out_of_range("no kept Pub/Sub topic " + std::to_string(topic));
+    KeptTopic& kept = *_topics[size_t(topic)];
+    if (kept.request && kept.request->IsSent() && !kept.request->IsDone())
+        co_return co_await PushMessage(std::move(json), kept.endpoint);
+    if (!IsTokenValid()) co_return PUB_SUB_RESPONSE::GLOBAL_RETRYABLE_FAILURE;
+    if (!IsOnline(_onlineChecker)) co_return PUB_SUB_RESPONSE::GLOBAL_RETRYABLE_FAILURE;
+    if (!kept.request) {
+        kept.request.emplace(engine::WebRequest::Post(kept.endpoint, {}, "application/json"));
+        kept.request->SetTimeout(kPublishTimeoutSeconds);
+    }
+    engine::WebRequest& request = *kept.request;
+    if (kept.token.empty() || kept.token != _tokenMetaData.AccessToken) {
+        kept.token = _tokenMetaData.AccessToken;
+        request.SetHeader("Authorization", "Bearer " + kept.token);
+    }
+    request.SetBody(std::move(json));
+    const engine::Task<engine::WebResponse> sent = request.Resend();
+    co_await engine::Ended(sent);
+    const engine::WebResponse& response = sent.Result();
+    if (response.IsSuccess()) co_return PUB_SUB_RESPONSE::SUCCESS;
+    OnPublishFailed(response, request.Body());
     co_return PUB_SUB_RESPONSE::LOCAL_RETRYABLE_FAILURE;
 }
 

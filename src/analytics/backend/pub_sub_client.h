@@ -1,14 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/async/task.h"
 #include "engine/object/object.h"
 #include "engine/object/ref.h"
 
+namespace engine {
+struct WebResponse;
+}
 namespace pellwick::backend::connectivity {
 class OnlineCheckerService;
 }
@@ -93,6 +98,13 @@ public:
     ~PubSubClient() override;
 
     engine::Task<PUB_SUB_RESPONSE> PushMessage(std::string json, std::string endpoint);
+    /// A topic whose publishes go through one request kept for it: `PushToTopic` sends it again
+    /// with each new body, so that a publish after the first allocates nothing on the game
+    /// thread. The number names the topic for `PushToTopic`.
+    int KeepTopic(std::string endpoint);
+    /// As `PushMessage` to the kept topic; a publish asked while the topic's last one is still
+    /// under way goes through a request of its own.
+    engine::Task<PUB_SUB_RESPONSE> PushToTopic(std::string json, int topic);
     /// Runs the token loop; ends when it has a token or gave up.
     engine::Task<void> FetchToken();
     /// A token with at least 60 seconds left; otherwise starts a fetch (when none runs).
@@ -107,8 +119,14 @@ public:
     int64_t Now() const;
 
 private:
+    struct KeptTopic;
+
     engine::Task<bool> RunTokenLoop();
     engine::Task<data::AsyncResult> RetrieveToken();
+    /// Logs a publish that failed and forgets a token that the service refused.
+    void OnPublishFailed(const engine::WebResponse& response, std::string_view json);
+
+    std::vector<std::unique_ptr<KeptTopic>> _topics;
 
     engine::Owned<data::ExponentialBackOffAsync> _fetchTokenBackOff;
     engine::Ref<backend::connectivity::OnlineCheckerService> _onlineChecker;

@@ -9,6 +9,7 @@
 #include "backend/staff/pellwicker_checker_service.h"
 #include "data/data_cache_local.h"
 #include "engine/app/loop.h"
+#include "engine/async/task_end.h"
 #include "engine/async/workers.h"
 #include "engine/base/log.h"
 #include "engine/reflect/reflect.h"
@@ -132,24 +133,46 @@ engine::Task<void> ZemalyticsEventsController::SendPendingEvents() {
     return _batchManager->Flush();
 }
 
+void ZemalyticsEventsController::WriteBody(BodyRoom& room) {
+    std::vector<AnalyticsEvent> events = room.batch->itemsToBatch;
+    std::vector<engine::JsonValue> messages;
+    messages.reserve(events.size());
+    for (AnalyticsEvent& event : events) {
+        messages.push_back(MessageWriter::GenerateMessageAttributesFromList(event));
+    }
+    room.body = MessageWriter::Body(messages);
+}
+
+int ZemalyticsEventsController::Topic() {
+    if (_topic < 0) _topic = _pubSubClient->KeepTopic(PublishEventsUrl());
+    return _topic;
+}
+
 engine::Task<BATCH_RESPONSE> ZemalyticsEventsController::ProcessEventsBatch(
     std::shared_ptr<const data::batching::Batch<AnalyticsEvent>> batch) {
     if (!batch || batch->itemsToBatch.empty()) co_return BATCH_RESPONSE::REMOVE;
     // The events are read, and the messages and the body made, on a worker: a batch of a
     // hundred events is thousands of small strings that a frame should not pay for. The batch
-    // is not changed while it is being sent.
-    const std::string body =
-        co_await engine::Workers::Run<std::string>(engine::WorkerPool::Compute, [batch] {
-            std::vector<AnalyticsEvent> events = batch->itemsToBatch;
-            std::vector<engine::JsonValue> messages;
-            messages.reserve(events.size());
-            for (AnalyticsEvent& event : events) {
-                messages.push_back(MessageWriter::GenerateMessageAttributesFromList(event));
-            }
-            return MessageWriter::Body(messages);
+    // is not changed while it is being sent. The worker's job is made once, so that a publish
+    // costs the game's thread no closure, and the body is moved, never copied.
+    std::string body;
+    if (_bodyJob.IsRunning()) {
+        body = co_await engine::Workers::Run<std::string>(engine::WorkerPool::Compute, [batch] {
+            BodyRoom room{batch, {}};
+            WriteBody(room);
+            return std::move(room.body);
         });
-    Background(SendToPellwickersTopic(body, _pubSubClient));
-    const PUB_SUB_RESPONSE result = co_await _pubSubClient->PushMessage(body, PublishEventsUrl());
+    } else {
+        _bodyJob.Room().batch = std::move(batch);
+        const engine::Task<void> written = _bodyJob.Run();
+        co_await engine::Ended(written);
+        _bodyJob.Room().batch.reset();
+        written.Result();  // a failure of the worker fails the publish
+        body = std::move(_bodyJob.Room().body);
+    }
+    if (backend::staff::IsPellwickUserStatic::IsPellwickUser())
+        Background(SendToPellwickersTopic(body, _pubSubClient));
+    const PUB_SUB_RESPONSE result = co_await _pubSubClient->PushToTopic(std::move(body), Topic());
     switch (result) {
         case PUB_SUB_RESPONSE::SUCCESS:
         case PUB_SUB_RESPONSE::LOCAL_FATAL_FAILURE:
@@ -268,8 +291,9 @@ engine::Task<AsyncResult> ZemalyticsUserPropertiesController::FlushUserPropertie
     if (!_isDirty) co_return AsyncResult::SUCCEEDED;
     _isDirty = false;
     const uint64_t publish = ++_publishes;
+    if (_topic < 0) _topic = _pubSubClient->KeepTopic(PublishUserPropertiesUrl());
     const PUB_SUB_RESPONSE result =
-        co_await _pubSubClient->PushMessage(GenerateUserPropMessage(), PublishUserPropertiesUrl());
+        co_await _pubSubClient->PushToTopic(GenerateUserPropMessage(), _topic);
     if (result == PUB_SUB_RESPONSE::SUCCESS) {
         _lastPublished = std::max(_lastPublished, publish);
         co_return AsyncResult::SUCCEEDED;

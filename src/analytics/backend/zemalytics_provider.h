@@ -10,6 +10,7 @@
 #include "data/batch_manager.h"
 #include "data/date/date_service.h"
 #include "data/exponential_back_off.h"
+#include "engine/async/worker_job.h"
 #include "services/core/service.h"
 
 namespace pellwick::analytics {
@@ -81,7 +82,19 @@ public:
     static engine::Ref<backend::connectivity::OnlineCheckerService>& OnlineChecker();
 
 private:
+    /// What the body's worker reads and writes: the batch in, the body out.
+    struct BodyRoom {
+        std::shared_ptr<const data::batching::Batch<AnalyticsEvent>> batch;
+        std::string body;
+    };
+
+    /// The body of the publish of the room's batch; on a worker.
+    static void WriteBody(BodyRoom& room);
+    int Topic();
+
     engine::Owned<data::batching::BatchManager<AnalyticsEvent>> _batchManager;
+    engine::WorkerJob<BodyRoom> _bodyJob{engine::WorkerPool::Compute, &WriteBody};
+    int _topic = -1;
     bool _flushAfterEach;
 };
 
@@ -133,6 +146,7 @@ public:
     const AttributeList& Properties() const { return *_userProps; }
 
 private:
+    int _topic = -1;
     void Store();
     void OnFocusChanged(bool) { TriggerFlusher(); }
     void OnDestroyed() override { Dispose(); }

@@ -1,5 +1,6 @@
 #include "engine/async/scheduler.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/async/completion_source.h"
@@ -133,7 +134,12 @@ void Scheduler::Run(FramePhase phase) {
         }
     }
     std::vector<Entry>& queue = phaseQueue.queue;
-    // Work added while this phase ran goes after what keeps waiting.
+    // Work added while this phase ran goes after what keeps waiting. The lists trade places
+    // from one run to the next: each grows by doubling, as a push would, so that a count of
+    // waits that wavers (a retry's time-outs) stops making room once each list has seen the
+    // most.
+    const size_t needed = later.size() + queue.size();
+    if (later.capacity() < needed) later.reserve(std::max(needed, 2 * later.capacity()));
     later.insert(later.end(), std::make_move_iterator(queue.begin()),
                  std::make_move_iterator(queue.end()));
     queue.clear();

@@ -518,18 +518,35 @@ WebMethod WebRequest::Method() const { return _transfer->method; }
 
 const std::string& WebRequest::Url() const { return _transfer->url; }
 
+namespace {
+
+void ThrowWhileRunning(const Transfer& transfer, const char* what) {
+    if (transfer.sent && !transfer.done)
+        throw std::logic_error(
+            fmt::format("{} set while the request to {} runs", what, transfer.url));
+}
+
+}  // namespace
+
 void WebRequest::SetHeader(std::string name, std::string value) {
-    if (_transfer->sent) throw std::logic_error("a header set after the request was sent");
+    ThrowWhileRunning(*_transfer, "a header");
     std::erase_if(_transfer->headers,
                   [&](const WebHeader& header) { return EqualsIgnoreCase(header.name, name); });
     _transfer->headers.push_back({std::move(name), std::move(value)});
 }
 
 void WebRequest::SetBody(std::string bytes, std::string contentType) {
-    if (_transfer->sent) throw std::logic_error("a body set after the request was sent");
+    ThrowWhileRunning(*_transfer, "a body");
     _transfer->body = std::move(bytes);
     _transfer->contentType = std::move(contentType);
 }
+
+void WebRequest::SetBody(std::string bytes) {
+    ThrowWhileRunning(*_transfer, "a body");
+    _transfer->body = std::move(bytes);
+}
+
+const std::string& WebRequest::Body() const { return _transfer->body; }
 
 void WebRequest::SetTimeout(int seconds) { _transfer->timeout = std::max(seconds, 0); }
 
@@ -545,7 +562,7 @@ std::string WebRequest::CurrentUrl() const {
 }
 
 void WebRequest::SetBodySink(BodySink sink) {
-    if (_transfer->sent) throw std::logic_error("a body sink set after the request was sent");
+    ThrowWhileRunning(*_transfer, "a body sink");
     _transfer->sink = std::move(sink);
 }
 

@@ -96,10 +96,16 @@ public:
     WebMethod Method() const;
     const std::string& Url() const;
 
+    // The setters below work before the first transfer and between transfers, for a request
+    // that is sent again (`Resend`); they throw std::logic_error while a transfer runs.
+
     /// Sets a request header; a later one of the same name replaces it.
     void SetHeader(std::string name, std::string value);
     /// The body and its content type (empty: none).
-    void SetBody(std::string bytes, std::string contentType = {});
+    void SetBody(std::string bytes, std::string contentType);
+    /// The body, keeping the content type set before: a body moved in allocates nothing.
+    void SetBody(std::string bytes);
+    const std::string& Body() const;
     /// Whole seconds of real time that the transfer may take; 0 (the default) waits for ever.
     void SetTimeout(int seconds);
     int Timeout() const;
@@ -121,8 +127,10 @@ public:
     Task<WebResponse> Send();
     /// Sends the request once more as it stands (method, address, headers, body), once its last
     /// transfer has ended, or for the first time; the room the request and its route took is
-    /// kept, so that a request sent again and again, as a ping, allocates nothing more on this
-    /// thread. Throws std::logic_error while a transfer runs.
+    /// kept, so that a request sent again and again, as a ping or a publish with a new body,
+    /// allocates nothing more on this thread (await it with `Ended` and read the answer with
+    /// `Result`: awaiting the task copies the answer). Throws std::logic_error while a transfer
+    /// runs.
     Task<WebResponse> Resend();
     /// Ends the transfer now; nothing once it has ended.
     void Abort();
