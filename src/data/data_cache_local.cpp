@@ -262,11 +262,19 @@ std::optional<std::string> DataCacheLocal::GetStringFromFile(std::string_view ke
     return _fileStorage->GetString(key, std::move(fallback));
 }
 
+bool DataCacheLocal::CopyStringFromFile(std::string_view key, std::string& into) {
+    if (!_fileStorage)
+        throw std::logic_error("DataCacheLocal: the file store is used before start");
+    return _fileStorage->CopyString(key, into);
+}
+
 bool DataCacheLocal::SetStringInFile(std::string_view key, std::string_view value) {
-    if (GetStringFromFile(key, std::string()).value_or("") == value) return false;
+    if (!_fileStorage)
+        throw std::logic_error("DataCacheLocal: the file store is used before start");
+    if (_fileStorage->Holds(key, value)) return false;
     if (!_fileStorage->SetString(key, value)) return false;
     // An object decoded from the old text would be read in place of the new one.
-    _cache.erase(std::string(key));
+    if (const auto found = _cache.find(key); found != _cache.end()) _cache.erase(found);
     AddCacheKey(key);
     return true;
 }
@@ -287,8 +295,10 @@ void DataCacheLocal::SetStringInFileStatic(std::string_view key, std::string_vie
     FileStorage::SetStringSoonStatic(key, value);
 }
 
-bool DataCacheLocal::StoreText(std::string_view key, std::string text, Entry value) {
-    if (FileText(key).value_or("") == text) return false;
+bool DataCacheLocal::StoreText(std::string_view key, std::string_view text, Entry value) {
+    if (!_fileStorage)
+        throw std::logic_error("DataCacheLocal: the file store is used before start");
+    if (_fileStorage->Holds(key, text)) return false;
     if (!_fileStorage->SetString(key, text)) return false;
     Remember(key, std::move(value));
     AddCacheKey(key);
@@ -314,10 +324,38 @@ void DataCacheLocal::AddCacheKey(std::string_view key) {
 
 std::string DataCacheLocal::Encode(const void* value, const engine::TypeInfo& type, bool wrap) {
     std::string text;
+    EncodeInto(text, value, type, wrap);
+    return text;
+}
+
+void DataCacheLocal::EncodeInto(std::string& text, const void* value, const engine::TypeInfo& type,
+                                bool wrap) {
+    text.clear();
+    if (!value) {
+        text = wrap ? "{\"value\":null}" : "null";
+        return;
+    }
     if (wrap) text = "{\"value\":";
     engine::AppendJsonValue(text, value, type);
     if (wrap) text += '}';
-    return text;
+}
+
+bool DataCacheLocal::StoreObject(std::string_view key, const void* value,
+                                 const engine::TypeInfo& type, bool wrap, Entry entry) {
+    // Encoded into room kept from one store to the next; a store inside an encoding (none
+    // today) would find the room taken and use its own.
+    if (_encoding) return StoreText(key, Encode(value, type, wrap), std::move(entry));
+    _encoding = true;
+    EncodeInto(_encoded, value, type, wrap);
+    bool stored = false;
+    try {
+        stored = StoreText(key, _encoded, std::move(entry));
+    } catch (...) {
+        _encoding = false;
+        throw;
+    }
+    _encoding = false;
+    return stored;
 }
 
 bool DataCacheLocal::Decode(std::string_view text, const engine::TypeInfo& type, void* out,
@@ -446,8 +484,10 @@ bool DataCacheLocal::HasDataKey(std::string_view key) {
 
 bool DataCacheLocal::DeleteKey(std::string_view key) {
     if (!HasDataKey(key)) return false;
-    _cache.erase(std::string(key));
-    if (std::erase(*_dataCacheKeysList, std::string(key)) > 0) updatedKeysList = true;
+    if (const auto found = _cache.find(key); found != _cache.end()) _cache.erase(found);
+    if (std::erase_if(*_dataCacheKeysList,
+                      [key](const std::string& known) { return known == key; }) > 0)
+        updatedKeysList = true;
     Preferences::DeleteKey(key);
     if (_fileStorage) _fileStorage->DeleteKey(key);
     // Written behind the frame: a key deleted and killed at once comes back whole at worst.

@@ -136,6 +136,8 @@ public:
     std::optional<std::string> GetStringFromFile(std::string_view key,
                                                  std::optional<std::string> fallback = {});
     bool SetStringInFile(std::string_view key, std::string_view value);
+    /// `GetStringFromFile` into `into`, whose room is kept: nothing when the key has no text.
+    bool CopyStringFromFile(std::string_view key, std::string& into);
     static std::optional<std::string> GetStringFromFileStatic(
         std::string_view key, std::optional<std::string> fallback = {});
     /// Through the open store when there is one, written on the disk worker
@@ -244,7 +246,10 @@ private:
     std::shared_ptr<T> Cached(std::string_view key) const;
     std::optional<std::string> FileText(std::string_view key);
     /// Writes `text` when it differs from the stored text, caching `value`.
-    bool StoreText(std::string_view key, std::string text, Entry value);
+    bool StoreText(std::string_view key, std::string_view text, Entry value);
+    /// `StoreText` of the value's encoding, made in kept room.
+    bool StoreObject(std::string_view key, const void* value, const engine::TypeInfo& type,
+                     bool wrap, Entry entry);
     void Remember(std::string_view key, Entry value);
     void AddCacheKey(std::string_view key);
     void SetDurationForKey(std::string_view key, double milliseconds);
@@ -256,6 +261,9 @@ private:
     void OnDestroyed() override;
 
     static std::string Encode(const void* value, const engine::TypeInfo& type, bool wrap);
+    /// The encoding of `value` (null: a null value) into `text`, whose room is kept.
+    static void EncodeInto(std::string& text, const void* value, const engine::TypeInfo& type,
+                           bool wrap);
     /// Decodes into `out`; false, logged and with the reason in `error`, for a malformed text.
     static bool Decode(std::string_view text, const engine::TypeInfo& type, void* out, bool wrap,
                        std::string& error);
@@ -270,6 +278,8 @@ private:
     std::unordered_map<std::string, Entry, engine::OrderedHash<std::string>, std::equal_to<>>
         _cache;
     std::shared_ptr<std::vector<std::string>> _dataCacheKeysList;
+    std::string _encoded;  // the room `StoreObject` encodes in
+    bool _encoding = false;
     bool updatedKeysList = false;
     bool _listening = false;
 };
@@ -309,9 +319,9 @@ std::shared_ptr<T> DataCacheLocal::GetObject(std::string_view key, std::shared_p
 template <class T>
 bool DataCacheLocal::SetObject(std::string_view key, std::shared_ptr<T> value,
                                bool wrapInCacheObject) {
-    std::string text = value ? Encode(value.get(), engine::TypeOf<T>(), wrapInCacheObject)
-                             : std::string(wrapInCacheObject ? "{\"value\":null}" : "null");
-    return StoreText(key, std::move(text), Entry{value, &typeid(T)});
+    const void* const raw = value.get();
+    return StoreObject(key, raw, engine::TypeOf<T>(), wrapInCacheObject,
+                       Entry{std::move(value), &typeid(T)});
 }
 
 template <class T>

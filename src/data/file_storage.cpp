@@ -8,6 +8,7 @@
 #include "engine/app/loop.h"
 #include "engine/async/main_thread.h"
 #include "engine/async/scheduler.h"
+#include "engine/async/worker_job.h"
 #include "engine/async/workers.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/json.h"
@@ -24,13 +25,16 @@ namespace pellwick::data {
 using logging::ZemLog;
 
 /// What the instance shares with its delayed flush, which may outlive it.
-struct FileStorage::State {
+struct FileStorage::State : std::enable_shared_from_this<FileStorage::State> {
     std::filesystem::path folder;
     // Guards the memory map and the dirty list together: the flush reads the map on a worker.
     std::mutex lock;
     std::unordered_map<std::string, std::string, engine::OrderedHash<std::string>, std::equal_to<>>
         _memoryCache;
     std::vector<std::string> _dirtyKeys;
+    // Names the flush has written, kept with their room for the next keys listed: listing a
+    // key of a long name allocates nothing once the store has seen as many at once.
+    std::vector<std::string> _spareNames;
     // The key behind each file name made from a digest, for the keys too long to name a file.
     std::unordered_map<std::string, std::string> _longKeys;
     // Real time of the first failed write since the last one that went through; -1 for none.
@@ -51,6 +55,12 @@ struct FileStorage::State {
     // Between the instance's construction and its `Dispose`: the calls without an instance go
     // through this state then. Guarded by the list of live states' lock.
     bool serving = false;
+    // The delayed flush's job on the disk worker, made once; a flush asked while it runs goes
+    // as a job of its own. The main thread only.
+    engine::WorkerJob<State*> flushJob{engine::WorkerPool::Disk,
+                                       [](State*& state) { PerformFlushOf(*state); }};
+
+    static void PerformFlushOf(State& state);
 };
 
 namespace {
@@ -84,6 +94,27 @@ bool IsOwnFileName(std::string_view key) {
     if (key.empty() || key == "." || key == ".." || key.size() > kMaxDirectName) return false;
     if (IsDigestName(key) || key.find('\0') != std::string_view::npos) return false;
     return key.find_first_of(FileStorage::ILLEGAL_CHARACTERS) == std::string_view::npos;
+}
+
+/// Lists `name` for the next flush, in the room of a name written before when there is one;
+/// under the state's lock.
+void ListDirty(FileStorage::State& state, std::string_view name) {
+    if (std::find(state._dirtyKeys.begin(), state._dirtyKeys.end(), name) != state._dirtyKeys.end())
+        return;
+    if (state._spareNames.empty()) {
+        state._dirtyKeys.emplace_back(name);
+        return;
+    }
+    std::string room = std::move(state._spareNames.back());
+    state._spareNames.pop_back();
+    room.assign(name);
+    state._dirtyKeys.push_back(std::move(room));
+}
+
+/// Keeps the room of names no longer listed, up to a bound; under the state's lock.
+void KeepSpare(FileStorage::State& state, std::string&& name) {
+    constexpr size_t kMostSpareNames = 256;
+    if (state._spareNames.size() < kMostSpareNames) state._spareNames.push_back(std::move(name));
 }
 
 /// The file name of a key whose sanitised name is `plain`.
@@ -148,6 +179,13 @@ bool SaveKeyValuePair(const std::filesystem::path& folder, const std::string& na
 }
 
 void PerformFlush(const std::shared_ptr<FileStorage::State>& state) {
+    FileStorage::State::PerformFlushOf(*state);
+}
+
+}  // namespace
+
+void FileStorage::State::PerformFlushOf(State& self) {
+    State* const state = &self;
     std::lock_guard flushGuard(state->_flushLock);
     struct Pending {
         std::string name;
@@ -192,6 +230,7 @@ void PerformFlush(const std::shared_ptr<FileStorage::State>& state) {
     }
     {
         std::lock_guard guard(state->lock);
+        for (Pending& pending : toWrite) KeepSpare(*state, std::move(pending.name));
         if (failed.empty()) {
             state->failingSince = -1;
             state->written = std::max(state->written, upTo);
@@ -205,14 +244,13 @@ void PerformFlush(const std::shared_ptr<FileStorage::State>& state) {
                 state->_dirtyKeys.push_back(std::move(name));
         }
     }
+    std::shared_ptr<State> shared = state->shared_from_this();
     if (engine::MainThread::IsMainThread()) {
-        DebouncedFlush(state);
+        DebouncedFlush(std::move(shared));
     } else {
-        engine::MainThread::Post([state] { DebouncedFlush(state); });
+        engine::MainThread::Post([shared] { DebouncedFlush(shared); });
     }
 }
-
-}  // namespace
 
 engine::Signal<>& FileStorage::BeforeSave() {
     static engine::Signal<> saving;
@@ -281,8 +319,13 @@ engine::Task<void> FlushWhenQuiet(std::shared_ptr<FileStorage::State> state) {
     state->flushDue = -1;
     state->burstStart = -1;
     try {
-        co_await engine::Workers::Run<void>(engine::WorkerPool::Disk,
-                                            [state] { PerformFlush(state); });
+        if (state->flushJob.IsRunning()) {
+            co_await engine::Workers::Run<void>(engine::WorkerPool::Disk,
+                                                [state] { PerformFlush(state); });
+        } else {
+            state->flushJob.Room() = state.get();
+            co_await state->flushJob.Run();
+        }
     } catch (const std::exception& error) {
         ZemLog::Error("FileStorage", std::string("Flush failed: ") + error.what());
     }
@@ -393,25 +436,34 @@ std::optional<std::string> ReadThrough(FileStorage::State& state, std::string_vi
 
 /// Keeps the text in memory, lists it for the next flush and arms the delayed flush.
 void Put(const std::shared_ptr<FileStorage::State>& state, std::string_view key,
-         const std::string& name, std::string_view value) {
+         std::string_view name, std::string_view value) {
     {
         std::lock_guard guard(state->lock);
-        if (IsDigestName(name)) state->_longKeys.try_emplace(name, key);
-        state->_memoryCache.insert_or_assign(name, std::string(value));
+        if (IsDigestName(name)) state->_longKeys.try_emplace(std::string(name), key);
+        // A text written again goes into the room of the one before.
+        if (const auto found = state->_memoryCache.find(name); found != state->_memoryCache.end()) {
+            found->second.assign(value);
+        } else {
+            state->_memoryCache.emplace(std::string(name), std::string(value));
+        }
         ++state->changes;
-        if (std::find(state->_dirtyKeys.begin(), state->_dirtyKeys.end(), name) ==
-            state->_dirtyKeys.end())
-            state->_dirtyKeys.push_back(name);
+        ListDirty(*state, name);
     }
     DebouncedFlush(state);
 }
 
 /// Drops the key from memory and from the pending writes.
-void Unlist(FileStorage::State& state, const std::string& name) {
+void Unlist(FileStorage::State& state, std::string_view name) {
     std::lock_guard guard(state.lock);
-    state._memoryCache.erase(name);
-    state._longKeys.erase(name);
-    std::erase(state._dirtyKeys, name);
+    if (const auto found = state._memoryCache.find(name); found != state._memoryCache.end())
+        state._memoryCache.erase(found);
+    if (IsDigestName(name)) state._longKeys.erase(std::string(name));
+    for (auto listed = state._dirtyKeys.begin(); listed != state._dirtyKeys.end(); ++listed) {
+        if (*listed != name) continue;
+        KeepSpare(state, std::move(*listed));
+        state._dirtyKeys.erase(listed);
+        break;
+    }
 }
 
 void Forget(FileStorage::State& state, std::string_view key, const std::string& plain) {
@@ -505,6 +557,11 @@ std::optional<std::string> FileStorage::GetString(std::string_view key,
 }
 
 bool FileStorage::SetString(std::string_view key, std::string_view value) {
+    // A key that is its own file name is stored without making the name.
+    if (IsOwnFileName(key)) {
+        Put(_state, key, key, value);
+        return true;
+    }
     const std::optional<std::string> name = FileName(key);
     if (!name) return false;
     Put(_state, key, *name, value);
@@ -529,9 +586,7 @@ bool FileStorage::ReplaceEnd(std::string_view key, std::string_view oldEnd,
         text.resize(text.size() - oldEnd.size());
         text.append(newEnd);
         ++_state->changes;
-        if (std::find(_state->_dirtyKeys.begin(), _state->_dirtyKeys.end(), name) ==
-            _state->_dirtyKeys.end())
-            _state->_dirtyKeys.emplace_back(name);
+        ListDirty(*_state, name);
         return true;
     };
     bool held = false;
@@ -544,6 +599,13 @@ bool FileStorage::ReplaceEnd(std::string_view key, std::string_view oldEnd,
 }
 
 bool FileStorage::HasKey(std::string_view key) {
+    if (IsOwnFileName(key)) {
+        {
+            std::lock_guard guard(_state->lock);
+            if (_state->_memoryCache.contains(key)) return true;
+        }
+        return engine::Files::Exists(_state->folder.native(), key);
+    }
     const std::optional<std::string> plain = SanitizeKey(key);
     if (!plain) return false;
     const std::string name = FileNameFor(key, *plain);
@@ -556,7 +618,37 @@ bool FileStorage::HasKey(std::string_view key) {
            engine::Files::Exists(_state->folder / *plain);
 }
 
+bool FileStorage::Holds(std::string_view key, std::string_view text) {
+    if (IsOwnFileName(key)) {
+        std::lock_guard guard(_state->lock);
+        const auto found = _state->_memoryCache.find(key);
+        if (found != _state->_memoryCache.end()) return found->second == text;
+    }
+    return GetString(key).value_or("") == text;
+}
+
+bool FileStorage::CopyString(std::string_view key, std::string& into) {
+    if (IsOwnFileName(key)) {
+        std::lock_guard guard(_state->lock);
+        const auto found = _state->_memoryCache.find(key);
+        if (found != _state->_memoryCache.end()) {
+            into.assign(found->second);
+            return true;
+        }
+    }
+    std::optional<std::string> text = GetString(key);
+    into = text ? std::move(*text) : std::string();
+    return text.has_value();
+}
+
 void FileStorage::DeleteKey(std::string_view key) {
+    // A key that is its own file name goes without making its name or its path.
+    if (IsOwnFileName(key)) {
+        Unlist(*_state, key);
+        std::lock_guard flushGuard(_state->_flushLock);
+        engine::Files::Delete(_state->folder.native(), key);
+        return;
+    }
     if (const std::optional<std::string> plain = SanitizeKey(key)) Forget(*_state, key, *plain);
 }
 

@@ -47,6 +47,11 @@ public:
     /// does not end with `oldEnd`.
     bool ReplaceEnd(std::string_view key, std::string_view oldEnd, std::string_view newEnd);
     bool HasKey(std::string_view key);
+    /// Whether the key's text is `text` (an absent key's is empty), compared where it lies.
+    bool Holds(std::string_view key, std::string_view text);
+    /// The key's text into `into`, whose room is kept (empty when the key has none); whether
+    /// the key had a text.
+    bool CopyString(std::string_view key, std::string& into);
     /// Forgets the key and deletes its file now; a flush under way does not write it back.
     void DeleteKey(std::string_view key);
     /// Forgets the key and moves its file, whose text cannot be read, aside (`Files::KeepAside`):

@@ -1,11 +1,14 @@
 #include "data/batch_manager.h"
 
 #include <functional>
+#include <thread>
 
 #include "data/data_cache_local.h"
 #include "data/file_storage.h"
 #include "data_test.h"
 #include "engine/async/completion_source.h"
+#include "engine/async/workers.h"
+#include "engine/storage/files.h"
 #include "services/core/services_manager_events.h"
 #include "support/allocation_counter.h"
 
@@ -258,6 +261,51 @@ TEST_F(BatchManagerTest, AFlushOfBatchesThatStayWorksInRoomItKeeps) {
     ASSERT_TRUE(batch);
     EXPECT_EQ(batch->attempts, 5);
     EXPECT_EQ(batch->itemsToBatch.size(), 2u);
+}
+
+// Batches sent away go from the store: each file is deleted, the list of ids stored again and
+// the store's delayed write made on the disk worker, and once a first round has made the room
+// for it, a round costs the game's thread nothing.
+TEST_F(BatchManagerTest, AFlushThatSendsItsBatchesAwayDeletesAndListsThemInRoomItKeeps) {
+    auto& manager = engine::New<BatchManager<Event>>(
+        *store,
+        [](std::shared_ptr<const Batch<Event>>) {
+            return engine::Task<BATCH_RESPONSE>::FromResult(BATCH_RESPONSE::REMOVE);
+        },
+        BatchOptions::WithSizeLimitOnly(1, "sent", 100, 0), "Analytics");
+    managers.push_back(&manager);
+    const auto written = [] {
+        RunFrames(60);  // past the store's delayed write
+        while (engine::Workers::InFlight() > 0) {
+            RunFrames(1, 0.0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    const bool counts = engine::testing::AllocationCounter::Available();
+    size_t allocations = 0;
+    std::vector<std::string> sent;
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < 6; ++i)
+            manager.AddToBatch({"an event whose name does not fit in a short string", i});
+        sent = manager.BatchIds();
+        ASSERT_EQ(sent.size(), 3u);
+        written();
+        {
+            engine::testing::AllocationCounter counter;
+            const engine::Task<void> flush = manager.Flush();
+            written();
+            ASSERT_TRUE(flush.IsCompleted());
+            if (round >= 2) allocations += counter.Count();
+        }
+        EXPECT_TRUE(manager.BatchIds().empty()) << round;
+    }
+    if (counts) EXPECT_EQ(allocations, 0u);
+    // On disk: no batch file is left, and the list names none.
+    for (const std::string& id : sent)
+        EXPECT_FALSE(engine::Files::Exists(FileStorage::StoragePath() / id)) << id;
+    EXPECT_EQ(engine::Files::Read(FileStorage::StoragePath() / "BatchManager_batches_sent")
+                  .value_or("<none>"),
+              "{\"value\":[]}");
 }
 
 TEST_F(BatchManagerTest, StartAndFocusLossFlush) {

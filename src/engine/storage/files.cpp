@@ -204,6 +204,31 @@ bool Files::Delete(const fs::path& path) {
     Fail("delete", path, errno);
 }
 
+namespace {
+
+/// `folder`/`name` in room this thread keeps.
+const char* JoinedPath(std::string_view folder, std::string_view name) {
+    thread_local std::string joined;
+    joined.assign(folder);
+    if (!joined.empty() && joined.back() != '/') joined += '/';
+    joined.append(name);
+    return joined.c_str();
+}
+
+}  // namespace
+
+bool Files::Exists(std::string_view folder, std::string_view name) {
+    struct stat info{};
+    return ::stat(JoinedPath(folder, name), &info) == 0;
+}
+
+bool Files::Delete(std::string_view folder, std::string_view name) {
+    const char* path = JoinedPath(folder, name);
+    if (::unlink(path) == 0) return true;
+    if (errno == ENOENT) return false;
+    Fail("delete", fs::path(path), errno);
+}
+
 std::vector<std::string> Files::List(const fs::path& folder) {
     std::vector<std::string> names;
     std::error_code error;

@@ -42,6 +42,9 @@ public:
     /// cannot be read.
     static std::optional<std::string> Read(const std::filesystem::path& path);
     static bool Exists(const std::filesystem::path& path);
+    /// The same for `name` in `folder`, the path made in room kept by the calling thread: a
+    /// look-up or a delete that is asked often allocates nothing.
+    static bool Exists(std::string_view folder, std::string_view name);
     /// Adds `bytes` at the end of the file, making it when missing: for downloads that are
     /// resumed, never for saves. Throws FileError when opening or writing fails; what was
     /// written before stays.
@@ -56,6 +59,7 @@ public:
     static void Move(const std::filesystem::path& from, const std::filesystem::path& to);
     /// Deletes a file; false when there was none. Throws FileError when it cannot be deleted.
     static bool Delete(const std::filesystem::path& path);
+    static bool Delete(std::string_view folder, std::string_view name);
     /// The names of the regular files directly in `folder`, sorted; none when the folder is
     /// missing. Temporaries of writes that never finished are left out.
     static std::vector<std::string> List(const std::filesystem::path& folder);
