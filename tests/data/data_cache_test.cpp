@@ -93,6 +93,31 @@ TEST_F(DataCacheTest, OnlySavedOnlineChangesAreMarkedAndOneRequestCarriesThem) {
     EXPECT_EQ(ServerItems()["coins"], "6");
 }
 
+// The upload's body is written key by key into room the controller keeps: uploads one after
+// another carry exactly what each asks, texts that must be escaped and long ones whole, and a
+// shorter upload after a longer one nothing of the longer.
+TEST_F(DataCacheTest, UploadsOneAfterAnotherCarryEachItsOwnKeysWhole) {
+    ASSERT_EQ(Launch().Status(), ServiceStatus::SUCCESS);
+    const std::string tricky = "say \"hi\"\n\tthen \\ go \x01 \u00e9\u00e0";
+    const std::string longText(5000, 'x');
+    server->ClearRequests();
+    EXPECT_TRUE(cache->SetStringInFile("a.long.enough.key.for.the.heap", tricky, true));
+    EXPECT_TRUE(cache->SetStringInFile("long", longText, true));
+    EXPECT_TRUE(cache->SetLong("big", 1234567890123LL, true));
+    Await(cache->SaveAndUpload());
+    EXPECT_TRUE(cache->SetInt("coins", 7, true));
+    Await(cache->SaveAndUpload());
+    const auto uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[0]["entityId"], "pellwick.quorvane");
+    EXPECT_EQ(ItemsOf(uploads[0]), (json{{"a.long.enough.key.for.the.heap", tricky},
+                                         {"long", longText},
+                                         {"big", "1234567890123"}}));
+    EXPECT_EQ(uploads[1]["items"], json::parse(R"([{"dataKey":"coins","data":"7"}])"));
+    EXPECT_EQ(ServerItems()["a.long.enough.key.for.the.heap"], tricky);
+    EXPECT_EQ(ServerItems()["long"], longText);
+}
+
 TEST_F(DataCacheTest, TheUploadWaitsForAQuietPeriodAndAFocusChangeSendsAtOnce) {
     ASSERT_EQ(Launch().Status(), ServiceStatus::SUCCESS);
     server->ClearRequests();

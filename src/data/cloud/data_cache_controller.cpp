@@ -99,9 +99,13 @@ engine::Task<GetPlayerDataResponse> DataCacheAPIClient::GetPlayerData() {
 
 engine::Task<UpsertPlayerDataResponse> DataCacheAPIClient::UpsertPlayerData(
     UpsertPlayerDataParams params) {
+    co_return co_await UpsertPlayerDataJson(engine::ToJson(params));
+}
+
+engine::Task<UpsertPlayerDataResponse> DataCacheAPIClient::UpsertPlayerDataJson(std::string json) {
     co_return co_await SendJsonPostRequest<UpsertPlayerDataResponse>(
         backend::apiv2::AuthenticationType::Player, BaseUrl() + "/players-data/bulk",
-        engine::ToJson(params));
+        std::move(json));
 }
 
 engine::Task<DeletePlayerDataResponse> DataCacheAPIClient::DeletePlayerData() {
@@ -234,17 +238,67 @@ std::optional<std::string> DataCacheController::ValueText(const DirtyKey& dirty)
     }
 }
 
+bool DataCacheController::ReadValue(const DirtyKey& dirty) {
+    DataCacheLocal& local = *_dataCacheLocal;
+    std::string& data = _item.data;
+    data.clear();
+    if (!local.HasDataKey(dirty.key)) return false;
+    switch (dirty.type) {
+        case DirtyKey::FILE_STORAGE_STRING:
+            return local.CopyStringFromFile(dirty.key, data);
+        case DirtyKey::PLAYER_PREF_FLOAT:
+        case DirtyKey::PLAYER_PREF_INT:
+        case DirtyKey::PLAYER_PREF_LONG:
+            // Numbers are short texts: they fit inside a string, and assigning one allocates
+            // nothing.
+            data = *ValueText(dirty);
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string DataCacheController::UploadBody() {
+    // The parts around the items, cut once from what the registry writes for no items, and
+    // again when the application's entity changes.
+    const app_id::ApplicationIdSettings* settings = app_id::ApplicationIdSettings::Instance();
+    const std::string_view entityId = settings ? std::string_view(settings->EntityId()) : "";
+    if (_bodyHead.empty() || entityId != _bodyEntityId) {
+        const UpsertPlayerDataParams empty{std::vector<DataItem>()};
+        const std::string whole = engine::ToJson(empty);
+        const size_t items = whole.rfind("[]");
+        if (items == std::string::npos) {
+            std::vector<DataItem> list;
+            for (const DirtyKey& dirty : _dirtyKeys)
+                list.emplace_back(dirty.key, ValueText(dirty).value_or(""));
+            return engine::ToJson(UpsertPlayerDataParams(std::move(list)));
+        }
+        _bodyHead = whole.substr(0, items + 1);
+        _bodyTail = whole.substr(items + 1);
+        _bodyEntityId = empty.entityId;
+    }
+    std::string body;
+    body.reserve(std::max(_lastBodySize, _bodyHead.size() + _bodyTail.size()));
+    body += _bodyHead;
+    for (size_t i = 0; i < _dirtyKeys.size(); ++i) {
+        const DirtyKey& dirty = _dirtyKeys[i];
+        ReadValue(dirty);
+        _item.dataKey.assign(dirty.key);
+        if (i > 0) body += ',';
+        engine::AppendJsonValue(body, &_item, engine::TypeOf<DataItem>());
+    }
+    body += _bodyTail;
+    _lastBodySize = body.size();
+    return body;
+}
+
 engine::Task<bool> DataCacheController::PerformSave() {
     if (!_zemLogin || !_zemLogin->IsAuthenticated()) co_return false;
     if (_onlineChecker && !co_await _onlineChecker->IsOnline()) co_return false;
     const size_t count = _dirtyKeys.size();
     if (count == 0) co_return true;
-    std::vector<DataItem> items;
-    items.reserve(count);
-    for (const DirtyKey& dirty : _dirtyKeys)
-        items.emplace_back(dirty.key, ValueText(dirty).value_or(""));
     try {
-        co_await _apiClient->UpsertPlayerData(UpsertPlayerDataParams(std::move(items)));
+        co_await _apiClient->UpsertPlayerDataJson(UploadBody());
     } catch (const engine::OperationCanceled&) {
         throw;
     } catch (const std::exception& error) {

@@ -37,6 +37,8 @@ public:
 
     engine::Task<GetPlayerDataResponse> GetPlayerData();
     engine::Task<UpsertPlayerDataResponse> UpsertPlayerData(UpsertPlayerDataParams params);
+    /// The same for the parameters' JSON text, written by the caller.
+    engine::Task<UpsertPlayerDataResponse> UpsertPlayerDataJson(std::string json);
     engine::Task<DeletePlayerDataResponse> DeletePlayerData();
 
 private:
@@ -97,6 +99,11 @@ private:
     engine::Task<void> PerformSaveAction();
     engine::Task<bool> PerformSave();
     std::optional<std::string> ValueText(const DirtyKey& dirty);
+    /// The upload's body for the dirty keys, written as `engine::ToJson` writes their
+    /// `UpsertPlayerDataParams`: each value read into kept room rather than copied into a list.
+    std::string UploadBody();
+    /// Reads the dirty key's value into `_item`; false for a key the store no longer holds.
+    bool ReadValue(const DirtyKey& dirty);
     void ProcessDataMerge(const StoredDataItem& item);
 
     engine::Ref<DataCacheLocal> _dataCacheLocal;
@@ -108,6 +115,13 @@ private:
     std::unordered_map<std::string, size_t> _dirtyIndex;  // a key's place in `_dirtyKeys`
     bool _dirtyKeysChanged = false;
     bool _storeScheduled = false;
+    // The upload's room: one item written at a time, the parts around the items, the size of
+    // the last body.
+    DataItem _item;
+    std::string _bodyHead;
+    std::string _bodyTail;
+    std::string _bodyEntityId;
+    size_t _lastBodySize = 0;
 };
 
 /// How a value text of the player's data is stored on the device, told from its form.
