@@ -23,6 +23,7 @@
 #include "events/powergrind/power_grind_event.h"
 #include "events_screens/event_banners.h"
 #include "events_screens/event_reveal.h"
+#include "events_screens/events_look.h"
 #include "gadgets/screens/lobby_open_type.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
@@ -383,6 +384,7 @@ void EventsMenu::OnClose(const uiflow::Payload&) {
 }
 
 void EventsMenu::DisplayCurrentEvents() {
+    const EventsLook look;
     DisposeAllBanners();
     if (_slotContainerObjectPooling) _slotContainerObjectPooling->ReleaseAll();
     _containers.clear();

@@ -14,6 +14,7 @@
 #include "engine/ui/widgets/scroll_view.h"
 #include "events/core/event_center_manager.h"
 #include "events/core/game_event_kinds.h"
+#include "events_screens/events_look.h"
 #include "events_screens/player_power_displayer.h"
 #include "gamedata/requirements/requirement_kinds.h"
 #include "gamedata/requirements/requirements_factory.h"
@@ -139,6 +140,7 @@ void SubEventsMenu::ShowBanner(const std::shared_ptr<AGameEvent>& gameEvent,
 }
 
 void SubEventsMenu::DisplayCurrentSubEvents() {
+    const EventsLook look;
     DisposeAllBanners();
     if (_subSlotContainerObjectPooling) _subSlotContainerObjectPooling->ReleaseAll();
     _container = nullptr;

@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "data/file_storage.h"
+#include "data/inventory/player_inventory_controller.h"
+#include "data/inventory/player_inventory_service.h"
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
@@ -252,6 +255,61 @@ TEST_F(SubEventsPageTest, WithoutALiveOperationsSlotThePageSaysSoAndShowsItsEmpt
               errors.end());
     EXPECT_FALSE(page.Container());
     EXPECT_TRUE(page._noSubEventObject->ActiveSelf());
+}
+
+/// What the listeners of the inventory's changes find while `open` runs: how many changes, and
+/// each stored inventory text they saw in turn (a change saved on its own shows a new text),
+/// then the text stored at the end.
+struct StoredInventories {
+    int changes = 0;
+    std::vector<std::string> texts;
+};
+template <class Open>
+StoredInventories StoredInventoriesDuring(
+    pellwick::data::inventory::PlayerInventoryService& inventory, Open open) {
+    using pellwick::data::inventory::APlayerInventoryController;
+    StoredInventories seen;
+    const auto note = [&seen] {
+        const std::string stored = pellwick::data::FileStorage::GetStringStatic(
+                                       APlayerInventoryController::INVENTORY_OPTIMIZED_CACHE_KEY)
+                                       .value_or("");
+        if (seen.texts.empty() || seen.texts.back() != stored) seen.texts.push_back(stored);
+    };
+    const pellwick::data::inventory::PlayerInventoryService::AnyItemChanged listener(
+        engine::Forever, "stored", [&](const std::string&, int32_t, int32_t) {
+            ++seen.changes;
+            note();
+        });
+    inventory.RegisterToAnyItemChange(listener);
+    open();
+    inventory.UnRegisterToAnyItemChange(listener);
+    note();
+    return seen;
+}
+
+TEST_F(SubEventsPageTest, EachPagesFirstLookWritesTheInventoryOnceWithAllItStarted) {
+    // The events page starts the slot's current event, the sub-events page the banner's others.
+    const std::pair<uiflow::UIIds, const char*> pages[] = {
+        {uiflow::UIIds::EventsPage, "fest_cup"}, {uiflow::UIIds::SubEventPage, "fest_wheel"}};
+    for (const auto& [page, started] : pages) {
+        EventCenterManager& center = Launch();
+        const StoredInventories seen = StoredInventoriesDuring(*inventory, [&] {
+            if (page == uiflow::UIIds::SubEventPage)
+                OpenBanner("fest");
+            else
+                uiflow::UIFlowManager::OpenElement(page, uiflow::Payload());
+        });
+        EXPECT_TRUE(center.GetEventById(started)->StateHandler().IsStarted()) << started;
+        // Every change of the look finds the text from before it; the look's end stores them
+        // all at once (and the bar's badge, which reads the events after, goes with them).
+        EXPECT_GE(seen.changes, 5) << started;
+        ASSERT_EQ(seen.texts.size(), 2u) << started;
+        const std::string reset = std::string("date_last_event_reset.") + started;
+        EXPECT_EQ(seen.texts[0].find(reset), std::string::npos) << started;
+        EXPECT_NE(seen.texts[1].find(reset), std::string::npos) << started;
+        uiflow::UIFlowManager::CloseElement(page);
+        RunFrames(2);
+    }
 }
 
 // The events page makes its live banners inside its own build; a test makes one the same way.
