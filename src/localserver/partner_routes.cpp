@@ -18,6 +18,8 @@ using nlohmann::json;
 
 constexpr size_t kLongestName = 32;
 constexpr size_t kMostServices = 64;
+// Of one list of events sent at once.
+constexpr size_t kMostEvents = 10000;
 
 struct PartnerRefusal : std::runtime_error {
     PartnerRefusal(int http, std::string message)
@@ -53,11 +55,10 @@ json ConsentNotice() {
     };
     return {{"version", "3.1.0"},
             {"language", "en"},
-            {"services",
-             json::array({service("qvEssential1", "Quorvane", true),
-                          service("bQTbuxnTb", "GameAnalytics", false),
-                          service("qvAdsMed01", "Ad mediation", false),
-                          service("qvCrash001", "Crash reports", false)})}};
+            {"services", json::array({service("qvEssential1", "Quorvane", true),
+                                      service("bQTbuxnTb", "GameAnalytics", false),
+                                      service("qvAdsMed01", "Ad mediation", false),
+                                      service("qvCrash001", "Crash reports", false)})}};
 }
 
 // A consent string of the vendor: the answer's services and choices, hashed and written in
@@ -73,14 +74,15 @@ std::string EncodeConsent(const json& answer) {
     return encoded;
 }
 
-void Store(Context& context, const std::string& partner, const std::string& kind,
-           std::string body, Respond respond, json answer) {
+void Store(Context& context, const std::string& partner, const std::string& kind, std::string body,
+           Respond respond, json answer) {
     const int64_t now = context.clock.NowMilliseconds();
     context.db.Write(
         [partner, kind, body = std::move(body), now](Connection& connection) {
             connection
-                .Prepare("INSERT INTO partner_records (partner, kind, body, received_ms) VALUES "
-                         "(?, ?, ?, ?)")
+                .Prepare(
+                    "INSERT INTO partner_records (partner, kind, body, received_ms) VALUES "
+                    "(?, ?, ?, ?)")
                 .Bind(1, partner)
                 .Bind(2, kind)
                 .Bind(3, body)
@@ -90,6 +92,40 @@ void Store(Context& context, const std::string& partner, const std::string& kind
         [respond = std::move(respond), answer = std::move(answer)](std::exception_ptr error) {
             if (error) return respond(Response::Json(500, json{{"error", "not stored"}}.dump()));
             respond(Response::Json(200, answer.dump()));
+        });
+}
+
+// A list of events sent at once, {"events": [...]}: each is recorded on its own as an "event",
+// in the list's order, as if it had come alone.
+void StoreEvents(Context& context, const std::string& partner, const json& body, Respond respond) {
+    const auto found = body.find("events");
+    if (found == body.end() || !found->is_array() || found->size() > kMostEvents)
+        throw PartnerRefusal(
+            400, fmt::format("\"events\" must be a list of at most {} events", kMostEvents));
+    std::vector<std::string> events;
+    events.reserve(found->size());
+    for (const json& event : *found) {
+        if (!event.is_object()) throw PartnerRefusal(400, "Each of \"events\" must be an object");
+        events.push_back(event.dump());
+    }
+    const int64_t now = context.clock.NowMilliseconds();
+    context.db.Write(
+        [partner, events = std::move(events), now](Connection& connection) {
+            for (const std::string& event : events) {
+                connection
+                    .Prepare(
+                        "INSERT INTO partner_records (partner, kind, body, received_ms) "
+                        "VALUES (?, ?, ?, ?)")
+                    .Bind(1, partner)
+                    .Bind(2, "event")
+                    .Bind(3, event)
+                    .Bind(4, now)
+                    .Run();
+            }
+        },
+        [respond = std::move(respond)](std::exception_ptr error) {
+            if (error) return respond(Response::Json(500, json{{"error", "not stored"}}.dump()));
+            respond(Response::Json(200, json{{"ok", true}}.dump()));
         });
 }
 
@@ -121,7 +157,8 @@ void HandlePartner(Context& context, Request request, Respond respond) {
         if (request.segments.size() != 3 || !IsName(request.segments[2]))
             throw PartnerRefusal(404, "Not found");
         if (request.method != "POST") throw PartnerRefusal(405, "Method not allowed");
-        Body(request);
+        const json body = Body(request);
+        if (request.segments[2] == "events") return StoreEvents(context, partner, body, respond);
         Store(context, partner, request.segments[2], request.body, std::move(respond),
               json{{"ok", true}});
     } catch (const PartnerRefusal& refusal) {

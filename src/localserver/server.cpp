@@ -15,6 +15,7 @@
 #include "localserver/game_server.h"
 #include "localserver/http_listener.h"
 #include "localserver/json_text.h"
+#include "localserver/partner_routes.h"
 #include "localserver/remote_settings.h"
 #include "localserver/router.h"
 
@@ -653,6 +654,15 @@ std::vector<StoredAnalyticsEvent> Server::AnalyticsEvents() const {
             events.push_back({rows.Text(0), rows.Text(1), rows.Text(2), rows.Text(3)});
         return events;
     });
+}
+
+std::vector<StoredPartnerRecord> Server::PartnerRecords(const std::string& partner) const {
+    std::vector<StoredPartnerRecord> records;
+    if (!_impl->db || !_impl->context) return records;
+    for (PartnerRecord& record : localserver::PartnerRecords(*_impl->context, partner))
+        records.push_back(
+            {std::move(record.partner), std::move(record.kind), std::move(record.body)});
+    return records;
 }
 
 void Server::PlaceGameNotification(const std::string& userId, int code, const std::string& subject,

@@ -62,6 +62,13 @@ struct StoredAnalyticsEvent {
     std::string data;        // the decoded message data, as JSON text
 };
 
+/// One call that a partner's stand-in recorded.
+struct StoredPartnerRecord {
+    std::string partner;  // "product_analytics", "attribution", ...
+    std::string kind;     // the call: "event", "consent", ...
+    std::string body;     // its JSON text
+};
+
 /// A connection on a WebSocket route. Send and Close may be called from any thread, also after
 /// the peer went away (they then do nothing).
 class WebSocketPeer {
@@ -226,6 +233,8 @@ public:
     void ClearRequests();
     /// The analytics messages stored, oldest first.
     std::vector<StoredAnalyticsEvent> AnalyticsEvents() const;
+    /// What the stand-ins of a partner (of every partner when empty) recorded, oldest first.
+    std::vector<StoredPartnerRecord> PartnerRecords(const std::string& partner = {}) const;
 
     /// Leaves the game server's player a notification of any code and pushes it (see
     /// GameServer::PlaceNotification).

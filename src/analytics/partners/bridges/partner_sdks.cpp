@@ -2,7 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+#include <cmath>
+
+#include "engine/app/loop.h"
+#include "engine/async/scheduler.h"
 #include "engine/base/log.h"
+#include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/web/web_request.h"
 
@@ -30,6 +36,28 @@ void Send(const std::string& partner, const std::string& kind, const json& body)
     Post(partner, kind, body.dump());
 }
 
+void AppendValue(std::string& out, const std::string& text) { engine::AppendJsonString(out, text); }
+
+void AppendValue(std::string& out, int64_t number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out.append(digits, end);
+}
+
+// As a JSON writer writes a floating-point number: the shortest text that reads back the same,
+// with a fraction when it has none, and null when it is not finite.
+void AppendValue(std::string& out, double number) {
+    if (!std::isfinite(number)) {
+        out += "null";
+        return;
+    }
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    const std::string_view text(digits, size_t(end - digits));
+    out += text;
+    if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
 template <class Sdk, class StandIn>
 Sdk& InstanceOf(Sdk*& chosen) {
     if (chosen) return *chosen;
@@ -54,9 +82,12 @@ void ProductAnalyticsSdk::Use(ProductAnalyticsSdk* sdk) { gProductAnalytics = sd
 
 std::string_view DependencyStatusName(DependencyStatus status) {
     switch (status) {
-        case DependencyStatus::Available: return "Available";
-        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableMissing:
+            return "UnavailableMissing";
+        case DependencyStatus::UnavailableOther:
+            return "UnavailableOther";
     }
     return "UnavailableOther";
 }
@@ -84,13 +115,46 @@ void StandInProductAnalyticsSdk::LogEvent(const std::string& name,
                                           const std::vector<Parameter>& parameters) {
     // A disabled SDK collects nothing.
     if (!_collectionEnabled) return;
-    json list = json::array();
-    for (const Parameter& parameter : parameters) {
-        json value;
-        std::visit([&](const auto& held) { value = held; }, parameter.value);
-        list.push_back({{"name", parameter.name}, {"value", value}});
+    _logged += _logged.empty() ? R"({"events":[)" : ",";
+    _logged += R"({"name":)";
+    engine::AppendJsonString(_logged, name);
+    _logged += R"(,"parameters":[)";
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        if (i > 0) _logged += ',';
+        _logged += R"({"name":)";
+        engine::AppendJsonString(_logged, parameters[i].name);
+        _logged += R"(,"value":)";
+        std::visit([this](const auto& held) { AppendValue(_logged, held); }, parameters[i].value);
+        _logged += '}';
     }
-    Send("product_analytics", "event", {{"name", name}, {"parameters", list}});
+    _logged += "]}";
+    if (_sendScheduled) return;
+    _sendScheduled = true;
+    if (!_listeningToQuit) {
+        engine::Loop::Quitting().Add(this, &StandInProductAnalyticsSdk::SendLoggedEvents);
+        _listeningToQuit = true;
+    }
+    const engine::Ref<StandInProductAnalyticsSdk> self = this;
+    engine::Scheduler::Add(
+        engine::FramePhase::EndOfFrame, [] { return true; },
+        [self] {
+            if (self) self->SendLoggedEvents();
+        });
+}
+
+void StandInProductAnalyticsSdk::SendLoggedEvents() {
+    _sendScheduled = false;
+    if (_logged.empty()) return;
+    _logged += "]}";
+    // The request takes a copy: the list's room is kept for the next frame's events.
+    Post("product_analytics", "events", _logged);
+    _logged.clear();
+}
+
+void StandInProductAnalyticsSdk::OnDestroyed() {
+    SendLoggedEvents();
+    if (_listeningToQuit)
+        engine::Loop::Quitting().Remove(this, &StandInProductAnalyticsSdk::SendLoggedEvents);
 }
 
 SocialNetworkSdk& SocialNetworkSdk::Instance() {

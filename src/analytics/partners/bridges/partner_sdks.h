@@ -18,7 +18,11 @@ namespace pellwick::analytics::partner_sdks {
 
 // ---- Product analytics -------------------------------------------------------------------
 
-enum class DependencyStatus : int32_t { Available = 0, UnavailableMissing = 1, UnavailableOther = 2 };
+enum class DependencyStatus : int32_t {
+    Available = 0,
+    UnavailableMissing = 1,
+    UnavailableOther = 2
+};
 enum class ConsentType : int32_t { AdStorage = 0, AnalyticsStorage = 1 };
 enum class ConsentStatus : int32_t { Granted = 0, Denied = 1 };
 
@@ -42,16 +46,27 @@ public:
 
 std::string_view DependencyStatusName(DependencyStatus status);
 
+/// Keeps the events logged in a frame, as an SDK queues them, and sends them at the frame's end
+/// (or at quit) as one list, which the partner's stand-in records one by one.
 class StandInProductAnalyticsSdk : public engine::Object, public ProductAnalyticsSdk {
 public:
     void CheckDependencies(std::function<void(DependencyStatus)> callback) override;
     void SetAnalyticsCollectionEnabled(bool enabled) override;
     void SetConsent(const std::map<ConsentType, ConsentStatus>& consent) override;
     void LogEvent(const std::string& name, const std::vector<Parameter>& parameters) override;
+    /// Sends the events logged and not sent yet, at once.
+    void SendLoggedEvents();
 
 private:
     REFLECT(StandInProductAnalyticsSdk);
+    void OnDestroyed() override;
+
     bool _collectionEnabled = false;
+    // The list's text so far, from its opening bracket; its room is kept from one send to the
+    // next.
+    std::string _logged;
+    bool _sendScheduled = false;
+    bool _listeningToQuit = false;
 };
 
 // ---- Social network ----------------------------------------------------------------------
