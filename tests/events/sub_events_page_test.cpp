@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "data/inventory/player_inventory_controller.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/assets/addressables.h"
+#include "engine/assets/parsed_files.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
@@ -20,6 +23,7 @@
 #include "events/game/game_event_data_generators.h"
 #include "events/game/game_event_notif_data_generator.h"
 #include "events_screens/events_menu.h"
+#include "events_screens/events_page_read_ahead.h"
 #include "events_screens/player_power_displayer.h"
 #include "events_screens/sub_events_menu.h"
 #include "gadgets/simulation_data_generators.h"
@@ -310,6 +314,38 @@ TEST_F(SubEventsPageTest, EachPagesFirstLookWritesTheInventoryOnceWithAllItStart
         uiflow::UIFlowManager::CloseElement(page);
         RunFrames(2);
     }
+}
+
+TEST_F(SubEventsPageTest, OnceTheEventsButtonHasReadAheadTheEventsPageOpensWithoutParsingAFile) {
+    Launch();
+    // The bars over the page, with their buttons, which the home page has built long before.
+    const engine::PrefabHandle currencies =
+        engine::Addressables::LoadPrefab("inventory/currencies");
+    engine::SceneObject& bar =
+        engine::Addressables::Instantiate("ui/flow/nav_bar", &ui->GetTransform());
+    RunFrames(1);
+    engine::ParsedFiles::Clear();
+    auto& button = engine::SceneObject::Create("EventsButton");
+    auto& ahead = button.AddComponent<EventsPageReadAhead>();
+    ahead.delaySeconds = 0;
+    for (int i = 0; i < 2000 && !ahead.Done(); ++i) {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(ahead.Done());
+    for (const char* address : {"events/events_page", "events/event_banner_levels",
+                                "events/event_banner_random", "events/event_banner_preview"}) {
+        EXPECT_NE(std::ranges::find(ahead.ReadAddresses(), address), ahead.ReadAddresses().end())
+            << address;
+        EXPECT_EQ(engine::Addressables::LoadCount(address), 0) << "read, not built: " << address;
+    }
+    const uint64_t before = engine::ParsedFiles::ParsesOnThisThread();
+    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::EventsPage, uiflow::Payload());
+    RunFrames(2);
+    ASSERT_TRUE(uiflow::UIFlowManager::IsOpened(uiflow::UIIds::EventsPage));
+    EXPECT_EQ(engine::ParsedFiles::ParsesOnThisThread(), before);
+    engine::Object::DestroyImmediate(&button);
+    engine::Object::DestroyImmediate(&bar);
 }
 
 // The events page makes its live banners inside its own build; a test makes one the same way.

@@ -13,6 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+thread_local uint64_t parsesOnThisThread = 0;
+
 std::unordered_map<std::string, ParsedFile>& Kept() {
     static std::unordered_map<std::string, ParsedFile> kept;
     return kept;
@@ -46,6 +48,7 @@ FileStamp FileStamp::Of(const fs::path& file) {
 }
 
 ParsedFile ParsedFiles::Parse(const fs::path& file) {
+    ++parsesOnThisThread;
     ParsedFile parsed{file, FileStamp::Of(file), nullptr};
     parsed.document = std::make_shared<const JsonValue>(AssetDatabase::ReadYaml(file));
     return parsed;
@@ -91,5 +94,7 @@ void ParsedFiles::Keep(std::vector<ParsedFile> parsed) {
 }
 
 void ParsedFiles::Clear() { Kept().clear(); }
+
+uint64_t ParsedFiles::ParsesOnThisThread() { return parsesOnThisThread; }
 
 }  // namespace engine

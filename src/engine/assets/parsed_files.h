@@ -49,6 +49,9 @@ public:
     static void Keep(std::vector<ParsedFile> parsed);
     /// Drops every kept document. Main thread only.
     static void Clear();
+    /// How many files the calling thread has read and parsed so far: the game's thread reads
+    /// none where they were read ahead.
+    static uint64_t ParsesOnThisThread();
 };
 
 }  // namespace engine
