@@ -28,6 +28,7 @@
 
 #include "../support/allocation_stacks.h"
 #include "../support/home_game.h"
+#include "engine/assets/parsed_files.h"
 #include "engine/base/project_root.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
@@ -217,6 +218,10 @@ void BM_GameEvents(benchmark::State& state) {
         state.counters["race_result_ms_max"] = resultMaxMs;
         center->SetCurrentGameEvent(nullptr);
 
+        // Counts that the machine's load does not change: files parsed and allocations made on
+        // the game's thread from the tap to the first frame.
+        const uint64_t parsesBefore = engine::ParsedFiles::ParsesOnThisThread();
+        const size_t allocationsBefore = threadAllocations;
         const benchsupport::ScreenOpening first = home.OpenToFirstFrame(UIIds::EventsPage);
         if (!first.opened) {
             state.SkipWithError("the events page did not open");
@@ -224,6 +229,10 @@ void BM_GameEvents(benchmark::State& state) {
         }
         state.counters["events_page_open_to_first_frame_ms"] = first.wallMs;
         state.counters["events_page_open_to_first_frame_thread_ms"] = first.threadMs;
+        state.counters["events_page_open_files_parsed"] =
+            double(engine::ParsedFiles::ParsesOnThisThread() - parsesBefore);
+        state.counters["events_page_open_allocations"] =
+            double(threadAllocations - allocationsBefore);
         home.RunFor(2);
         engine::SceneObject* page = OpenScreen(UIIds::EventsPage);
         size_t banners = 0;
