@@ -43,6 +43,7 @@
 #include "shop/ads/game/rewarded_ads.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/flow/page_navigation.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/widgets/reward_gauge.h"
@@ -162,7 +163,10 @@ void PowerGrindEventLobbyUI::OnOpen(const uiflow::Payload& payload) {
 
 void PowerGrindEventLobbyUI::OnClose(const uiflow::Payload& payload) {
     const bool* tearDown = payload ? payload.TryAs<bool>() : nullptr;
-    if (!tearDown || !*tearDown) return;
+    if (tearDown && *tearDown) TearDownRace();
+}
+
+void PowerGrindEventLobbyUI::TearDownRace() {
     StopMagnet();
     _closeRoutine = CloseRaceRoutine(_cachedCharacterAnimator != nullptr);
 }
@@ -180,8 +184,10 @@ engine::Routine PowerGrindEventLobbyUI::CloseRaceRoutine(bool restoreAnimator) {
 }
 
 void PowerGrindEventLobbyUI::GoBack() {
-    uiflow::UIFlowManager::CloseElement(Id(), uiflow::Payload::Of(true));
-    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::EventsPage);
+    // After a race the page under the lobby in the stack's history is the race's own: the events
+    // page opens over the lobby rather than the lobby closing onto that page.
+    TearDownRace();
+    uiflow::LeavePageFor(Id(), uiflow::UIIds::EventsPage);
 }
 
 void PowerGrindEventLobbyUI::OnClickBack() {

@@ -126,6 +126,8 @@ private:
     REFLECT(PowerGrindEventLobbyUI);
 
     void GoBack();
+    /// Takes down what the lobby set up for its race: the race itself, the camera and the champ.
+    void TearDownRace();
     void LockChosenTraining();
     void AfterTrainingChosenClip();
     void AfterIdle();
