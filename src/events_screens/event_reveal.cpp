@@ -1,6 +1,9 @@
 #include "events_screens/event_reveal.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
+#include <string_view>
 
 #include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"
@@ -13,6 +16,7 @@
 #include "engine/ui/first_drawing.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "events/core/event_center_manager.h"
 #include "events/core/game_event.h"
 #include "inventory/currencies/currency.h"
@@ -25,6 +29,28 @@
 #include "ui/service/magnetic/magnetic_launcher.h"
 
 namespace game::events {
+
+namespace {
+
+// At most this many values of a climb are made ahead; a longer one makes the rest as it shows them.
+constexpr int32_t kPreparedClimb = 200;
+
+// Lays out each value that a counter's label climbs through and makes its glyphs, then gives the
+// label its own text back: the frames in which coins land then find every value made.
+void PrepareClimb(engine::ui::Text& label, int32_t from, int32_t to) {
+    auto* rect = dynamic_cast<engine::ui::RectTransform*>(&label.GetTransform());
+    if (to <= from || !rect || !label.GetSceneObject().ActiveInHierarchy()) return;
+    const std::string shown = label.GetText();
+    char digits[16];
+    for (int32_t value = from + 1; value <= std::min(to, from + kPreparedClimb); ++value) {
+        const auto written = std::to_chars(digits, digits + sizeof digits, value);
+        label.AssignText(std::string_view(digits, size_t(written.ptr - digits)));
+        engine::ui::PrepareFirstDrawing(*rect);
+    }
+    label.AssignText(shown);
+}
+
+}  // namespace
 
 void GameEventRevealHandler::Awake() {
     engine::Behaviour::Awake();
@@ -73,6 +99,10 @@ void GameEventRevealHandler::GiveGoldFrom(engine::Transform* start,
     _coinsInFlight += rewards::DozevoraRazidController::ClampCount(
         amountToGiveOnReveal, flying->_minItems, flying->_maxItems);
     flying->LaunchItems(gold->currencyIcon, amountToGiveOnReveal);
+    // The counter climbs from the value it shows to the one held, one value a coin: each is made
+    // now, at the tap, rather than in the frame its coin lands.
+    if (engine::ui::Text* label = counter->CurrencyValueText())
+        PrepareClimb(*label, _goldValueBeforeAdd, gold->CurrentValue());
 }
 
 void GameEventRevealHandler::AddGold(const std::shared_ptr<AGameEvent>& gameEvent) {

@@ -6,8 +6,13 @@
 #include <string>
 
 #include "engine/assets/addressables.h"
+#include "engine/render/frame_presenter.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "events/core/event_center_manager.h"
 #include "events/core/game_event.h"
@@ -224,6 +229,58 @@ TEST_F(EventRevealTest, AFlightAfterAFirstAllocatesNothingInAnyFrame) {
     EXPECT_TRUE(allocating.empty())
         << allocating.size() << " of " << frames << " frames allocate, the first "
         << allocating.front().second << " times, at frame " << allocating.front().first;
+}
+
+// The counter climbs through a value a coin, each drawn for the first time as its coin lands and,
+// fitted to its box, at a size of its own: every value is made at the tap, so that the frames of
+// the flight make no glyph.
+TEST_F(EventRevealTest, TheValuesTheCounterClimbsThroughAreMadeAtTheTap) {
+    if (!AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    // The counter's label drawn on a canvas as the game's bar is, and the frames drawn.
+    using engine::ui::RectTransform;
+    engine::ui::Screen::SetSize({540, 960});
+    engine::SceneObject& bar =
+        engine::SceneObject::Create("Bar", engine::TypeOf<RectTransform>(), nullptr);
+    bar.AddComponent<engine::ui::Canvas>();
+    engine::SceneObject& amount =
+        engine::SceneObject::Create("Amount", engine::TypeOf<RectTransform>(), &bar.GetTransform());
+    static_cast<RectTransform&>(amount.GetTransform()).SetSizeDelta({240, 80});
+    auto& label = amount.AddComponent<engine::ui::Text>();
+    label.SetFontSize(47);
+    label.SetText("150");
+    counter->currencyValueText = &label;
+    engine::render::NullRenderer renderer;
+    const auto frame = [&] {
+        RunFrames(1);
+        engine::render::FramePresenter::Present(renderer, {540, 960});
+    };
+    handler->GiveGoldFrom(&banner->GetTransform(), event);
+    for (int i = 0; i < 600 && handler->CoinsInFlight() > 0; ++i) frame();
+    ASSERT_EQ(Shown(), 200);
+
+    // Fitted to a narrow box from sizes that no text was drawn at before, each value at the size
+    // its own width allows: none of the next climb's glyphs exists yet.
+    static_cast<RectTransform&>(amount.GetTransform()).SetSizeDelta({97, 160});
+    label.SetWrap(false);
+    label.SetMaxFontSize(131);
+    label.SetMinFontSize(20);
+    label.SetAutoSize(true);
+    frame();
+    engine::Clock::SetTimeScale(0);
+    handler->GiveGoldFrom(&banner->GetTransform(), MakeEvent("event_snow_sprint"));
+    for (int i = 0; i < 180; ++i) frame();
+    engine::Clock::SetTimeScale(1);
+    size_t allocations = 0;
+    for (int i = 0; i < 600 && handler->CoinsInFlight() > 0; ++i) {
+        const AllocationCounter counting;
+        frame();
+        allocations += counting.Count();
+    }
+    EXPECT_EQ(Shown(), 250);
+    EXPECT_EQ(allocations, 0u) << "the frames of the climb made glyphs";
+    engine::Object::DestroyImmediate(&bar);
+    // The atlas lets go of what the label alone drew before the next test counts its frames.
+    for (int i = 0; i < 3; ++i) frame();
 }
 
 // The counter's climb writes each value into the label's kept text: a frame of a new value of the
