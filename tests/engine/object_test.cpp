@@ -76,11 +76,21 @@ TEST_F(ObjectTest, DestroyingAnOwnerDestroysWhatItOwnsNewestFirst) {
 // race that lets an effect go every few seconds allocates nothing for it.
 TEST_F(ObjectTest, AFrameThatDestroysAnObjectAllocatesNothingOnceTheListsHaveRoom) {
     if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    constexpr int kObjects = 4;
+    // As many objects as are measured below are made and destroyed a frame apiece first, twice:
+    // the object table's lists then hold room for them, and the engine's systems have made what
+    // they make once in their first frames (run alone, nothing before did).
+    for (int round = 0; round < 2; ++round) {
+        std::vector<Counter*> warming;
+        for (int i = 0; i < kObjects; ++i) warming.push_back(&New<Counter>());
+        for (Counter* counter : warming) {
+            Object::Destroy(counter);
+            RunFrames();
+        }
+    }
     std::vector<Counter*> made;
-    for (int i = 0; i < 4; ++i) made.push_back(&New<Counter>());
-    Object::Destroy(made[0]);
-    RunFrames();
-    for (size_t i = 1; i < made.size(); ++i) {
+    for (int i = 0; i < kObjects; ++i) made.push_back(&New<Counter>());
+    for (size_t i = 0; i < made.size(); ++i) {
         const Ref<Counter> ref(*made[i]);
         size_t allocations = 0;
         {
