@@ -27,6 +27,13 @@ protected:
         return loop;
     }
     static void RunFor(int ms) { RunFrames(ms, 0.001); }
+    /// The allocations of `ms` one-millisecond frames (none counted without the allocation hooks).
+    static size_t AllocationsOver(int ms) {
+        const bool counts = engine::testing::AllocationCounter::Available();
+        engine::testing::AllocationCounter counter;
+        RunFor(ms);
+        return counts ? counter.Count() : 0;
+    }
     std::vector<int> times;
     std::vector<engine::Object*> made;
 };
@@ -132,13 +139,7 @@ TEST_F(ExponentialBackOffTest, RetriesWithoutEndKeepOneWaitAndAllocateNothing) {
     const engine::Task<bool> result = loop.Start();
     RunFor(100);
     const int before = attempts;
-    size_t allocations = 0;
-    {
-        const bool counts = engine::testing::AllocationCounter::Available();
-        engine::testing::AllocationCounter counter;
-        RunFor(1000);
-        if (counts) allocations = counter.Count();
-    }
+    const size_t allocations = AllocationsOver(1000);
     EXPECT_GT(attempts - before, 400) << "an attempt every millisecond or two";
     EXPECT_EQ(allocations, 0u) << "each retry kept what the one before made";
     online = true;
@@ -166,13 +167,7 @@ TEST_F(ExponentialBackOffTest, AsynchronousRetriesAllocateNothingAndANewStartAba
     // The scheduler's lists grow to hold the attempts' time-outs that wait side by side.
     RunFor(3000);
     const int before = attempts;
-    size_t allocations = 0;
-    {
-        const bool counts = engine::testing::AllocationCounter::Available();
-        engine::testing::AllocationCounter counter;
-        RunFor(1000);
-        if (counts) allocations = counter.Count();
-    }
+    const size_t allocations = AllocationsOver(1000);
     EXPECT_GT(attempts - before, 300) << "an attempt every millisecond or so";
     EXPECT_EQ(allocations, 0u) << "a retry allocated";
 
