@@ -17,6 +17,10 @@ std::optional<std::string> PlayerSession::GetToken() {
     return engine::Preferences::GetString(PLAYER_TOKEN);
 }
 
+bool PlayerSession::CopyToken(std::string& into) {
+    return engine::Preferences::CopyString(PLAYER_TOKEN, into);
+}
+
 void PlayerSession::SetToken(const std::string& token) {
     engine::Preferences::SetString(PLAYER_TOKEN, token);
     engine::Preferences::Save();

@@ -16,6 +16,9 @@ public:
 
     /// The stored token, or none.
     static std::optional<std::string> GetToken();
+    /// Writes the stored token into `into`, reusing its room; false, leaving it as it was, when
+    /// none is stored.
+    static bool CopyToken(std::string& into);
     static void SetToken(const std::string& token);
     /// Deletes the token and saves.
     static void LogOut();

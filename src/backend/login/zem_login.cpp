@@ -73,9 +73,9 @@ ZemLoginSettings* ZemLoginSettings::Instance() {
     return kept.Get();
 }
 
-std::optional<std::string> ZemLoginSettings::OverridableUrl() const {
-    if (!moduleUrls) return std::nullopt;
-    return moduleUrls->zem_login;
+const std::string* ZemLoginSettings::OverridableUrl() const {
+    if (!moduleUrls) return nullptr;
+    return &moduleUrls->zem_login;
 }
 
 bool ZemLoginSettings::TryOverrideAuth(std::string& authId, std::string& token) const {

@@ -31,7 +31,7 @@ public:
     bool OfflineMode() const { return _offlineMode; }
     bool PellwickAuthAtInit() const { return _pellwickAuthAtInit && !_offlineMode; }
     int32_t AuthTimeoutSeconds() const { return _authTimeoutSeconds; }
-    std::optional<std::string> OverridableUrl() const override;
+    const std::string* OverridableUrl() const override;
     /// A fixed id and token are never used at run time: answers false and empty texts.
     bool TryOverrideAuth(std::string& authId, std::string& token) const;
 

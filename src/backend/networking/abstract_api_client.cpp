@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/async/task_end.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/web/url_encoding.h"
 
@@ -35,7 +36,10 @@ size_t DictionaryProvider::IdleCount() const {
     return _dictionaryCache.size();
 }
 
-AbstractApiClient::AbstractApiClient() { _requests.reserve(DEFAULT_CAPACITY); }
+AbstractApiClient::AbstractApiClient() {
+    _requests.reserve(DEFAULT_CAPACITY);
+    _idleRequests.reserve(IDLE_CAPACITY);
+}
 
 engine::Task<ApiRequestPtr> AbstractApiClient::SendGetRequest(std::string uri) {
     return SendRequest(std::make_shared<ApiRequest>(engine::WebRequest::Get(std::move(uri))));
@@ -88,8 +92,36 @@ engine::Task<ApiRequestPtr> AbstractApiClient::SendRequest(ApiRequestPtr request
         std::lock_guard guard(_requestsLock);
         _requests.push_back(request);
     }
-    request->response = co_await request->request.Send();
+    const engine::Task<engine::WebResponse> sent = request->request.Resend();
+    co_await engine::Ended(sent);
+    // The answer moves into the record: awaiting the task would copy it, body and headers. The
+    // task is this record's alone.
+    request->response = std::move(*sent.State()->value);
     co_return request;
+}
+
+ApiRequestPtr AbstractApiClient::TakeRequest(engine::WebMethod method, std::string_view url) {
+    for (size_t i = _idleRequests.size(); i-- > 0;) {
+        const engine::WebRequest& idle = _idleRequests[i]->request;
+        if (idle.Method() != method || idle.Url() != url) continue;
+        ApiRequestPtr taken = std::move(_idleRequests[i]);
+        _idleRequests.erase(_idleRequests.begin() + std::ptrdiff_t(i));
+        return taken;
+    }
+    auto made = std::make_shared<ApiRequest>(engine::WebRequest(method, std::string(url)));
+    made->reusable = true;
+    return made;
+}
+
+void AbstractApiClient::ReturnRequest(ApiRequestPtr request) {
+    if (!request || !request->reusable) return;
+    if (request->request.IsSent() && !request->request.IsDone()) return;
+    {
+        std::lock_guard guard(_requestsLock);
+        std::erase(_requests, request);
+    }
+    if (_idleRequests.size() >= IDLE_CAPACITY) _idleRequests.erase(_idleRequests.begin());
+    _idleRequests.push_back(std::move(request));
 }
 
 void AbstractApiClient::CancelPendingRequests() {

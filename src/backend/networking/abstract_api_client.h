@@ -22,6 +22,11 @@ struct ApiRequest {
     explicit ApiRequest(engine::WebRequest made) : request(std::move(made)) {}
     engine::WebRequest request;
     engine::WebResponse response;
+    /// The bearer token the request's authorization header carries; none before one is set.
+    std::optional<std::string> token;
+    /// Whether the request goes back to its client's idle requests when given back, to be sent
+    /// again to its address.
+    bool reusable = false;
 };
 using ApiRequestPtr = std::shared_ptr<ApiRequest>;
 
@@ -52,6 +57,7 @@ class AbstractApiClient : public engine::Object {
 public:
     static constexpr int DEFAULT_TIMEOUT = 5;
     static constexpr size_t DEFAULT_CAPACITY = 16;
+    static constexpr size_t IDLE_CAPACITY = 8;
 
     /// The client's class name, for logs and analytics.
     virtual std::string Name() const = 0;
@@ -83,6 +89,16 @@ protected:
     void DisposeRequest(const ApiRequestPtr& request);
     bool IsDisposed(const ApiRequestPtr& request) const;
 
+    /// An idle request of this client with this method and address, to be sent again in the
+    /// room it kept (its route, headers, body and answer), or a new one that will be kept: a
+    /// request sent again and again, as an upload, then allocates nothing. Give it back with
+    /// `ReturnRequest` once its answer has been read; until then it is the caller's alone.
+    ApiRequestPtr TakeRequest(engine::WebMethod method, std::string_view url);
+    /// Keeps a reusable request that has ended for the next one to its address; any other is let
+    /// go. The fewest recently used are let go beyond `IDLE_CAPACITY`.
+    void ReturnRequest(ApiRequestPtr request);
+    size_t IdleRequestCount() const { return _idleRequests.size(); }
+
     RequestMap GetRequestBody() { return _requestBodyCache.GetDictionary(); }
     RequestMap GetRequestHeader() { return _requestHeaderCache.GetDictionary(); }
     void ReturnRequestBody(RequestMap map) { _requestBodyCache.ReturnDictionary(std::move(map)); }
@@ -93,6 +109,7 @@ protected:
 private:
     mutable std::mutex _requestsLock;
     std::vector<ApiRequestPtr> _requests;
+    std::vector<ApiRequestPtr> _idleRequests;  // oldest first
     DictionaryProvider _requestBodyCache{DEFAULT_CAPACITY};
     DictionaryProvider _requestHeaderCache{DEFAULT_CAPACITY};
 };

@@ -1,5 +1,7 @@
 #include "backend/networking/zem_api_v2_client.h"
 
+#include <fmt/format.h>
+
 #include "backend/login/player_session.h"
 #include "engine/base/log.h"
 #include "engine/web/url_encoding.h"
@@ -29,135 +31,166 @@ std::string_view ResultName(engine::WebResult result) {
     return "Unknown";
 }
 
-engine::WebMethod MethodOf(std::string_view method) {
-    if (method == "GET") return engine::WebMethod::Get;
-    if (method == "DELETE") return engine::WebMethod::Delete;
-    if (method == "PUT") return engine::WebMethod::Put;
-    if (method == "PATCH") return engine::WebMethod::Patch;
-    return engine::WebMethod::Post;
+/// What the logs put before a line about an answer: "[ZemApiV2Client][Success][POST][url]".
+std::string Prefix(const engine::WebResponse& response, engine::WebMethod method,
+                   std::string_view url) {
+    return fmt::format("[ZemApiV2Client][{}][{}][{}]", ResultName(response.result),
+                       engine::WebRequest::MethodName(method), url);
+}
+
+/// Starts a send that may fail before anything is sent: the failure ends the task instead of
+/// leaving the call.
+template <class Start>
+engine::Task<networking::ApiRequestPtr> Started(Start&& start) {
+    try {
+        return start();
+    } catch (...) {
+        return engine::Task<networking::ApiRequestPtr>::FromException(std::current_exception());
+    }
 }
 
 }  // namespace
 
-engine::WebRequest ZemApiV2Client::CreateWebRequest(AuthenticationType type, engine::WebMethod method,
-                                                    std::string url) {
-    engine::WebRequest request(method, std::move(url));
-    std::string token;
-    if (type == AuthenticationType::Player) {
-        token = login::PlayerSession::GetToken().value_or("");
-    } else if (type == AuthenticationType::Member) {
-        token = admin_editor::PellwickAdminSession::GetToken().value_or("");
+bool ZemApiV2Client::ReadToken(AuthenticationType type) {
+    switch (type) {
+        case AuthenticationType::Player:
+            if (!login::PlayerSession::CopyToken(_token)) _token.clear();
+            return !_token.empty();
+        case AuthenticationType::Member:
+            _token = admin_editor::PellwickAdminSession::GetToken().value_or("");
+            return !_token.empty();
+        case AuthenticationType::Public:
+            _token.clear();
+            return true;
     }
-    if (type == AuthenticationType::Public || !token.empty()) {
-        request.SetHeader("Authorization", "Bearer " + token);
-        return request;
-    }
-    const std::string message = "You are not logged in for auth type " + std::string(TypeName(type)) +
-                                ", please login first.";
-    engine::Log::Error(message);
-    throw ApiV2Exception(message);
+    return false;
 }
 
-engine::Task<std::string> ZemApiV2Client::SendQueryRequest(std::string method, AuthenticationType type,
-                                                           std::string url,
-                                                           std::optional<RequestMap> body,
-                                                           std::optional<RequestMap> headers,
-                                                           bool debug) {
-    if (body) {
-        std::string query;
-        for (const auto& [key, value] : *body) {
-            if (!query.empty()) query += "&";
-            query += key + "=" + engine::EscapeUrl(value);
+void ZemApiV2Client::Authorize(networking::ApiRequest& request) {
+    if (request.token && *request.token == _token) return;
+    request.request.SetHeader("Authorization", "Bearer " + _token);
+    if (!request.token) request.token.emplace();
+    request.token->assign(_token);
+}
+
+networking::ApiRequestPtr ZemApiV2Client::Prepare(AuthenticationType type, engine::WebMethod method,
+                                                  std::string_view url,
+                                                  const std::optional<RequestMap>& headers) {
+    if (!ReadToken(type)) {
+        const std::string message = "You are not logged in for auth type " +
+                                    std::string(TypeName(type)) + ", please login first.";
+        engine::Log::Error(message);
+        throw ApiV2Exception(message);
+    }
+    // A request with headers of its own is made for this send alone: a kept one would carry
+    // them into the next.
+    const bool ownHeaders = headers && !headers->empty();
+    RequestPtr request =
+        ownHeaders
+            ? std::make_shared<networking::ApiRequest>(engine::WebRequest(method, std::string(url)))
+            : TakeRequest(method, url);
+    Authorize(*request);
+    if (ownHeaders) {
+        for (const auto& [name, value] : *headers) request->request.SetHeader(name, value);
+    }
+    return request;
+}
+
+engine::Task<networking::ApiRequestPtr> ZemApiV2Client::SendQueryRequest(
+    engine::WebMethod method, AuthenticationType type, std::string_view url,
+    std::optional<RequestMap> body, std::optional<RequestMap> headers, bool debug) {
+    return Started([&] {
+        std::string address(url);
+        if (body) {
+            std::string query;
+            for (const auto& [key, value] : *body) {
+                if (!query.empty()) query += "&";
+                query += key + "=" + engine::EscapeUrl(value);
+            }
+            address += "?" + query;
         }
-        url += "?" + query;
+        return Send(Prepare(type, method, address, headers), type, debug);
+    });
+}
+
+engine::Task<networking::ApiRequestPtr> ZemApiV2Client::SendBodyRequest(
+    engine::WebMethod method, AuthenticationType type, std::string_view url,
+    std::optional<RequestMap> body, std::optional<RequestMap> headers, bool debug) {
+    return Started([&] {
+        RequestPtr request = Prepare(type, method, url, headers);
+        if (body) {
+            request->request.SetBody(engine::EncodeForm(*body),
+                                     "application/x-www-form-urlencoded");
+        } else {
+            request->request.CopyBody({}, {});
+        }
+        return Send(std::move(request), type, debug);
+    });
+}
+
+engine::Task<networking::ApiRequestPtr> ZemApiV2Client::SendJsonRequest(
+    engine::WebMethod method, AuthenticationType type, std::string_view url, std::string_view json,
+    const std::optional<RequestMap>& headers, bool debug) {
+    if (debug) {
+        engine::Log::Info(
+            fmt::format("[ZemApiV2Client] Sending json request with body : \"{}\"", json));
     }
-    auto make = [type, verb = MethodOf(method), url] { return CreateWebRequest(type, verb, url); };
-    co_return co_await Send(std::move(make), type, std::move(method), std::move(url),
-                            std::move(headers), debug);
+    return Started([&] {
+        RequestPtr request = Prepare(type, method, url, headers);
+        // An empty text sends no body, and no content type with it.
+        request->request.CopyBody(json, json.empty() ? std::string_view() : "application/json");
+        return Send(std::move(request), type, debug);
+    });
 }
 
-engine::Task<std::string> ZemApiV2Client::SendBodyRequest(std::string method, AuthenticationType type,
-                                                          std::string url,
-                                                          std::optional<RequestMap> body,
-                                                          std::optional<RequestMap> headers,
-                                                          bool debug) {
-    auto make = [type, verb = MethodOf(method), url, body = std::move(body)] {
-        engine::WebRequest request = CreateWebRequest(type, verb, url);
-        if (body) request.SetBody(engine::EncodeForm(*body), "application/x-www-form-urlencoded");
-        return request;
-    };
-    co_return co_await Send(std::move(make), type, std::move(method), std::move(url),
-                            std::move(headers), debug);
-}
-
-engine::Task<std::string> ZemApiV2Client::SendJsonRequest(std::string method, AuthenticationType type,
-                                                          std::string url, std::string json,
-                                                          std::optional<RequestMap> headers,
-                                                          bool debug) {
-    if (debug) engine::Log::Info("[ZemApiV2Client] Sending json request with body : \"" + json + "\"");
-    auto make = [type, verb = MethodOf(method), url, json = std::move(json)] {
-        engine::WebRequest request = CreateWebRequest(type, verb, url);
-        if (!json.empty()) request.SetBody(json, "application/json");
-        return request;
-    };
-    co_return co_await Send(std::move(make), type, std::move(method), std::move(url),
-                            std::move(headers), debug);
-}
-
-namespace {
-
-engine::WebRequest Build(const std::function<engine::WebRequest()>& make,
-                         const std::optional<RequestMap>& headers) {
-    engine::WebRequest web = make();
-    if (headers) {
-        for (const auto& [name, value] : *headers) web.SetHeader(name, value);
-    }
-    return web;
-}
-
-}  // namespace
-
-engine::Task<std::string> ZemApiV2Client::Send(std::function<engine::WebRequest()> make,
-                                               AuthenticationType type, std::string method,
-                                               std::string url, std::optional<RequestMap> headers,
-                                               bool debug) {
-    const std::string token =
-        type == AuthenticationType::Player ? login::PlayerSession::GetToken().value_or("") : "";
-    auto request = std::make_shared<networking::ApiRequest>(Build(make, headers));
+engine::Task<networking::ApiRequestPtr> ZemApiV2Client::Send(RequestPtr request,
+                                                             AuthenticationType type, bool debug) {
+    const bool playerToken = type == AuthenticationType::Player && !_token.empty();
     co_await AbstractApiClient::SendRequest(request);
-    if (IsDisposed(request)) throw ApiV2Exception(method + " request to " + url + " has been disposed");
-    if (!token.empty() && request->response.status == 401 &&
-        co_await login::PlayerSession::RenewRefusedToken(token)) {
+    const engine::WebMethod method = request->request.Method();
+    const std::string& url = request->request.Url();
+    const auto disposed = [&] {
+        ReturnRequest(request);
+        return ApiV2Exception(std::string(engine::WebRequest::MethodName(method)) + " request to " +
+                              url + " has been disposed");
+    };
+    if (IsDisposed(request)) throw disposed();
+    if (playerToken && request->response.status == 401 &&
+        co_await login::PlayerSession::RenewRefusedToken(request->token.value_or(""))) {
         DisposeRequest(request);
-        request = std::make_shared<networking::ApiRequest>(Build(make, headers));
+        if (!ReadToken(type)) _token.clear();
+        Authorize(*request);
         co_await AbstractApiClient::SendRequest(request);
-        if (IsDisposed(request))
-            throw ApiV2Exception(method + " request to " + url + " has been disposed");
+        if (IsDisposed(request)) throw disposed();
         if (request->response.status == 401) {
             engine::Log::Error("The server refused the player's token again after a new login, "
                                "for " + url);
             login::PlayerSession::SetSignInRefused(true);
         }
     }
-    const engine::WebResponse response = request->response;
     DisposeRequest(request);
+    const engine::WebResponse& response = request->response;
     // The server took the player's session: a refusal told before is over.
-    if (!token.empty() && response.status >= 200 && response.status < 300)
+    if (playerToken && response.status >= 200 && response.status < 300)
         login::PlayerSession::SetSignInRefused(false);
-    const std::string prefix = "[ZemApiV2Client][" + std::string(ResultName(response.result)) + "][" +
-                               method + "][" + url + "]";
-    if (debug) engine::Log::Info(prefix + " Response: " + response.body);
+    if (debug) engine::Log::Info(Prefix(response, method, url) + " Response: " + response.body);
     if (response.result != engine::WebResult::Success) {
         std::string message = response.error;
-        if (response.body.find_first_not_of(" \t\r\n") != std::string::npos) {
-            const auto data = engine::FromJson<ErrorData>(response.body, url);
-            if (data.error && !data.error->message.empty()) message = data.error->message;
+        try {
+            if (response.body.find_first_not_of(" \t\r\n") != std::string::npos) {
+                const auto data = engine::FromJson<ErrorData>(response.body, url);
+                if (data.error && !data.error->message.empty()) message = data.error->message;
+            }
+        } catch (...) {
+            ReturnRequest(request);
+            throw;
         }
         if (response.result != engine::WebResult::ProtocolError) CancelPendingRequests();
-        engine::Log::Error(prefix + " Returned with an error: " + message);
+        engine::Log::Error(Prefix(response, method, url) + " Returned with an error: " + message);
+        ReturnRequest(request);
         throw ApiV2Exception(message);
     }
-    co_return response.body;
+    co_return request;
 }
 
 REGISTER_TYPE(Error) {

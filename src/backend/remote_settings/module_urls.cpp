@@ -10,8 +10,8 @@
 
 namespace pellwick::backend::remote_settings {
 
-std::string OverridableRemoteScriptableObject::BaseUrl() const {
-    const std::optional<std::string> overridden = OverridableUrl();
+const std::string& OverridableRemoteScriptableObject::BaseUrl() const {
+    const std::string* overridden = OverridableUrl();
     return overridden && !overridden->empty() ? *overridden : ProdUrl;
 }
 

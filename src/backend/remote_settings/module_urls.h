@@ -34,8 +34,9 @@ public:
     static constexpr const char* URL_CONFIG_DATA_KEY = "remote_urls";
 
     /// The override when there is one, else `ProdUrl`.
-    std::string BaseUrl() const;
-    virtual std::optional<std::string> OverridableUrl() const = 0;
+    const std::string& BaseUrl() const;
+    /// The overriding address where the asset keeps it, or null when there is none.
+    virtual const std::string* OverridableUrl() const = 0;
 
     /// Loads the saved overrides once the device-local store has started; run when the asset is
     /// loaded. Until then, and when the store fails, `ProdUrl` is answered.

@@ -11,9 +11,9 @@ PlayerInventorySettings* PlayerInventorySettings::Instance() {
         "PellwickServices/AccountProgression", "PlayerInventory");
 }
 
-std::optional<std::string> PlayerInventorySettings::OverridableUrl() const {
-    if (!moduleUrls) return std::nullopt;
-    return moduleUrls->player_inventory;
+const std::string* PlayerInventorySettings::OverridableUrl() const {
+    if (!moduleUrls) return nullptr;
+    return &moduleUrls->player_inventory;
 }
 
 void PlayerInventorySettings::OnAfterDeserialize() {

@@ -28,7 +28,7 @@ public:
     bool UseInventoryRoutes() const { return _useInventoryRoutes; }
     /// The comparer asset; null selects the default comparer.
     const AInventoryComparer* InventoryComparer() const { return _inventoryComparer.Get(); }
-    std::optional<std::string> OverridableUrl() const override;
+    const std::string* OverridableUrl() const override;
 
     void OnAfterDeserialize();
 

@@ -143,6 +143,17 @@ std::string Preferences::GetString(std::string_view key, std::string_view fallba
     return Get<std::string>(key, std::string(fallback));
 }
 
+bool Preferences::CopyString(std::string_view key, std::string& into) {
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    const auto found = store.values.find(key);
+    if (found == store.values.end()) return false;
+    const std::string* value = std::get_if<std::string>(&found->second);
+    if (!value) return false;
+    into.assign(*value);
+    return true;
+}
+
 void Preferences::SetInt(std::string_view key, int value) { Set<int>(key, value); }
 
 void Preferences::SetFloat(std::string_view key, float value) { Set<float>(key, value); }

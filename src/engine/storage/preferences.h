@@ -22,6 +22,10 @@ public:
     static int GetInt(std::string_view key, int fallback = 0);
     static float GetFloat(std::string_view key, float fallback = 0);
     static std::string GetString(std::string_view key, std::string_view fallback = {});
+    /// Writes the string held under `key` into `into`, reusing its room, and answers true; false,
+    /// leaving `into` as it was, when the key holds no string. For a value read often, such as a
+    /// token sent with every request, without a copy of its own each time.
+    static bool CopyString(std::string_view key, std::string& into);
 
     static void SetInt(std::string_view key, int value);
     static void SetFloat(std::string_view key, float value);

@@ -546,6 +546,12 @@ void WebRequest::SetBody(std::string bytes) {
     _transfer->body = std::move(bytes);
 }
 
+void WebRequest::CopyBody(std::string_view bytes, std::string_view contentType) {
+    ThrowWhileRunning(*_transfer, "a body");
+    _transfer->body.assign(bytes);
+    _transfer->contentType.assign(contentType);
+}
+
 const std::string& WebRequest::Body() const { return _transfer->body; }
 
 void WebRequest::SetTimeout(int seconds) { _transfer->timeout = std::max(seconds, 0); }

@@ -105,6 +105,9 @@ public:
     void SetBody(std::string bytes, std::string contentType);
     /// The body, keeping the content type set before: a body moved in allocates nothing.
     void SetBody(std::string bytes);
+    /// The body and its content type copied into the room the request keeps: a request sent
+    /// again with a body no larger than the largest it carried allocates nothing.
+    void CopyBody(std::string_view bytes, std::string_view contentType);
     const std::string& Body() const;
     /// Whole seconds of real time that the transfer may take; 0 (the default) waits for ever.
     void SetTimeout(int seconds);
