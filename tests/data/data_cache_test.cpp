@@ -8,6 +8,7 @@
 #include "data/debounced_processor.h"
 #include "engine/app/loop.h"
 #include "engine/storage/preferences.h"
+#include "support/allocation_counter.h"
 
 namespace pellwick::data {
 namespace {
@@ -116,6 +117,37 @@ TEST_F(DataCacheTest, UploadsOneAfterAnotherCarryEachItsOwnKeysWhole) {
     EXPECT_EQ(uploads[1]["items"], json::parse(R"([{"dataKey":"coins","data":"7"}])"));
     EXPECT_EQ(ServerItems()["a.long.enough.key.for.the.heap"], tricky);
     EXPECT_EQ(ServerItems()["long"], longText);
+}
+
+// A race marks a key now and then, and its upload goes out at the end of the quiet period while
+// the frames run: after the first, an upload reuses its request, its record and its body's room,
+// and costs the game's thread no allocation from the marking's frame to the answer read.
+TEST_F(DataCacheTest, AnUploadAfterTheFirstAllocatesNothingOnTheGameThread) {
+    ASSERT_EQ(Launch().Status(), ServiceStatus::SUCCESS);
+    DataCacheController& controller = *cache->Controller();
+    server->ClearRequests();
+    const bool counts = engine::testing::AllocationCounter::Available();
+    size_t allocations = 0;
+    for (int upload = 0; upload < 5; ++upload) {
+        const std::string lap(300, char('a' + upload));
+        EXPECT_TRUE(cache->SetInt("race.coins", 100 + upload, true));
+        EXPECT_TRUE(cache->SetStringInFile("race.best.lap.of.the.season", lap, true));
+        RunFrames(1, 0);  // the marking's frame, which stores the list of keys at its end
+        engine::testing::AllocationCounter counter;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!controller.DirtyKeys().empty() && std::chrono::steady_clock::now() < until) {
+            RunFrames(1, 0.1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (counts && upload >= 2) allocations += counter.Count();
+        ASSERT_TRUE(controller.DirtyKeys().empty()) << "upload " << upload << " did not end";
+    }
+    EXPECT_EQ(allocations, 0u) << "an upload allocated on the game thread";
+    const auto uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 5u);
+    EXPECT_EQ(ItemsOf(uploads[4]), (json{{"race.coins", "104"},
+                                         {"race.best.lap.of.the.season", std::string(300, 'e')}}));
+    EXPECT_EQ(ServerItems()["race.coins"], "104");
 }
 
 TEST_F(DataCacheTest, TheUploadWaitsForAQuietPeriodAndAFocusChangeSendsAtOnce) {

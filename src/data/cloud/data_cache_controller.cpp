@@ -80,7 +80,7 @@ DataCacheAPIClient::DataCacheAPIClient(DataCacheLocal& local, int timeoutSeconds
     Timeout = timeoutSeconds;
 }
 
-std::string DataCacheAPIClient::BaseUrl() {
+const std::string& DataCacheAPIClient::BaseUrl() {
     const DataCacheOnlineConfig* config = DataCacheOnlineConfig::Instance();
     if (!config) throw backend::apiv2::ApiV2Exception("The data cache has no settings asset");
     return config->BaseUrl();
@@ -102,10 +102,24 @@ engine::Task<UpsertPlayerDataResponse> DataCacheAPIClient::UpsertPlayerData(
     co_return co_await UpsertPlayerDataJson(engine::ToJson(params));
 }
 
-engine::Task<UpsertPlayerDataResponse> DataCacheAPIClient::UpsertPlayerDataJson(std::string json) {
-    co_return co_await SendJsonPostRequest<UpsertPlayerDataResponse>(
-        backend::apiv2::AuthenticationType::Player, BaseUrl() + "/players-data/bulk",
-        std::move(json));
+const std::string& DataCacheAPIClient::BulkUrl() {
+    constexpr std::string_view route = "/players-data/bulk";
+    const std::string& base = BaseUrl();
+    if (_bulkUrl.size() != base.size() + route.size() || !_bulkUrl.starts_with(base)) {
+        _bulkUrl.assign(base);
+        _bulkUrl.append(route);
+    }
+    return _bulkUrl;
+}
+
+engine::Task<UpsertPlayerDataResponse> DataCacheAPIClient::UpsertPlayerDataJson(
+    std::string_view json) {
+    try {
+        return SendJsonPostRequest<UpsertPlayerDataResponse>(
+            backend::apiv2::AuthenticationType::Player, BulkUrl(), json);
+    } catch (...) {
+        return engine::Task<UpsertPlayerDataResponse>::FromException(std::current_exception());
+    }
 }
 
 engine::Task<DeletePlayerDataResponse> DataCacheAPIClient::DeletePlayerData() {
@@ -170,6 +184,11 @@ void DataCacheController::SaveDirtyKeys() {
 void DataCacheController::StoreDirtyKeys() {
     if (!_dirtyKeysChanged || !_dataCacheLocal) return;
     _dirtyKeysChanged = false;
+    if (_dirtyKeys.empty()) {
+        if (!_noDirtyKeys) _noDirtyKeys = std::make_shared<std::vector<DirtyKey>>();
+        _dataCacheLocal->SetObject(DIRTY_KEYS_CACHE_KEY, _noDirtyKeys);
+        return;
+    }
     _dataCacheLocal->SetObject(DIRTY_KEYS_CACHE_KEY,
                                std::make_shared<std::vector<DirtyKey>>(_dirtyKeys));
 }
@@ -258,7 +277,7 @@ bool DataCacheController::ReadValue(const DirtyKey& dirty) {
     }
 }
 
-std::string DataCacheController::UploadBody() {
+const std::string& DataCacheController::UploadBody() {
     // The parts around the items, cut once from what the registry writes for no items, and
     // again when the application's entity changes.
     const app_id::ApplicationIdSettings* settings = app_id::ApplicationIdSettings::Instance();
@@ -271,15 +290,16 @@ std::string DataCacheController::UploadBody() {
             std::vector<DataItem> list;
             for (const DirtyKey& dirty : _dirtyKeys)
                 list.emplace_back(dirty.key, ValueText(dirty).value_or(""));
-            return engine::ToJson(UpsertPlayerDataParams(std::move(list)));
+            _body = engine::ToJson(UpsertPlayerDataParams(std::move(list)));
+            return _body;
         }
         _bodyHead = whole.substr(0, items + 1);
         _bodyTail = whole.substr(items + 1);
         _bodyEntityId = empty.entityId;
     }
-    std::string body;
-    body.reserve(std::max(_lastBodySize, _bodyHead.size() + _bodyTail.size()));
-    body += _bodyHead;
+    // The body's room is kept from one upload to the next.
+    std::string& body = _body;
+    body.assign(_bodyHead);
     for (size_t i = 0; i < _dirtyKeys.size(); ++i) {
         const DirtyKey& dirty = _dirtyKeys[i];
         ReadValue(dirty);
@@ -288,7 +308,6 @@ std::string DataCacheController::UploadBody() {
         engine::AppendJsonValue(body, &_item, engine::TypeOf<DataItem>());
     }
     body += _bodyTail;
-    _lastBodySize = body.size();
     return body;
 }
 

@@ -33,16 +33,21 @@ public:
     std::string Name() const override { return "DataCacheAPIClient"; }
 
     /// The base address of the player-data routes, read for every request.
-    static std::string BaseUrl();
+    static const std::string& BaseUrl();
 
     engine::Task<GetPlayerDataResponse> GetPlayerData();
     engine::Task<UpsertPlayerDataResponse> UpsertPlayerData(UpsertPlayerDataParams params);
-    /// The same for the parameters' JSON text, written by the caller.
-    engine::Task<UpsertPlayerDataResponse> UpsertPlayerDataJson(std::string json);
+    /// The same for the parameters' JSON text, written by the caller and read before the call
+    /// returns.
+    engine::Task<UpsertPlayerDataResponse> UpsertPlayerDataJson(std::string_view json);
     engine::Task<DeletePlayerDataResponse> DeletePlayerData();
 
 private:
+    /// The upload's address, made again only when the base address changes.
+    const std::string& BulkUrl();
+
     engine::Ref<DataCacheLocal> _dataCacheLocal;
+    std::string _bulkUrl;
 };
 
 /// Keeps the player's data in step with the back end: the list of dirty keys and its debounced
@@ -101,7 +106,7 @@ private:
     std::optional<std::string> ValueText(const DirtyKey& dirty);
     /// The upload's body for the dirty keys, written as `engine::ToJson` writes their
     /// `UpsertPlayerDataParams`: each value read into kept room rather than copied into a list.
-    std::string UploadBody();
+    const std::string& UploadBody();
     /// Reads the dirty key's value into `_item`; false for a key the store no longer holds.
     bool ReadValue(const DirtyKey& dirty);
     void ProcessDataMerge(const StoredDataItem& item);
@@ -121,7 +126,10 @@ private:
     std::string _bodyHead;
     std::string _bodyTail;
     std::string _bodyEntityId;
-    size_t _lastBodySize = 0;
+    std::string _body;
+    // The list stored once no key is dirty, shared by every store of it: an upload's end
+    // stores no new one.
+    std::shared_ptr<std::vector<DirtyKey>> _noDirtyKeys;
 };
 
 /// How a value text of the player's data is stored on the device, told from its form.

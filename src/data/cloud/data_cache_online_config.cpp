@@ -14,9 +14,9 @@ DataCacheOnlineConfig* DataCacheOnlineConfig::Instance() {
     return _instance.Get();
 }
 
-std::optional<std::string> DataCacheOnlineConfig::OverridableUrl() const {
-    if (!moduleUrls) return std::nullopt;
-    return moduleUrls->data_cache;
+const std::string* DataCacheOnlineConfig::OverridableUrl() const {
+    if (!moduleUrls) return nullptr;
+    return &moduleUrls->data_cache;
 }
 
 const KeyComparerEntry* DataCacheOnlineConfig::FindComparer(std::string_view key) const {

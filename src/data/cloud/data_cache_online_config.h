@@ -61,7 +61,7 @@ public:
     /// The asset, loaded once and kept; null (logged) while it is missing.
     static DataCacheOnlineConfig* Instance();
 
-    std::optional<std::string> OverridableUrl() const override;
+    const std::string* OverridableUrl() const override;
 
     bool OfflineMode() const { return _offlineMode; }
     bool FetchOnlineDataAtStart() const { return _fetchOnlineDataAtStart; }
