@@ -289,6 +289,48 @@ TEST_F(ZemalyticsTest, ATokenIsUsedUntilAMinuteBeforeItsEndAndThenRenewed) {
     online.ResetService();
 }
 
+// The start-up marker tries again every few seconds until it is through. While the client's
+// token is good a try fetches none, and its publish goes in the topic's kept request with the
+// body copied into its room: once warm, a try allocates nothing on the game thread.
+TEST_F(ZemalyticsTest, ATryWithAGoodTokenFetchesNoneAndItsPublishAllocatesNothingOnceWarm) {
+    auto& proxy = engine::New<backend::connectivity::PingProxyService>();
+    auto& online = engine::New<backend::connectivity::OnlineCheckerService>();
+    online.UsePingProxy(&proxy);
+    Await(online.AsyncInit());
+    auto& live = engine::New<PubSubClient>(nullptr, engine::Ref(&online), 3);
+    Await(live.FetchToken());
+    const std::string token = live.Token().AccessToken;
+    ASSERT_FALSE(token.empty());
+    const std::string body = R"({"messages":[{"data":"e30=","attributes":{"name":"marker"}}]})";
+    const int topic = live.KeepTopic(PubSubSettings::Instance()->TopicUrl("user_events"));
+    server->ClearRequests();
+    const bool counts = ::engine::testing::AllocationCounter::Available();
+    size_t allocations = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ::engine::testing::AllocationCounter counter;
+        const engine::Task<void> fetched = live.FetchToken();
+        const engine::Task<PUB_SUB_RESPONSE> push = live.PushCopyToTopic(body, topic);
+        // The game's clock stands still: only the publish moves.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!push.IsCompleted() && std::chrono::steady_clock::now() < until) {
+            RunFrames(1, 0.0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (counts && attempt >= 2) allocations += counter.Count();
+        EXPECT_TRUE(fetched.IsCompleted()) << attempt;
+        ASSERT_TRUE(push.IsCompleted()) << attempt;
+        EXPECT_EQ(push.Result(), PUB_SUB_RESPONSE::SUCCESS) << attempt;
+    }
+    EXPECT_EQ(allocations, 0u) << "a try allocated on the game thread";
+    EXPECT_EQ(live.Token().AccessToken, token);
+    size_t tokenRequests = 0;
+    for (const auto& request : server->Requests())
+        tokenRequests += request.path.find("/token") != std::string::npos;
+    EXPECT_EQ(tokenRequests, 0u);
+    EXPECT_EQ(PublishCount("user_events", "marker"), 5u);
+    online.ResetService();
+}
+
 // A token the publish service no longer knows (its data was reset) is dropped at its refusal,
 // so the next attempt fetches a new one instead of being refused until the token's own end.
 TEST_F(ZemalyticsTest, ATokenThePublishServiceRefusesIsReplacedAtTheNextAttempt) {

@@ -175,6 +175,8 @@ engine::Task<bool> PubSubClient::RunTokenLoop() {
 }
 
 engine::Task<void> PubSubClient::FetchToken() {
+    // A token still good is kept: a new one costs a signature and a request.
+    if (!_tokenMetaData.NeedsRefresh(Now())) co_return;
     if (!_tokenLoop) _tokenLoop = RunTokenLoop();
     engine::Task<bool> loop = *_tokenLoop;
     co_await loop;
@@ -224,24 +226,55 @@ int PubSubClient::KeepTopic(std::string endpoint) {
     return int(_topics.size()) - 1;
 }
 
-engine::Task<PUB_SUB_RESPONSE> PubSubClient::PushToTopic(std::string json, int topic) {
+PubSubClient::KeptTopic& PubSubClient::TopicAt(int topic) {
     if (topic < 0 || size_t(topic) >= _topics.size())
         throw std::out_of_range("no kept Pub/Sub topic " + std::to_string(topic));
-    KeptTopic& kept = *_topics[size_t(topic)];
-    if (kept.request && kept.request->IsSent() && !kept.request->IsDone())
-        co_return co_await PushMessage(std::move(json), kept.endpoint);
-    if (!IsTokenValid()) co_return PUB_SUB_RESPONSE::GLOBAL_RETRYABLE_FAILURE;
-    if (!IsOnline(_onlineChecker)) co_return PUB_SUB_RESPONSE::GLOBAL_RETRYABLE_FAILURE;
+    return *_topics[size_t(topic)];
+}
+
+bool PubSubClient::IsRunning(const KeptTopic& kept) {
+    return kept.request && kept.request->IsSent() && !kept.request->IsDone();
+}
+
+engine::WebRequest& PubSubClient::RequestOf(KeptTopic& kept) {
     if (!kept.request) {
         kept.request.emplace(engine::WebRequest::Post(kept.endpoint, {}, "application/json"));
         kept.request->SetTimeout(kPublishTimeoutSeconds);
     }
-    engine::WebRequest& request = *kept.request;
+    return *kept.request;
+}
+
+engine::Task<PUB_SUB_RESPONSE> PubSubClient::PushToTopic(std::string json, int topic) {
+    try {
+        KeptTopic& kept = TopicAt(topic);
+        if (IsRunning(kept)) return PushMessage(std::move(json), kept.endpoint);
+        RequestOf(kept).SetBody(std::move(json));
+    } catch (...) {
+        return engine::Task<PUB_SUB_RESPONSE>::FromException(std::current_exception());
+    }
+    return SendTopic(topic);
+}
+
+engine::Task<PUB_SUB_RESPONSE> PubSubClient::PushCopyToTopic(std::string_view json, int topic) {
+    try {
+        KeptTopic& kept = TopicAt(topic);
+        if (IsRunning(kept)) return PushMessage(std::string(json), kept.endpoint);
+        RequestOf(kept).CopyBody(json, "application/json");
+    } catch (...) {
+        return engine::Task<PUB_SUB_RESPONSE>::FromException(std::current_exception());
+    }
+    return SendTopic(topic);
+}
+
+engine::Task<PUB_SUB_RESPONSE> PubSubClient::SendTopic(int topic) {
+    if (!IsTokenValid()) co_return PUB_SUB_RESPONSE::GLOBAL_RETRYABLE_FAILURE;
+    if (!IsOnline(_onlineChecker)) co_return PUB_SUB_RESPONSE::GLOBAL_RETRYABLE_FAILURE;
+    KeptTopic& kept = TopicAt(topic);
+    engine::WebRequest& request = RequestOf(kept);
     if (kept.token.empty() || kept.token != _tokenMetaData.AccessToken) {
         kept.token = _tokenMetaData.AccessToken;
         request.SetHeader("Authorization", "Bearer " + kept.token);
     }
-    request.SetBody(std::move(json));
     const engine::Task<engine::WebResponse> sent = request.Resend();
     co_await engine::Ended(sent);
     const engine::WebResponse& response = sent.Result();

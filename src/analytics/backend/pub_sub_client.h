@@ -12,6 +12,7 @@
 #include "engine/object/ref.h"
 
 namespace engine {
+class WebRequest;
 struct WebResponse;
 }
 namespace pellwick::backend::connectivity {
@@ -105,8 +106,17 @@ public:
     /// As `PushMessage` to the kept topic; a publish asked while the topic's last one is still
     /// under way goes through a request of its own.
     engine::Task<PUB_SUB_RESPONSE> PushToTopic(std::string json, int topic);
-    /// Runs the token loop; ends when it has a token or gave up.
+    /// As `PushToTopic` for a body the caller keeps: it is copied into the topic's kept room
+    /// before the call returns, so that a body sent again and again allocates nothing.
+    engine::Task<PUB_SUB_RESPONSE> PushCopyToTopic(std::string_view json, int topic);
+    /// Runs the token loop; ends when it has a token or gave up, and at once while the token it
+    /// holds is good for another minute.
     engine::Task<void> FetchToken();
+    /// Whether the client follows this clock and asks this checker.
+    bool Uses(const data::date::ADateService* dateService,
+              const engine::Ref<backend::connectivity::OnlineCheckerService>& checker) const {
+        return _dateService == dateService && _onlineChecker == checker;
+    }
     /// A token with at least 60 seconds left; otherwise starts a fetch (when none runs).
     bool IsTokenValid();
     const TokenMetaData& Token() const { return _tokenMetaData; }
@@ -125,6 +135,14 @@ private:
     engine::Task<data::AsyncResult> RetrieveToken();
     /// Logs a publish that failed and forgets a token that the service refused.
     void OnPublishFailed(const engine::WebResponse& response, std::string_view json);
+    /// The kept topic; throws std::out_of_range for a number no topic has.
+    KeptTopic& TopicAt(int topic);
+    /// Whether the topic's last publish is still under way.
+    static bool IsRunning(const KeptTopic& kept);
+    /// The topic's request, made at its first publish.
+    static engine::WebRequest& RequestOf(KeptTopic& kept);
+    /// Sends the topic's request with the body it holds.
+    engine::Task<PUB_SUB_RESPONSE> SendTopic(int topic);
 
     std::vector<std::unique_ptr<KeptTopic>> _topics;
 

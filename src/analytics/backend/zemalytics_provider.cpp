@@ -425,41 +425,47 @@ engine::Task<void> ZemalyticsProvider::SendDummyEvent() {
     if (context.defaultUserId.empty()) context.defaultUserId = context.deviceId;
     context.temporarySessionId = "temporary_" + engine::Guid::NewGuid().ToString("N");
     RefreshContext();
-    const std::string body = MessageWriter::Body({MessageWriter::StartupMarker(context)});
-    if (!_dummyPubSubClient) {
-        _dummyDateService = engine::MakeOwned<DummyDateTimeService>();
-        _dummyPubSubClient = engine::MakeOwned<PubSubClient>(
-            _dummyDateService.Get(), ZemalyticsEventsController::OnlineChecker(), kUnlimited);
-    }
+    // The body is made once: every attempt sends the same marker.
+    _dummyBody = MessageWriter::Body({MessageWriter::StartupMarker(context)});
+    if (!_dummyDateService) _dummyDateService = engine::MakeOwned<DummyDateTimeService>();
+    DummyClient(_dummyDateService.Get(), kUnlimited);
     _dummyBackOff = engine::MakeOwned<data::ExponentialBackOffAsync>(
-        [this, body](const std::string&, int) { return SendDummyEventAttempt(body); }, 3000, 3000,
-        1.0f, 10000, kEmitter, kUnlimited);
+        [this](const std::string&, int) { return SendDummyEventAttempt(); }, 3000, 3000, 1.0f,
+        10000, kEmitter, kUnlimited);
     _dummyEventSent = co_await _dummyBackOff->Start();
 }
 
-engine::Task<AsyncResult> ZemalyticsProvider::SendDummyEventAttempt(std::string body) {
+PubSubClient& ZemalyticsProvider::DummyClient(data::date::ADateService* clock,
+                                              int maxTokenAttempts) {
+    const auto& checker = ZemalyticsEventsController::OnlineChecker();
+    if (!_dummyPubSubClient || !_dummyPubSubClient->Uses(clock, checker)) {
+        _dummyPubSubClient = engine::MakeOwned<PubSubClient>(clock, checker, maxTokenAttempts);
+        _dummyTopic = -1;
+    }
+    return *_dummyPubSubClient;
+}
+
+engine::Task<AsyncResult> ZemalyticsProvider::SendDummyEventAttempt() {
     try {
         if (!_onlineDateService)
             _onlineDateService = StartedService<data::date::OnlineDateService>();
-        const auto& checker = ZemalyticsEventsController::OnlineChecker();
+        // A retry goes through the client of the last attempt while its clock and checker
+        // stand: its token is still good and its request is sent again.
         if (_onlineDateService) {
-            _dummyPubSubClient = engine::MakeOwned<PubSubClient>(
-                _onlineDateService.Get(), ZemalyticsEventsController::OnlineChecker(), 3);
+            DummyClient(_onlineDateService.Get(), 3);
             co_await _onlineDateService->UpdateRealTime();
         } else {
-            // A client made before the connectivity checker existed is made again with it.
-            if (checker && _dummyPubSubClient->OnlineCheckerRef() != checker) {
-                _dummyPubSubClient =
-                    engine::MakeOwned<PubSubClient>(_dummyDateService.Get(), checker, kUnlimited);
-            }
+            DummyClient(_dummyDateService.Get(), kUnlimited);
             co_await _dummyDateService->UpdateRealTime();
         }
         engine::Ref<PubSubClient> client = _dummyPubSubClient.AsRef();
         co_await client->FetchToken();
         if (!client) co_return AsyncResult::FAILED_RETRYABLE;
-        Background(ZemalyticsEventsController::SendToPellwickersTopic(body, client));
-        const PUB_SUB_RESPONSE result =
-            co_await client->PushMessage(body, ZemalyticsEventsController::PublishEventsUrl());
+        if (backend::staff::IsPellwickUserStatic::IsPellwickUser())
+            Background(ZemalyticsEventsController::SendToPellwickersTopic(_dummyBody, client));
+        if (_dummyTopic < 0)
+            _dummyTopic = client->KeepTopic(ZemalyticsEventsController::PublishEventsUrl());
+        const PUB_SUB_RESPONSE result = co_await client->PushCopyToTopic(_dummyBody, _dummyTopic);
         switch (result) {
             case PUB_SUB_RESPONSE::SUCCESS:
                 co_return AsyncResult::SUCCEEDED;

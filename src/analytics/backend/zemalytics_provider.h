@@ -193,7 +193,10 @@ private:
     void Unsubscribe();
     void DisposeControllers();
     engine::Task<void> SendDummyEvent();
-    engine::Task<data::AsyncResult> SendDummyEventAttempt(std::string body);
+    engine::Task<data::AsyncResult> SendDummyEventAttempt();
+    /// The marker's client for this clock and the connectivity checker: the one kept while they
+    /// stand, with its token and its topic's request, else a new one.
+    PubSubClient& DummyClient(data::date::ADateService* clock, int maxTokenAttempts);
 
     engine::Ref<AnalyticsService> _analytics;
     engine::Ref<data::DataCacheLocal> _dataCache;
@@ -209,6 +212,8 @@ private:
     engine::Owned<DummyDateTimeService> _dummyDateService;
     engine::Ref<data::date::OnlineDateService> _onlineDateService;
     engine::Owned<data::ExponentialBackOffAsync> _dummyBackOff;
+    std::string _dummyBody;
+    int _dummyTopic = -1;  // the marker's topic in `_dummyPubSubClient`
     bool _dummyEventSent = false;
 };
 
