@@ -62,13 +62,14 @@ TEST_F(TermsTest, ReadsQuotedTextsInEachLanguage) {
 
 TEST_F(TermsTest, AMalformedRowIsLoggedWithItsLineAndTheOthersStay) {
     Write("b", "key,en,fr\nGOOD,Yes,Oui\nSHORT,Only\nAFTER,After,Après\n");
-    Write("c", "key,en\nGOOD,Shadowed\nOPEN,\"never closed\n");
+    Write("c", "key,en\nLATER,Later\nOPEN,\"never closed\n");
     std::vector<std::string> errors;
     const int sink = Log::AddSink([&](const LogEntry& entry) {
         if (entry.kind == LogKind::Error) errors.emplace_back(entry.text);
     });
-    EXPECT_EQ(Terms::Get("GOOD"), "Yes") << "the first file that defines a key keeps it";
+    EXPECT_EQ(Terms::Get("GOOD"), "Yes");
     EXPECT_EQ(Terms::Get("AFTER"), "After");
+    EXPECT_EQ(Terms::Get("LATER"), "Later");
     Log::RemoveSink(sink);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("b/terms.csv:3"), std::string::npos) << errors[0];
@@ -76,9 +77,35 @@ TEST_F(TermsTest, AMalformedRowIsLoggedWithItsLineAndTheOthersStay) {
     EXPECT_FALSE(Terms::Has("OPEN"));
 }
 
+TEST_F(TermsTest, AKeyDefinedAgainIsAnErrorNamingItsFileLineAndKeyAndTheFirstStays) {
+    Write("a", "key,en\nHELLO,Hello\nHELLO,Hi again\nEMPTY,\nBYE,Bye\n");
+    Write("b", "key,en\nEMPTY,Filled later\nHELLO,Shadowed\nAFTER,After\n");
+    std::vector<std::string> errors;
+    const int sink = Log::AddSink([&](const LogEntry& entry) {
+        if (entry.kind == LogKind::Error) errors.emplace_back(entry.text);
+    });
+    EXPECT_EQ(Terms::Get("HELLO"), "Hello");
+    Log::RemoveSink(sink);
+    EXPECT_FALSE(Terms::Has("EMPTY")) << "a first definition without text stays too";
+    EXPECT_EQ(Terms::Get("BYE"), "Bye") << "the rows after a duplicate are read";
+    EXPECT_EQ(Terms::Get("AFTER"), "After");
+    EXPECT_EQ(Terms::Keys(), (std::vector<std::string>{"HELLO", "EMPTY", "BYE", "AFTER"}));
+    const std::pair<std::string, std::string> duplicates[] = {
+        {"a/terms.csv:3: the key 'HELLO' is defined again", "a/terms.csv:2 keeps it"},
+        {"b/terms.csv:2: the key 'EMPTY' is defined again", "a/terms.csv:4 keeps it"},
+        {"b/terms.csv:3: the key 'HELLO' is defined again", "a/terms.csv:2 keeps it"},
+    };
+    ASSERT_EQ(errors.size(), std::size(duplicates)) << ::testing::PrintToString(errors);
+    for (size_t i = 0; i < std::size(duplicates); ++i) {
+        EXPECT_NE(errors[i].find(duplicates[i].first), std::string::npos) << errors[i];
+        EXPECT_NE(errors[i].find(duplicates[i].second), std::string::npos) << errors[i];
+    }
+    EXPECT_EQ(Terms::Check(), errors) << "the asset check finds what loading logs";
+}
+
 TEST_F(TermsTest, KeysThatOneLookUpCannotTellApartAreAnErrorNamingBothFiles) {
-    Write("a", "key,en\nSORRY,Sorry\nTAP TO GO,Tap\nSAME,Same\n");
-    Write("b", "key,en\nsorry,Oops\nTap_To_Go,Tap\nSAME,Shadowed\nfine,Fine\nFINE,Also fine\n");
+    Write("a", "key,en\nSORRY,Sorry\nTAP TO GO,Tap\n");
+    Write("b", "key,en\nsorry,Oops\nTap_To_Go,Tap\nfine,Fine\nFINE,Also fine\n");
     std::vector<std::string> errors;
     const int sink = Log::AddSink([&](const LogEntry& entry) {
         if (entry.kind == LogKind::Error) errors.emplace_back(entry.text);
@@ -88,15 +115,15 @@ TEST_F(TermsTest, KeysThatOneLookUpCannotTellApartAreAnErrorNamingBothFiles) {
     const std::pair<std::string, std::string> clashes[] = {
         {"b/terms.csv:2: the key 'sorry'", "'SORRY' of "},
         {"b/terms.csv:3: the key 'Tap_To_Go'", "'TAP TO GO' of "},
-        {"b/terms.csv:6: the key 'FINE'", "'fine' of "},
+        {"b/terms.csv:5: the key 'FINE'", "'fine' of "},
     };
-    ASSERT_EQ(errors.size(), std::size(clashes)) << "the same key in two files is no clash";
+    ASSERT_EQ(errors.size(), std::size(clashes)) << ::testing::PrintToString(errors);
     for (size_t i = 0; i < std::size(clashes); ++i) {
         EXPECT_NE(errors[i].find(clashes[i].first), std::string::npos) << errors[i];
         EXPECT_NE(errors[i].find(clashes[i].second), std::string::npos) << errors[i];
     }
     EXPECT_NE(errors[0].find("a/terms.csv:2"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[2].find("b/terms.csv:5"), std::string::npos) << errors[2];
+    EXPECT_NE(errors[2].find("b/terms.csv:4"), std::string::npos) << errors[2];
     EXPECT_EQ(Terms::Check(), errors) << "the asset check finds what loading logs";
 }
 

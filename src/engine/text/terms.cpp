@@ -133,9 +133,15 @@ void ReadFile(Table& table, const fs::path& file, KeyOrigins& origins,
                                  " columns where the header has " + std::to_string(header.size()));
                 continue;
             }
+            if (const auto first = origins.find(Terms::FoldKey(fields[0]));
+                first != origins.end() && first->second.first == fields[0]) {
+                // The first definition stays: a second would change a text unseen.
+                faults.push_back(where + ": the key '" + fields[0] + "' is defined again; " +
+                                 first->second.second + " keeps it");
+                continue;
+            }
             NoteKey(origins, fields[0], where, faults);
             auto& texts = table.texts[fields[0]];
-            if (!texts.empty()) continue;  // the first file that defines a key keeps it
             table.order.push_back(fields[0]);
             table.foldedTexts.try_emplace(Terms::FoldKey(fields[0]), fields[0]);
             for (size_t i = 1; i < header.size(); ++i) {

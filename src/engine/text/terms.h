@@ -13,9 +13,10 @@ namespace engine {
 /// row names its columns, "key" and then one language code each ("en", "fr"); each further row
 /// is a term and its texts, comma-separated, with double quotes around a text that holds a comma,
 /// a quote (written twice) or a line break. A malformed file is logged with its name and line
-/// and its well-formed rows are kept; a key that two files define keeps its first text. Two keys
-/// that differ only in case (or in a space for an underscore) are an error naming both files,
-/// since a look-up that folds case would find either. Main thread only.
+/// and its well-formed rows are kept. A key defined again, in the same file or another, is an
+/// error naming the file, the line and the key, and its first definition stays. Two keys that
+/// differ only in case (or in a space for an underscore) are an error naming both files, since
+/// a look-up that folds case would find either. Main thread only.
 class Terms {
 public:
     /// The text of `key` in the current language, or none when the key is unknown or has no
