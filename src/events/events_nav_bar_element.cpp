@@ -5,7 +5,7 @@
 
 namespace game {
 
-bool EventsNavBarElement::TryGolden() {
+bool EventsNavBarElement::TryGolden() const {
     auto* center = events::EventCenterManager::Instance();
     return center && center->HasNewEvents();
 }

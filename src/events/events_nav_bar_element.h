@@ -9,7 +9,7 @@ namespace game {
 /// bar's slot: golden while a current game event has not been shown to the player.
 class EventsNavBarElement : public uiflow::NavBarElement {
 public:
-    bool TryGolden() override;
+    bool TryGolden() const override;
 
 private:
     REFLECT(EventsNavBarElement);

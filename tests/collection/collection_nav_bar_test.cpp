@@ -9,6 +9,7 @@
 #include "collection/screens/collection_navbar.h"
 #include "core/managers/test_game_manager.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/widgets/button.h"
 #include "support/engine_test.h"
 #include "ui/flow/navbar/nav_bar.h"
@@ -103,6 +104,22 @@ TEST_F(CollectionNavBarTest, TheBarHandsItsFirstCollectionButtonUnlessItNamesOne
         for (uiflow::NavBarElement* button : buttons)
             EXPECT_EQ(button->Index(), button == handed ? 1 : 0) << button->GetSceneObject().Name();
     }
+}
+
+// Asking whether the button is golden shows nothing: the bubble changes only as the button
+// updates its look (enabled, or a page opened).
+TEST_F(CollectionNavBarTest, AskingForGoldShowsNothingAndTheLookUpdateHidesTheBubble) {
+    Bar();
+    auto& button = Button<CollectionNavBarElement>("Collection");
+    SceneObject& bubble = SceneObject::Create("Bubble", &button.GetTransform());
+    auto& group = bubble.AddComponent<engine::ui::CanvasGroup>();
+    group.SetAlpha(0.5f);
+    button.bubbleHolderCanvas = engine::Ref<engine::ui::CanvasGroup>(&group);
+    EXPECT_FALSE(button.TryGolden());
+    EXPECT_FALSE(button.TryGolden());
+    EXPECT_EQ(group.Alpha(), 0.5f);
+    button.UpdateTheme();
+    EXPECT_EQ(group.Alpha(), 0.0f) << "the hall of fame is locked: no bubble, at once";
 }
 
 }  // namespace

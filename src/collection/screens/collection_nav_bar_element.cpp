@@ -16,20 +16,23 @@ void CollectionNavBarElement::Start() {
     if (engine::animation::ClipPlayer* animation = bubbleAnimation.Get()) animation->Play();
 }
 
-bool CollectionNavBarElement::TryGolden() {
+bool CollectionNavBarElement::TryGolden() const {
+    const HofManager* hof = HofManager::Instance();
+    return hof && hof->IsFeatureUnlocked() && hof->HasItemToReveal(true);
+}
+
+void CollectionNavBarElement::ShowNews(bool golden) {
     const HofManager* hof = HofManager::Instance();
     if (!hof || !hof->IsFeatureUnlocked()) {
         if (engine::ui::CanvasGroup* bubble = bubbleHolderCanvas.Get()) bubble->SetAlpha(0);
-        return false;
+        return;
     }
-    const bool ready = hof->HasItemToReveal(true);
     uiflow::UIConfig* shown = nullptr;
     const bool homeShown =
         mainPageConfigLayer &&
         uiflow::UIFlowManager::TryGetCurrentlyDisplayedConfig(*mainPageConfigLayer, shown) &&
         shown == mainPageUiConfig.Get();
-    uiflow::FadeBubble(bubbleHolderCanvas.Get(), ready && homeShown ? 1.0f : 0.0f, FADE_DURATION);
-    return ready;
+    uiflow::FadeBubble(bubbleHolderCanvas.Get(), golden && homeShown ? 1.0f : 0.0f, FADE_DURATION);
 }
 
 // The prefabs name the button by the type's first full name.

@@ -25,7 +25,7 @@ class CollectionNavBarElement : public uiflow::NavBarElement {
 public:
     static constexpr float FADE_DURATION = 0.4f;
 
-    bool TryGolden() override;
+    bool TryGolden() const override;
 
     engine::Ref<engine::ui::CanvasGroup> bubbleHolderCanvas;
     engine::Ref<engine::animation::ClipPlayer> bubbleAnimation;
@@ -34,6 +34,9 @@ public:
 
 protected:
     void Start() override;
+    /// The bubble: hidden at once while the hall of fame is locked, else faded in while the
+    /// button is golden and the home page shows, and out otherwise.
+    void ShowNews(bool golden) override;
 
 private:
     REFLECT(CollectionNavBarElement);

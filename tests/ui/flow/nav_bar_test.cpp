@@ -38,7 +38,7 @@ public:
 /// A button that some new content makes golden, as the feature buttons are.
 class NewsButton : public NavBarElement {
 public:
-    bool TryGolden() override { return hasNews; }
+    bool TryGolden() const override { return hasNews; }
     bool hasNews = false;
 
 private:

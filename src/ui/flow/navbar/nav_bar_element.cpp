@@ -39,10 +39,14 @@ void NavBarElement::Start() {
 void NavBarElement::OnEnable() { UpdateTheme(); }
 
 void NavBarElement::UpdateTheme() {
-    GraphicUITheme* wanted = TryGolden() ? goldTheme.Get() : normalTheme.Get();
-    if (wanted == _currentTheme.Get()) return;
-    _currentTheme = engine::Ref<GraphicUITheme>(wanted);
-    if (GraphicUIThemeApplier* applier = graphicUIThemeApplier.Get()) applier->ApplyTheme(wanted);
+    const bool golden = TryGolden();
+    GraphicUITheme* wanted = golden ? goldTheme.Get() : normalTheme.Get();
+    if (wanted != _currentTheme.Get()) {
+        _currentTheme = engine::Ref<GraphicUITheme>(wanted);
+        if (GraphicUIThemeApplier* applier = graphicUIThemeApplier.Get())
+            applier->ApplyTheme(wanted);
+    }
+    ShowNews(golden);
 }
 
 bool NavBarElement::IsLocked() const {

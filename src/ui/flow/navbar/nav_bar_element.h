@@ -39,9 +39,11 @@ public:
     /// Lit (the page shows) or dimmed.
     void SetActive(bool lit);
     /// The gold theme when `TryGolden` answers true, else the normal one; applied on a change.
+    /// Then `ShowNews` with the same answer, every time.
     void UpdateTheme();
-    /// Whether something new waits behind the button: never, for a plain button.
-    virtual bool TryGolden() { return false; }
+    /// Whether something new waits behind the button: never, for a plain button. Changes
+    /// nothing that is shown.
+    virtual bool TryGolden() const { return false; }
     const std::vector<engine::Ref<UIConfig>>& linkedConfigs() const { return _linkedConfigs; }
     bool IsLocked() const;
     int Index() const { return index; }
@@ -68,6 +70,9 @@ protected:
     void OnEnable() override;
 
     virtual void OnButtonClick();
+    /// What a button shows of its news beside its theme (a bubble), as `UpdateTheme` has just
+    /// asked `TryGolden`: nothing, for a plain button.
+    virtual void ShowNews(bool golden) { (void)golden; }
     /// Flies a short message over the screen through the game's bus.
     void FlyText(const std::string& message);
 
