@@ -11,6 +11,7 @@
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
+#include "engine/text/terms.h"
 #include "engine/text/unicode.h"
 #include "engine/time/random.h"
 #include "engine/ui/canvas.h"
@@ -274,16 +275,30 @@ void TrainingSlotUi::OnDisable() {
     _routines.clear();
 }
 
+bool TrainingSlotUi::ShowsNewTraining() const {
+    if (!_uiStateMachine) return false;
+    const std::optional<std::string>& state = _uiStateMachine->CurrentState();
+    return state && (*state == STATE_NEW_TRAINING || *state == STATE_NEW_TRAINING_STEP2);
+}
+
 void TrainingSlotUi::Update() {
     TrainingSlot* slot = _trainingSlot.Get();
     if (isDummy || !_open || !slot || slot->IsEmpty()) return;
-    const std::string state = CurrentState();
-    // A new bag keeps its arrival look until the player taps it.
-    if (state != STATE_NEW_TRAINING && state != STATE_NEW_TRAINING_STEP2) RefreshUI();
-    if (!slot->IsInProgress()) return;
-    if (_timeInProgessLeft) _timeInProgessLeft->SetText(slot->GetTimeLeft(true));
-    if (_gemPrice) _gemPrice->SetText(slot->CurrentGemPriceString());
-    if (Timer* timer = slot->CurrentTimer(); timer && timer->IsFinished()) slot->OnTimerDone();
+    const bool inProgress = slot->IsInProgress();
+    Timer* timer = slot->CurrentTimer();
+    const Shown now{slot->CurrentStatus(), slot->IsFirstEmptySlot, ShowsNewTraining(),
+                    inProgress && timer ? timer->TimeLeft() : -1, engine::Terms::Revision()};
+    if (now != _shown) {
+        _shown = now;
+        // A new bag keeps its arrival look until the player taps it.
+        if (!now.newTraining) {
+            RefreshUI();
+        } else if (inProgress) {
+            if (_timeInProgessLeft) _timeInProgessLeft->SetText(slot->GetTimeLeft(true));
+            if (_gemPrice) _gemPrice->SetText(slot->CurrentGemPriceString());
+        }
+    }
+    if (inProgress && timer && timer->IsFinished()) slot->OnTimerDone();
 }
 
 void TrainingSlotUi::OnClick() {

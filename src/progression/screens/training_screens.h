@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,12 +143,27 @@ protected:
 private:
     REFLECT(TrainingSlotUi);
 
+    /// What the view's contents follow from, read without making a text: the view is filled
+    /// again only when one of them changes, so that a frame between two seconds of a training
+    /// sets no text.
+    struct Shown {
+        TrainingSlot::Status status = TrainingSlot::Status::EMPTY;
+        bool firstEmpty = false;
+        bool newTraining = false;
+        int32_t secondsLeft = -1;  // while in progress
+        uint64_t termsRevision = 0;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+
     engine::Routine DelayedCallToAction();
     void Listen(bool on);
+    /// Whether the state machine shows a new bag's arrival look.
+    bool ShowsNewTraining() const;
 
     TrainingSlot::Status _previousState = TrainingSlot::Status::READY_TO_START;
     bool _listening = false;
     bool _open = false;
+    std::optional<Shown> _shown;
     std::vector<engine::Routine> _routines;
 };
 
