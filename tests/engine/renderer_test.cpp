@@ -375,6 +375,38 @@ TEST(GlRenderer, ATargetNotDrawnSinceTheLastScreenFrameLetsItsDepthGoUntilDrawnA
     EXPECT_LT(middle.g, 0.2f);
 }
 
+// A temporary target (a champ's or the tutorial coach's view) holds an 8-bit stencil beside its
+// 24-bit depth, let go and made again with its depth.
+TEST(GlRenderer, ATemporaryTargetHoldsAStencilBesideItsDepthEachTimeItsDepthIsMade) {
+    auto& gl = testsupport::OffscreenGl::At(16, 16);
+    Renderer& renderer = *gl.renderer;
+    const std::shared_ptr<Texture> target = Texture::GetTemporary(32, 16);
+    const auto drawTarget = [&] {
+        renderer.BeginTargetFrame(*target, Color::Rgb(0x000000));
+        GLint depth = 0, stencil = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        EXPECT_EQ(depth, 24);
+        EXPECT_EQ(stencil, 8);
+        renderer.DrawWorld(NearRedThenFarGreen());
+    };
+    const auto screenFrame = [&] {
+        renderer.BeginFrame(16, 16, Color::Rgb(0x000000));
+        renderer.EndFrame();
+        return renderer.Stats().targetDepthPixels;
+    };
+    drawTarget();
+    screenFrame();
+    ASSERT_EQ(screenFrame(), 0) << "not drawn since the last screen frame: its depth is gone";
+    drawTarget();
+    const Color middle = renderer.ReadTexture(*target).Pixel(16, 8);
+    EXPECT_GT(middle.r, 0.5f) << "the nearer square stays in front";
+    Texture::ReleaseTemporary(target);
+}
+
 TEST(NullRenderer, CountsWorkButGivesNoPicture) {
     NullRenderer renderer;
     DrawList list;

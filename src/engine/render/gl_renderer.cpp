@@ -573,7 +573,7 @@ public:
         glDepthMask(GL_TRUE);
         const StageTimer timer = Timed(DrawTiming::Stage::Clear);
         glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
 
     // The frame's view as drawn into the bound target: a picture drawn upside down flips it.
@@ -1016,6 +1016,8 @@ private:
 
     struct RenderTarget {
         GLuint framebuffer = 0, depth = 0;
+        // Where `depth` is attached: a depth buffer with a stencil holds both.
+        GLenum depthAttachment = GL_DEPTH_ATTACHMENT;
         int width = 0, height = 0;
         // The colour is in packed floats: asked for, and drawable by this GL.
         bool packedFloat = false;
@@ -1029,7 +1031,8 @@ private:
         for (auto& [name, target] : _targets) {
             if (!target.drawn && target.depth && target.framebuffer) {
                 glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, target.depthAttachment, GL_RENDERBUFFER,
+                                          0);
                 glDeleteRenderbuffers(1, &target.depth);
                 target.depth = 0;
                 _boundFramebuffer = target.framebuffer;
@@ -1414,14 +1417,26 @@ private:
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 
-    // The target's depth buffer, attached to its framebuffer, which is bound.
+    // The target's depth buffer, with its stencil when it asked for one, attached to its
+    // framebuffer, which is bound.
     static void MakeTargetDepth(const Texture& texture, RenderTarget& target) {
         glGenRenderbuffers(1, &target.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
-        const GLenum depth = FormatOf(texture).depth == TargetDepth::Bits16 ? GL_DEPTH_COMPONENT16
-                                                                            : GL_DEPTH_COMPONENT24;
-        glRenderbufferStorage(GL_RENDERBUFFER, depth, target.width, target.height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+        GLenum storage = GL_DEPTH_COMPONENT24;
+        target.depthAttachment = GL_DEPTH_ATTACHMENT;
+        switch (FormatOf(texture).depth) {
+            case TargetDepth::Bits16:
+                storage = GL_DEPTH_COMPONENT16;
+                break;
+            case TargetDepth::Bits24:
+                break;
+            case TargetDepth::Bits24Stencil8:
+                storage = GL_DEPTH24_STENCIL8;
+                target.depthAttachment = GL_DEPTH_STENCIL_ATTACHMENT;
+                break;
+        }
+        glRenderbufferStorage(GL_RENDERBUFFER, storage, target.width, target.height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, target.depthAttachment, GL_RENDERBUFFER,
                                   target.depth);
     }
 

@@ -16,8 +16,9 @@ enum class TargetColor {
     PackedFloat,
 };
 
-/// The depth buffer of a render target, in bits a pixel.
-enum class TargetDepth { Bits16, Bits24 };
+/// The depth buffer of a render target, in bits a pixel; `Bits24Stencil8` holds an 8-bit stencil
+/// beside its 24-bit depth, as the pool of temporary targets does.
+enum class TargetDepth { Bits16, Bits24, Bits24Stencil8 };
 
 /// The storage of a render target's colour and depth.
 struct TargetFormat {

@@ -55,7 +55,9 @@ std::shared_ptr<Texture> Texture::GetTemporary(int width, int height) {
             break;
         }
     }
-    if (!texture) texture = RenderTarget(width, height);
+    if (!texture)
+        texture =
+            MakeRenderTarget(width, height, {TargetColor::Rgba8, TargetDepth::Bits24Stencil8});
     LentTemporaries().push_back(texture.get());
     return texture;
 }
