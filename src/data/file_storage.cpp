@@ -37,6 +37,14 @@ struct FileStorage::State : std::enable_shared_from_this<FileStorage::State> {
     std::vector<std::string> _spareNames;
     // The key behind each file name made from a digest, for the keys too long to name a file.
     std::unordered_map<std::string, std::string> _longKeys;
+    // Keys deleted from memory whose files the next flush deletes: the store answers as if they
+    // were gone meanwhile. The room of each is kept as the dirty list's is.
+    struct Deleted {
+        std::string name;
+        std::string plainCopy;  // where an earlier version wrote the key, or empty
+    };
+    std::vector<Deleted> _deletedKeys;
+    std::vector<Deleted> _deleting;  // taken by the flush under way
     // Real time of the first failed write since the last one that went through; -1 for none.
     double failingSince = -1;
     // Serialises flushes; taken before `lock`.
@@ -115,6 +123,38 @@ void ListDirty(FileStorage::State& state, std::string_view name) {
 void KeepSpare(FileStorage::State& state, std::string&& name) {
     constexpr size_t kMostSpareNames = 256;
     if (state._spareNames.size() < kMostSpareNames) state._spareNames.push_back(std::move(name));
+}
+
+/// Whether the file `name` waits for a flush to delete it, or one deletes it now; under the
+/// state's lock.
+bool IsDeleted(const FileStorage::State& state, std::string_view name) {
+    const auto named = [name](const auto& deleted) { return deleted.name == name; };
+    return std::any_of(state._deletedKeys.begin(), state._deletedKeys.end(), named) ||
+           std::any_of(state._deleting.begin(), state._deleting.end(), named);
+}
+
+/// Takes `name` off the files the flush deletes: it is written again. Under the state's lock.
+void Undelete(FileStorage::State& state, std::string_view name) {
+    auto& deleted = state._deletedKeys;
+    const auto found = std::find_if(deleted.begin(), deleted.end(),
+                                    [name](const auto& one) { return one.name == name; });
+    if (found == deleted.end()) return;
+    KeepSpare(state, std::move(found->name));
+    deleted.erase(found);
+}
+
+/// Lists the file `name`, and the copy an earlier version wrote under `plainCopy` when not
+/// empty, for the next flush to delete; under the state's lock.
+void ListDeleted(FileStorage::State& state, std::string_view name, std::string_view plainCopy) {
+    ++state.changes;
+    if (IsDeleted(state, name)) return;
+    std::string room;
+    if (!state._spareNames.empty()) {
+        room = std::move(state._spareNames.back());
+        state._spareNames.pop_back();
+    }
+    room.assign(name);
+    state._deletedKeys.push_back({std::move(room), std::string(plainCopy)});
 }
 
 /// The file name of a key whose sanitised name is `plain`.
@@ -197,7 +237,8 @@ void FileStorage::State::PerformFlushOf(State& self) {
     {
         std::lock_guard guard(state->lock);
         upTo = state->changes;
-        if (state->_dirtyKeys.empty()) {
+        std::swap(state->_deleting, state->_deletedKeys);
+        if (state->_dirtyKeys.empty() && state->_deleting.empty()) {
             // A failed write would still be listed: every text set so far is on disk.
             state->written = upTo;
             return;
@@ -228,10 +269,40 @@ void FileStorage::State::PerformFlushOf(State& self) {
             DeletePlainCopy(state->folder, longKey);
         }
     }
+    size_t deletesFailed = 0;
+    for (auto& deleted : state->_deleting) {
+        {
+            // A key written again since it was deleted keeps its file for that write.
+            std::lock_guard guard(state->lock);
+            if (state->_memoryCache.contains(deleted.name)) continue;
+        }
+        try {
+            engine::Files::Delete(state->folder / deleted.name);
+            if (!deleted.plainCopy.empty())
+                engine::Files::Delete(state->folder / deleted.plainCopy);
+        } catch (const engine::FileError& error) {
+            ZemLog::Error("FileStorage",
+                          std::string("Failed to delete a key. Will retry later. ") + error.what());
+            std::lock_guard guard(state->lock);
+            std::swap(state->_deleting[deletesFailed++], deleted);
+        }
+    }
     {
         std::lock_guard guard(state->lock);
         for (Pending& pending : toWrite) KeepSpare(*state, std::move(pending.name));
-        if (failed.empty()) {
+        for (size_t i = 0; i < state->_deleting.size(); ++i) {
+            auto& deleted = state->_deleting[i];
+            const bool deletedAgain =
+                std::any_of(state->_deletedKeys.begin(), state->_deletedKeys.end(),
+                            [&](const auto& one) { return one.name == deleted.name; });
+            if (i < deletesFailed && !state->_memoryCache.contains(deleted.name) && !deletedAgain) {
+                state->_deletedKeys.push_back(std::move(deleted));
+            } else {
+                KeepSpare(*state, std::move(deleted.name));
+            }
+        }
+        state->_deleting.clear();
+        if (failed.empty() && deletesFailed == 0) {
             state->failingSince = -1;
             state->written = std::max(state->written, upTo);
             return;
@@ -425,10 +496,13 @@ std::optional<std::string> ReadThrough(FileStorage::State& state, std::string_vi
         std::lock_guard guard(state.lock);
         const auto found = state._memoryCache.find(name);
         if (found != state._memoryCache.end()) return found->second;
+        if (IsDeleted(state, name)) return fallback;
     }
     std::optional<std::string> text = ReadKey(state.folder, key, name);
     if (!text) return fallback;
     std::lock_guard guard(state.lock);
+    // A delete that came in while the file was read wins over the file too.
+    if (IsDeleted(state, name)) return fallback;
     if (IsDigestName(name)) state._longKeys.try_emplace(name, key);
     // A write that came in while the file was read wins over the file.
     return state._memoryCache.try_emplace(name, std::move(*text)).first->second;
@@ -439,6 +513,7 @@ void Put(const std::shared_ptr<FileStorage::State>& state, std::string_view key,
          std::string_view name, std::string_view value) {
     {
         std::lock_guard guard(state->lock);
+        Undelete(*state, name);
         if (IsDigestName(name)) state->_longKeys.try_emplace(std::string(name), key);
         // A text written again goes into the room of the one before.
         if (const auto found = state->_memoryCache.find(name); found != state->_memoryCache.end()) {
@@ -487,6 +562,7 @@ void ForgetAll(FileStorage::State& state) {
         state._memoryCache.clear();
         state._longKeys.clear();
         state._dirtyKeys.clear();
+        state._deletedKeys.clear();
     }
     std::lock_guard flushGuard(state._flushLock);
     for (const std::string& name : engine::Files::List(state.folder))
@@ -603,6 +679,7 @@ bool FileStorage::HasKey(std::string_view key) {
         {
             std::lock_guard guard(_state->lock);
             if (_state->_memoryCache.contains(key)) return true;
+            if (IsDeleted(*_state, key)) return false;
         }
         return engine::Files::Exists(_state->folder.native(), key);
     }
@@ -612,6 +689,7 @@ bool FileStorage::HasKey(std::string_view key) {
     {
         std::lock_guard guard(_state->lock);
         if (_state->_memoryCache.contains(name)) return true;
+        if (IsDeleted(*_state, name)) return false;
     }
     if (engine::Files::Exists(_state->folder / name)) return true;
     return name != *plain && !IsDigestName(*plain) &&
@@ -642,14 +720,21 @@ bool FileStorage::CopyString(std::string_view key, std::string& into) {
 }
 
 void FileStorage::DeleteKey(std::string_view key) {
-    // A key that is its own file name goes without making its name or its path.
+    // A key that is its own file name goes without making its name.
     if (IsOwnFileName(key)) {
         Unlist(*_state, key);
-        std::lock_guard flushGuard(_state->_flushLock);
-        engine::Files::Delete(_state->folder.native(), key);
-        return;
+        std::lock_guard guard(_state->lock);
+        ListDeleted(*_state, key, {});
+    } else {
+        const std::optional<std::string> plain = SanitizeKey(key);
+        if (!plain) return;
+        const std::string name = FileNameFor(key, *plain);
+        Unlist(*_state, name);
+        const bool plainCopy = name != *plain && !IsDigestName(*plain);
+        std::lock_guard guard(_state->lock);
+        ListDeleted(*_state, name, plainCopy ? std::string_view(*plain) : std::string_view());
     }
-    if (const std::optional<std::string> plain = SanitizeKey(key)) Forget(*_state, key, *plain);
+    DebouncedFlush(_state);
 }
 
 void FileStorage::KeepAside(std::string_view key, std::string_view reason) {
@@ -661,6 +746,10 @@ void FileStorage::DeleteAll() { ForgetAll(*_state); }
 std::map<std::string, std::string>& FileStorage::GetAllData(
     std::map<std::string, std::string>& into) {
     for (const std::string& name : engine::Files::List(_state->folder)) {
+        {
+            std::lock_guard guard(_state->lock);
+            if (IsDeleted(*_state, name)) continue;
+        }
         if (!IsDigestName(name)) {
             into[name] = GetString(name, std::string()).value_or("");
             continue;
@@ -720,6 +809,7 @@ bool FileStorage::SetStringStatic(std::string_view key, std::string_view value) 
     std::lock_guard flushGuard(serving->_flushLock);
     if (!SaveKeyValuePair(StoragePath(), *name, text)) return false;
     std::lock_guard guard(serving->lock);
+    Undelete(*serving, *name);
     if (IsDigestName(*name)) serving->_longKeys.try_emplace(*name, key);
     serving->_memoryCache.insert_or_assign(*name, std::string(value));
     std::erase(serving->_dirtyKeys, *name);
@@ -764,7 +854,14 @@ void FileStorage::KeepAsideStatic(std::string_view key, std::string_view reason)
     KeepFileAside(StoragePath() / *name, reason);
 }
 
-std::vector<std::string> FileStorage::GetKeys() { return engine::Files::List(StoragePath()); }
+std::vector<std::string> FileStorage::GetKeys() {
+    std::vector<std::string> names = engine::Files::List(StoragePath());
+    if (const std::shared_ptr<State> serving = ServingState(StoragePath())) {
+        std::lock_guard guard(serving->lock);
+        std::erase_if(names, [&](const std::string& name) { return IsDeleted(*serving, name); });
+    }
+    return names;
+}
 
 std::optional<std::string> FileStorage::FileName(std::string_view key) {
     std::optional<std::string> plain = NameOrLog(key);

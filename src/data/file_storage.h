@@ -52,7 +52,10 @@ public:
     /// The key's text into `into`, whose room is kept (empty when the key has none); whether
     /// the key had a text.
     bool CopyString(std::string_view key, std::string& into);
-    /// Forgets the key and deletes its file now; a flush under way does not write it back.
+    /// Forgets the key at once and arms the delayed flush, which deletes its file on the disk
+    /// worker as it writes the others; until then the store answers as if the file were gone,
+    /// and a flush under way does not write it back. A delete that fails is logged and tried
+    /// again with the next flush.
     void DeleteKey(std::string_view key);
     /// Forgets the key and moves its file, whose text cannot be read, aside (`Files::KeepAside`):
     /// the key starts from its default and the damaged copy is kept.

@@ -258,8 +258,9 @@ TEST_F(DataCacheLocalTest, DeletingKeysReachesEveryStoreAndSparesUnregisteredOne
     DataCacheLocal::SetStringInFileStatic("device", "d");
     DataCacheLocal& data = Start();
     EXPECT_TRUE(data.DeleteKey("device"));
-    EXPECT_FALSE(OnDisk("device"));
     EXPECT_FALSE(data.DeleteKey("device"));
+    data.Save();
+    EXPECT_FALSE(OnDisk("device")) << "the save deletes the file";
 
     DataCacheLocal::SetStringStatic("static", "s");
     data.SetInt("coins", 3);

@@ -133,7 +133,11 @@ TEST_F(FileStorageTest, KeysTooLongForAFileNameAreStoredByDigestAndSurviveAResta
     for (const std::string& key : keys) EXPECT_EQ(all[key], "value of " + key) << key.size();
     EXPECT_EQ(FileStorage::GetStringStatic(keys[0]), "value of " + keys[0]);
 
-    Open().DeleteKey(keys[0]);
+    FileStorage& deleting = Open();
+    deleting.DeleteKey(keys[0]);
+    EXPECT_FALSE(deleting.HasKey(keys[0]));
+    EXPECT_EQ(FileStorage::GetKeys().size(), 3u);
+    deleting.Flush();
     EXPECT_FALSE(Open().HasKey(keys[0]));
     EXPECT_EQ(FileStorage::GetKeys().size(), 3u);
 }
@@ -243,6 +247,55 @@ TEST_F(FileStorageTest, ADeleteWithinTheWindowKeepsTheFileFromComingBack) {
     Wait(1);
     EXPECT_FALSE(Files::Exists(StoreFile("season")));
     EXPECT_FALSE(files.HasKey("season"));
+}
+
+// A delete touches no file on the game's thread: the store answers without the key at once, and
+// the delayed flush deletes its file on the disk worker, as it writes.
+TEST_F(FileStorageTest, ADeletedKeyIsGoneAtOnceAndItsFileGoesWithTheDelayedFlush) {
+    FileStorage& files = Open();
+    const std::string longKey(230, 'd');  // stored under a name made from its digest
+    const std::string keys[] = {"season", longKey};
+    for (const std::string& key : keys) files.SetString(key, "1");
+    files.Flush();
+    const std::optional<std::filesystem::path> longFile = FileStorage::GetPathForKey(longKey);
+    ASSERT_TRUE(longFile);
+    for (const std::string& key : keys) files.DeleteKey(key);
+    EXPECT_TRUE(Files::Exists(StoreFile("season")));
+    EXPECT_TRUE(Files::Exists(*longFile));
+    for (const std::string& key : keys) {
+        EXPECT_FALSE(files.HasKey(key)) << key.size();
+        EXPECT_EQ(files.GetString(key, "none"), "none") << key.size();
+        EXPECT_EQ(FileStorage::GetStringStatic(key), std::nullopt) << key.size();
+    }
+    EXPECT_TRUE(files.GetAllData().empty());
+    EXPECT_TRUE(FileStorage::GetKeys().empty());
+    Wait(1);
+    EXPECT_FALSE(Files::Exists(StoreFile("season")));
+    EXPECT_FALSE(Files::Exists(*longFile));
+
+    files.DeleteKey("season");
+    files.SetString("season", "2");
+    Wait(1);
+    EXPECT_EQ(OnDisk("season"), "2") << "written again after its delete, the key keeps its text";
+    EXPECT_EQ(Open().GetString("season"), "2");
+}
+
+TEST_F(FileStorageTest, ADeleteThatFailsIsLoggedAndTriedAgainUntilItGoesThrough) {
+    testing::ErrorCapture errors;
+    FileStorage& files = Open();
+    files.SetString("season", "1");
+    files.Flush();
+    // A folder where the file was: no unlink takes it.
+    std::filesystem::remove(StoreFile("season"));
+    std::filesystem::create_directories(StoreFile("season") / "inside");
+    files.DeleteKey("season");
+    Wait(1);
+    EXPECT_GE(errors.Count("Failed to delete a key"), 1);
+    EXPECT_FALSE(files.HasKey("season")) << "still gone for the game";
+    std::filesystem::remove_all(StoreFile("season"));
+    Files::WriteAtomic(StoreFile("season"), "1");
+    Wait(1);
+    EXPECT_FALSE(Files::Exists(StoreFile("season")));
 }
 
 TEST_F(FileStorageTest, AnEmptyTextReadsBackOnlyUntilTheNextStart) {
