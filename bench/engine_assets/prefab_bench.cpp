@@ -89,4 +89,21 @@ void BM_200RowsLoadedAsynchronously(benchmark::State& state) {
 }
 BENCHMARK(BM_200RowsLoadedAsynchronously)->Unit(benchmark::kMillisecond);
 
+// A screen of many kit pieces (28 nodes that extend others) built again from the documents kept
+// in memory, as a template is when its prefab is loaded once more: beyond the building, what
+// it costs is asking the disk whether each of its files changed.
+void BM_AScreenOfManyPiecesBuiltAgainFromKeptDocuments(benchmark::State& state) {
+    SceneObject& list = List();
+    constexpr const char* kScreen = "devtools/editor/in_game_editor_ui";
+    Object::DestroyImmediate(AssetDatabase::BuildPrefab(kScreen, &list.GetTransform()).root);
+    for (auto _ : state) {
+        AssetDatabase::BuiltPrefab screen =
+            AssetDatabase::BuildPrefab(kScreen, &list.GetTransform());
+        state.PauseTiming();
+        Object::DestroyImmediate(screen.root);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AScreenOfManyPiecesBuiltAgainFromKeptDocuments)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -90,7 +90,7 @@ struct Build {
     std::vector<PendingRef> refs;
     std::vector<PendingBindings> bindings;
     std::vector<std::pair<fs::path, FileStamp>> files;        // every file read, in the order met
-    std::vector<std::shared_ptr<const JsonValue>> documents;  // kept alive while building
+    std::vector<std::shared_ptr<const JsonValue>> documents;  // of each of `files`, kept alive
     SceneObject* firstRoot = nullptr;
     std::vector<std::pair<Ref<Component>, std::string>> loaded;  // with the file they came from
     int depth = 0;
@@ -112,11 +112,14 @@ struct Build {
 /// Deeper than this, an `extends` chain is taken to extend itself.
 constexpr int kMaxDepth = 64;
 
+// A file that the build met already (a base that many nodes extend) is taken as it was read
+// then, without asking the disk again whether it changed.
 const JsonValue& Build::Document(const fs::path& file) {
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (files[i].first == file) return *documents[i];
+    }
     const ParsedFile& parsed = ParsedFiles::Get(file);
-    if (std::none_of(files.begin(), files.end(),
-                     [&](const auto& seen) { return seen.first == file; }))
-        files.emplace_back(file, parsed.stamp);
+    files.emplace_back(file, parsed.stamp);
     documents.push_back(parsed.document);
     return *parsed.document;
 }

@@ -1,5 +1,7 @@
 #include "engine/assets/parsed_files.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,13 +40,12 @@ void CollectBases(const JsonValue& value, std::vector<std::string>& bases) {
 
 }  // namespace
 
+// One stat gives both the time and the size.
 FileStamp FileStamp::Of(const fs::path& file) {
-    std::error_code error;
-    const auto time = fs::last_write_time(file, error);
-    if (error) return {};
-    const uintmax_t size = fs::file_size(file, error);
-    if (error) return {};
-    return {int64_t(time.time_since_epoch().count()), size};
+    struct stat info{};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    const int64_t nanoseconds = int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    return {nanoseconds, uintmax_t(info.st_size)};
 }
 
 ParsedFile ParsedFiles::Parse(const fs::path& file) {
