@@ -19,7 +19,7 @@ TEST(AudioRolloff, ACustomCurveSetsTheGainByDistance) {
     VoiceSettings settings;
     settings.spatial = true;
     settings.rolloff = Rolloff::Custom;
-    settings.rolloffCurve = curve;
+    settings.rolloffCurve = std::make_shared<const RolloffCurve>(curve);
     settings.position = {3, 0, 0};
     auto voice = system.CreateVoice(
         std::make_shared<SoundClip>("beep", std::vector<int16_t>(441, 0), 44100), settings);

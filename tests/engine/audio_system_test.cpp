@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
+#include "engine/audio/sound_library.h"
 #include "platform/audio_device.h"
 #include "support/allocation_counter.h"
 
@@ -43,15 +44,16 @@ TEST(AudioSystem, LengthsDelaysPitchAndLoopsFollowGameTime) {
     EXPECT_NEAR(looped->Time(), 0.25, 0.02);
 }
 
-// A footstep a few frames apart in a race: a voice takes its settings as they are given, so a
-// voice made from settings with a roll-off curve copies that curve once, into itself.
+// A footstep a few frames apart in a race: a voice takes its settings as they are given, and
+// shares their roll-off curve instead of copying it.
 TEST(AudioSystem, AVoiceKeepsTheSettingsItIsGivenWithoutCopyingThemAgain) {
     if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
     AudioSystem system;
     const std::shared_ptr<SoundClip> clip = OneSecond();
     VoiceSettings settings;
     settings.rolloff = Rolloff::Custom;
-    settings.rolloffCurve = {{0, 1}, {10, 0.5f}, {40, 0}};
+    settings.rolloffCurve =
+        std::make_shared<const RolloffCurve>(RolloffCurve{{0, 1}, {10, 0.5f}, {40, 0}});
     std::vector<std::shared_ptr<AudioVoice>> voices;
     voices.reserve(4);
     voices.push_back(system.CreateVoice(clip, settings));  // the system's list of voices grows
@@ -62,7 +64,7 @@ TEST(AudioSystem, AVoiceKeepsTheSettingsItIsGivenWithoutCopyingThemAgain) {
         voices.push_back(system.CreateVoice(clip, settings));
         allocations = counter.Count();
     }
-    EXPECT_EQ(allocations, 2u) << "the voice, and the one copy of its curve";
+    EXPECT_EQ(allocations, 1u) << "the voice alone";
     EXPECT_EQ(voices.back()->Settings().rolloffCurve, settings.rolloffCurve);
 }
 
@@ -95,7 +97,8 @@ TEST(AudioSystem, AVoiceMadeOverForEachFootstepStartsAfreshAndAllocatesNothingAf
     VoiceSettings step;
     step.spatial = true;
     step.rolloff = Rolloff::Custom;
-    step.rolloffCurve = {{0, 1}, {10, 0.5f}, {40, 0}};
+    step.rolloffCurve =
+        std::make_shared<const RolloffCurve>(RolloffCurve{{0, 1}, {10, 0.5f}, {40, 0}});
     auto voice = system.CreateVoice(OneSecond(), {.volume = 0.2f, .loop = true});
     int ends = 0;
     voice->onEnd = [&ends] { ++ends; };
@@ -115,7 +118,7 @@ TEST(AudioSystem, AVoiceMadeOverForEachFootstepStartsAfreshAndAllocatesNothingAf
         ASSERT_EQ(voice->Clip(), clip);
         ASSERT_TRUE(voice->IsPlaying()) << i;
         ASSERT_NEAR(voice->Time(), 1.0 / 60, 1e-9) << "from the clip's start";
-        ASSERT_FLOAT_EQ(voice->Gain(), EvaluateRolloffCurve(step.rolloffCurve, step.position.z))
+        ASSERT_FLOAT_EQ(voice->Gain(), EvaluateRolloffCurve(*step.rolloffCurve, step.position.z))
             << "the step's own volume and distance, no fade left over";
     }
     EXPECT_EQ(allocations, 0u);
@@ -254,6 +257,64 @@ TEST(AudioDevice, AVoiceMadeOverForAnotherClipPlaysThatClip) {
     RunFor(system, 0.2);
     EXPECT_GT(loudest(), 0.05f);
     EXPECT_TRUE(voice->IsPlaying());
+}
+
+// A loaded category's clips go to the device as they land, so that their first play, mid-race,
+// makes no buffer. Without a device there is nothing to give them to.
+TEST(AudioDevice, APreparedClipIsOnTheDeviceBeforeItsFirstPlay) {
+    const auto tone = SynthesizeSound("tone", "wave: square\nnotes: A4 1");
+    AudioSystem silent;
+    silent.Prepare(*tone);
+    EXPECT_TRUE(tone->HoldsSamples());
+
+    auto device = platform::AudioDevice::Open(/*forceLoopback=*/true);
+    AudioSystem system(device.get());
+    system.Prepare(*tone);
+    const uint32_t buffer = tone->DeviceBuffer(device->Serial());
+    EXPECT_NE(buffer, 0u);
+    EXPECT_FALSE(tone->HoldsSamples()) << "the device holds them";
+    auto voice = system.PlayOneShot(tone);
+    RunFor(system, 0.1);
+    EXPECT_EQ(tone->DeviceBuffer(device->Serial()), buffer) << "the play made no other";
+    float loudest = 0;
+    for (float sample : device->LastMix()) loudest = std::max(loudest, std::abs(sample));
+    EXPECT_GT(loudest, 0.05f);
+}
+
+// The game's shared system outlives a change of output: whoever holds a voice or a mixer group
+// (the effect handlers, the music) still holds a live one, and it sounds on the new device.
+TEST(AudioDevice, VoicesAndGroupsMadeBeforeTheOutputChangesSoundOnTheNewOne) {
+    SoundLibrary& library = SoundLibrary::Shared();
+    AudioSystem& system = library.System();
+    MixerGroup& group = system.GetMixer().Group("OutputChange");
+    const auto loudest = [](const platform::AudioDevice& device) {
+        float most = 0;
+        for (float sample : device.LastMix()) most = std::max(most, std::abs(sample));
+        return most;
+    };
+    auto first = platform::AudioDevice::Open(/*forceLoopback=*/true);
+    library.SetOutput(first.get());
+    auto voice = system.CreateVoice(SynthesizeSound("tone", "wave: square\nnotes: A4 1"),
+                                    {.loop = true, .group = &group});
+    voice->Play();
+    RunFor(system, 0.1);
+    EXPECT_GT(loudest(*first), 0.05f);
+
+    library.SetOutput(nullptr);
+    first.reset();
+    RunFor(system, 0.1);
+    EXPECT_TRUE(voice->IsPlaying()) << "time runs on without a device";
+    auto second = platform::AudioDevice::Open(/*forceLoopback=*/true);
+    library.SetOutput(second.get());
+    EXPECT_EQ(&library.System(), &system);
+    group.SetVolumeDecibels(-6.0206f);
+    RunFor(system, 0.1);
+    EXPECT_GT(loudest(*second), 0.05f) << "the voice plays on through the new device";
+    EXPECT_NEAR(voice->Gain(), 0.5f, 1e-3) << "through its group, which is the mixer's still";
+    EXPECT_EQ(system.GetMixer().Find("OutputChange"), &group);
+
+    voice.reset();
+    library.SetOutput(nullptr);
 }
 
 }  // namespace

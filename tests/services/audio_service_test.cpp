@@ -10,6 +10,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/storage/preferences.h"
 #include "services/audio/audio_components.h"
+#include "support/allocation_counter.h"
 #include "test_services.h"
 
 namespace pellwick::audio {
@@ -112,6 +113,76 @@ TEST_F(AudioServiceTest, CategoriesLoadOnceAndAlwaysCallBack) {
     EXPECT_TRUE(settings.CategoriesLoaded().empty());
     audio.UnloadClipsForCategory("InRace");
     EXPECT_TRUE(log.Contains("Trying to unload a non loaded category: InRace"));
+}
+
+// An unload, or a reset of the settings, while a category's clips are on their way wins: the
+// load still calls back, but keeps no clip and lists nothing, and the next load loads again.
+TEST_F(AudioServiceTest, AnUnloadOrAResetWhileALoadIsOnItsWayWinsOverIt) {
+    engine::audio::SoundLibrary::Shared().SetOutput(nullptr);  // nothing made yet
+    AudioService& audio = Start();
+    AudioServiceSettings& settings = *AudioServiceSettings::Instance();
+    const AudioClipData& win = *settings.GetClipById("champ_win");
+    const auto listed = [&settings] {
+        return std::count(settings.CategoriesLoaded().begin(), settings.CategoriesLoaded().end(),
+                          "InRace");
+    };
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "a reset" : "an unload");
+        int calls = 0;
+        audio.LoadClipsForCategory("InRace", [&] { ++calls; });
+        ASSERT_TRUE(settings.IsCategoryLoading("InRace"));
+        if (reset) {
+            settings.Reset();
+            settings.audioService = &audio;
+        } else {
+            audio.UnloadClipsForCategory("InRace");
+        }
+        EXPECT_FALSE(settings.IsCategoryLoading("InRace"));
+        RunUntilLanded();
+        EXPECT_EQ(calls, 1) << "a load always calls back";
+        EXPECT_EQ(listed(), 0);
+        EXPECT_FALSE(win.ReferencedClip.IsLoaded());
+
+        LogCapture log;
+        audio.LoadClipsForCategory("InRace", [&] { ++calls; });
+        RunUntilLanded();
+        EXPECT_EQ(calls, 2);
+        EXPECT_FALSE(log.Contains("already loaded"));
+        EXPECT_EQ(listed(), 1);
+        EXPECT_TRUE(win.ReferencedClip.IsLoaded());
+        audio.UnloadClipsForCategory("InRace");
+        engine::audio::SoundLibrary::Shared().SetOutput(nullptr);  // made afresh next round
+    }
+}
+
+// A race's sounds once their category has loaded: the first play of a handler that never
+// played, and the frame it starts to sound in, make nothing.
+TEST_F(AudioServiceTest, AHandlersFirstPlayAfterItsCategoryHasLoadedAllocatesNothing) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    AudioService& audio = Start();
+    Made({"InRace"});
+    // The first sound warms what all sounds share, and keeps handler 0 busy: the next plays take
+    // handlers that never played.
+    ASSERT_EQ(audio.PlaySfx("gadget_loop"), 0);
+    Play(0.1);
+    const char* const clips[] = {"champ_win", "champ_hello", "fly"};
+    int32_t ids[std::size(clips)] = {};
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        for (size_t i = 0; i < std::size(clips); ++i) ids[i] = audio.PlaySfx(clips[i], 0.8f);
+        engine::audio::SoundLibrary::Shared().System().Update(1.0 / 60);
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    for (size_t i = 0; i < std::size(clips); ++i) {
+        EXPECT_EQ(ids[i], int32_t(i + 1));
+        const engine::audio::AudioVoice* voice =
+            audio.Sfx()->GetAudioClipHandlerById(ids[i])->GetAudioSource();
+        EXPECT_TRUE(voice->IsPlaying()) << clips[i];
+        EXPECT_EQ(voice->Clip(),
+                  AudioServiceSettings::Instance()->GetClipById(clips[i])->ReferencedClip.Asset());
+    }
 }
 
 TEST_F(AudioServiceTest, OverlappingEffectsAllPlayAndTheirHandlersAreReused) {
@@ -227,7 +298,7 @@ TEST_F(AudioServiceTest, SoundsAskedBeforeTheirClipsAreMadePlayOnceTheyLand) {
     AudioClipHandler& droppedHandler = *audio.Sfx()->GetAudioClipHandlerById(dropped);
     EXPECT_FALSE(rewardsLoaded);
     EXPECT_TRUE(handler.IsBusy()) << "a handler waiting for its clip is not handed out again";
-    EXPECT_EQ(handler.GetAudioSource(), nullptr);
+    EXPECT_EQ(handler.GetAudioSource()->Clip(), nullptr);
     audio.StopPlayingSfx(dropped);
     audio.PlayMusic("music_win", 0.5f);
     MusicPlayer& music = *audio.Music();
@@ -249,7 +320,7 @@ TEST_F(AudioServiceTest, SoundsAskedBeforeTheirClipsAreMadePlayOnceTheyLand) {
     EXPECT_TRUE(handler.GetAudioSource()->IsPlaying());
     EXPECT_LT(handler.GetAudioSource()->Time(), 0.05) << "from its start, not skipped ahead";
     EXPECT_FALSE(droppedHandler.IsBusy());
-    EXPECT_EQ(droppedHandler.GetAudioSource(), nullptr) << "a stopped effect stays silent";
+    EXPECT_EQ(droppedHandler.GetAudioSource()->Clip(), nullptr) << "a stopped effect stays silent";
     ASSERT_NE(music.Source(), nullptr);
     EXPECT_EQ(music.PlayingClipId(), "music_lose");
     EXPECT_EQ(music.Source()->Clip()->Name(), "services/music_lose");

@@ -88,7 +88,7 @@ void AudioVoice::FadeTo(float volume, double seconds) {
     _fadeLength = _fadeLeft = seconds;
 }
 
-float EvaluateRolloffCurve(const std::vector<glm::vec2>& curve, float distance) {
+float EvaluateRolloffCurve(const RolloffCurve& curve, float distance) {
     if (curve.empty()) return 1.0f;
     if (distance <= curve.front().x) return curve.front().y;
     for (size_t i = 1; i < curve.size(); ++i) {
@@ -108,7 +108,8 @@ float AudioVoice::GroupGain() const {
 float AudioVoice::Gain() const {
     float gain = std::clamp(_settings.volume, 0.0f, 1.0f) * GroupGain();
     if (_settings.spatial && _settings.rolloff == Rolloff::Custom) {
-        return gain * EvaluateRolloffCurve(_settings.rolloffCurve,
+        if (!_settings.rolloffCurve) return gain;
+        return gain * EvaluateRolloffCurve(*_settings.rolloffCurve,
                                            glm::length(_settings.position - _system._listener));
     }
     if (_settings.spatial && _settings.rolloff != Rolloff::None) {
@@ -158,16 +159,8 @@ void AudioVoice::Push() {
     if (!_system.HasDevice() || !_clip) return;
     if (_source == 0) {
         alGenSources(1, &_source);
+        _system.Prepare(*_clip);
         const uint64_t output = _system._output->Serial();
-        if (_clip->DeviceBuffer(output) == 0) {
-            ALuint buffer = 0;
-            alGenBuffers(1, &buffer);
-            const std::vector<int16_t>& samples = _clip->Samples();
-            alBufferData(buffer, AL_FORMAT_MONO16, samples.data(),
-                         static_cast<ALsizei>(samples.size() * sizeof(int16_t)),
-                         _clip->SampleRate());
-            _clip->SetDeviceBuffer(output, buffer);
-        }
         alSourcei(_source, AL_BUFFER, static_cast<ALint>(_clip->DeviceBuffer(output)));
         // Distance is applied in Gain(), the same with or without a device.
         alSourcei(_source, AL_SOURCE_RELATIVE, AL_TRUE);
@@ -191,14 +184,37 @@ void AudioVoice::Push() {
     }
 }
 
+void AudioVoice::ForgetSource() {
+    _source = 0;
+    _sourcePlaying = false;
+}
+
 AudioSystem::AudioSystem(AudioOutput* output) : _output(output) {}
+
+void AudioSystem::SetOutput(AudioOutput* output) {
+    // The old output's context may be gone, or not current: its sources are not touched.
+    for (AudioVoice* voice : _voices) voice->ForgetSource();
+    _output = output;
+}
 
 AudioSystem::~AudioSystem() {
     _oneShots.clear();
-    for (AudioVoice* voice : _voices) voice->_source = 0;
+    for (AudioVoice* voice : _voices) voice->ForgetSource();
 }
 
 bool AudioSystem::HasDevice() const { return _output && _output->HasContext(); }
+
+void AudioSystem::Prepare(SoundClip& clip) {
+    if (!HasDevice()) return;
+    const uint64_t output = _output->Serial();
+    if (clip.DeviceBuffer(output) != 0) return;
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    const std::vector<int16_t>& samples = clip.Samples();
+    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(),
+                 static_cast<ALsizei>(samples.size() * sizeof(int16_t)), clip.SampleRate());
+    clip.SetDeviceBuffer(output, buffer);
+}
 
 std::shared_ptr<AudioVoice> AudioSystem::CreateVoice(std::shared_ptr<SoundClip> clip,
                                                      VoiceSettings settings) {

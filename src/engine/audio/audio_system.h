@@ -19,6 +19,9 @@ class AudioSystem;
 /// before the first key and after the last.
 enum class Rolloff : uint8_t { Logarithmic, Linear, None, Custom };
 
+/// (distance, gain) keys by rising distance.
+using RolloffCurve = std::vector<glm::vec2>;
+
 struct VoiceSettings {
     float volume = 1.0f;  // linear, 0..1
     float pitch = 1.0f;   // also the speed: a clip at pitch 2 ends in half its length
@@ -29,11 +32,13 @@ struct VoiceSettings {
     float minDistance = 1.0f;
     float maxDistance = 50.0f;
     Rolloff rolloff = Rolloff::Logarithmic;
-    std::vector<glm::vec2> rolloffCurve;  // for Rolloff::Custom, by rising distance
+    // For Rolloff::Custom; none is flat. Shared, not copied: the sounds that play one data
+    // entry all hold its one curve, so settings copy without allocating.
+    std::shared_ptr<const RolloffCurve> rolloffCurve;
 };
 
 /// The gain of a custom roll-off curve at a distance; 1 for an empty curve.
-float EvaluateRolloffCurve(const std::vector<glm::vec2>& curve, float distance);
+float EvaluateRolloffCurve(const RolloffCurve& curve, float distance);
 
 /// One sound being played. Its time runs on the game clock (AudioSystem::Update), so lengths and
 /// ends hold with or without a device, and a paused game pauses its sounds. Main thread only.
@@ -43,9 +48,8 @@ public:
     ~AudioVoice();
 
     /// Makes this voice over for `clip` with `settings`, stopped at the clip's start with no fade,
-    /// as a new voice would be. The settings are copied into the room the old ones had, so a
-    /// player that keeps one voice for every sound it plays allocates nothing once it has played
-    /// its longest roll-off curve.
+    /// as a new voice would be. Settings hold their curve shared, so a player that keeps one
+    /// voice for every sound it plays allocates nothing here.
     void Reset(std::shared_ptr<SoundClip> clip, const VoiceSettings& settings);
     /// Starts at once, or after `delay` seconds of game time.
     void Play(double delay = 0);
@@ -74,6 +78,8 @@ private:
 
     void Advance(double seconds);
     void Push();
+    // Forgets the source of an output that is going: the next push makes one on the new output.
+    void ForgetSource();
 
     AudioSystem& _system;
     std::shared_ptr<SoundClip> _clip;
@@ -90,11 +96,17 @@ private:
 
 /// Plays sounds: voices, the mixer and the listener, on the game clock. With an output that has a
 /// context, each voice is mirrored by an OpenAL source; without one, everything but the sound
-/// itself still runs. Main thread only.
+/// itself still runs. Voices and mixer groups live as long as the system, whatever output it
+/// plays through. Main thread only.
 class AudioSystem {
 public:
     explicit AudioSystem(AudioOutput* output = nullptr);
     ~AudioSystem();
+
+    /// Plays through `output` from now on; null plays without one. Every voice keeps its state
+    /// and makes its source on the new output when it next sounds; the old output's sources are
+    /// left to its context.
+    void SetOutput(AudioOutput* output);
 
     std::shared_ptr<AudioVoice> CreateVoice(std::shared_ptr<SoundClip> clip,
                                             VoiceSettings settings = {});
@@ -109,6 +121,9 @@ public:
     glm::vec3 ListenerPosition() const { return _listener; }
     bool HasDevice() const;
     size_t PlayingCount() const;
+    /// Gives the clip its buffer on the output now, if there is one and it has none there yet,
+    /// so that its first play makes none (the clip's samples may then leave memory).
+    void Prepare(SoundClip& clip);
 
     /// Hears every voice of every system as it starts to sound: at `Play`, or when its delay
     /// has run out. For checks and tools, which see what the game played whether or not a device

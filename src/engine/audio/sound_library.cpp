@@ -30,11 +30,13 @@ SoundLibrary& SoundLibrary::Shared() {
 }
 
 void SoundLibrary::SetOutput(AudioOutput* output) {
-    // Voices belong to the system they were made in: start afresh with the new output. A clip
-    // still held elsewhere makes its buffer again on the new device. A load under way still lands.
+    // The system and its voices stay, so that whoever holds a voice or a mixer group keeps a
+    // live one; each voice sounds on the new output from its next push. The clips are made
+    // afresh: one still held elsewhere makes its buffer again on the new device. A load under
+    // way still lands.
     _kept.clear();
     _held.clear();
-    _system = std::make_unique<AudioSystem>(output);
+    _system->SetOutput(output);
 }
 
 // Runs on any thread: it reads only its arguments and the file.

@@ -40,6 +40,7 @@ public:
 
     AudioSystem& System() { return *_system; }
     /// Plays through `output` from now on (the platform's device); null plays without one.
+    /// Voices and mixer groups made before go on, on the new output; clips are made afresh.
     void SetOutput(AudioOutput* output);
 
 private:

@@ -43,9 +43,9 @@ void UpdateRunner::Update() { OnUpdate(FrameTime()); }
 
 engine::Routine FadeIn(UpdateRunner* host, MusicPlayer* player, float duration) {
     if (!player->SourceExists()) co_return;
-    // The clip may still be loading.
-    co_await engine::WaitUntil{
-        [player, alive = player->_alive] { return *alive && player->IsPlaying(); }};
+    // The clip may still be loading. Looked at once a frame, with nothing to hold the condition.
+    const std::shared_ptr<bool> alive = player->_alive;
+    while (!(*alive && player->IsPlaying())) co_await engine::NextFrame{};
     float remaining = duration;
     while (remaining > 0) {
         player->source->Settings().volume = player->ClipVolume() * (1 - remaining / duration);
@@ -69,14 +69,28 @@ engine::Routine FadeOut(UpdateRunner* host, MusicPlayer* player, float duration)
     player->StopAndRelease();
 }
 
+// The fade-out and the fade-in of Stop and Play, one after the other in this routine's own frame:
+// the runner holds one routine at a time, so that a change of music adds nothing to its list.
 engine::Routine CrossFadeTo(UpdateRunner* host, MusicPlayer* player, audio::ClipId fadeTo,
                             float duration) {
     if (!player->SourceExists()) co_return;
     const float half = duration * 0.5f;
-    co_await FadeOut(host, player, half);
+    if (player->IsPlaying()) {
+        for (float remaining = half; remaining > 0; remaining -= FrameTime()) {
+            player->source->Settings().volume = remaining * player->ClipVolume() / half;
+            co_await engine::NextFrame{};
+        }
+    }
+    player->StopAndRelease();
     player->UpdateSourceTimer(0);
     player->StartClip(fadeTo);
-    co_await FadeIn(host, player, half);
+    const std::shared_ptr<bool> alive = player->_alive;
+    while (!(*alive && player->IsPlaying())) co_await engine::NextFrame{};
+    for (float remaining = half; remaining > 0; remaining -= FrameTime()) {
+        player->source->Settings().volume = player->ClipVolume() * (1 - remaining / half);
+        co_await engine::NextFrame{};
+    }
+    if (player->source) player->source->Settings().volume = player->ClipVolume();
 }
 
 MusicPlayer::MusicPlayer(AudioServiceSettings& settingsAsset, engine::audio::MixerGroup* group,
@@ -97,6 +111,11 @@ void MusicPlayer::SetVolume(float value) {
 
 bool MusicPlayer::IsPlaying() const { return SourceExists() && source && source->IsPlaying(); }
 
+const std::string& MusicPlayer::PlayingClipId() const {
+    static const std::string none;
+    return playingClip ? playingClip->ClipId : none;
+}
+
 void MusicPlayer::StartClip(const audio::ClipId& clipId) {
     if (playingClip) {
         if (playingClip->ClipId == clipId.Id && IsPlaying()) return;
@@ -113,13 +132,19 @@ void MusicPlayer::StartClip(const audio::ClipId& clipId) {
     playingClip = data;
     _currentReferencedClip = &data->ReferencedClip;
     DestroyObject(requester);
+    ++_loads;
+    // A clip of a loaded category starts now: there is no load for a requester to own.
+    if (data->ReferencedClip.IsLoaded()) {
+        OnClipLoaded(data->ReferencedClip.Asset());
+        return;
+    }
     engine::SceneObject& owner = engine::SceneObject::Create("audioRequester");
     engine::SceneObject::DontDestroyOnLoad(owner);
     requester = owner;
     const engine::Ref<engine::SceneObject> forThisLoad = requester;
     // The requester goes only at the end of the frame; the count tells a load that lands sooner
     // that another clip was asked for after it.
-    const uint32_t load = ++_loads;
+    const uint32_t load = _loads;
     data->ReferencedClip.LoadAsync(
         [this, forThisLoad, load](std::shared_ptr<engine::audio::SoundClip> clip) {
             if (forThisLoad && load == _loads) OnClipLoaded(std::move(clip));
@@ -135,7 +160,12 @@ void MusicPlayer::OnClipLoaded(std::shared_ptr<engine::audio::SoundClip> clip) {
     voice.volume = playingClip->Volume;
     voice.group = outputMixerGroup;
     voice.spatial = false;
-    source = System().CreateVoice(std::move(clip), voice);
+    // One voice plays every track, so that a change of music makes none.
+    if (source) {
+        source->Reset(std::move(clip), voice);
+    } else {
+        source = System().CreateVoice(std::move(clip), voice);
+    }
     source->Play();
 }
 
@@ -190,7 +220,12 @@ void MusicPlayer::Dispose() {
 
 // ---- Effects -----------------------------------------------------------------------------
 
-void AudioClipHandler::Awake() { audioTransform = &GetTransform(); }
+void AudioClipHandler::Awake() {
+    audioTransform = &GetTransform();
+    // The handler's one voice, made with the handler: no first play of a race makes it. It
+    // stays silent until a clip lands.
+    source = System().CreateVoice(nullptr);
+}
 
 void AudioClipHandler::Play(AudioClipData& data, float volumeModifier) {
     Data = &data;
@@ -201,7 +236,7 @@ void AudioClipHandler::Play(AudioClipData& data, float volumeModifier) {
     duration = 9999;  // until the clip has loaded
     isAlive = true;
     delay = data.DelayToTrigger;
-    GetSceneObject().SetName(data.ClipId);
+    if (GetSceneObject().Name() != data.ClipId) GetSceneObject().SetName(data.ClipId);
     _sourceSettings.loop = data.Loop;
     _sourceSettings.volume = data.Volume * volumeModifier;
     _sourceSettings.pitch = data.Pitch;
@@ -209,9 +244,7 @@ void AudioClipHandler::Play(AudioClipData& data, float volumeModifier) {
     _sourceSettings.minDistance = data.MinDistance3D;
     _sourceSettings.maxDistance = data.MaxDistance3D;
     _sourceSettings.rolloff = engine::audio::Rolloff::Custom;
-    _sourceSettings.rolloffCurve.clear();
-    for (const CurveKey& key : data.VolumeCurve3D)
-        _sourceSettings.rolloffCurve.emplace_back(key.time, key.value);
+    _sourceSettings.rolloffCurve = data.RolloffCurve();
     _sourceSettings.group = _group;
     toFollow.Reset();
     looping = data.Loop;

@@ -44,7 +44,8 @@ public:
     /// Clamped to 0.0001..1, sent to the mixer's "musicVolume" in decibels and kept in
     /// "MUSIC_VOLUME".
     void SetVolume(float value);
-    std::string PlayingClipId() const { return playingClip ? playingClip->ClipId : std::string(); }
+    /// The id of the music asked for last; empty when there is none.
+    const std::string& PlayingClipId() const;
     bool IsPlaying() const;
     void Play(const audio::ClipId& clipId, float fadeInSeconds);
     void Stop(float fadeOutTime);

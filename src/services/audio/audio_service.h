@@ -69,6 +69,12 @@ public:
     void UnloadClipsForCategory(const std::string& categoryId) {
         config->UnloadClipsForCategory(categoryId);
     }
+    bool IsCategoryLoaded(const std::string& categoryId) const {
+        return config && config->IsCategoryLoaded(categoryId);
+    }
+    bool IsCategoryLoading(const std::string& categoryId) const {
+        return config && config->IsCategoryLoading(categoryId);
+    }
 
 private:
     REFLECT(AudioService);

@@ -49,6 +49,16 @@ std::vector<CurveKey> AudioClipData::LogarithmicRollOffAnimationCurve() {
             {32, 0.0335f}, {64, 0.01675f}, {128, 0.008375f}, {256, 0.00419f}, {500, 0}};
 }
 
+const std::shared_ptr<const engine::audio::RolloffCurve>& AudioClipData::RolloffCurve() {
+    if (!_rolloffCurve) {
+        auto curve = std::make_shared<engine::audio::RolloffCurve>();
+        curve->reserve(VolumeCurve3D.size());
+        for (const CurveKey& key : VolumeCurve3D) curve->emplace_back(key.time, key.value);
+        _rolloffCurve = std::move(curve);
+    }
+    return _rolloffCurve;
+}
+
 const audio::ClipId& AudioGroup::GetNextClip() {
     const int count = int(Clips.size());
     int index = 0;
@@ -78,6 +88,8 @@ void AudioServiceSettings::InitializedSettings() {
     }
     for (AudioCategory& category : _categories) {
         for (AudioClipData& clip : category.Clips) {
+            // Made now, so that no first play of a sound makes its curve.
+            clip.RolloffCurve();
             if (!_dictAudioClipDataById.emplace(clip.ClipId, &clip).second) {
                 engine::Log::Error("You're trying to add the audioData " + clip.ClipId +
                                    " which already exist in another category");
@@ -90,6 +102,7 @@ void AudioServiceSettings::Reset() {
     for (AudioCategory& category : _categories) {
         for (AudioClipData& clip : category.Clips) clip.ReferencedClip.ReleaseAsset();
     }
+    for (CategoryLoads& loads : _loads) ForgetLoads(loads);
     _categoriesLoaded.clear();
     audioService = nullptr;
 }
@@ -121,6 +134,29 @@ AudioCategory* AudioServiceSettings::GetCategoryById(const std::string& category
     return nullptr;
 }
 
+AudioServiceSettings::CategoryLoads& AudioServiceSettings::LoadsOf(const AudioCategory& category) {
+    const auto index = static_cast<size_t>(&category - _categories.data());
+    if (_loads.size() <= index) _loads.resize(_categories.size());
+    return _loads[index];
+}
+
+void AudioServiceSettings::ForgetLoads(CategoryLoads& loads) {
+    loads.underWay = 0;
+    ++loads.unloads;
+}
+
+bool AudioServiceSettings::IsCategoryLoaded(const std::string& categoryId) const {
+    return std::find(_categoriesLoaded.begin(), _categoriesLoaded.end(), categoryId) !=
+           _categoriesLoaded.end();
+}
+
+bool AudioServiceSettings::IsCategoryLoading(const std::string& categoryId) const {
+    for (size_t i = 0; i < _categories.size() && i < _loads.size(); ++i) {
+        if (_categories[i].Id == categoryId) return _loads[i].underWay > 0;
+    }
+    return false;
+}
+
 void AudioServiceSettings::LoadClipsForCategory(const std::string& categoryId,
                                                 std::function<void()> onLoaded) {
     AudioCategory* category = GetCategoryById(categoryId);
@@ -129,38 +165,61 @@ void AudioServiceSettings::LoadClipsForCategory(const std::string& categoryId,
         if (onLoaded) onLoaded();
         return;
     }
-    if (std::find(_categoriesLoaded.begin(), _categoriesLoaded.end(), categoryId) !=
-        _categoriesLoaded.end()) {
+    if (IsCategoryLoaded(categoryId)) {
         engine::Log::Warning("Trying to load an already loaded category: " + categoryId);
         if (onLoaded) onLoaded();
         return;
     }
-    auto counter = std::make_shared<size_t>(0);
     const size_t total = category->Clips.size();
-    const auto count = [this, counter, total, categoryId, onLoaded] {
-        if (++*counter != total) return;
-        // A second load started while the first was on its way is listed once.
-        if (std::find(_categoriesLoaded.begin(), _categoriesLoaded.end(), categoryId) ==
-            _categoriesLoaded.end())
-            _categoriesLoaded.push_back(categoryId);
+    if (total == 0) {
+        _categoriesLoaded.push_back(categoryId);
         if (onLoaded) onLoaded();
+        return;
+    }
+    CategoryLoads& loads = LoadsOf(*category);
+    ++loads.underWay;
+    const auto index = static_cast<size_t>(category - _categories.data());
+    const uint32_t unloads = loads.unloads;
+    auto counter = std::make_shared<size_t>(0);
+    const auto count = [this, counter, total, index, unloads, onLoaded] {
+        if (++*counter != total) return;
+        CategoryLoads& landed = _loads[index];
+        // Unloaded or reset meanwhile: the unload has let the clips go, and the category stays
+        // unloaded, so that the next load loads it again.
+        if (landed.unloads == unloads) {
+            --landed.underWay;
+            // A second load started while the first was on its way is listed once.
+            const std::string& id = _categories[index].Id;
+            if (!IsCategoryLoaded(id)) _categoriesLoaded.push_back(id);
+        }
+        if (onLoaded) onLoaded();
+    };
+    // A clip of a loaded category is played soon: the device gets it as it lands, so that
+    // its first play makes no buffer.
+    const auto prepare = [](engine::audio::SoundClip& clip) {
+        engine::audio::SoundLibrary::Shared().System().Prepare(clip);
     };
     for (AudioClipData& clip : category->Clips) {
         if (clip.ReferencedClip.IsLoaded()) {
+            prepare(*clip.ReferencedClip.Asset());
             count();
-        } else {
-            clip.ReferencedClip.LoadAsync(
-                [count](const std::shared_ptr<engine::audio::SoundClip>&) { count(); });
+            continue;
         }
+        clip.ReferencedClip.LoadAsync([this, count, prepare, index, unloads](
+                                          const std::shared_ptr<engine::audio::SoundClip>& made) {
+            if (made && _loads[index].unloads == unloads) prepare(*made);
+            count();
+        });
     }
 }
 
 void AudioServiceSettings::UnloadClipsForCategory(const std::string& categoryId) {
     AudioCategory* category = GetCategoryById(categoryId);
     const auto loaded = std::find(_categoriesLoaded.begin(), _categoriesLoaded.end(), categoryId);
-    if (category && loaded != _categoriesLoaded.end()) {
+    if (category && (loaded != _categoriesLoaded.end() || LoadsOf(*category).underWay > 0)) {
         for (AudioClipData& clip : category->Clips) clip.ReferencedClip.ReleaseAsset();
-        _categoriesLoaded.erase(loaded);
+        if (loaded != _categoriesLoaded.end()) _categoriesLoaded.erase(loaded);
+        ForgetLoads(LoadsOf(*category));
         return;
     }
     engine::Log::Warning(category ? "Trying to unload a non loaded category: " + categoryId

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <tsl/ordered_map.h>
+#include "engine/audio/audio_system.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/sound_clip.h"
 #include "engine/object/object.h"
@@ -81,6 +82,12 @@ struct AudioClipData {
     std::vector<CurveKey> VolumeCurve3D = LogarithmicRollOffAnimationCurve();
 
     static std::vector<CurveKey> LogarithmicRollOffAnimationCurve();
+    /// `VolumeCurve3D` as the engine's roll-off curve, made on first use (the settings make it
+    /// for their clips as they start) and shared by every sound that plays this entry.
+    const std::shared_ptr<const engine::audio::RolloffCurve>& RolloffCurve();
+
+private:
+    std::shared_ptr<const engine::audio::RolloffCurve> _rolloffCurve;
 };
 
 /// Clips loaded and released together.
@@ -130,8 +137,16 @@ public:
     /// Throws std::out_of_range for an unknown group.
     const audio::ClipId& GetClipByGroupId(const std::string& groupId);
     AudioCategory* GetCategoryById(const std::string& categoryId);
+    /// Loads the category's clips and calls `onLoaded` once they have all landed (at once for a
+    /// category without clips). A load that lands after the category was unloaded or the settings
+    /// reset still calls back, but lists nothing and keeps none of its clips.
     void LoadClipsForCategory(const std::string& categoryId, std::function<void()> onLoaded = {});
+    /// Releases the category's clips, also while its load is under way: the unload wins.
     void UnloadClipsForCategory(const std::string& categoryId);
+    /// Whether the category is listed in `CategoriesLoaded`.
+    bool IsCategoryLoaded(const std::string& categoryId) const;
+    /// Whether a load of the category is under way.
+    bool IsCategoryLoading(const std::string& categoryId) const;
     void SetMasterVolume(float volume);
     void SetMusicVolume(float volume);
     void SetSfxVolume(float volume);
@@ -148,7 +163,17 @@ public:
 private:
     REFLECT(AudioServiceSettings);
 
+    // The loads of one category under way, and how often it was unloaded: a load that lands
+    // after an unload or a reset is no longer wanted.
+    struct CategoryLoads {
+        uint32_t underWay = 0;
+        uint32_t unloads = 0;
+    };
+    CategoryLoads& LoadsOf(const AudioCategory& category);
+    void ForgetLoads(CategoryLoads& loads);
+
     std::vector<AudioCategory> _categories;
+    std::vector<CategoryLoads> _loads;  // by category, as far as loads have reached
     std::vector<AudioGroup> _audioGroups;
     std::vector<std::string> _categoriesLoaded;
     tsl::ordered_map<std::string, AudioGroup*> _dictAudioGroupById;

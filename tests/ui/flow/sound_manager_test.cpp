@@ -15,6 +15,7 @@
 #include "services/audio/audio_settings.h"
 #include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
+#include "support/allocation_counter.h"
 #include "support/log_capture.h"
 #include "ui/flow/flow_fixture.h"
 #include "ui/flow/sound/sound_manager.h"
@@ -47,7 +48,7 @@ protected:
         RunFrames(2);
     }
     void TearDown() override {
-        // A load still on its way would land after the reset and mark its category loaded.
+        // Loads still on their way land in this test, not in the next one.
         RunUntilLanded();
         if (manager) engine::Object::DestroyImmediate(&manager->GetSceneObject());
         audio->ResetService();
@@ -127,6 +128,58 @@ TEST_F(SoundManagerTest, TheStepsStayLoadedThroughARaceAndGoWithMutedEffects) {
     manager->ToggleSound();
     RunUntilLanded();
     EXPECT_TRUE(stepsLoaded());
+}
+
+// The end of a race unloads its sounds while their load may still be on its way: the unload
+// wins, and the next race loads them again instead of finding them "already loaded".
+TEST_F(SoundManagerTest, RaceSoundsUnloadedWhileTheyLoadStayUnloadedAndLoadAgainNextTime) {
+    auto* settings = pellwick::audio::AudioServiceSettings::Instance();
+    const pellwick::audio::AudioClipData& win = *settings->GetClipById("champ_win");
+    manager->LoadRaceSoundAssetsAsync();
+    ASSERT_TRUE(engine::audio::SoundLibrary::Shared().IsLoading(win.ReferencedClip.sound));
+    manager->UnloadRaceSoundAssets();
+    RunUntilLanded();
+    EXPECT_FALSE(manager->IsCategoryLoaded("InRace"));
+    EXPECT_FALSE(win.ReferencedClip.IsLoaded());
+
+    LogCapture log;
+    manager->LoadRaceSoundAssetsAsync();
+    RunUntilLanded();
+    EXPECT_TRUE(manager->IsCategoryLoaded("InRace"));
+    EXPECT_TRUE(win.ReferencedClip.IsLoaded());
+    EXPECT_FALSE(log.Contains("already loaded"));
+    EXPECT_GE(manager->PlayWinVoice(SfxTag::PlayerSound, 0), 0);
+}
+
+// The player's finish changes the music in mid-race: to the result's track, chained to the
+// menu's. Once one change has run, the finish of a race whose track came with the menu's clips
+// allocates nothing, through its cross-fade.
+TEST_F(SoundManagerTest, TheFinishsMusicChangeAllocatesNothing) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    const auto finish = [this](bool won) {
+        if (!won) manager->PlayLoseMusic();
+        manager->PlayConsecutiveMusic(won ? manager->WinClipId() : manager->LoseClipId(),
+                                      manager->MainMenuClipId(), 0.4f);
+        Play(0.2);
+    };
+    manager->PlayMainMenuMusic();
+    Play(0.5);
+    finish(true);
+    ASSERT_EQ(Playing(), "music_win");
+    manager->PlayTrophyRaceMusic(false);
+    Play(0.5);
+    ASSERT_EQ(Playing(), "music_trophy_race");
+    ASSERT_TRUE(audio->Music()->IsPlaying());
+
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        finish(false);
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(Playing(), "music_lose");
+    EXPECT_TRUE(audio->Music()->IsPlaying());
 }
 
 TEST_F(SoundManagerTest, MusicDoesNotRestartTheSameTrackAndMutedMusicIgnoresRequests) {

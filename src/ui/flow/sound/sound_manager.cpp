@@ -1,6 +1,8 @@
 #include "ui/flow/sound/sound_manager.h"
 
 #include <fmt/format.h>
+
+#include <iterator>
 #include <random>
 #include <stdexcept>
 
@@ -136,7 +138,10 @@ void SoundManager::PlayMusic(const ClipId& musicClipId, float fade) {
     } else {
         return;
     }
-    engine::Log::Info("music " + musicClipId.Id, LOG_EMITTER);
+    // Written in the stack's room: the finish of a race changes the music mid-race.
+    fmt::memory_buffer line;
+    fmt::format_to(std::back_inserter(line), "music {}", musicClipId.Id);
+    engine::Log::Info(std::string_view(line.data(), line.size()), LOG_EMITTER);
 }
 
 void SoundManager::PlayConsecutiveMusic(const ClipId& musicClipId, const ClipId& nextMusicClipId,
@@ -431,13 +436,15 @@ engine::Routine SoundManager::LoadClipsForCategoryAsync(std::string categoryId) 
     auto loaded = std::make_shared<bool>(false);
     _audioService->LoadClipsForCategory(categoryId, [loaded] { *loaded = true; });
     if (!*loaded) co_await engine::WaitUntil{[loaded] { return *loaded; }};
-    _loadedCategories[categoryId] = true;
+    // An unload while the clips were on their way has let them go: the category stays unloaded.
+    if (_audioService->IsCategoryLoaded(categoryId)) _loadedCategories[categoryId] = true;
 }
 
 void SoundManager::UnloadClipsForCategory(const std::string& categoryId) {
     const auto found = _loadedCategories.find(categoryId);
     if (found == _loadedCategories.end() || !_audioService) return;
-    if (found->second) _audioService->UnloadClipsForCategory(categoryId);
+    if (found->second || _audioService->IsCategoryLoading(categoryId))
+        _audioService->UnloadClipsForCategory(categoryId);
     found->second = false;
 }
 
