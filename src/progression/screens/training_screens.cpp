@@ -283,7 +283,12 @@ bool TrainingSlotUi::ShowsNewTraining() const {
 
 void TrainingSlotUi::Update() {
     TrainingSlot* slot = _trainingSlot.Get();
-    if (isDummy || !_open || !slot || slot->IsEmpty()) return;
+    if (isDummy || !_open || !slot) return;
+    if (slot->IsEmpty()) {
+        // The next bag may look like the last one to the fingerprint: it is shown afresh.
+        _shown.reset();
+        return;
+    }
     const bool inProgress = slot->IsInProgress();
     Timer* timer = slot->CurrentTimer();
     const Shown now{slot->CurrentStatus(), slot->IsFirstEmptySlot, ShowsNewTraining(),

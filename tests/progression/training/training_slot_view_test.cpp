@@ -61,5 +61,29 @@ TEST_F(TrainingSlotViewTest, AFrameBetweenTwoSecondsOfATrainingSetsNoTextAndTheN
     engine::Object::DestroyImmediate(&object);
 }
 
+TEST_F(TrainingSlotViewTest, ABagPutInWhereAnotherWasCollectedShowsItsOwnName) {
+    Fill(0, "trainingpack_run_common");
+    engine::SceneObject& object = engine::SceneObject::Create("TrainingSlotUi");
+    object.SetActive(false);
+    auto& view = object.AddComponent<TrainingSlotUi>();
+    auto& title = engine::SceneObject::Create("Title", &object.GetTransform())
+                      .AddComponent<engine::ui::Text>();
+    view._trainingSlot = &Slot(0);
+    view._trainingTitles = {engine::Ref<engine::ui::Text>(&title)};
+    object.SetActive(true);
+    RunFrames(2);
+    const std::string run = title.GetText();
+    EXPECT_FALSE(run.empty());
+
+    // Emptied and filled again in the same status: nothing but the bag tells them apart.
+    Slot(0).Reset();
+    RunFrames(1);
+    Fill(0, "trainingpack_swim_common");
+    RunFrames(1);
+    EXPECT_NE(title.GetText(), run);
+    EXPECT_FALSE(title.GetText().empty());
+    engine::Object::DestroyImmediate(&object);
+}
+
 }  // namespace
 }  // namespace game::training
