@@ -29,6 +29,7 @@
 #include "race/runtime/track/camera_manager.h"
 #include "race/runtime/track/deterministic_character_movement.h"
 #include "race/runtime/track/race_behavior.h"
+#include "support/allocation_counter.h"
 #include "support/engine_test.h"
 
 namespace game {
@@ -281,6 +282,104 @@ TEST_F(PlaybackTest, TheFollowCameraTakesThePlayersTerrainAsThePlayerEntersIt) {
         if (entry.camera)
             EXPECT_EQ(entry.camera->ActiveSelf(), &entry == follow.CurrentCamTerrain());
     }
+}
+
+/// Notes, in room it has ahead, the terrain of each terrain event and each gate's unequip; armed
+/// with a gate, it has its racer reach that gate from inside its first terrain delivery.
+class GateListener : public engine::Object {
+public:
+    void OnTerrain(RaceTerrainEvent& event) {
+        const TrackTerrain before = event.terrain;
+        if (WayGate* gate = nested) {
+            nested = nullptr;
+            movement->OnWayGateReached(*gate);
+        }
+        terrains.push_back(before);
+        if (event.terrain != before) changedUnderListener = true;
+    }
+    void OnUnequip(UnequipGadgetEvent& event) { unequips.push_back(event.terrain); }
+
+    std::vector<TrackTerrain> terrains;
+    std::vector<deterministic::DeterministicTerrain> unequips;
+    DeterministicCharacterMovement* movement = nullptr;
+    WayGate* nested = nullptr;
+    bool changedUnderListener = false;
+};
+
+// The listeners are plain functions, which the bus copies without the heap, so that the count
+// below is the gate's own.
+GateListener* gateListeners[2] = {};
+template <size_t N>
+void HearTerrain(RaceTerrainEvent& event) {
+    gateListeners[N]->OnTerrain(event);
+}
+template <size_t N>
+void HearUnequip(UnequipGadgetEvent& event) {
+    gateListeners[N]->OnUnequip(event);
+}
+
+// A gate that changes the terrain tells the racer's bus its terrain (and, at the gate that ends
+// a terrain's look, an unequip), the player's and an opponent's alike, on the heap only the first
+// time; an event sent again from inside a delivery does not change the one being delivered.
+TEST_F(PlaybackTest, AGateReachedTellsItsTerrainWithoutAllocatingOnceItsEventsAreMade) {
+    RaceBehavior* track = Generate("RSCFS", 2);
+    ASSERT_NE(track, nullptr);
+    auto racers = Racers({6, 6});
+    track->SetRace(racers);
+    std::vector<WayGate*> gates;
+    std::vector<TrackTerrain> expected;
+    size_t visualEnds = 0;
+    for (const auto& gate : track->wayGates) {
+        if (!gate || !gate->changeTerrain || !gate->terrainType || gate->gateType == GateType::End)
+            continue;
+        gates.push_back(gate.Get());
+        expected.push_back(gate->terrainType->terrain);
+        if (gate->gateType == GateType::VisualEndTerrainChange) ++visualEnds;
+    }
+    ASSERT_GE(gates.size(), 4u);
+    ASSERT_GE(visualEnds, 1u) << "a race that ends off the run track ends its look at a gate";
+    std::vector<GateListener*> listeners;
+    for (const auto& racer : racers) {
+        GateListener& listener = engine::New<GateListener>();
+        listener.SetOwner(&racer->GetSceneObject());
+        listener.movement = racer->deterministicCharacterMovement.Get();
+        listener.terrains.reserve(4 * gates.size());
+        listener.unequips.reserve(4 * gates.size());
+        gateListeners[listeners.size()] = &listener;
+        listeners.push_back(&listener);
+    }
+    auto listen = [](Character& racer, void (*terrain)(RaceTerrainEvent&),
+                     void (*unequip)(UnequipGadgetEvent&)) {
+        racer.EventBus().AddListener<RaceTerrainEvent>({engine::Forever, terrain});
+        racer.EventBus().AddListener<UnequipGadgetEvent>({engine::Forever, unequip});
+    };
+    listen(*racers[0], &HearTerrain<0>, &HearUnequip<0>);
+    listen(*racers[1], &HearTerrain<1>, &HearUnequip<1>);
+    auto reachAll = [&] {
+        for (size_t i = 0; i < racers.size(); ++i) {
+            for (WayGate* gate : gates) listeners[i]->movement->OnWayGateReached(*gate);
+        }
+    };
+    reachAll();
+    if (engine::testing::AllocationCounter::Available()) {
+        engine::testing::AllocationCounter counter;
+        reachAll();
+        EXPECT_EQ(counter.Count(), 0u);
+    }
+    for (GateListener* listener : listeners) {
+        std::vector<TrackTerrain> twice = expected;
+        twice.insert(twice.end(), expected.begin(), expected.end());
+        EXPECT_EQ(listener->terrains, twice);
+        EXPECT_EQ(listener->unequips.size(), 2 * visualEnds);
+    }
+
+    // The opponent's first gate, reached again from inside the delivery of its second.
+    GateListener& opponent = *listeners[1];
+    opponent.terrains.clear();
+    opponent.nested = gates[0];
+    opponent.movement->OnWayGateReached(*gates[1]);
+    EXPECT_EQ(opponent.terrains, (std::vector<TrackTerrain>{expected[0], expected[1]}));
+    EXPECT_FALSE(opponent.changedUnderListener);
 }
 
 TEST_F(PlaybackTest, ATrackCutForMoreLanesThanRacersPlacesOnlyTheRacersItHas) {

@@ -41,9 +41,31 @@ struct MoveRecord {
     float deterministicPathDistance = 0;
 };
 
+/// `kept` made ready to carry a new event: the same instance when no delivery still holds it (a
+/// listener that sends the same kind again gets one of its own), so a racer's gates and gadget
+/// records make no event on the heap once each kind has gone out.
+template <class T>
+T& Renewed(std::shared_ptr<T>& kept, T value) {
+    if (!kept || kept.use_count() != 1) {
+        kept = std::make_shared<T>(std::move(value));
+    } else {
+        *kept = std::move(value);
+    }
+    return *kept;
+}
+
 }  // namespace
 
-void DeterministicCharacterMovement::Awake() { _charater = GetComponent<Character>(); }
+void DeterministicCharacterMovement::Awake() {
+    _charater = GetComponent<Character>();
+    // Made before the race, so that its first gates find them.
+    _terrainEvent = std::make_shared<RaceTerrainEvent>();
+    _equipEvent = std::make_shared<EquipGadgetEvent>();
+    _unequipEvent = std::make_shared<UnequipGadgetEvent>();
+    _startChargeEvent =
+        std::make_shared<StartChargeGadgetEvent>(deterministic::DeterministicTerrain::None, 1.0f);
+    _endChargeEvent = std::make_shared<EndChargeGadgetEvent>();
+}
 
 void DeterministicCharacterMovement::OnDestroy() { TerminateSequence(); }
 
@@ -217,24 +239,21 @@ void DeterministicCharacterMovement::DispatchRecorded(
     // The simulation's gadget records reach the racer as the character's own gadget events,
     // which the gadget visuals and widgets hear; every other record goes as it was recorded.
     if (const auto* equip = dynamic_cast<const deterministic::EquipGadgetEvent*>(&recorded)) {
-        auto event = std::make_shared<EquipGadgetEvent>();
-        event->terrain = equip->terrain;
-        bus.DispatchEvent(event);
+        Renewed(_equipEvent, EquipGadgetEvent{}).terrain = equip->terrain;
+        bus.DispatchEvent(_equipEvent);
     } else if (const auto* unequip =
                    dynamic_cast<const deterministic::UnequipGadgetEvent*>(&recorded)) {
-        auto event = std::make_shared<UnequipGadgetEvent>();
-        event->terrain = unequip->terrain;
-        bus.DispatchEvent(event);
+        Renewed(_unequipEvent, UnequipGadgetEvent{}).terrain = unequip->terrain;
+        bus.DispatchEvent(_unequipEvent);
     } else if (const auto* charge =
                    dynamic_cast<const deterministic::StartChargeGadgetEvent*>(&recorded)) {
-        auto event = std::make_shared<StartChargeGadgetEvent>(charge->terrain,
-                                                              charge->mode == 0 ? 1.0f : -1.0f);
-        bus.DispatchEvent(event);
+        Renewed(_startChargeEvent,
+                StartChargeGadgetEvent(charge->terrain, charge->mode == 0 ? 1.0f : -1.0f));
+        bus.DispatchEvent(_startChargeEvent);
     } else if (const auto* end =
                    dynamic_cast<const deterministic::EndChargeGadgetEvent*>(&recorded)) {
-        auto event = std::make_shared<EndChargeGadgetEvent>();
-        event->terrain = end->terrain;
-        bus.DispatchEvent(event);
+        Renewed(_endChargeEvent, EndChargeGadgetEvent{}).terrain = end->terrain;
+        bus.DispatchEvent(_endChargeEvent);
     } else {
         bus.DispatchEvent(std::const_pointer_cast<deterministic::IEvent>(record));
     }
@@ -256,13 +275,12 @@ void DeterministicCharacterMovement::OnWayGateReached(WayGate& wayGate) {
                              ? character->currentRace.Get()
                              : dynamic_cast<RaceBehavior*>(wayGate.linkedRaceBehaviour.Get());
     if (wayGate.changeTerrain && wayGate.terrainType) {
-        auto terrain = std::make_shared<RaceTerrainEvent>();
-        terrain->terrain = wayGate.terrainType->terrain;
-        character->EventBus().DispatchEvent(terrain);
+        Renewed(_terrainEvent, RaceTerrainEvent{}).terrain = wayGate.terrainType->terrain;
+        character->EventBus().DispatchEvent(_terrainEvent);
         if (wayGate.gateType == GateType::VisualEndTerrainChange) {
-            auto unequip = std::make_shared<UnequipGadgetEvent>();
-            unequip->terrain = DeterministicTerrainUtility::Cast(wayGate.terrainType->terrain);
-            character->EventBus().DispatchEvent(unequip);
+            Renewed(_unequipEvent, UnequipGadgetEvent{}).terrain =
+                DeterministicTerrainUtility::Cast(wayGate.terrainType->terrain);
+            character->EventBus().DispatchEvent(_unequipEvent);
         }
         // Playback leaves the racer's current terrain alone, so the follow camera of the
         // player's new terrain is chosen here, as entering a terrain does in real-time racing.

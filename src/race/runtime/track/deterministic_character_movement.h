@@ -16,8 +16,10 @@ namespace game {
 
 class Character;
 class CharacterAnimator;
+class EndChargeGadgetEvent;
 class EquipGadgetEvent;
 class RaceTerrainEvent;
+class StartChargeGadgetEvent;
 class UnequipGadgetEvent;
 class WayGate;
 
@@ -79,6 +81,13 @@ private:
     float _raceDistance = 0;
     engine::animation::Sequence _moveSequence;
     bool _hasSequence = false;
+    // The events a gate or a gadget record sends on the racer's bus, one of each kind, sent
+    // again with each new value.
+    std::shared_ptr<RaceTerrainEvent> _terrainEvent;
+    std::shared_ptr<EquipGadgetEvent> _equipEvent;
+    std::shared_ptr<UnequipGadgetEvent> _unequipEvent;
+    std::shared_ptr<StartChargeGadgetEvent> _startChargeEvent;
+    std::shared_ptr<EndChargeGadgetEvent> _endChargeEvent;
 };
 
 /// Turns a racer's bus events into the move states of its animator.
