@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include "../support/allocation_counter.h"
 #include "../support/offscreen_gl.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_atlas.h"
@@ -330,6 +331,38 @@ TEST(GlRenderer, ATextureLetGoWhileNoFrameIsDrawnLeavesTheDriversMemoryAndTheNex
     const Color drawn = renderer.ReadPixels().Pixel(8, 8);
     EXPECT_NEAR(drawn.g, 1, 0.02f);
     EXPECT_NEAR(drawn.r, 0, 0.02f);
+    renderer.EndFrame();
+}
+
+// Textures let go inside a frame, as many as a closing screen drops, are noted in room the
+// renderer has ahead, and leave the GPU at the next frame.
+TEST(GlRenderer, TexturesLetGoInAFrameAreNotedWithoutAllocating) {
+    auto& gl = testsupport::OffscreenGl::At(16, 16);
+    Renderer& renderer = *gl.renderer;
+    std::vector<std::unique_ptr<TextureAtlas>> pages;
+    DrawList list;
+    for (int i = 0; i < 16; ++i) {
+        pages.push_back(std::make_unique<TextureAtlas>(8));
+        list.AddRect({float(i % 4) * 4, float(i / 4) * 4, 4, 4}, pages.back()->White(),
+                     {1, 1, 1, 1}, {});
+    }
+    renderer.BeginFrame(16, 16, Color::Rgb(0x000000));
+    renderer.DrawUi(list);
+    renderer.EndFrame();
+    list.Clear();
+    // The first texture to go makes the process's table of target formats.
+    {
+        Texture made(Image(1, 1));
+    }
+    size_t allocations = 0;
+    {
+        const engine::testing::AllocationCounter counter;
+        pages.clear();
+        allocations = counter.Count();
+    }
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    renderer.BeginFrame(16, 16, Color::Rgb(0x000000));
+    EXPECT_EQ(renderer.Stats().freedTexturePixels, 16 * 8 * 8);
     renderer.EndFrame();
 }
 

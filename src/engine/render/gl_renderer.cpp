@@ -382,6 +382,10 @@ public:
         _outlineRows = Link(kFullScreenVertex, kOutlineRowsFragment);
         _outline = Link(kFullScreenVertex, kOutlineFragment);
         glGenBuffers(1, &_instances);
+        // Meshes and textures go from inside frames (a closed screen, a finished effect): their
+        // lists have the room of a busy frame ahead, so that letting one go allocates nothing.
+        _releasedMeshes.reserve(kReleasedRoom);
+        _releasedTextures.reserve(kReleasedRoom);
         Mesh::AddReleaseSink(&_releasedMeshes);
         Texture::AddReleaseSink(&_releasedTextures);
         MakeVertexArray(_uiArray, _uiVertices, &_uiIndices);
@@ -1479,6 +1483,7 @@ private:
     bool _outlinesDrawn = false;  // since the last screen frame ended
     GLuint _instances = 0;
     std::unordered_map<uint64_t, GpuMesh> _meshes;
+    static constexpr size_t kReleasedRoom = 64;
     std::vector<uint64_t> _releasedMeshes;
     std::vector<Texture::Released> _releasedTextures;
     std::unordered_map<GLuint, RenderTarget> _targets;
