@@ -13,6 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/mesh_effects.h"
+#include "engine/ui/text.h"
 
 namespace engine::ui {
 namespace {
@@ -614,6 +615,16 @@ void PrepareFirstDrawing(RectTransform& root) {
     auto visit = [&](Graphic& graphic, const WalkState&) { graphic.Populate(context); };
     Walk(root, *layer, StateAbove(*layer, scale), scale, /*cull=*/false, visit);
     scratch.Clear();
+}
+
+void PrepareFirstDrawing(Text& label, std::span<const std::string> texts) {
+    if (texts.empty() || !label.GetSceneObject().ActiveInHierarchy()) return;
+    const std::string own = label.GetText();
+    for (const std::string& text : texts) {
+        label.AssignText(text);
+        PrepareFirstDrawing(label.GetRectTransform());
+    }
+    label.AssignText(own);
 }
 
 }  // namespace engine::ui

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <span>
+#include <string>
+
 namespace engine::ui {
 
 class RectTransform;
+class Text;
 
 /// Does now what the first drawing of a subtree would do in the next frame: lays out what is
 /// queued, then shapes the texts and rasterises the glyphs and sprites of the subtree's shown
@@ -11,5 +15,10 @@ class RectTransform;
 /// find everything made. What the subtree draws is built again in the frame as usual; an
 /// inactive subtree prepares nothing. Main thread only.
 void PrepareFirstDrawing(RectTransform& root);
+
+/// The same for each of `texts` shown in `label` as it stands (its look, its box, its fitting),
+/// one after another; the label then shows its own text again. A label that goes through a known
+/// set of texts (a rank, a countdown) calls it before they show. Main thread only.
+void PrepareFirstDrawing(Text& label, std::span<const std::string> texts);
 
 }  // namespace engine::ui

@@ -17,7 +17,9 @@
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/text/terms.h"
 #include "engine/time/clock.h"
+#include "engine/ui/first_drawing.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -57,9 +59,33 @@ void PlayerPositionUI::UpdateUI(const Character& player) {
     // level at the start, the player shows as first rather than as a blank.
     const int32_t position = std::max(player.currentPosition, 1);
     if (positionAnimator) positionAnimator->SetInteger(POSITION, position);
-    if (playerPositionText) {
+    if (!playerPositionText) return;
+    if (_positionTexts.empty() || _termsRevision != engine::Terms::Revision() ||
+        !(_preparedFor == player.currentRace))
+        Prepare(player);
+    const auto rank = static_cast<size_t>(position - 1);
+    if (rank < _positionTexts.size()) {
+        playerPositionText->AssignText(_positionTexts[rank]);
+    } else {
         playerPositionText->SetText(Localize::Translate(fmt::format("POSITION_{}", position)));
     }
+}
+
+void PlayerPositionUI::Prepare(const Character& player) {
+    if (_positionTexts.empty() || _termsRevision != engine::Terms::Revision()) PrepareTexts();
+    _preparedFor = player.currentRace;
+    if (!playerPositionText) return;
+    const RaceBehavior* race = player.currentRace.Get();
+    const size_t racers = std::min(race ? race->charactersOnRace.size() : 1, _positionTexts.size());
+    engine::ui::PrepareFirstDrawing(*playerPositionText,
+                                    std::span<const std::string>(_positionTexts.data(), racers));
+}
+
+void PlayerPositionUI::PrepareTexts() {
+    _positionTexts.resize(RaceManager::MAX_NUMBER_OF_CHARACTERS);
+    for (size_t i = 0; i < _positionTexts.size(); ++i)
+        _positionTexts[i] = Localize::Translate(fmt::format("POSITION_{}", i + 1));
+    _termsRevision = engine::Terms::Revision();
 }
 
 REGISTER_TYPE(PlayerPositionUI, engine::Behaviour) {
@@ -230,6 +256,15 @@ void InGameUI::OnPositionUpdated(Character& player) {
     if (layout < playerPositionUI.size() && playerPositionUI[layout]) {
         playerPositionUI[layout]->UpdateUI(player);
     }
+}
+
+void InGameUI::OnCountdownStart() {
+    Play();
+    RaceManager* manager = Manager();
+    const Character* player = manager ? manager->Player() : nullptr;
+    const size_t layout = Layout();
+    if (player && layout < playerPositionUI.size() && playerPositionUI[layout])
+        playerPositionUI[layout]->Prepare(*player);
 }
 
 void InGameUI::OnCameraClick() {

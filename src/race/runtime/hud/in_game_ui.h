@@ -36,6 +36,7 @@ class UIStateMachine;
 
 class Character;
 class ARaceRulesDisplayer;
+class RaceBehavior;
 class CameraManager;
 class EquipmentInGameUI;
 class PointerJoystickEvent;
@@ -48,12 +49,23 @@ public:
     /// The rank animation's integer and the translated "POSITION_n" of the racer's rank (1 for a
     /// racer not ranked yet).
     void UpdateUI(const Character& player);
+    /// Looks up the "POSITION_n" texts of every rank of the largest field, kept until the terms
+    /// change, and makes the glyphs of each rank of the racer's field as the rank's text would
+    /// show them: the ranks a race goes through then show without a look-up or a new glyph.
+    /// Done again for each race, since the atlas may have forgotten glyphs in between.
+    void Prepare(const Character& player);
 
     engine::Ref<engine::ui::Text> playerPositionText;
     engine::Ref<engine::animation::Animator> positionAnimator;
 
 private:
     REFLECT(PlayerPositionUI);
+
+    void PrepareTexts();
+
+    std::vector<std::string> _positionTexts;  // of rank 1 first
+    uint64_t _termsRevision = 0;
+    engine::Ref<RaceBehavior> _preparedFor;  // the race whose ranks' glyphs were made
 };
 
 /// The in-race page: the player's gadget, the player's rank, the camera and names buttons, and the
@@ -115,7 +127,8 @@ private:
     RaceManager* Manager() const;
     CameraManager* Cameras() const;
     size_t Layout() const { return static_cast<size_t>(CurrentUiMode()); }
-    void OnCountdownStart() { Play(); }
+    /// Plays the countdown's sound and prepares the ranks the race will show.
+    void OnCountdownStart();
     /// The layout's gadget widget shows the player's gadget.
     void BindEquipmentWidget();
     /// The intro's cards: the player's modifiers, and an event race's restrictions.
