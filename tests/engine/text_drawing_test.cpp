@@ -86,5 +86,32 @@ TEST(TextDrawing, TheFirstDigitOfALookMakesTheTenAndALetterMakesOnlyItself) {
     EXPECT_EQ(draw("9641", {.outlineWidth = 3}), 0u);
 }
 
+// A text in the middle of a scale's animation passes through sizes it shows only briefly, and a
+// large number (a countdown) seldom shows all ten: their digits come one at a time, and the atlas
+// holds no nine unused large ones.
+TEST(TextDrawing, ADigitOfAScaledOrALargeTextMakesOnlyItself) {
+    struct Case {
+        float size;  // sizes no other case draws
+        bool scaled;
+        size_t made;
+    };
+    const Case cases[] = {
+        {43, true, 1},
+        {GlyphCache::kMostDigitsPixels + 22.0f, false, 1},
+        {GlyphCache::kMostDigitsPixels - 11.0f, false, 10},
+    };
+    render::DrawList list;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        TextSettings settings;
+        settings.size = c.size;
+        settings.wrap = false;
+        const size_t before = GlyphCache::Shared().Size();
+        DrawText(list, LayoutText("4", settings, {0, 0}), {0, 0}, 1.0f, {.quantise = c.scaled}, {});
+        EXPECT_EQ(GlyphCache::Shared().Size() - before, c.made);
+        list.Clear();
+    }
+}
+
 }  // namespace
 }  // namespace engine::text

@@ -36,14 +36,15 @@ size_t GlyphCache::KeyHash::operator()(const Key& k) const {
 }
 
 const GlyphImage& GlyphCache::Get(FontFile& font, uint32_t glyph, int pixels, bool bold,
-                                  bool italic, int outline) {
+                                  bool italic, int outline, bool withDigits) {
     const Key key{&font, glyph, pixels, static_cast<uint8_t>((bold ? 1 : 0) | (italic ? 2 : 0)),
                   outline};
     if (auto found = _glyphs.find(key); found != _glyphs.end()) return found->second;
     const GlyphImage& made =
         _glyphs.emplace(key, Rasterise(font, glyph, pixels, bold, italic, outline)).first->second;
-    // A digit seldom shows alone: a count or a countdown goes through the others within seconds,
-    // so the first digit of a look makes all ten, and the frames that count make none.
+    // A digit seldom shows alone: a count goes through the others within seconds, so the first
+    // digit of a look makes all ten, and the frames that count make none.
+    if (!withDigits || pixels > kMostDigitsPixels) return made;
     FT_Face face = font.FaceAt(static_cast<float>(pixels));
     std::array<uint32_t, 10> digits{};
     for (uint32_t d = 0; d < 10; ++d) digits[d] = FT_Get_Char_Index(face, FT_ULong('0' + d));

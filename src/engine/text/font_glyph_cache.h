@@ -24,8 +24,15 @@ public:
     explicit GlyphCache(render::TextureAtlas& atlas = render::TextureAtlas::Shared());
 
     /// `pixels` is the size on screen, `outline` the stroke width in pixels (0 for the fill).
+    /// The first digit of a look (font, size, style and outline) makes the other nine with it,
+    /// when `withDigits` and the size is at most `kMostDigitsPixels`: a count goes through them
+    /// within seconds.
     const GlyphImage& Get(FontFile& font, uint32_t glyph, int pixels, bool bold, bool italic,
-                          int outline = 0);
+                          int outline = 0, bool withDigits = true);
+
+    /// Ten digits of a larger size take a good share of an atlas page, and a large number (a
+    /// countdown) seldom shows them all.
+    static constexpr int kMostDigitsPixels = 128;
 
     static GlyphCache& Shared();
     /// Glyph images rasterised so far, of every font, size and outline.

@@ -47,6 +47,9 @@ void DrawText(render::DrawList& list, const TextLayout& layout, glm::vec2 origin
                              ? layout.glyphs.size()
                              : std::min(layout.glyphs.size(), size_t(look.visibleGlyphs));
     const std::span<const PlacedGlyph> glyphs(layout.glyphs.data(), shown);
+    // A text drawn at a scale of its own is in the middle of a scale's animation: the sizes it
+    // passes through show only what it shows, so they make no other digit.
+    const bool withDigits = !look.quantise;
     // Outlines first, all of them, so that no outline covers a neighbour's fill.
     if (outline > 0) {
         const render::Color ink = look.outlineColor.WithAlpha(look.outlineColor.a * look.alpha);
@@ -54,7 +57,8 @@ void DrawText(render::DrawList& list, const TextLayout& layout, glm::vec2 origin
             if (!glyph.font || glyph.glyph == 0) continue;
             const int pixels = std::max(1, static_cast<int>(std::lround(glyph.size * raster)));
             AddGlyph(list,
-                     cache.Get(*glyph.font, glyph.glyph, pixels, glyph.bold, glyph.italic, outline),
+                     cache.Get(*glyph.font, glyph.glyph, pixels, glyph.bold, glyph.italic, outline,
+                               withDigits),
                      penOf(glyph), stretch, ink, clip);
         }
     }
@@ -71,8 +75,10 @@ void DrawText(render::DrawList& list, const TextLayout& layout, glm::vec2 origin
         render::Color color = glyph.color.value_or(look.color);
         color.a *= look.alpha;
         const int pixels = std::max(1, static_cast<int>(std::lround(glyph.size * raster)));
-        AddGlyph(list, cache.Get(*glyph.font, glyph.glyph, pixels, glyph.bold, glyph.italic), pen,
-                 stretch, color, clip);
+        AddGlyph(
+            list,
+            cache.Get(*glyph.font, glyph.glyph, pixels, glyph.bold, glyph.italic, 0, withDigits),
+            pen, stretch, color, clip);
     }
     // Underlines go over the fills, one bar per glyph, so that a run of them reads as one line.
     for (const PlacedGlyph& glyph : glyphs) {
