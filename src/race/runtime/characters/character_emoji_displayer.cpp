@@ -45,6 +45,7 @@ bool IsClosedClip(std::string_view name) {
 }  // namespace
 
 void CharacterEmojiDisplayer::OnEnable() {
+    _putAway.reserve(MAX_PUT_AWAY);
     events::EventBus* bus = GameEventBus();
     if (!bus) return;
     bus->AddListener(this, &CharacterEmojiDisplayer::OnEmojiDisplay);
@@ -108,12 +109,13 @@ void CharacterEmojiDisplayer::ReleaseEmoji() {
         _putAway.erase(_putAway.begin());
     }
     emoji->GetSceneObject().SetActive(false);
-    _putAway.push_back({_currentAddress, engine::Ref<EmojiAnimator>(emoji)});
+    _putAway.push_back({_currentItem, engine::Ref<EmojiAnimator>(emoji)});
 }
 
 EmojiAnimator* CharacterEmojiDisplayer::TakePutAway(const std::string& address) {
-    const auto kept = std::ranges::find_if(
-        _putAway, [&address](const PutAway& entry) { return entry.emoji && entry.address == address; });
+    const auto kept = std::ranges::find_if(_putAway, [&address](const PutAway& entry) {
+        return entry.emoji && entry.item && entry.item->animationAddress == address;
+    });
     if (kept == _putAway.end()) return nullptr;
     EmojiAnimator* emoji = kept->emoji.Get();
     _putAway.erase(kept);
@@ -169,7 +171,7 @@ engine::Routine CharacterEmojiDisplayer::Display(std::shared_ptr<const EmojiItem
         }
     }
     _currentEmojiAnim = animation;
-    _currentAddress = emoji->animationAddress;
+    _currentItem = emoji;
     animation->SetInRaceAnimation();
     _canStart = false;
     SetBubbleOpen(true);

@@ -76,12 +76,14 @@ private:
     engine::Routine _displayRoutine;
     std::vector<engine::Routine> _fades;
     engine::Ref<EmojiAnimator> _currentEmojiAnim;
-    std::string _currentAddress;
+    // The emoji shown, whose address names its model: held, not copied, so that showing and
+    // putting away a model makes no string.
+    std::shared_ptr<const EmojiItemData> _currentItem;
     struct PutAway {
-        std::string address;
+        std::shared_ptr<const EmojiItemData> item;
         engine::Ref<EmojiAnimator> emoji;
     };
-    std::vector<PutAway> _putAway;
+    std::vector<PutAway> _putAway;  // room for MAX_PUT_AWAY from the start
     bool _canStart = false;
     bool _completed = false;
 };
