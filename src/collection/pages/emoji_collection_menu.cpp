@@ -6,6 +6,7 @@
 
 #include "collection/emoji/emoji_inventory_manager.h"
 #include "collection/pages/emoji_collection_slot.h"
+#include "collection/pages/stored_sort_index.h"
 #include "collection/screens/selected_item_ui.h"
 #include "core/data/game_services.h"
 #include "data/cloud/data_cache.h"
@@ -314,13 +315,6 @@ engine::Routine EmojiCollectionMenu::SortRoutine() {
     isSorting = false;
 }
 
-int32_t EmojiCollectionMenu::StoredSortIndex() const {
-    pellwick::data::DataCache* cache = GameServices::DataCache();
-    const int32_t stored = cache ? cache->GetInt(SORTING_INDEX_KEY, 0) : 0;
-    // The value is synchronised: one from elsewhere may be out of range.
-    return stored >= 0 && stored < SORT_MODES ? stored : 0;
-}
-
 std::string EmojiCollectionMenu::OnSortClick() {
     _collectionPageAnalytics.OnSort();
     if ((isSorting && _sortRoutine.IsRunning()) || emojiSorter.empty()) return {};
@@ -370,7 +364,7 @@ void EmojiCollectionMenu::OnOpen(const uiflow::Payload&) {
         if (card) card->UpdateLockTexts();
     UpdateAllUnlockCategoryUIText();
     _collectionPageAnalytics.OnOpen();
-    sortersIndex = StoredSortIndex();
+    sortersIndex = StoredSortIndex(SORTING_INDEX_KEY, SORT_MODES);
     InitNavbar(SortEmojis(false));
     ShowAreas(true);
     for (const auto& [emojiData, card] : _cards) {

@@ -121,7 +121,6 @@ private:
     std::string SortEmojis(bool animated);
     engine::Routine SortRoutine();
     void StopSorters();
-    int32_t StoredSortIndex() const;
     std::vector<ui::IScrollBounceElement*> BounceElements() const;
     void InitNavbar(const std::string& sortName);
     void StartVisibilityTracking();

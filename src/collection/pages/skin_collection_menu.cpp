@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "collection/pages/skin_shop_slot_behaviour.h"
+#include "collection/pages/stored_sort_index.h"
 #include "collection/screens/selected_item_ui.h"
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
@@ -343,13 +344,6 @@ engine::Routine SkinCollectionMenu::SortSkinRoutine() {
     isSorting = false;
 }
 
-int32_t SkinCollectionMenu::StoredSortIndex() const {
-    pellwick::data::DataCache* cache = GameServices::DataCache();
-    const int32_t stored = cache ? cache->GetInt(SORTING_INDEX_KEY, 0) : 0;
-    // The value is synchronised: one from elsewhere may be out of range.
-    return stored >= 0 && stored < SORT_MODES ? stored : 0;
-}
-
 std::string SkinCollectionMenu::OnSortClick() {
     _collectionPageAnalytics.OnSort();
     if ((isSorting && _sortRoutine.IsRunning()) || skinSorter.empty()) return {};
@@ -388,7 +382,7 @@ void SkinCollectionMenu::OnOpen(const uiflow::Payload&) {
     UpdateAllUnlockCategoryUIText();
     for (const auto& [skin, slot] : _slots)
         if (slot) slot->SetSkin(skin);
-    sortersIndex = StoredSortIndex();
+    sortersIndex = StoredSortIndex(SORTING_INDEX_KEY, SORT_MODES);
     InitNavbar(InstantSortSkin());
     HandleSkinShowRequirements();
     StartVisibilityTracking();

@@ -126,7 +126,6 @@ private:
     void ForgetNotified(const SkinDto& skin);
     void Close();
     /// The stored sort index, 0 for a value outside the three modes.
-    int32_t StoredSortIndex() const;
     bool IsShown(const SkinDto& skin) const;
     static bool IsOwned(const SkinDto& skin);
     /// How many of a category's skins are shown, and how many the player owns.
