@@ -12,8 +12,11 @@
 #include "backend_fixture.h"
 #include "data/cloud/data_cache.h"
 #include "data/data_cache_local.h"
+#include "engine/assets/parsed_files.h"
+#include "engine/assets/resources.h"
 #include "engine/storage/preferences.h"
 #include "gamedata/game_data_loader.h"
+#include "services/app_id/application_id.h"
 #include "services/core/services_manager.h"
 
 namespace pellwick::backend::testing {
@@ -198,6 +201,22 @@ TEST_F(RemoteSettingsTest, TheAssetsDocumentIsTheServedBaseline) {
                   remote_settings::RemoteSettingsConfig::Instance()->DefaultBaselineData()),
               nlohmann::json::parse(*service->RemoteSettingsData()))
         << "run scripts/lib/bake_remote_default.py after changing the baseline document";
+}
+
+TEST_F(RemoteSettingsTest, ItsSettingsAreReadOnAWorkerFromItsMakingSoThatItsStartParsesNoFile) {
+    // As in a new process: nothing loaded, but what the services before it have read.
+    engine::Resources::Unload();
+    ASSERT_TRUE(app_id::ApplicationIdSettings::Instance());
+    ASSERT_TRUE(login::ZemLoginSettings::Instance());
+    const uint64_t before = engine::ParsedFiles::ParsesOnThisThread();
+    RemoteSettingsService* service = nullptr;
+    EXPECT_EQ(Start(service).Status(), services::ServiceStatus::SUCCESS);
+    EXPECT_EQ(engine::ParsedFiles::ParsesOnThisThread() - before, 0u)
+        << "the start read a file on the game's thread";
+    const auto* settings = remote_settings::RemoteSettingsConfig::Instance();
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->BaseUrl(), "http://quorvane.localhost/remote");
+    EXPECT_FALSE(settings->DefaultBaselineData().empty());
 }
 
 TEST_F(RemoteSettingsTest, ASegmentationDocumentOfTheWrongFormCountsAsMissing) {

@@ -11,6 +11,7 @@
 #include "data/cloud/data_cache.h"
 #include "data/data_cache_local.h"
 #include "data/date/date_service.h"
+#include "engine/assets/resources.h"
 #include "engine/reflect/json.h"
 #include "engine/storage/preferences.h"
 #include "engine/text/guid.h"
@@ -30,6 +31,8 @@ namespace {
 
 constexpr const char* kEmitter = "RemoteSettingsService";
 constexpr const char* kBothUnchanged = "SEGMENTATION_FILE_NOT_MODIFIED;CONFIG_FILE_NOT_MODIFIED";
+constexpr const char* kSettingsFolder = "PellwickServices/LiveOps";
+constexpr const char* kSettingsName = "RemoteSettings";
 
 float RealTime() { return float(engine::Clock::UnscaledTime()); }
 
@@ -51,9 +54,14 @@ RemoteSettingsConfig* RemoteSettingsConfig::Instance() {
     static engine::Ref<RemoteSettingsConfig> kept;
     if (!kept) {
         kept = services::ConfigGetter::GetConfigOrCreateInEditor<RemoteSettingsConfig>(
-            "PellwickServices/LiveOps", "RemoteSettings");
+            kSettingsFolder, kSettingsName);
     }
     return kept.Get();
+}
+
+engine::Task<void> RemoteSettingsConfig::ReadAhead() {
+    const std::string path = std::string(kSettingsFolder) + "/" + kSettingsName;
+    return engine::Resources::ReadAheadAsync({std::make_shared<const engine::JsonValue>(path)});
 }
 
 std::string RemoteSettingsConfig::DefaultBaselineData() const {
@@ -449,7 +457,19 @@ std::vector<services::ServiceClass> RemoteSettingsService::GetDependencyClasses(
             &engine::TypeOf<data::date::OnlineDateService>()};
 }
 
+RemoteSettingsService::RemoteSettingsService()
+    : _settingsReadAhead(RemoteSettingsConfig::ReadAhead()) {}
+
 engine::Task<ServiceInitializationResponse> RemoteSettingsService::AsyncInit() {
+    if (const engine::Task<void> readAhead = _settingsReadAhead;
+        readAhead.IsValid() && !readAhead.IsCompleted()) {
+        // The worker already reading the settings is waited for, instead of reading them again
+        // inside a frame. It reports nothing: a file it could not read is read by the load.
+        try {
+            co_await readAhead;
+        } catch (const std::exception&) {
+        }
+    }
     services::ServicesManager& services = services::ServicesManager::Instance();
     if (!_injected) {
         _onlineChecker = services.GetService<connectivity::OnlineCheckerService>();

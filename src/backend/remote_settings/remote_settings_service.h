@@ -33,6 +33,11 @@ public:
 
     /// The asset, loaded once and kept; null (logged) while it is missing.
     static RemoteSettingsConfig* Instance();
+    /// Reads the asset's file on a compute worker, so that the first `Instance` parses nothing
+    /// on the game's thread: it holds the shipped document, a few hundred kilobytes. The task
+    /// ends once the file is read (a file that cannot be read is left for `Instance` to report),
+    /// at once when the asset is loaded already. Main thread only.
+    static engine::Task<void> ReadAhead();
 
     const std::string& BaseUrl() const { return baseUrl; }
     const std::string& SegmentationFileNameDev() const { return segmentationFileNameDev; }
@@ -196,6 +201,10 @@ class RemoteSettingsService : public services::Service,
                               public services::IServiceWithDependencies,
                               public services::IServiceTimeoutOverride {
 public:
+    /// Starts reading the settings asset: the service is made with the others, well before its
+    /// start, which waits for its dependencies.
+    RemoteSettingsService();
+
     engine::Task<services::ServiceInitializationResponse> AsyncInit() override;
     void ResetService() override;
     int32_t InitTimeoutDelay() override { return -1; }
@@ -255,6 +264,7 @@ private:
     data::date::OnlineDateService* _dateService = nullptr;
     bool _injected = false;
     engine::Ref<RemoteSettingsController> _remoteSettingsController;
+    engine::Task<void> _settingsReadAhead;
 };
 
 /// The package's version text; nothing reads it.

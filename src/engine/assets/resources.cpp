@@ -140,7 +140,8 @@ std::shared_ptr<const JsonValue> ReadAheadOrRead(Cache& cache, std::string_view 
         cache.readAhead.erase(ahead);
         if (parsed.file == file && parsed.stamp == FileStamp::Of(file)) return parsed.document;
     }
-    return std::make_shared<const JsonValue>(AssetDatabase::ReadYaml(file));
+    // Counted as a parse of this thread, so that a caller can tell a read ahead from one made now.
+    return ParsedFiles::Parse(file).document;
 }
 
 /// Adds to `due` the data assets whose paths are texts of `value`, at any depth, that are
