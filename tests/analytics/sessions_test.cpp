@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "analytics/tracking/crash_detector_service.h"
 #include "analytics/tracking/is_first_session_service.h"
 #include "analytics/tracking/launch_heartbeat_tracker_service.h"
 #include "analytics/tracking/session_tracker_service.h"
 #include "analytics_hub_fixture.h"
+#include "data/file_storage.h"
 #include "data/timer/game_timer_service.h"
 #include "engine/app/loop.h"
+#include "engine/storage/files.h"
 #include "engine/time/clock.h"
 #include "services/app_id/application_id.h"
 #include "services/core/session_events.h"
+#include "support/held_disk.h"
 
 namespace pellwick::analytics::tracking {
 
@@ -271,6 +278,30 @@ TEST_F(SessionsTest, ARunThatEndedInFocusIsReportedWithItsLastSessionAtTheNextSt
     Launch();
     StartService<CrashDetectorService>();
     EXPECT_TRUE(Events("previous_session_crashed").empty());
+}
+
+TEST_F(SessionsTest, TheCrashCheckEndsWithoutWaitingForTheDiskAndItsRecordStillReachesIt) {
+    SessionTrackerService& tracker = Launch();
+    const std::filesystem::path record =
+        data::FileStorage::StoragePath() / CrashDetectorService::SESSION_INFO_KEY;
+    engine::testing::HeldDisk disk;
+    StartService<CrashDetectorService>();
+    EXPECT_EQ(services::ServicesManager::Instance().GetServiceStatus<CrashDetectorService>(),
+              services::ServiceStatus::SUCCESS)
+        << "the crash check waited for the writes ahead of its own";
+    EXPECT_FALSE(engine::Files::Exists(record));
+
+    disk.Open();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (engine::Workers::InFlight() > 0 && std::chrono::steady_clock::now() < until) {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // What a kill now leaves: this run's session, in focus.
+    const std::optional<std::string> stored = engine::Files::Read(record);
+    ASSERT_TRUE(stored);
+    EXPECT_NE(stored->find(tracker.SessionId()), std::string::npos) << *stored;
+    EXPECT_NE(stored->find("false"), std::string::npos) << *stored;
 }
 
 TEST_F(SessionsTest, TheFirstSessionLastsTheWholeFirstRunAndIsMarkedOnceServicesStarted) {

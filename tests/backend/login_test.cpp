@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <future>
 #include <thread>
 #include <utility>
 
@@ -21,6 +20,7 @@
 #include "engine/storage/preferences.h"
 #include "platform/device_identity.h"
 #include "platform/games_service.h"
+#include "support/held_disk.h"
 
 namespace pellwick::backend::testing {
 namespace {
@@ -107,23 +107,7 @@ TEST_F(LoginTest, TheFirstLaunchLogsTheDeviceInAndTheSecondSendsNothing) {
     EXPECT_TRUE(server->Requests().empty());
 }
 
-// The disk worker held by a job of the test until `Open`, as a disk busy with the writes of the
-// rest of the start.
-class HeldDisk {
-public:
-    HeldDisk() {
-        engine::Workers::Run<void>(engine::WorkerPool::Disk,
-                                   [gate = _gate.get_future().share()] { gate.wait(); });
-    }
-    ~HeldDisk() { Open(); }
-    void Open() {
-        if (!std::exchange(_open, true)) _gate.set_value();
-    }
-
-private:
-    std::promise<void> _gate;
-    bool _open = false;
-};
+using engine::testing::HeldDisk;
 
 TEST_F(LoginTest, AStartWaitsForTheDiskOnlyWhenItHasAUserToWrite) {
     Launch();  // the device's user, made and stored

@@ -39,11 +39,10 @@ engine::Task<services::ServiceInitializationResponse> CrashDetectorService::Asyn
     }
     _sessionInfo = std::make_shared<SessionInfo>(SessionInfo{_sessionTracker->SessionId(), false});
     _dataCache->SetObject(SESSION_INFO_KEY, _sessionInfo);
-    {
-        // On disk before the start goes on, without holding up the loading screen's frames.
-        const engine::Ref<data::DataCacheLocal> store = _dataCache;
-        co_await store->SaveAsync();
-    }
+    // Written at once on the disk worker. Nothing in the start reads it back, so the start does
+    // not wait behind the other writes there: a kill before it lands reads, at the next start,
+    // as the end of the run that wrote the record before.
+    _dataCache->SaveSoon();
     co_return services::ServiceInitializationResponse::Success();
 }
 
