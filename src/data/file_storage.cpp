@@ -206,10 +206,11 @@ std::optional<KeyedText> DecodeWithKey(std::string_view text) {
                      std::string(text.substr(newline + 1 + length))};
 }
 
+/// Writes one file of a flush; the flush syncs the folder once, after the last of them.
 bool SaveKeyValuePair(const std::filesystem::path& folder, const std::string& name,
                       std::string_view value) {
     try {
-        engine::Files::WriteAtomic(folder / name, value);
+        engine::Files::WriteAtomic(folder / name, value, engine::FolderSync::Later);
         return true;
     } catch (const std::exception& error) {
         ZemLog::Error("FileStorage",
@@ -257,6 +258,7 @@ void FileStorage::State::PerformFlushOf(State& self) {
         state->_dirtyKeys.clear();
     }
     std::vector<std::string> failed;
+    bool renamed = false;
     for (const auto& [name, text, longKey] : toWrite) {
         {
             // A key deleted since the list was taken must not come back as a file.
@@ -265,10 +267,13 @@ void FileStorage::State::PerformFlushOf(State& self) {
         }
         if (!SaveKeyValuePair(state->folder, name, text)) {
             failed.push_back(name);
-        } else if (!longKey.empty()) {
-            DeletePlainCopy(state->folder, longKey);
+            continue;
         }
+        renamed = true;
+        if (!longKey.empty()) DeletePlainCopy(state->folder, longKey);
     }
+    // Before the texts count as written: a power cut after this keeps every new file.
+    if (renamed) engine::Files::SyncFolder(state->folder);
     size_t deletesFailed = 0;
     for (auto& deleted : state->_deleting) {
         {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "data_test.h"
@@ -203,6 +204,33 @@ TEST_F(FileStorageTest, AFailedWriteAtAnyStepKeepsTheOldFileAndIsRetried) {
         EXPECT_EQ(Files::List(StoreFile("").parent_path()), std::vector<std::string>{"inventory"})
             << c.name;
     }
+}
+
+TEST_F(FileStorageTest, AFlushSyncsEachFileOnceAndTheirFolderOnceAfterTheLastRename) {
+    FileStorage& files = Open();
+    files.SetString("warm-up", "x");
+    files.Flush();
+    std::vector<std::pair<FileStep, std::string>> steps;
+    std::mutex lock;
+    Files::SetFaultHook([&](FileStep step, const std::filesystem::path& path) {
+        if (step != FileStep::Sync && step != FileStep::Rename && step != FileStep::SyncFolder)
+            return 0;
+        std::lock_guard guard(lock);
+        steps.emplace_back(step, path.filename().string());
+        return 0;
+    });
+    for (const char* key : {"inventory", "progress", "session_info"}) files.SetString(key, key);
+    files.Flush();
+    Files::SetFaultHook(nullptr);
+    const std::string folder = StoreFile("").parent_path().filename().string();
+    const std::vector<std::pair<FileStep, std::string>> expected = {
+        {FileStep::Sync, "inventory"},    {FileStep::Rename, "inventory"},
+        {FileStep::Sync, "progress"},     {FileStep::Rename, "progress"},
+        {FileStep::Sync, "session_info"}, {FileStep::Rename, "session_info"},
+        {FileStep::SyncFolder, folder}};
+    EXPECT_EQ(steps, expected);
+    for (const char* key : {"inventory", "progress", "session_info"})
+        EXPECT_EQ(Open().GetString(key), key);
 }
 
 TEST_F(FileStorageTest, AReplacedEndReachesTheDiskInAWholeWriteThatFailsSafely) {

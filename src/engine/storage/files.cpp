@@ -35,6 +35,8 @@ std::string_view StepName(FileStep step) {
             return "sync";
         case FileStep::Rename:
             return "rename";
+        case FileStep::SyncFolder:
+            return "sync folder";
     }
     return "?";
 }
@@ -103,17 +105,6 @@ std::pair<FileStep, int> WritePartial(const fs::path& target, const fs::path& pa
     return {FileStep::Open, 0};
 }
 
-void SyncFolder(const fs::path& folder) {
-    Descriptor fd(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.Get() < 0 || ::fsync(fd.Get()) != 0) {
-        // The file itself is complete; at worst a power cut now brings back the old one whole.
-        Log::Warning(
-            fmt::format("cannot sync folder {}: {}", folder.string(), std::strerror(errno)),
-            "Files");
-    }
-}
-
 std::string UtcStamp() {
     const time_t seconds =
         time_t((Clock::UtcNowTicks() - Clock::UnixEpochTicks) / Clock::TicksPerSecond);
@@ -126,7 +117,22 @@ std::string UtcStamp() {
 
 }  // namespace
 
-void Files::WriteAtomic(const fs::path& path, std::string_view bytes) {
+void Files::SyncFolder(const fs::path& folder) {
+    int error = InjectedFault(FileStep::SyncFolder, folder);
+    if (error == 0) {
+        Descriptor fd(
+            ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (fd.Get() < 0 || ::fsync(fd.Get()) != 0) error = errno;
+    }
+    if (error != 0) {
+        // The files themselves are complete; at worst a power cut now brings back old ones whole.
+        Log::Warning(
+            fmt::format("cannot sync folder {}: {}", folder.string(), std::strerror(error)),
+            "Files");
+    }
+}
+
+void Files::WriteAtomic(const fs::path& path, std::string_view bytes, FolderSync folderSync) {
     const fs::path folder = path.parent_path();
     if (!folder.empty()) CreateFolder(folder);
     fs::path partial = path;
@@ -143,7 +149,7 @@ void Files::WriteAtomic(const fs::path& path, std::string_view bytes) {
         ::unlink(partial.c_str());
         Fail("replace", path, renameError);
     }
-    SyncFolder(folder);
+    if (folderSync == FolderSync::Now) SyncFolder(folder);
 }
 
 void Files::Append(const fs::path& path, std::string_view bytes) {

@@ -11,7 +11,10 @@
 namespace engine {
 
 /// The steps of a file write, in the order they happen; the fault seam names them.
-enum class FileStep : uint8_t { Open, Write, Sync, Rename };
+enum class FileStep : uint8_t { Open, Write, Sync, Rename, SyncFolder };
+
+/// When a write makes its rename durable: at once, or with the next `Files::SyncFolder`.
+enum class FolderSync : uint8_t { Now, Later };
 
 /// A file operation that failed. The text names the file, the step and the system's reason.
 class FileError : public std::runtime_error {
@@ -37,7 +40,14 @@ class Files {
 public:
     /// Replaces the file at `path` with `bytes`, making missing folders on the way. Throws
     /// FileError when any step fails; the old file is then untouched and no temporary is left.
-    static void WriteAtomic(const std::filesystem::path& path, std::string_view bytes);
+    /// With `FolderSync::Later` the folder is left for the caller to sync: the file is whole,
+    /// old or new, after any failure, and new after a power cut once `SyncFolder` has returned.
+    /// For several files of one folder written together, which one sync of it then serves.
+    static void WriteAtomic(const std::filesystem::path& path, std::string_view bytes,
+                            FolderSync folderSync = FolderSync::Now);
+    /// Makes the renames made in `folder` durable. A failure is logged as a warning, naming the
+    /// folder: each file in it is then still whole, old or new, after a power cut.
+    static void SyncFolder(const std::filesystem::path& folder);
     /// The whole file, or nothing when it does not exist. Throws FileError when it exists but
     /// cannot be read.
     static std::optional<std::string> Read(const std::filesystem::path& path);
