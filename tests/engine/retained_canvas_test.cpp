@@ -311,6 +311,59 @@ TEST_F(RetainedCanvasTest, PicturesStillShownMoveOffAPageFilledByClosedScreensWh
     for (const render::Texture* texture : drawn) EXPECT_EQ(texture, &atlas.Page(0));
 }
 
+TEST_F(RetainedCanvasTest, ACompactedAtlasHoldsOnOnePageOnlyWhatTheOpenScreensDraw) {
+    Screen::SetSize(kScreen);
+    render::TextureAtlas& atlas = render::TextureAtlas::Shared();
+    Frames frames;
+    SceneObject& page = Canvas("Page");
+    SceneObject& kept = SceneObject::Create("Kept", TypeOf<RectTransform>(), &page.GetTransform());
+    Rect(kept).SetSizeDelta({400, 100});
+    kept.AddComponent<Text>().SetText("Kept");
+    frames.Present();
+    const auto rowsTaken = [&] {
+        int rows = 0;
+        for (size_t i = 0; i < atlas.PageCount(); ++i) rows += atlas.RowsTaken(i);
+        return rows;
+    };
+    // Screens shown and closed leave their glyphs on the page, until they fill half of it.
+    for (int round = 0; round < 20 && rowsTaken() <= 1024; ++round) {
+        SceneObject& screen =
+            SceneObject::Create("Screen", TypeOf<RectTransform>(), &page.GetTransform());
+        Rect(screen).SetSizeDelta({2000, 2000});
+        Text& text = screen.AddComponent<Text>();
+        text.SetWrap(true);
+        text.SetFontSize(static_cast<float>(90 + round));
+        text.SetText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+        frames.Present();
+        Object::DestroyImmediate(&screen);
+        frames.Present();
+    }
+    const auto drawn = [&] {
+        render::DrawList list;
+        CanvasSystem::Draw(list);
+        return list;
+    };
+    const size_t quadsBefore = drawn().QuadCount();
+    ASSERT_GT(rowsTaken(), 1024) << "the closed screens' glyphs fill half a page";
+
+    CanvasSystem::CompactAtlas();
+    frames.Present();
+    ASSERT_EQ(atlas.PageCount(), 1u);
+    const int rows = atlas.RowsTaken(0);
+    EXPECT_LT(rows, 100) << "only the glyphs of what is shown were rasterised again";
+    // What is shown was built again from the refilled page: every quad samples it within the
+    // rows its pictures now take.
+    const render::DrawList list = drawn();
+    EXPECT_EQ(list.QuadCount(), quadsBefore);
+    for (const render::DrawBatch& batch : list.Batches()) {
+        for (int i = 0; i < batch.textureCount; ++i) EXPECT_EQ(batch.textures[i], &atlas.Page(0));
+    }
+    const auto stale = std::count_if(
+        list.Vertices().begin(), list.Vertices().end(),
+        [&](const render::UiVertex& vertex) { return vertex.v * 2048 > static_cast<float>(rows); });
+    EXPECT_EQ(stale, 0) << "corners that sample a forgotten picture";
+}
+
 TEST_F(RetainedCanvasTest, StillAndScrollingFramesOfALongListAllocateNothing) {
     if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "needs the sanitized build";
     Screen::SetSize(kScreen);

@@ -89,5 +89,23 @@ TEST(TextureAtlas, StopsMovingPicturesThatCameBackToAnOlderPageUntilThePagesInUs
     EXPECT_TRUE(atlas.Collect({old.page, other.page}).picturesInUseMoved);
 }
 
+TEST(TextureAtlas, CompactingEmptiesEveryPageAndKeepsTheFirstForWhatIsDrawnNext) {
+    TextureAtlas atlas(kPage);
+    atlas.AddEmptiedListener(NoteForgotten);
+    Forgotten().clear();
+    const AtlasRegion first = atlas.Add(kTall);
+    const AtlasRegion second = atlas.Add(kTall);
+    ASSERT_EQ(atlas.PageCount(), 2u);
+    atlas.Compact();
+    EXPECT_EQ(Forgotten(), (std::vector<const Texture*>{first.page, second.page}));
+    EXPECT_EQ(Pages(atlas), std::vector<const Texture*>{first.page});
+    EXPECT_FALSE(atlas.CollectionWanted());
+    EXPECT_EQ(atlas.RowsTaken(0), 4) << "the white block alone";
+    EXPECT_EQ(atlas.White().page, first.page);
+    // What is drawn next fills the kept page from its top again.
+    EXPECT_EQ(atlas.Add(kTall).page, first.page);
+    EXPECT_EQ(atlas.PageCount(), 1u);
+}
+
 }  // namespace
 }  // namespace engine::render

@@ -122,6 +122,16 @@ AtlasCollection TextureAtlas::Collect(const std::vector<const Texture*>& used) {
     return done;
 }
 
+void TextureAtlas::Compact() {
+    for (PageState& page : _pages) {
+        if (!Empty(page)) Forget(page);
+    }
+    if (_pages.size() > 1) _pages.erase(_pages.begin() + 1, _pages.end());
+    _collectionWanted = false;
+    _moved = false;
+    _movesBlocked = false;
+}
+
 void TextureAtlas::AddEmptiedListener(EmptiedListener listener) {
     if (std::find(_emptiedListeners.begin(), _emptiedListeners.end(), listener) ==
         _emptiedListeners.end()) {

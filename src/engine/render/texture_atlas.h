@@ -54,6 +54,12 @@ public:
     /// older pages still drawn from as well, so that their pictures move to the newest. A page
     /// emptied while in use is let go by a later collection, which it asks for.
     AtlasCollection Collect(const std::vector<const Texture*>& used);
+    /// Rows of a page, from its top, that its pictures have taken (the white block's included).
+    int RowsTaken(size_t index) const { return _pages[index].top; }
+    /// Empties every page, telling the listeners, and lets go of all but the first: what is
+    /// drawn next is rasterised again onto that one, and the pictures of screens closed since
+    /// take no more room. Whoever draws from the atlas must build what it draws again.
+    void Compact();
     /// Called with each emptied page, so that caches of regions on it forget them.
     using EmptiedListener = void (*)(const Texture& page);
     void AddEmptiedListener(EmptiedListener listener);

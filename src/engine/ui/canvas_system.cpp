@@ -49,6 +49,7 @@ struct State {
     // What the last Draw drew: the layers of which epoch, from which one up; 0 before any.
     uint32_t drawnEpoch = 0;
     const Canvas* drawnFrom = nullptr;
+    bool atlasCompactionAsked = false;
 };
 
 State& Retained() {
@@ -452,8 +453,23 @@ void CanvasSystem::CollectAtlas() {
     if (render::TextureAtlas::Shared().Collect(used).picturesInUseMoved) MarkLayerDirty(nullptr);
 }
 
+void CanvasSystem::CompactAtlas() { Retained().atlasCompactionAsked = true; }
+
+namespace {
+
+// What the canvases draw from now on is rasterised again onto one emptied page.
+void CompactAtlasIfAsked(State& state) {
+    if (!state.atlasCompactionAsked) return;
+    state.atlasCompactionAsked = false;
+    render::TextureAtlas::Shared().Compact();
+    CanvasSystem::MarkLayerDirty(nullptr);
+}
+
+}  // namespace
+
 void CanvasSystem::Draw(render::DrawList& list) {
     State& state = Retained();
+    CompactAtlasIfAsked(state);
     if (render::TextureAtlas::Shared().CollectionWanted()) CollectAtlas();
     const std::vector<Layer>& layers = Layers();
     for (const Layer& layer : layers) {
@@ -477,6 +493,7 @@ void CanvasSystem::Draw(render::DrawList& list) {
 
 bool CanvasSystem::CollectChanges(render::ClipRect& changed) {
     State& state = Retained();
+    CompactAtlasIfAsked(state);
     if (render::TextureAtlas::Shared().CollectionWanted()) CollectAtlas();
     const std::vector<Layer>& layers = Layers();
     bool whole = state.drawnEpoch != state.epoch || state.drawnScreen != Screen::Size();

@@ -127,6 +127,12 @@ public:
     static Canvas* LayerOf(const RectTransform& rect);
     /// Marks a canvas's quads and hit targets for rebuilding; null marks every canvas.
     static void MarkLayerDirty(Canvas* layer);
+    /// Before the canvases next build, empties the atlas and builds every canvas again, so that
+    /// the atlas then holds only what they draw, on one page. For the moment a new set of
+    /// screens takes over (a race's loading): the pictures of the screens closed before, and
+    /// glyphs of sizes no longer shown, stop taking the room that those to come need.
+    /// Pictures prepared ahead for a screen not yet shown are rasterised again when it shows.
+    static void CompactAtlas();
 
 private:
     /// Rebuilds a canvas's hit targets and, with `quads`, its quads, from the last layout.
