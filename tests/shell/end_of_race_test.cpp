@@ -5,6 +5,9 @@
 
 #include "engine/animation/animator.h"
 #include "engine/assets/addressables.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/texture_atlas.h"
+#include "engine/ui/canvas_system.h"
 #include "engine/ui/text.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/tables/misc_tables.h"
@@ -111,6 +114,27 @@ TEST_F(EndOfRaceTest, TheFinishersAreNumberedInOrderAndThePlayerTakesTheirCount)
     EXPECT_EQ(manager->PlayerPosition(), 3);
     EXPECT_TRUE(manager->HasWon());
     EXPECT_TRUE(IsOpen(UIIds::InGameLeaderboard));
+}
+
+TEST_F(EndOfRaceTest, TheLeaderboardsOpeningLetsGoOfThePicturesTheRaceLeftOnTheAtlas) {
+    engine::render::TextureAtlas& atlas = engine::render::TextureAtlas::Shared();
+    const auto rowsTaken = [&] {
+        int rows = 0;
+        for (size_t i = 0; i < atlas.PageCount(); ++i) rows += atlas.RowsTaken(i);
+        return rows;
+    };
+    // The race's countdown leaves large glyphs behind, at every size it grew through.
+    while (rowsTaken() < 1200) atlas.Add(engine::render::Image(180, 180));
+    const int before = rowsTaken();
+    manager->SetEndGame(Finishers(2, 2));
+    ASSERT_TRUE(IsOpen(UIIds::InGameLeaderboard));
+    RunFrames(2);
+    engine::ui::CanvasSystem::UpdateLayout();
+    engine::render::DrawList list;
+    engine::ui::CanvasSystem::Draw(list);
+    EXPECT_GT(list.QuadCount(), 0u) << "the leaderboard draws";
+    EXPECT_EQ(atlas.PageCount(), 1u);
+    EXPECT_LT(rowsTaken(), before / 2) << "the atlas holds what the leaderboard draws";
 }
 
 TEST_F(EndOfRaceTest, TheFinishRunsTheResultScreensBackToTheHomePage) {

@@ -19,6 +19,7 @@
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
+#include "engine/ui/canvas_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/scroll_view.h"
@@ -298,6 +299,8 @@ void RaceLoading::OnOpen(const uiflow::Payload&) {
         return;
     }
     if (_raceLoadingUI) _raceLoadingUI->isLoading = true;
+    // What the home page and the lobby drew leaves the atlas's room to the race's screens.
+    engine::ui::CanvasSystem::CompactAtlas();
     manager->SetRace();
     _loading = LoadingRoutine();
 }

@@ -14,6 +14,7 @@
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/canvas_system.h"
 #include "events/core/event_center_manager.h"
 #include "events/core/game_event.h"
 #include "events/core/game_event_kinds.h"
@@ -528,7 +529,12 @@ void EndGameManager::OpenLeaderboardPopup() {
     UIFlowManager::OpenElement(UIIds::InGameLeaderboard, Payload::Of(std::move(param)));
 }
 
-void EndGameManager::OnOpenInGameLeaderboard(const Payload&) { SetPlayerActive(false); }
+void EndGameManager::OnOpenInGameLeaderboard(const Payload&) {
+    SetPlayerActive(false);
+    // The countdown's glyphs, at every size it grew through, leave the atlas's room to the
+    // leaderboard and the screens after it.
+    engine::ui::CanvasSystem::CompactAtlas();
+}
 
 void EndGameManager::OnCloseInGameLeaderboard(const Payload&) { SetEndGameUI(); }
 
