@@ -5,6 +5,7 @@
 #include "engine/async/scheduler.h"
 #include "engine/time/clock.h"
 #include "extensions/tasks/cancellation_token_extensions.h"
+#include "extensions/tasks/tasks_extensions.h"
 #include "services/logging/zem_log.h"
 
 namespace pellwick::data {
@@ -41,6 +42,38 @@ engine::Task<void> DebouncedProcessor::Trigger() {
         logging::ZemLog::Exception("DebouncedProcessor", error);
     }
     if (_cancellationToken && !_cancellationToken->IsCancellationRequested()) co_await ProcessNow();
+}
+
+bool DebouncedProcessor::BurstIsOver() const {
+    if (_startTime < 0) return false;
+    return (RealTime() - _startTime) * 1000.0f >= float(_debounceMaxDelayMs);
+}
+
+void DebouncedProcessor::Request() {
+    if (_startTime < 0) _startTime = RealTime();
+    if (BurstIsOver()) {
+        extensions::TasksExtensions::HandleBackgroundException(ProcessNow());
+        return;
+    }
+    _quietUntil = RealTime() + float(_debounceWindowMs) / 1000.0f;
+    const bool waiting =
+        _quietWait && _quietWait == _cancellationToken && !_quietWait->IsCancellationRequested();
+    if (waiting) return;
+    CancellationTokenExtensions::SafeCancel(_cancellationToken.get());
+    _cancellationToken = std::make_shared<engine::CancellationSource>();
+    _quietWait = _cancellationToken;
+    extensions::TasksExtensions::HandleBackgroundException(WaitForQuiet(_quietWait));
+}
+
+engine::Task<void> DebouncedProcessor::WaitForQuiet(
+    std::shared_ptr<engine::CancellationSource> source) {
+    try {
+        for (float left = _quietUntil - RealTime(); left > 0; left = _quietUntil - RealTime())
+            co_await engine::DelayRealtime(std::chrono::duration<double>(left), source->Token());
+    } catch (const engine::OperationCanceled&) {
+        co_return;
+    }
+    if (!source->IsCancellationRequested()) co_await ProcessNow();
 }
 
 engine::Task<void> DebouncedProcessor::ProcessNow() {

@@ -25,6 +25,10 @@ public:
     /// Restarts the quiet window; the task completes once this request is handled. A superseded
     /// request ends without running the action; a failure of a run it started fails it.
     engine::Task<void> Trigger();
+    /// Restarts the quiet window as `Trigger` does, for a caller that waits for nothing: the
+    /// burst's one pending wait is moved to the new end, so a request while it waits allocates
+    /// nothing. Failures of the run are logged.
+    void Request();
     /// Runs the action now, or joins the run in flight, and closes the burst.
     engine::Task<void> ProcessNow();
     /// Ends when the run in flight has ended; at once when none is.
@@ -37,11 +41,19 @@ public:
     bool IsRunning() const { return _actionTask.has_value(); }
 
 private:
+    /// Waits until `_quietUntil`, which requests may move later, then runs the action.
+    engine::Task<void> WaitForQuiet(std::shared_ptr<engine::CancellationSource> source);
+    bool BurstIsOver() const;
+
     Action _debouncedAction;
     int _debounceWindowMs;
     int _debounceMaxDelayMs;
     float _startTime = -1;
     std::shared_ptr<engine::CancellationSource> _cancellationToken;
+    float _quietUntil = 0;  // real time at which the pending wait of `Request` ends
+    // The token of the last wait `Request` started; that wait is pending while it is the
+    // processor's token and not cancelled.
+    std::shared_ptr<engine::CancellationSource> _quietWait;
     std::optional<engine::Task<void>> _actionTask;
 };
 

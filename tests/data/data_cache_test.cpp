@@ -150,6 +150,36 @@ TEST_F(DataCacheTest, AnUploadAfterTheFirstAllocatesNothingOnTheGameThread) {
     EXPECT_EQ(ServerItems()["race.coins"], "104");
 }
 
+// A race's finish marks its keys on a frame of the race: once they were marked and uploaded
+// before, marking them, or marking a key again, costs that frame no allocation.
+TEST_F(DataCacheTest, MarkingAKeyAgainOrOneUploadedBeforeAllocatesNothing) {
+    ASSERT_EQ(Launch().Status(), ServiceStatus::SUCCESS);
+    DataCacheController& controller = *cache->Controller();
+    const std::string keys[] = {"race.forest.sprint.times.done", "PlayerLevel.CurrentLevel.Value",
+                                "coins"};
+    server->ClearRequests();
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& key : keys) cache->SetInt(key, round, true);
+        Await(cache->SaveAndUpload());
+        ASSERT_TRUE(controller.DirtyKeys().empty());
+    }
+    EXPECT_TRUE(cache->SetInt("opening.the.burst.of.markings", 1, true));
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        for (const std::string& key : keys) cache->SetInt(key, 7, true);
+        for (const std::string& key : keys) cache->SetInt(key, 8, true);
+        allocations = counter.Count();
+    }
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    ASSERT_EQ(controller.DirtyKeys().size(), 4u);
+    Await(cache->SaveAndUpload());
+    EXPECT_EQ(ItemsOf(Uploads().back()), (json{{"opening.the.burst.of.markings", "1"},
+                                               {"race.forest.sprint.times.done", "8"},
+                                               {"PlayerLevel.CurrentLevel.Value", "8"},
+                                               {"coins", "8"}}));
+}
+
 TEST_F(DataCacheTest, TheUploadWaitsForAQuietPeriodAndAFocusChangeSendsAtOnce) {
     ASSERT_EQ(Launch().Status(), ServiceStatus::SUCCESS);
     server->ClearRequests();

@@ -4,6 +4,7 @@
 
 #include "engine/async/completion_source.h"
 #include "engine/time/clock.h"
+#include "support/allocation_counter.h"
 #include "support/engine_test.h"
 
 namespace pellwick::data {
@@ -32,7 +33,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         upload = &engine::New<Upload>();
-        processor = &engine::New<DebouncedProcessor>([this] { return upload->Run(); }, 15000, 30000);
+        processor =
+            &engine::New<DebouncedProcessor>([this] { return upload->Run(); }, 15000, 30000);
     }
     void TearDown() override {
         processor->Dispose();
@@ -104,6 +106,56 @@ TEST_F(DebouncedProcessorTest, AFailedRunFreesTheSlotForTheNext) {
     EXPECT_TRUE(failed.Error());
     EXPECT_FALSE(processor->IsRunning());
     processor->ProcessNow();
+    EXPECT_EQ(upload->runs, 2);
+}
+
+// A request that waits for nothing keeps the rules of a trigger, and moves the burst's one wait
+// instead of starting another: only the burst's first request allocates.
+TEST_F(DebouncedProcessorTest, RequestsOfABurstMoveItsOneWaitAndAllocateNothingAfterTheFirst) {
+    size_t allocations = 0;
+    for (int i = 0; i < 10; ++i) {
+        engine::testing::AllocationCounter counter;
+        processor->Request();
+        if (i > 0) allocations += counter.Count();
+        Advance(1);
+    }
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    Advance(13.9);
+    EXPECT_EQ(upload->runs, 0);
+    Advance(0.2);
+    ASSERT_EQ(upload->runs, 1);
+    EXPECT_NEAR(upload->runTimes[0], 9 + 15, 0.11);
+    Advance(30);
+    EXPECT_EQ(upload->runs, 1);
+
+    // Past the maximum delay a request runs at once.
+    for (int i = 0; i < 3; ++i) {
+        processor->Request();
+        Advance(10);
+    }
+    EXPECT_EQ(upload->runs, 1);
+    processor->Request();
+    EXPECT_EQ(upload->runs, 2);
+}
+
+TEST_F(DebouncedProcessorTest, ARequestAfterACancelOrATriggerWaitsItsOwnWindow) {
+    processor->Request();
+    Advance(5);
+    processor->Cancel();
+    processor->Request();
+    Advance(14.9);
+    EXPECT_EQ(upload->runs, 0) << "the cancelled wait must not stand for the new request";
+    Advance(0.2);
+    EXPECT_EQ(upload->runs, 1);
+
+    processor->Request();
+    Advance(5);
+    processor->Trigger();
+    Advance(5);
+    processor->Request();
+    Advance(14.9);
+    EXPECT_EQ(upload->runs, 1) << "the trigger's wait must not stand for the later request";
+    Advance(0.2);
     EXPECT_EQ(upload->runs, 2);
 }
 

@@ -234,8 +234,7 @@ std::optional<std::string> DataCache::GetStringFromFile(std::string_view key,
 
 void DataCache::MarkDirty(std::string_view key, int type, bool saveNow) {
     if (!_dataCacheController || OfflineMode()) return;
-    TasksExtensions::HandleBackgroundException(
-        _dataCacheController->SetDirty(std::string(key), type, saveNow));
+    _dataCacheController->MarkDirty(key, type, saveNow);
 }
 
 bool DataCache::SetInt(std::string_view key, int value, bool saveOnline, bool saveNow) {

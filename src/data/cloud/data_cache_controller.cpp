@@ -194,9 +194,14 @@ void DataCacheController::StoreDirtyKeys() {
 }
 
 void DataCacheController::ClearDirtyKeys() {
-    _dirtyKeys.clear();
-    _dirtyIndex.clear();
+    ForgetDirtyKeys();
     SaveDirtyKeys();
+}
+
+void DataCacheController::ForgetDirtyKeys() {
+    for (auto& [key, place] : _dirtyIndex) place = kNotDirty;
+    for (DirtyKey& dirty : _dirtyKeys) _spareKeys.push_back(std::move(dirty));
+    _dirtyKeys.clear();
 }
 
 void DataCacheController::Dispose() {
@@ -208,7 +213,11 @@ void DataCacheController::OnDestroyed() { StoreDirtyKeys(); }
 
 void DataCacheController::RequestUpload(bool now) {
     DebouncedProcessor& processor = *_saveDebouncedProcessor;
-    InBackground(now ? processor.ProcessNow() : processor.Trigger());
+    if (now) {
+        InBackground(processor.ProcessNow());
+    } else {
+        processor.Request();
+    }
 }
 
 engine::Task<void> DataCacheController::SetDirty(std::string key, int type, bool saveNow) {
@@ -217,9 +226,17 @@ engine::Task<void> DataCacheController::SetDirty(std::string key, int type, bool
     AddDirtyKeyIfNotExists(key, type, saveNow);
 }
 
-void DataCacheController::AddDirtyKeyIfNotExists(const std::string& key, int type, bool saveNow) {
-    const auto [known, added] = _dirtyIndex.try_emplace(key, _dirtyKeys.size());
-    if (!added) {
+void DataCacheController::MarkDirty(std::string_view key, int type, bool saveNow) {
+    if (_saveDebouncedProcessor->IsRunning()) {
+        InBackground(SetDirty(std::string(key), type, saveNow));
+        return;
+    }
+    AddDirtyKeyIfNotExists(key, type, saveNow);
+}
+
+void DataCacheController::AddDirtyKeyIfNotExists(std::string_view key, int type, bool saveNow) {
+    auto known = _dirtyIndex.find(key);
+    if (known != _dirtyIndex.end() && known->second != kNotDirty) {
         // The latest marking says how the value is read now: a key deleted and then written as
         // a text must go as that text.
         DirtyKey& dirty = _dirtyKeys[known->second];
@@ -229,7 +246,17 @@ void DataCacheController::AddDirtyKeyIfNotExists(const std::string& key, int typ
         }
         return;
     }
-    _dirtyKeys.emplace_back(key, type);
+    if (known == _dirtyIndex.end()) known = _dirtyIndex.emplace(key, kNotDirty).first;
+    known->second = _dirtyKeys.size();
+    if (_spareKeys.empty()) {
+        _dirtyKeys.emplace_back(std::string(key), type);
+    } else {
+        // A spare entry's text keeps its room: a key as long as one uploaded before fits in it.
+        DirtyKey& dirty = _dirtyKeys.emplace_back(std::move(_spareKeys.back()));
+        _spareKeys.pop_back();
+        dirty.key.assign(key);
+        dirty.type = type;
+    }
     SaveDirtyKeys();
     RequestUpload(saveNow);
 }
@@ -453,6 +480,7 @@ engine::Task<bool> DataCacheController::DeleteCurrentAccount(bool offlineMode, b
         _saveDebouncedProcessor->Cancel();
         _dirtyKeys.clear();
         _dirtyIndex.clear();
+        _spareKeys.clear();
         _dirtyKeysChanged = false;
         DataCacheLocal::ClearAllLocalData();
     }

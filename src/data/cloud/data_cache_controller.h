@@ -9,6 +9,7 @@
 #include "backend/networking/zem_api_v2_client.h"
 #include "data/cloud/player_data_records.h"
 #include "engine/async/task.h"
+#include "engine/base/ordered_map.h"
 #include "engine/object/object.h"
 #include "engine/object/ref.h"
 
@@ -69,6 +70,9 @@ public:
     /// Marks the key and requests an upload (now with `saveNow`); after the upload in flight
     /// ends the key is marked again, since that upload may have missed its change.
     engine::Task<void> SetDirty(std::string key, int type, bool saveNow);
+    /// The same, waiting only when an upload is in flight: a key already marked, or one marked
+    /// before and uploaded since, is marked without allocating.
+    void MarkDirty(std::string_view key, int type, bool saveNow);
     /// Uploads now, or joins the upload in flight.
     engine::Task<void> SaveNow();
     /// Fetches the back end's data and merges it into the device's; false offline, without a
@@ -93,7 +97,10 @@ public:
     bool HasEmptyRemoteData = false;
 
 private:
-    void AddDirtyKeyIfNotExists(const std::string& key, int type, bool saveNow);
+    void AddDirtyKeyIfNotExists(std::string_view key, int type, bool saveNow);
+    /// Forgets the marks and keeps their room: the keys stay in the index without a place, and
+    /// their texts wait in `_spareKeys` for the next markings.
+    void ForgetDirtyKeys();
     /// Marks the list for the store at the end of the frame.
     void SaveDirtyKeys();
     /// Puts the list in the store now when it changed since.
@@ -117,7 +124,11 @@ private:
     engine::Ref<DataCacheAPIClient> _apiClient;
     engine::Ref<DebouncedProcessor> _saveDebouncedProcessor;
     std::vector<DirtyKey> _dirtyKeys;
-    std::unordered_map<std::string, size_t> _dirtyIndex;  // a key's place in `_dirtyKeys`
+    // A key's place in `_dirtyKeys`, or `kNotDirty` for a key marked before and uploaded since.
+    std::unordered_map<std::string, size_t, engine::OrderedHash<std::string>, std::equal_to<>>
+        _dirtyIndex;
+    std::vector<DirtyKey> _spareKeys;
+    static constexpr size_t kNotDirty = size_t(-1);
     bool _dirtyKeysChanged = false;
     bool _storeScheduled = false;
     // The upload's room: one item written at a time, the parts around the items, the size of
