@@ -25,6 +25,7 @@ DebouncedProcessor::DebouncedProcessor(Action action, int debounceWindowMs, int 
 
 engine::Task<void> DebouncedProcessor::Trigger() {
     CancellationTokenExtensions::SafeCancel(_cancellationToken.get());
+    StopQuietWait();
     try {
         if (_startTime < 0) _startTime = RealTime();
         const float elapsedMs = (RealTime() - _startTime) * 1000.0f;
@@ -56,28 +57,37 @@ void DebouncedProcessor::Request() {
         return;
     }
     _quietUntil = RealTime() + float(_debounceWindowMs) / 1000.0f;
-    const bool waiting =
-        _quietWait && _quietWait == _cancellationToken && !_quietWait->IsCancellationRequested();
-    if (waiting) return;
+    if (_quietWaitPending) return;
     CancellationTokenExtensions::SafeCancel(_cancellationToken.get());
-    _cancellationToken = std::make_shared<engine::CancellationSource>();
-    _quietWait = _cancellationToken;
-    extensions::TasksExtensions::HandleBackgroundException(WaitForQuiet(_quietWait));
+    _quietWaitPending = true;
+    WaitForQuiet(++_quietWait);
 }
 
-engine::Task<void> DebouncedProcessor::WaitForQuiet(
-    std::shared_ptr<engine::CancellationSource> source) {
-    try {
-        for (float left = _quietUntil - RealTime(); left > 0; left = _quietUntil - RealTime())
-            co_await engine::DelayRealtime(std::chrono::duration<double>(left), source->Token());
-    } catch (const engine::OperationCanceled&) {
-        co_return;
+void DebouncedProcessor::StopQuietWait() {
+    _quietWaitPending = false;
+    ++_quietWait;
+}
+
+engine::Task<void> DebouncedProcessor::WaitForQuiet(uint32_t wait) {
+    // The waits take no token, which would cost an allocation each: a stopped wait sees a newer
+    // number when it wakes and ends without running.
+    for (float left = _quietUntil - RealTime(); left > 0; left = _quietUntil - RealTime()) {
+        co_await engine::DelayRealtime(std::chrono::duration<double>(left));
+        if (wait != _quietWait) co_return;
     }
-    if (!source->IsCancellationRequested()) co_await ProcessNow();
+    if (wait != _quietWait) co_return;
+    _quietWaitPending = false;
+    try {
+        co_await ProcessNow();
+    } catch (const engine::OperationCanceled&) {
+    } catch (const std::exception& error) {
+        logging::ZemLog::Exception("DebouncedProcessor", error);
+    }
 }
 
 engine::Task<void> DebouncedProcessor::ProcessNow() {
     CancellationTokenExtensions::SafeCancel(_cancellationToken.get());
+    StopQuietWait();
     _startTime = -1;
     if (!_actionTask) _actionTask = _debouncedAction();
     const engine::Task<void> run = *_actionTask;
@@ -101,10 +111,12 @@ engine::Task<void> DebouncedProcessor::WaitForActionEnd() {
 
 void DebouncedProcessor::Cancel() {
     CancellationTokenExtensions::SafeCancel(_cancellationToken.get());
+    StopQuietWait();
 }
 
 void DebouncedProcessor::Dispose() {
     CancellationTokenExtensions::SafeCancel(_cancellationToken.get());
+    StopQuietWait();
     _cancellationToken.reset();
     _actionTask.reset();
 }

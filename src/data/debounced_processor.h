@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,7 +43,8 @@ public:
 
 private:
     /// Waits until `_quietUntil`, which requests may move later, then runs the action.
-    engine::Task<void> WaitForQuiet(std::shared_ptr<engine::CancellationSource> source);
+    engine::Task<void> WaitForQuiet(uint32_t wait);
+    void StopQuietWait();
     bool BurstIsOver() const;
 
     Action _debouncedAction;
@@ -51,9 +53,9 @@ private:
     float _startTime = -1;
     std::shared_ptr<engine::CancellationSource> _cancellationToken;
     float _quietUntil = 0;  // real time at which the pending wait of `Request` ends
-    // The token of the last wait `Request` started; that wait is pending while it is the
-    // processor's token and not cancelled.
-    std::shared_ptr<engine::CancellationSource> _quietWait;
+    // The number of the latest wait of `Request`; trigger, run, cancel and dispose stop it.
+    uint32_t _quietWait = 0;
+    bool _quietWaitPending = false;
     std::optional<engine::Task<void>> _actionTask;
 };
 

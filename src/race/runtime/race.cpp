@@ -4,6 +4,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/running_manager.h"
@@ -29,16 +31,29 @@
 namespace game {
 namespace {
 
-int32_t ReadTimesDone(const std::string& key) {
+int32_t ReadTimesDone(std::string_view key) {
     auto* cache = GameServices::DataCache();
     return cache ? cache->GetInt(key, -1) : -1;
 }
 
-void WriteTimesDone(const std::string& key, int32_t value) {
+void WriteTimesDone(std::string_view key, int32_t value) {
     if (auto* cache = GameServices::DataCache()) cache->SetInt(key, value, true, false);
 }
 
 int32_t Incremented(int32_t timesDone) { return timesDone < 0 ? 1 : timesDone + 1; }
+
+// A count's key, made in the stack's room: a finish reads and writes it on a frame of the race.
+class TimesDoneKey {
+public:
+    TimesDoneKey(std::string_view id, std::string_view suffix) {
+        _text.append(id.data(), id.data() + id.size());
+        _text.append(suffix.data(), suffix.data() + suffix.size());
+    }
+    operator std::string_view() const { return {_text.data(), _text.size()}; }
+
+private:
+    fmt::memory_buffer _text;
+};
 
 // The road's rules, below the race's runtime, ask the catalogue through this.
 [[maybe_unused]] const bool registeredRoadRaces =
@@ -70,11 +85,11 @@ void ARace::DestroyRace() {
 }
 
 int32_t ARace::TimesDone() const {
-    return ReadTimesDone(_raceId + DATA_CACHE_TIMES_DONE_KEY_SUFFIX);
+    return ReadTimesDone(TimesDoneKey(_raceId, DATA_CACHE_TIMES_DONE_KEY_SUFFIX));
 }
 
 void ARace::SetTimesDone(int32_t value) {
-    WriteTimesDone(_raceId + DATA_CACHE_TIMES_DONE_KEY_SUFFIX, value);
+    WriteTimesDone(TimesDoneKey(_raceId, DATA_CACHE_TIMES_DONE_KEY_SUFFIX), value);
 }
 
 void ARace::IncrementRace() { SetTimesDone(Incremented(TimesDone())); }
@@ -105,11 +120,11 @@ std::set<TrackTerrain> ARace::GetRaceTerrains() const {
 // ---- RaceLocalData --------------------------------------------------------------------------
 
 int32_t RaceLocalData::TimesDone() const {
-    return ReadTimesDone(Name() + _dataCacheTimesDoneKeySuffix);
+    return ReadTimesDone(TimesDoneKey(Name(), _dataCacheTimesDoneKeySuffix));
 }
 
 void RaceLocalData::SetTimesDone(int32_t value) {
-    WriteTimesDone(Name() + _dataCacheTimesDoneKeySuffix, value);
+    WriteTimesDone(TimesDoneKey(Name(), _dataCacheTimesDoneKeySuffix), value);
 }
 
 void RaceLocalData::IncrementRace() { SetTimesDone(Incremented(TimesDone())); }

@@ -763,13 +763,10 @@ void RaceManager::FinishPlayer(Character& player, int32_t rank, RaceBehavior* tr
     }
     hasWon = _commonWinCondition.HasWon(rank);
     if (hasWon && track && track->particleSystem) track->particleSystem->SetActive(true);
-    std::string music;
     if (uiflow::SoundManager* sounds = Sounds()) {
         if (!hasWon) sounds->PlayLoseMusic();
         sounds->PlayConsecutiveMusic(hasWon ? sounds->WinClipId() : sounds->LoseClipId(),
                                      sounds->MainMenuClipId(), 0.4f);
-        auto* service = sounds->AudioService();
-        if (service && service->Music()) music = service->Music()->PlayingClipId();
     }
     if (lastRace) lastRace->IncrementRace();
     if (GameManager* gameManager = GameManager::Instance()) {
@@ -778,11 +775,19 @@ void RaceManager::FinishPlayer(Character& player, int32_t rank, RaceBehavior* tr
             cameras->AddCameraTimerAtFinishLine();
         }
     }
-    engine::Log::Info(
-        fmt::format("race finished: {} at rank {} ({}, music {}), {} of {} racers in",
-                    lastRace ? lastRace->RaceId() : std::string(), rank, hasWon ? "won" : "lost",
-                    music, charactersInOrder.size(), track ? track->numberOfRunners : 0),
-        LOG_EMITTER);
+    std::string_view music;
+    if (uiflow::SoundManager* sounds = Sounds()) {
+        auto* service = sounds->AudioService();
+        if (service && service->Music()) music = service->Music()->PlayingClipId();
+    }
+    // Written in the stack's room: the finish is a frame of the race.
+    fmt::memory_buffer line;
+    fmt::format_to(std::back_inserter(line),
+                   "race finished: {} at rank {} ({}, music {}), {} of {} racers in",
+                   lastRace ? std::string_view(lastRace->RaceId()) : std::string_view(), rank,
+                   hasWon ? "won" : "lost", music, charactersInOrder.size(),
+                   track ? track->numberOfRunners : 0);
+    engine::Log::Info(std::string_view(line.data(), line.size()), LOG_EMITTER);
     // The end of race numbers the finishers, grants the rewards and opens its screens from here.
     OnCharacterRaceFinished.Invoke(player);
 }

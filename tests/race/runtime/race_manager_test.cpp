@@ -14,6 +14,7 @@
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "platform/screen_sleep.h"
+#include "support/allocation_counter.h"
 #include "gamedata/tables/race_tables.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race.h"
@@ -262,6 +263,28 @@ TEST_F(RaceManagerTest, ThePlayerWinsFromThePodiumAndTheRaceEndsWithItsLastRacer
         manager->OnRaceFinished.RemoveAllOf(&listener);
         manager->CloseAllRaces();
     }
+}
+
+// The player's finish is a frame of the race: once its counts were saved and uploaded before, it
+// writes them again, logs and hands the race to its end without allocating.
+TEST_F(RaceManagerTest, APlayersFinishAllocatesNothingOnceItsKeysAreWarm) {
+    size_t allocations = 0;
+    for (int round = 0; round < 3; ++round) {
+        NewManager();
+        auto racers = Race(3);
+        manager->OnCharacterFinishRace(*racers[1]);
+        {
+            engine::testing::AllocationCounter counter;
+            manager->OnCharacterFinishRace(*racers[0]);
+            if (round == 2) allocations = counter.Count();
+        }
+        manager->OnCharacterFinishRace(*racers[2]);
+        RunFrames(1, 0);
+        Await(cache->SaveAndUpload());
+        manager->CloseAllRaces();
+    }
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(manager->lastRace->TimesDone(), 3);
 }
 
 // Either intro holds the screen awake; the end of the race, and only the end, gives the sleep
