@@ -44,6 +44,15 @@ struct Entry {
 // A phase's queue, and the room its run works in: kept from frame to frame, so that a frame
 // whose entries keep waiting allocates nothing.
 struct PhaseQueue {
+    // The lists trade places, so a list that has never held work may come round on any frame:
+    // each starts with room for a frame's usual work rather than making it on that frame.
+    static constexpr size_t kRoomAhead = 16;
+    PhaseQueue() {
+        queue.reserve(kRoomAhead);
+        running.reserve(kRoomAhead);
+        later.reserve(kRoomAhead);
+    }
+
     std::vector<Entry> queue;
     std::vector<Entry> running;
     std::vector<Entry> later;
