@@ -19,6 +19,9 @@
 #include "race/generation/track/island_generator.h"
 #include "race/generation/track/runtime_race_generator.h"
 #include "race/generation/waygates/way_gate.h"
+#include "race/racers/character_data.h"
+#include "race/runtime/characters/race_character.h"
+#include "race/runtime/track/deterministic_character_movement.h"
 #include "race/runtime/track/race_behavior.h"
 #include "support/allocation_counter.h"
 #include "support/engine_test.h"
@@ -119,6 +122,52 @@ TEST_F(RaceCamerasTest, ACameraSwitchBlendsIntoItsCameraAndReusesTheBlendsRoom) 
     engine::testing::AllocationCounter counter;
     for (const int32_t id : switches) race.SetRaceCamera(id);
     EXPECT_EQ(counter.Count(), 0u);
+}
+
+// Setting a race up gives the clear shot's list room for the blend its first switch adds and
+// keeps room for the longest name of a camera switched to: that switch allocates nothing.
+TEST_F(RaceCamerasTest, TheFirstCameraSwitchOfARaceAllocatesNothing) {
+    RaceBehavior& race = Generate("RSCFR", "Meadow", 2);
+    engine::ClearShot* clearShot = race.cameraSelector.Get();
+    ASSERT_NE(clearShot, nullptr);
+    std::vector<engine::Ref<Character>> racers;
+    for (int i = 0; i < 2; ++i) {
+        engine::SceneObject& object = engine::SceneObject::Create("Racer" + std::to_string(i));
+        Character& character = object.AddComponent<Character>();
+        character.deterministicCharacterMovement = engine::Ref<DeterministicCharacterMovement>(
+            &object.AddComponent<DeterministicCharacterMovement>());
+        character.isPlayer = i == 0;
+        auto data = std::make_shared<CharacterData>();
+        data->SetSpeed(6.5f, 4.5f, 3.2f, 6);
+        character.SetLinkedCharacterData(data);
+        racers.emplace_back(&character);
+    }
+    race.GetSceneObject().SetActive(false);
+    race.SetRace(racers);
+    // The gate whose camera has the longest name switches first.
+    int32_t longest = -1;
+    size_t longestName = 0;
+    for (const auto& gate : race.wayGates) {
+        if (!gate->changeCamera) continue;
+        const size_t name = race.GetCameraById(gate->cameraId)->CameraName().size();
+        if (name > longestName) longest = gate->cameraId, longestName = name;
+    }
+    ASSERT_GE(longest, 0);
+    ASSERT_GT(longestName, std::string().capacity()) << "a name the string holds in itself shows nothing";
+    const size_t blends = clearShot->customBlends.size();
+    race.SetRaceCamera(longest);  // the children's list is read in once
+    clearShot->customBlends.resize(blends);
+    clearShot->customBlends.shrink_to_fit();
+    race.SetRace(racers);
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    {
+        engine::testing::AllocationCounter counter;
+        race.SetRaceCamera(longest);
+        EXPECT_EQ(counter.Count(), 0u);
+    }
+    ASSERT_EQ(clearShot->customBlends.size(), blends + 1);
+    EXPECT_EQ(clearShot->customBlends.back().from, engine::kAnyCamera);
+    EXPECT_EQ(clearShot->customBlends.back().to, race.GetCameraById(longest)->CameraName());
 }
 
 TEST_F(RaceCamerasTest, ADollyCameraAndItsTrackAreNamedAfterTheirPlacer) {

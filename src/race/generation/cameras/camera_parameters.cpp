@@ -82,7 +82,8 @@ void TransposerCameraParameters::PushCameraSettings(engine::VirtualCamera& camer
 }
 
 void CameraBlendingParameter::ApplyParameter(
-    engine::ClearShot& clearShot, const std::vector<engine::CustomBlend>& initialBlends) const {
+    engine::ClearShot& clearShot, const std::vector<engine::CustomBlend>& initialBlends,
+    std::string* spareName) const {
     // Written over the list in place: a camera switched at a gate of the race reuses the room of
     // the blends set at the previous one.
     std::vector<engine::CustomBlend>& blends = clearShot.customBlends;
@@ -95,6 +96,7 @@ void CameraBlendingParameter::ApplyParameter(
         blends.emplace_back();
     }
     engine::CustomBlend& added = blends.back();
+    if (spareName && added.to.capacity() < spareName->capacity()) added.to.swap(*spareName);
     added.from.assign(ANY_CAMERA);
     added.to.assign(toName);
     added.blend = blendingParameter;

@@ -70,9 +70,11 @@ public:
     static constexpr std::string_view ANY_CAMERA = engine::kAnyCamera;
 
     /// The clear-shot camera's custom blends become `initialBlends` followed by one blend from
-    /// any camera to `camera`.
+    /// any camera to `camera`. When that blend is added to the list rather than written over the
+    /// one there, its camera's name goes into `spareName`'s room (left empty) if one is given.
     void ApplyParameter(engine::ClearShot& clearShot,
-                        const std::vector<engine::CustomBlend>& initialBlends) const;
+                        const std::vector<engine::CustomBlend>& initialBlends,
+                        std::string* spareName = nullptr) const;
 
     engine::Ref<engine::VirtualCamera> camera;
     engine::CameraBlendDefinition blendingParameter;

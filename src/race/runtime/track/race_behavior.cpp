@@ -88,6 +88,15 @@ void RaceBehavior::SetRace(const std::vector<engine::Ref<Character>>& characters
         } else {
             _initialBlend = cameraSelector->customBlends;
         }
+        // The race's first camera switch adds one blend after these: its room and its camera's
+        // name are made now rather than at the gate.
+        cameraSelector->customBlends.reserve(_initialBlend.size() + 1);
+        size_t longestName = 0;
+        for (const auto& parameter : blendingParameters) {
+            if (const engine::VirtualCamera* camera = parameter ? parameter->camera.Get() : nullptr)
+                longestName = std::max(longestName, camera->CameraName().size());
+        }
+        _spareCameraName.reserve(longestName);
     }
     if (RaceManager* manager = GetRaceManager()) manager->OnRaceSet.Invoke(*this);
 }
@@ -173,7 +182,7 @@ void RaceBehavior::SetRaceCamera(int32_t cameraId) {
     if (!live) return;
     for (const auto& parameter : blendingParameters) {
         if (!parameter || parameter->camera.Get() != live) continue;
-        parameter->ApplyParameter(*cameraSelector, _initialBlend);
+        parameter->ApplyParameter(*cameraSelector, _initialBlend, &_spareCameraName);
         break;
     }
 }

@@ -135,6 +135,8 @@ private:
 
     GameType _gameType = GameType::Race;
     std::vector<engine::CustomBlend> _initialBlend;
+    /// Room for the name of the camera the race's first switch blends into.
+    std::string _spareCameraName;
     std::array<engine::Routine, 2> _intoductionCoroutine;
     Resolution _deterministicResolution;
     bool _hasResolution = false;
