@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <thread>
 
@@ -239,6 +240,73 @@ TEST_F(ObjectTest, SignalCallsNeitherAddedNorRemovedDuringACall) {
     EXPECT_EQ(calls, (std::vector<int>{1}));
     signal.Invoke();
     EXPECT_EQ(calls, (std::vector<int>{1, 1, 3}));
+}
+
+int foreverAmounts = 0;
+void AddForever(int amount) { foreverAmounts += amount; }
+
+// A screen that subscribes as it opens and unsubscribes as it closes, again and again: methods,
+// a keyed lambda too large to live inside its callback, and a free function.
+TEST_F(ObjectTest, AddingCallingAndRemovingCallbacksAllocatesNothingOnceWarmed) {
+    Signal<int> signal;
+    Counter& first = New<Counter>();
+    Counter& second = New<Counter>();
+    std::array<int, 16> weights{};
+    weights.fill(1);
+    int weighed = 0;
+    const auto large = [weights, &weighed](int amount) { weighed += amount * weights[15]; };
+    static_assert(sizeof(large) > 64, "held in a block of the pool");
+    foreverAmounts = 0;
+    size_t allocations = 0;
+    for (int round = 0; round < 10; ++round) {
+        size_t made = 0;
+        {
+            testing::AllocationCounter counter;
+            signal.Add(&first, &Counter::Add);
+            signal.Add(&second, &Counter::Add);
+            signal.Add(&second, "weigh", large);
+            signal.Add(Forever, &AddForever);
+            signal.Invoke(1);
+            signal.Remove(&first, &Counter::Add);
+            signal.Invoke(2);
+            signal.RemoveAllOf(&second);
+            signal.Remove(Forever, &AddForever);
+            made = counter.Count();
+        }
+        if (round >= 2) allocations += made;
+    }
+    EXPECT_EQ(first.count, 10);
+    EXPECT_EQ(second.count, 30);
+    EXPECT_EQ(weighed, 30);
+    EXPECT_EQ(foreverAmounts, 30);
+    EXPECT_EQ(signal.Count(), 0u);
+    Object::DestroyImmediate(&first);
+    Object::DestroyImmediate(&second);
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    EXPECT_EQ(allocations, 0u);
+}
+
+// A callback may destroy its owner, or the next one's, while the signal calls it: the callback
+// runs to its end where it lies, and the dead owner's callbacks are skipped and dropped.
+TEST_F(ObjectTest, ACallbackThatDestroysOwnersMidCallRunsToItsEndAndTheirsAreSkipped) {
+    Signal<> signal;
+    Counter& self = New<Counter>();
+    Counter& next = New<Counter>();
+    std::array<int, 16> padding{};
+    int after = 0;
+    signal.Add(&self, "ends", [&, padding] {
+        Object::DestroyImmediate(&next);
+        Object::DestroyImmediate(&self);
+        for (int i = 0; i < 40; ++i) signal.Add(Forever, i, [] {});  // the list moves
+        after = padding[0] + 1;
+    });
+    signal.Add(&next, &Counter::Bump);
+    signal.Invoke();
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(signal.Count(), 40u) << "only the lambdas added meanwhile are left";
+    RunFrames();  // the owners' memory goes
+    signal.Invoke();
+    EXPECT_EQ(signal.Count(), 40u);
 }
 
 TEST_F(ObjectTest, AnExceptionEndsOnlyTheCallbackThatThrew) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -196,6 +197,82 @@ TEST_F(TaskTest, WhenAnyPrefersTheFirstListedAndWhenAllWaitsForAll) {
     const Task<void> both = WhenAll({failing.Task(), a.Task()});
     failing.TrySetException(std::make_exception_ptr(std::runtime_error("x")));
     EXPECT_TRUE(both.IsFaulted());
+}
+
+/// One round of a wait with a time limit, as a ping makes it: the answer races a time-out that a
+/// source of its own cancels, linked to the caller's token.
+Task<size_t> AnswerWithin(Task<int> answer, std::chrono::duration<double> limit,
+                          CancellationToken caller) {
+    CancellationSource timeLimit;
+    const CancellationRegistration link = caller.Register([&timeLimit] { timeLimit.Cancel(); });
+    const Task<void> timeout = Delay(limit, timeLimit.Token());
+    const size_t first = co_await WhenAny({answer, timeout});
+    timeLimit.Cancel();
+    co_return first;
+}
+
+Task<void> BothOf(Task<int> first, Task<int> second) { co_await WhenAll({first, second}); }
+
+// Each round makes its sources, tasks and continuations afresh; once the pool holds their blocks
+// and the scheduler's lists their room, a round takes nothing from the heap, whichever side wins.
+TEST_F(TaskTest, WhenAnyAndACancellableWaitAllocateNothingOnceWarmed) {
+    CancellationSource caller;
+    size_t allocations = 0;
+    std::vector<size_t> winners;
+    winners.reserve(24);
+    for (int round = 0; round < 24; ++round) {
+        const bool answered = round % 2 == 0;
+        size_t made = 0;
+        {
+            testing::AllocationCounter counter;
+            CompletionSource<int> answer;
+            CompletionSource<int> other;
+            const Task<size_t> raced =
+                AnswerWithin(answer.Task(), answered ? 10s : 0s, caller.Token());
+            const Task<void> both = BothOf(answer.Task(), other.Task());
+            if (answered) answer.TrySetResult(round);
+            RunFrames(1);  // a time-out of no length ends; a cancelled wait leaves the queue
+            if (!answered) answer.TrySetResult(round);
+            other.TrySetResult(round);
+            EXPECT_TRUE(both.IsSucceeded());
+            winners.push_back(raced.Result());
+            made = counter.Count();
+        }
+        if (round >= 4) allocations += made;
+    }
+    EXPECT_EQ(winners[0], 0u) << "the answer came first";
+    EXPECT_EQ(winners[1], 1u) << "the time-out came first";
+    EXPECT_EQ(Scheduler::PendingCount(), 0u) << "no wait was left behind";
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    EXPECT_EQ(allocations, 0u);
+}
+
+// A token's registrations and a task's continuations hold their functions inside themselves, or
+// in the pool when they are large; each is called once and dropped with its registration.
+TEST_F(TaskTest, ContinuationsAndCancellationCallbacksRunOnceAndLargeOnesTakeTheirBlockBack) {
+    std::array<int, 16> payload{};
+    payload.back() = 5;
+    int total = 0;
+    const auto large = [payload, &total] { total += payload.back(); };
+    static_assert(sizeof(large) > 64, "held in a block of the pool");
+    for (int round = 0; round < 6; ++round) {
+        size_t made = 0;
+        {
+            testing::AllocationCounter counter;
+            CancellationSource source;
+            const CancellationRegistration kept = source.Token().Register(large);
+            CancellationRegistration dropped = source.Token().Register([&total] { total += 100; });
+            dropped.Dispose();
+            CompletionSource<int> done;
+            done.Task().OnDone(large);
+            done.TrySetResult(1);
+            source.Cancel();
+            source.Cancel();
+            made = counter.Count();
+        }
+        if (round >= 2 && testing::AllocationCounter::Available()) EXPECT_EQ(made, 0u) << round;
+    }
+    EXPECT_EQ(total, 6 * 2 * 5);
 }
 
 TEST_F(TaskTest, DelaysFollowGameOrRealTimeAndCanBeCancelled) {

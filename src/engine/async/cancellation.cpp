@@ -12,7 +12,7 @@ namespace detail {
 // A state and its list take their blocks from the pool: a source made and dropped for every
 // wait, as a time-out's, allocates nothing once the pool holds them.
 struct CancellationState {
-    using Entry = std::pair<int, std::function<void()>>;
+    using Entry = std::pair<int, SmallFunction<void()>>;
     std::vector<Entry, PoolAllocator<Entry>> callbacks;
     int nextId = 1;
     bool canceled = false;
@@ -27,7 +27,7 @@ void CancellationToken::ThrowIfCancellationRequested() const {
     if (IsCancellationRequested()) throw OperationCanceled();
 }
 
-CancellationRegistration CancellationToken::Register(std::function<void()> callback) const {
+CancellationRegistration CancellationToken::Register(SmallFunction<void()> callback) const {
     if (!_state) return {};
     if (_state->canceled) {
         callback();

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
+
+#include "engine/base/small_function.h"
 
 namespace engine {
 
@@ -23,7 +24,7 @@ public:
     void ThrowIfCancellationRequested() const;
     /// Calls `callback` on cancellation, or at once if it was requested already. The callback
     /// is dropped when the registration goes.
-    [[nodiscard]] CancellationRegistration Register(std::function<void()> callback) const;
+    [[nodiscard]] CancellationRegistration Register(SmallFunction<void()> callback) const;
 
 private:
     friend class CancellationSource;

@@ -82,7 +82,7 @@ void TaskStateBase::AddWaiter(std::shared_ptr<Frame> frame) {
     _continuations.push_back(Continuation{std::move(frame), {}});
 }
 
-void TaskStateBase::OnDone(std::function<void()> callback) {
+void TaskStateBase::OnDone(SmallFunction<void()> callback) {
     if (IsDone()) {
         callback();
         return;

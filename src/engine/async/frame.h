@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/async/block_pool.h"
+#include "engine/base/small_function.h"
 #include "engine/object/object.h"
 
 namespace engine {
@@ -80,7 +81,8 @@ public:
     bool IsDone() const { return _status != TaskStatus::Pending; }
 
     void AddWaiter(std::shared_ptr<Frame> frame);
-    void OnDone(std::function<void()> callback);
+    /// Calls `callback` when the state is done, or at once if it is.
+    void OnDone(SmallFunction<void()> callback);
 
     bool TryFinish(TaskStatus status, std::exception_ptr error = nullptr);
     /// Throws the failure or a cancellation, and marks the failure as seen.
@@ -91,7 +93,7 @@ public:
 private:
     struct Continuation {
         std::shared_ptr<Frame> frame;
-        std::function<void()> callback;
+        SmallFunction<void()> callback;
     };
 
     std::vector<Continuation, PoolAllocator<Continuation>> _continuations;

@@ -44,7 +44,7 @@ public:
     decltype(auto) Result() const;
 
     /// Calls `callback` when the task ends (at once if it has), whatever the outcome.
-    void OnDone(std::function<void()> callback) const { _state->OnDone(std::move(callback)); }
+    void OnDone(SmallFunction<void()> callback) const { _state->OnDone(std::move(callback)); }
 
     const std::shared_ptr<detail::TaskState<T>>& State() const { return _state; }
 

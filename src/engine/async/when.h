@@ -28,6 +28,8 @@ Task<size_t> WhenAny(std::initializer_list<AnyTask> tasks);
 /// Ends when every task has ended: fails with the first failure in list order, else is
 /// cancelled if any was, else succeeds.
 Task<void> WhenAll(std::vector<AnyTask> tasks);
+/// The same for a list written out, `WhenAll({load, save})`.
+Task<void> WhenAll(std::initializer_list<AnyTask> tasks);
 
 /// The results of tasks that all succeed, in list order.
 template <class T>

@@ -3,12 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
 
+#include "engine/base/small_function.h"
 #include "engine/object/object.h"
 
 namespace engine {
@@ -57,6 +57,10 @@ private:
 /// Two callbacks are equal when their owner and their method (or key, or function) are, so a
 /// callback made afresh finds and removes one made earlier. A callback whose owner is destroyed
 /// is dead: `IsAlive` answers false and calling it does nothing (and answers a default value).
+///
+/// The target is kept in a `SmallFunction`: a method with its owner, and a lambda of a few
+/// captures, live inside the callback, and a larger lambda in a block of the engine's pool, so
+/// making, copying and dropping a callback takes nothing from the heap once the pool is warm.
 template <class R, class... Args>
 class Callback<R(Args...)> {
 public:
@@ -166,7 +170,7 @@ private:
     bool _hasOwner = false;
     const std::type_info* _identity = nullptr;
     std::array<unsigned char, 16> _key{};
-    std::function<R(Args...)> _invoke;
+    SmallFunction<R(Args...)> _invoke;
 };
 
 }  // namespace engine

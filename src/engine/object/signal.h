@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/async/block_pool.h"
 #include "engine/base/log.h"
 #include "engine/object/callback.h"
 
@@ -14,6 +15,10 @@ namespace engine {
 /// remove during a call: one removed before its turn is skipped, one added is first called by the
 /// next `Invoke`. Callbacks whose owner is gone are dropped. An exception ends only the callback
 /// that threw it, and is logged.
+///
+/// Each callback lives in a block of the engine's pool and is called where it lies, so adding,
+/// calling and removing callbacks takes nothing from the heap once the pool and the list have
+/// room; a callback keeps whatever state it changes from one call to the next.
 template <class... Args>
 class Signal {
 public:
@@ -21,7 +26,9 @@ public:
 
     void Add(Handler handler) {
         if (!handler || Contains(handler)) return;
-        _entries.push_back(Entry{std::make_shared<const Handler>(std::move(handler)), false});
+        _entries.push_back(Entry{std::allocate_shared<const Handler>(
+                                     detail::PoolAllocator<Handler>{}, std::move(handler)),
+                                 false});
     }
 
     /// Adds a method of `owner`.
@@ -115,7 +122,8 @@ public:
                 _hasRemoved = true;
                 continue;
             }
-            // Held by a share: the list may grow, or this entry be removed, during the call.
+            // Called where it lies, held by a share: the list may grow and move, or this entry
+            // be removed, during the call, and the callback's own block stays put.
             const std::shared_ptr<const Handler> handler = _entries[i].handler;
             try {
                 (*handler)(args...);
