@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/events/power_grind_events.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
+#include "support/allocation_counter.h"
 #include "support/engine_test.h"
 
 namespace game::events {
@@ -195,9 +197,10 @@ TEST_F(EventBusTest, AListenerAddedDuringADeliveryIsFirstCalledByTheNext) {
     EXPECT_EQ(journal, (Journal{"a:1", "late:2", "a:2"}));
 }
 
-TEST_F(EventBusTest, AListenerThatAddsListenersKeepsRunningOnItsOwnCopy) {
-    // A small lambda is held inside the list entry; adding many listeners for the same type
-    // makes the list grow and move while the lambda still runs and uses its captures.
+TEST_F(EventBusTest, AListenerThatAddsListenersKeepsRunningInItsEntryAndKeepsItsState) {
+    // A small lambda is held inside its listener; adding many listeners for the same type makes
+    // the list grow and move while the lambda still runs and uses its captures. It is called
+    // where it lies, so what it counts stays for its next delivery.
     auto& owner = Make("owner");
     grower = &Make("late");
     bus.AddListener<RewardEvent>(
@@ -209,7 +212,75 @@ TEST_F(EventBusTest, AListenerThatAddsListenersKeepsRunningOnItsOwnCopy) {
             journal.push_back("grew " + std::to_string(++calls));
         }));
     bus.DispatchEvent(RewardEvent{.amount = 1});
-    EXPECT_EQ(journal, (Journal{"grew 1"}));
+    bus.DispatchEvent(RewardEvent{.amount = 1});
+    EXPECT_EQ(journal, (Journal{"grew 1", "grew 2"}));
+}
+
+// A listener may destroy its own owner and that of a listener still due, and deliver again, while
+// it runs: it runs to its end in its entry, the dead owners' listeners are skipped and dropped.
+TEST_F(EventBusTest, AListenerThatDestroysOwnersMidDeliveryRunsToItsEnd) {
+    auto& self = Make("self");
+    auto& due = Make("due");
+    bus.AddListener(&due, &Listener::OnReward);
+    std::array<int, 16> padding{};
+    bus.AddListener<RewardEvent>(
+        EventListener<RewardEvent>(&self, "ends", [&, padding](RewardEvent event) {
+            engine::Object::DestroyImmediate(&due);
+            engine::Object::DestroyImmediate(&self);
+            bus.DispatchEvent(RewardEvent{.amount = event.amount + 1});
+            journal.push_back("ended " + std::to_string(event.amount + padding[0]));
+        }));
+    bus.DispatchEvent(RewardEvent{.amount = 1}, true);
+    EXPECT_EQ(journal, (Journal{"ended 1"})) << "the nested delivery found nobody alive";
+    EXPECT_EQ(bus.QueuedCount(), 0u);
+    RunFrames();  // the owners' memory goes
+    bus.DispatchEvent(RewardEvent{.amount = 3}, true);
+    EXPECT_EQ(bus.QueuedCount(), 1u) << "nobody listens any more";
+}
+
+// Screens and racers listen with methods and with lambdas of any size; once the pool holds
+// their entries, delivering value and object events to them, and a listener coming and going,
+// take nothing from the heap.
+TEST_F(EventBusTest, DeliveringToMethodsAndLargeLambdasAllocatesNothingAfterAWarmUp) {
+    auto& a = Make("a");
+    auto& b = Make("b");
+    std::array<int, 16> weights{};
+    weights.fill(2);
+    int weighed = 0;
+    bus.AddListener(&a, &Listener::OnOther);
+    bus.AddListener(&b, &Listener::OnOther);
+    bus.AddListener<OtherEvent>(EventListener<OtherEvent>(
+        &a, "weigh", [weights, &weighed](OtherEvent event) { weighed += event.id * weights[7]; }));
+    bus.AddListener<RedDot>(EventListener<RedDot>(&b, "weigh", [weights, &weighed](RedDot& dot) {
+        weighed += weights[3];
+        ++dot.seen;
+    }));
+    const auto dot = std::make_shared<RedDot>();
+    const EventData heldDot(dot);
+    std::vector<std::string> lines;
+    size_t allocations = 0;
+    for (int round = 0; round < 12; ++round) {
+        journal.clear();
+        journal.reserve(8);
+        size_t made = 0;
+        {
+            engine::testing::AllocationCounter counter;
+            bus.DispatchEvent(OtherEvent{.id = 1});
+            bus.AddListener(&b, &Listener::OnRedDot);
+            bus.DispatchEvent(heldDot);
+            bus.RemoveListener(&b, &Listener::OnRedDot);
+            bus.DispatchEvent(heldDot);
+            made = counter.Count();
+        }
+        if (round >= 2) allocations += made;
+        lines = journal;
+    }
+    // Per round: the method while it listens, then the lambda on both deliveries.
+    EXPECT_EQ(lines, (Journal{"b:other1", "a:other1", "b:red33"}));
+    EXPECT_EQ(dot->seen, 12 * 3);
+    EXPECT_EQ(weighed, 12 * (2 + 2 * 2));
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    EXPECT_EQ(allocations, 0u);
 }
 
 TEST_F(EventBusTest, RemovalDuringADeliveryCallsEachListenerAtMostOnce) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/async/block_pool.h"
 #include "engine/object/callback.h"
 
 namespace game::events {
@@ -41,7 +42,10 @@ using EventListener = engine::Callback<void(std::conditional_t<SharedEvent<T>, T
 class EventData {
 public:
     template <ValueEvent T>
-    EventData(T value) : _type(typeid(T)), _value(std::make_shared<const T>(std::move(value))) {}
+    EventData(T value)
+        : _type(typeid(T)),
+          _value(std::allocate_shared<const T>(engine::detail::PoolAllocator<T>{},
+                                               std::move(value))) {}
     /// The exact run-time type of `object` is its channel. Null is not an event.
     template <SharedEvent T>
     EventData(std::shared_ptr<T> object)
@@ -81,9 +85,12 @@ public:
 
 /// The ordered listeners of the event type `T`, and the walk that calls them.
 ///
-/// The walk goes by position from the newest listener to the oldest over the live list, calling
-/// a copy of each listener. A listener removed during a delivery is only marked, and is skipped if it
-/// was still due; the marked entries are dropped when the outermost delivery ends. So a
+/// Each listener lives in an entry of its own, a block of the engine's pool, and the list holds
+/// the entries' addresses. The walk goes by position from the newest listener to the oldest over
+/// the live list and calls each listener where it lies: its entry stays put while the list grows
+/// and moves, so nothing is copied for a delivery, and a listener that changes its own state
+/// keeps it for the next one. A listener removed during a delivery is only marked, and is skipped
+/// if it was still due; the marked entries are let go when the outermost delivery ends. So a
 /// delivery calls each listener at most once, however listeners add and remove meanwhile, and a
 /// listener added meanwhile is first called by the next delivery. A listener whose owner is
 /// destroyed is skipped and dropped. Main thread only.
@@ -91,6 +98,11 @@ template <Event T>
 class Dispatcher final : public ADispatcher {
 public:
     using Listener = EventListener<T>;
+
+    Dispatcher() = default;
+    Dispatcher(const Dispatcher&) = delete;
+    Dispatcher& operator=(const Dispatcher&) = delete;
+    ~Dispatcher() override;
 
     /// Appends `listener`; the same listener may be added more than once.
     void Add(Listener listener);
@@ -107,10 +119,12 @@ private:
         bool removed = false;
     };
 
+    static Entry* MakeEntry(Listener listener);
+    static void FreeEntry(Entry* entry) noexcept;
     void DropRemoved();
     void DropDead();
 
-    std::vector<Entry> _callbacks;
+    std::vector<Entry*> _callbacks;
     int _count = 0;
     int _depth = 0;
     bool _hasRemoved = false;
@@ -190,22 +204,51 @@ const T* EventData::As() const {
 }
 
 template <Event T>
+typename Dispatcher<T>::Entry* Dispatcher<T>::MakeEntry(Listener listener) {
+    void* block = engine::detail::PoolAllocate(sizeof(Entry));
+    try {
+        return ::new (block) Entry{std::move(listener)};
+    } catch (...) {
+        engine::detail::PoolFree(block, sizeof(Entry));
+        throw;
+    }
+}
+
+template <Event T>
+void Dispatcher<T>::FreeEntry(Entry* entry) noexcept {
+    entry->~Entry();
+    engine::detail::PoolFree(entry, sizeof(Entry));
+}
+
+template <Event T>
+Dispatcher<T>::~Dispatcher() {
+    for (Entry* entry : _callbacks) FreeEntry(entry);
+}
+
+template <Event T>
 void Dispatcher<T>::Add(Listener listener) {
-    _callbacks.push_back(Entry{std::move(listener)});
+    Entry* entry = MakeEntry(std::move(listener));
+    try {
+        _callbacks.push_back(entry);
+    } catch (...) {
+        FreeEntry(entry);
+        throw;
+    }
     ++_count;
 }
 
 template <Event T>
 void Dispatcher<T>::Remove(const Listener& listener) {
     for (size_t i = 0; i < _callbacks.size(); ++i) {
-        Entry& entry = _callbacks[i];
-        if (entry.removed || !(entry.listener == listener)) continue;
+        Entry* entry = _callbacks[i];
+        if (entry->removed || !(entry->listener == listener)) continue;
         --_count;
         if (_depth > 0) {
-            entry.removed = true;
+            entry->removed = true;
             _hasRemoved = true;
         } else {
             _callbacks.erase(_callbacks.begin() + static_cast<std::ptrdiff_t>(i));
+            FreeEntry(entry);
         }
         return;
     }
@@ -226,11 +269,11 @@ int Dispatcher<T>::Dispatch(const EventView& event) {
     ++_depth;
     DepthGuard guard{*this};
     // Entries are only appended or marked while a delivery runs, so the positions below the
-    // start stay the listeners that were due. The list may still grow and move under a running
-    // listener, so each is called on a copy of itself, never through its entry.
+    // start stay the listeners that were due. The list may grow and move under a running
+    // listener, but not the entry it lies in, which lives until the outermost delivery ends.
     for (size_t i = _callbacks.size(); i-- > 0;) {
         if (i >= _callbacks.size()) continue;
-        Entry& entry = _callbacks[i];
+        Entry& entry = *_callbacks[i];
         if (entry.removed) continue;
         if (!entry.listener.IsAlive()) {
             entry.removed = true;
@@ -238,11 +281,10 @@ int Dispatcher<T>::Dispatch(const EventView& event) {
             --_count;
             continue;
         }
-        const Listener listener = entry.listener;
         if constexpr (SharedEvent<T>) {
-            listener(*static_cast<T*>(event.object));
+            entry.listener(*static_cast<T*>(event.object));
         } else {
-            listener(*static_cast<const T*>(event.value));
+            entry.listener(*static_cast<const T*>(event.value));
         }
     }
     return n;
@@ -251,9 +293,10 @@ int Dispatcher<T>::Dispatch(const EventView& event) {
 template <Event T>
 void Dispatcher<T>::RemoveAll() {
     if (_depth == 0) {
+        for (Entry* entry : _callbacks) FreeEntry(entry);
         _callbacks.clear();
     } else {
-        for (Entry& entry : _callbacks) entry.removed = true;
+        for (Entry* entry : _callbacks) entry->removed = true;
         _hasRemoved = true;
     }
     _count = 0;
@@ -262,22 +305,37 @@ void Dispatcher<T>::RemoveAll() {
 template <Event T>
 void Dispatcher<T>::DropDead() {
     const size_t before = _callbacks.size();
-    std::erase_if(_callbacks, [](const Entry& entry) { return !entry.listener.IsAlive(); });
+    std::erase_if(_callbacks, [](Entry* entry) {
+        if (entry->listener.IsAlive()) return false;
+        FreeEntry(entry);
+        return true;
+    });
     _count -= static_cast<int>(before - _callbacks.size());
 }
 
 template <Event T>
 void Dispatcher<T>::DropRemoved() {
-    std::erase_if(_callbacks, [](const Entry& entry) { return entry.removed; });
+    std::erase_if(_callbacks, [](Entry* entry) {
+        if (!entry->removed) return false;
+        FreeEntry(entry);
+        return true;
+    });
     _hasRemoved = false;
 }
 
 template <Event T>
 void EventBus::AddListener(EventListener<T> listener, bool consumeQueuedEvent) {
     auto& slot = _dispatchers[std::type_index(typeid(T))];
-    if (!slot) slot = std::make_shared<Dispatcher<T>>();
-    static_cast<Dispatcher<T>&>(*slot).Add(listener);
-    if (consumeQueuedEvent) ConsumeQueuedEvent<T>(listener);
+    if (!slot) {
+        slot = std::allocate_shared<Dispatcher<T>>(engine::detail::PoolAllocator<Dispatcher<T>>{});
+    }
+    auto& dispatcher = static_cast<Dispatcher<T>&>(*slot);
+    if (!consumeQueuedEvent) {
+        dispatcher.Add(std::move(listener));
+        return;
+    }
+    dispatcher.Add(listener);
+    ConsumeQueuedEvent<T>(listener);
 }
 
 template <Event T>
