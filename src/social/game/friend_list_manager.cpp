@@ -499,7 +499,10 @@ void FriendListManager::OnNotificationReceived(
             synchronizer->TryDiscardNotification(notification);
         return;
     }
-    if (!friendId.empty())
+    // Before the first fetch there is no list to tell a new friend from a known one: the fetch
+    // lists this friend, and the friends seen before decide whether it is new. Adding it now
+    // would light the badge for a friend the fetch then finds already seen.
+    if (!friendId.empty() && _friendListHasBeenFetched)
         AddFriend(std::make_shared<QuorvaneSocialProfile>(payload->friend_), false, true,
                   ADD_FRIEND_DEFAULT_PAGE);
 }
