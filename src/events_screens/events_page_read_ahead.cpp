@@ -53,22 +53,28 @@ engine::Routine EventsPageReadAhead::ReadAhead(EventsPageReadAhead* host) {
         co_await engine::WaitRealtime(std::chrono::duration<double>(host->delaySeconds));
         host->_waited = true;
     }
+    std::vector<std::shared_ptr<const engine::JsonValue>> documents;
     for (const std::string& address : Addresses()) {
         if (std::ranges::find(host->_read, address) != host->_read.end()) continue;
-        if (co_await Read(address)) host->_read.push_back(address);
+        const std::vector<engine::ParsedFile> parsed = co_await Read(address);
+        if (parsed.empty()) continue;
+        host->_read.push_back(address);
+        for (const engine::ParsedFile& file : parsed) documents.push_back(file.document);
     }
+    // The data assets these files name (the reveal's flight, the rewards' looks) are read too,
+    // so that the page's first opening loads them without parsing.
+    co_await engine::Resources::ReadAheadAsync(std::move(documents));
     host->_done = true;
 }
 
-engine::Task<bool> EventsPageReadAhead::Read(std::string address) {
+engine::Task<std::vector<engine::ParsedFile>> EventsPageReadAhead::Read(std::string address) {
     const auto file = engine::AssetDatabase::FileOf(address);
-    if (!file) co_return false;
+    if (!file) co_return std::vector<engine::ParsedFile>{};
     try {
-        co_await engine::ParsedFiles::ReadAsync(*file);
-        co_return true;
+        co_return co_await engine::ParsedFiles::ReadAsync(*file);
     } catch (const std::exception&) {
         // The page reads it again when it needs it, and reports the fault then.
-        co_return false;
+        co_return std::vector<engine::ParsedFile>{};
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/async/routine.h"
 #include "engine/async/task.h"
+#include "engine/assets/parsed_files.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
 
@@ -33,8 +34,8 @@ private:
     REFLECT(EventsPageReadAhead);
 
     static engine::Routine ReadAhead(EventsPageReadAhead* host);
-    /// Whether the files of `address` were read.
-    static engine::Task<bool> Read(std::string address);
+    /// The files of `address` with those they extend, or none when they could not be read.
+    static engine::Task<std::vector<engine::ParsedFile>> Read(std::string address);
     /// The page's prefab, then each banner template of the picker, once each.
     static std::vector<std::string> Addresses();
 

@@ -11,6 +11,7 @@
 
 #include "data/file_storage.h"
 #include "data/inventory/player_inventory_controller.h"
+#include "core/resources/resource_asset_center.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/assets/addressables.h"
 #include "engine/assets/parsed_files.h"
@@ -30,6 +31,7 @@
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/tables/event_tables.h"
+#include "inventory/resources/item_model_localization_center.h"
 #include "inventory/rewards/leaderboard_reward.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/payload.h"
@@ -318,11 +320,16 @@ TEST_F(SubEventsPageTest, EachPagesFirstLookWritesTheInventoryOnceWithAllItStart
 
 TEST_F(SubEventsPageTest, OnceTheEventsButtonHasReadAheadTheEventsPageOpensWithoutParsingAFile) {
     Launch();
-    // The bars over the page, with their buttons, which the home page has built long before.
+    // The bars over the page, with their buttons, and the centres of the rewards' looks, all of
+    // which the home page has loaded long before.
     const engine::PrefabHandle currencies =
         engine::Addressables::LoadPrefab("inventory/currencies");
     engine::SceneObject& bar =
         engine::Addressables::Instantiate("ui/flow/nav_bar", &ui->GetTransform());
+    ASSERT_NE(engine::Resources::Load<ResourceAssetCenter>("Game/ResourceAssetCenter"), nullptr);
+    ASSERT_NE(engine::Resources::Load<gamedata::ItemModelLocalizationCenter>(
+                  "Game/ItemModelLocalizationCenter"),
+              nullptr);
     RunFrames(1);
     engine::ParsedFiles::Clear();
     auto& button = engine::SceneObject::Create("EventsButton");
