@@ -440,6 +440,45 @@ TEST(GlRenderer, ATemporaryTargetHoldsAStencilBesideItsDepthEachTimeItsDepthIsMa
     Texture::ReleaseTemporary(target);
 }
 
+// A picture let go while the game draws, whatever the last frame's draws had set, costs the
+// frame that lets it go no more allocations than a like frame with one more draw call makes (the
+// software driver's buffers of a draw): the driver's code for letting it go is made once, early.
+TEST(GlRenderer, APictureLetGoBetweenDrawnFramesCostsNoMoreThanOneDraw) {
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    auto& gl = testsupport::OffscreenGl::At(16, 16);
+    Renderer& renderer = *gl.renderer;
+    TextureAtlas atlas(64);
+    DrawList page;
+    page.AddRect({0, 0, 16, 16}, atlas.White(), Color::Rgb(0x3366FF), {});
+    const WorldFrame world = NearRedThenFarGreen();
+    // The frame's last draws: the UI's (blending), or the world's (depth and culling).
+    const std::pair<const char*, bool> cases[] = {{"ui", false}, {"world", true}};
+    const auto frame = [&](bool worldLast, const DrawList* extra) {
+        renderer.BeginFrame(16, 16, Color::Rgb(0x000000));
+        renderer.DrawUi(page);
+        if (extra) renderer.DrawUi(*extra);
+        if (worldLast) renderer.DrawWorld(world);
+        renderer.EndFrame();
+        gl.window->Present();
+    };
+    const auto counted = [&](bool worldLast, std::shared_ptr<Texture> goes, const DrawList* extra) {
+        const testing::AllocationCounter counter;
+        goes.reset();
+        frame(worldLast, extra);
+        return counter.Count();
+    };
+    for (const auto& [name, worldLast] : cases) {
+        for (int i = 0; i < 3; ++i) frame(worldLast, nullptr);
+        auto picture = std::make_shared<Texture>(Image(8, 8, Color::Rgb(0xFF4D5E)));
+        DrawList shown;
+        shown.AddRect({0, 0, 8, 8}, {picture.get(), 0, 0, 8, 8, 0, 0, 1, 1}, {1, 1, 1, 1}, {});
+        frame(worldLast, &shown);
+        const size_t oneMoreDraw = counted(worldLast, nullptr, &page);
+        const size_t lettingGo = counted(worldLast, std::move(picture), nullptr);
+        EXPECT_LE(lettingGo, oneMoreDraw) << name;
+    }
+}
+
 TEST(NullRenderer, CountsWorkButGivesNoPicture) {
     NullRenderer renderer;
     DrawList list;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -344,6 +345,16 @@ void SetAttributes(size_t stride, std::initializer_list<VertexAttribute> attribu
     }
 }
 
+/// The UI's vertices, for the bound vertex array and buffer.
+void SetUiAttributes() {
+    SetAttributes(sizeof(UiVertex), {{0, 2, GL_FLOAT, offsetof(UiVertex, x)},
+                                     {1, 2, GL_FLOAT, offsetof(UiVertex, u)},
+                                     {2, 4, GL_UNSIGNED_BYTE, offsetof(UiVertex, color)},
+                                     {3, 4, GL_FLOAT, offsetof(UiVertex, clip)},
+                                     {4, 1, GL_FLOAT, offsetof(UiVertex, slot)},
+                                     {5, 1, GL_FLOAT, offsetof(UiVertex, grey)}});
+}
+
 /// Makes a vertex array with its vertex buffer (and index buffer, when asked) and leaves all
 /// of them bound.
 void MakeVertexArray(GLuint& array, GLuint& vertices, GLuint* indices) {
@@ -389,12 +400,7 @@ public:
         Mesh::AddReleaseSink(&_releasedMeshes);
         Texture::AddReleaseSink(&_releasedTextures);
         MakeVertexArray(_uiArray, _uiVertices, &_uiIndices);
-        SetAttributes(sizeof(UiVertex), {{0, 2, GL_FLOAT, offsetof(UiVertex, x)},
-                                         {1, 2, GL_FLOAT, offsetof(UiVertex, u)},
-                                         {2, 4, GL_UNSIGNED_BYTE, offsetof(UiVertex, color)},
-                                         {3, 4, GL_FLOAT, offsetof(UiVertex, clip)},
-                                         {4, 1, GL_FLOAT, offsetof(UiVertex, slot)},
-                                         {5, 1, GL_FLOAT, offsetof(UiVertex, grey)}});
+        SetUiAttributes();
 
         MakeVertexArray(_worldArray, _worldVertices, &_worldIndices);
         SetAttributes(sizeof(WorldVertex),
@@ -465,6 +471,13 @@ public:
         for (GLuint program : {_mask, _outlineRows, _outline}) glDeleteProgram(program);
         for (const auto& [name, texture] : _textures) glDeleteTextures(1, &name);
         if (_nothing) glDeleteTextures(1, &_nothing);
+        if (_nothingTarget) glDeleteFramebuffers(1, &_nothingTarget);
+        if (_nothingColor) glDeleteRenderbuffers(1, &_nothingColor);
+        if (_nothingArray) {
+            const GLuint nothingBuffers[] = {_nothingVertices, _nothingIndices};
+            glDeleteBuffers(2, nothingBuffers);
+            glDeleteVertexArrays(1, &_nothingArray);
+        }
         const GLuint buffers[] = {_uiVertices, _uiIndices, _worldVertices, _worldIndices,
                                   _skyVertices};
         glDeleteBuffers(5, buffers);
@@ -1308,32 +1321,61 @@ private:
         FreeReleasedTextures();
         const int64_t freed = _stats.freedTexturePixels - freedBefore;
         _returnFreeMemory = freed >= kReturnedMemoryPixels;
-        // The draws that follow, if any, may not sample other textures in every slot.
-        if (freed > 0) DrawNothing();
+        // The draws that follow, if any, may not sample other textures in every slot. A draw of
+        // nothing through a program it has not used yet is also made once, here, so that the
+        // driver builds its code for it now rather than in the frame a texture goes.
+        if (freed > 0 || NothingSlots() != _nothingDrawnSlots) DrawNothing();
+    }
+
+    // The slots a draw may have sampled from, as the driver keeps each apart: those of the UI's
+    // program of the most pages linked so far, since none samples more.
+    int NothingSlots() const {
+        int slots = DrawBatch::kMaxTextures;
+        while (slots > 1 && _ui[slots - 1].name == 0) --slots;
+        return slots;
     }
 
     // The driver holds the textures the last draws sampled, deleted or not, until a draw samples
     // others in the same slots: one triangle of no area, sampling a pixel of the renderer's own
-    // in every slot, which draws no pixel, lets the deleted ones go.
+    // in every slot, which draws no pixel, lets the deleted ones go. It draws into a pixel of its
+    // own, with no blending, depth, scissor or culling, whatever the frame had set: the same
+    // draw each time, which the driver compiles once.
     void DrawNothing() {
         if (_nothing == 0) {
             glGenTextures(1, &_nothing);
             glBindTexture(GL_TEXTURE_2D, _nothing);
             const uint8_t clear[4] = {0, 0, 0, 0};
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+            glGenRenderbuffers(1, &_nothingColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, _nothingColor);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1, 1);
+            glGenFramebuffers(1, &_nothingTarget);
+            glBindFramebuffer(GL_FRAMEBUFFER, _nothingTarget);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      _nothingColor);
+            glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer);
+            // Its triangle in buffers of its own, filled once: the UI's keep their storage.
+            const UiVertex corner{};
+            const UiVertex vertices[3] = {corner, corner, corner};
+            const uint32_t indices[3] = {0, 1, 2};
+            MakeVertexArray(_nothingArray, _nothingVertices, &_nothingIndices);
+            SetUiAttributes();
+            glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+            glBindVertexArray(0);
         }
-        const UiVertex corner{};
-        const UiVertex vertices[3] = {corner, corner, corner};
-        const uint32_t indices[3] = {0, 1, 2};
-        glBindVertexArray(_uiArray);
-        glBindBuffer(GL_ARRAY_BUFFER, _uiVertices);
-        glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _uiIndices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
-        // Every slot a draw may have sampled from, as the driver keeps each apart: those of the
-        // UI's program of the most pages linked so far, since none samples more.
-        int slots = DrawBatch::kMaxTextures;
-        while (slots > 1 && _ui[slots - 1].name == 0) --slots;
+        const GLenum switchedOff[] = {GL_BLEND, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_CULL_FACE};
+        bool wasOn[std::size(switchedOff)];
+        for (size_t i = 0; i < std::size(switchedOff); ++i) {
+            wasOn[i] = glIsEnabled(switchedOff[i]) == GL_TRUE;
+            glDisable(switchedOff[i]);
+        }
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glBindFramebuffer(GL_FRAMEBUFFER, _nothingTarget);
+        glViewport(0, 0, 1, 1);
+        glBindVertexArray(_nothingArray);
+        const int slots = NothingSlots();
         glUseProgram(UiProgramFor(slots).name);
         for (int i = slots - 1; i >= 0; --i) {
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
@@ -1341,6 +1383,11 @@ private:
         }
         glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
         glBindVertexArray(0);
+        _nothingDrawnSlots = slots;
+        glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer);
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        for (size_t i = 0; i < std::size(switchedOff); ++i)
+            if (wasOn[i]) glEnable(switchedOff[i]);
     }
 
     // Textures that went: their GPU copies and, for render targets, their framebuffers.
@@ -1494,6 +1541,10 @@ private:
     GLuint _worldArray = 0, _worldVertices = 0, _worldIndices = 0;
     GLuint _skyArray = 0, _skyVertices = 0;
     GLuint _nothing = 0;  // the pixel that a draw of nothing samples
+    // The pixel a draw of nothing draws into, its triangle, and the slots it last sampled.
+    GLuint _nothingColor = 0, _nothingTarget = 0;
+    GLuint _nothingArray = 0, _nothingVertices = 0, _nothingIndices = 0;
+    int _nothingDrawnSlots = 0;
     // The textures this renderer made a GPU copy of, by their GPU name.
     std::unordered_map<GLuint, Texture*> _textures;
     // Textures of a megapixel or more (an atlas page, a large render target), let go in one
