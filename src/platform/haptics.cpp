@@ -11,12 +11,15 @@
 namespace platform {
 namespace {
 
+constexpr size_t kJournalRoom = 4096;
+
 struct State {
+    // The journal's room is made with it, before the first play.
+    State() { played.reserve(kJournalRoom); }
+
     std::optional<bool> supported;
     std::vector<HapticPattern> played;
 };
-
-constexpr size_t kJournalRoom = 4096;
 
 State& Current() {
     static State state;
@@ -60,7 +63,6 @@ void Haptics::Play(HapticPattern pattern) {
     if (pattern == HapticPattern::None || !IsSupported()) return;
     // The journal keeps the latest plays in room made once, so that a play never allocates.
     std::vector<HapticPattern>& played = Current().played;
-    if (played.capacity() < kJournalRoom) played.reserve(kJournalRoom);
     if (played.size() == kJournalRoom)
         played.erase(played.begin(), played.begin() + kJournalRoom / 2);
     played.push_back(pattern);

@@ -231,6 +231,39 @@ TEST_F(EventRevealTest, AFlightAfterAFirstAllocatesNothingInAnyFrame) {
         << allocating.front().second << " times, at frame " << allocating.front().first;
 }
 
+// The page just opened and drawn, no coin flown yet: the first reveal's coins show for the first
+// time, each drawn by the flight's canvas, and play their haptics as they land, without a heap
+// allocation in any frame of the flight.
+TEST_F(EventRevealTest, TheFirstFlightAfterThePageOpensAllocatesNothingInAnyFrame) {
+    if (!AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    engine::ui::Screen::SetSize({540, 960});
+    engine::render::NullRenderer renderer;
+    const auto frame = [&] {
+        RunFrames(1);
+        engine::render::FramePresenter::Present(renderer, {540, 960});
+    };
+    for (int i = 0; i < 3; ++i) frame();
+    // As in the later flights, the grant's work ends while the clock holds the coins.
+    engine::Clock::SetTimeScale(0);
+    handler->GiveGoldFrom(&banner->GetTransform(), event);
+    ASSERT_EQ(handler->CoinsInFlight(), 50);
+    for (int i = 0; i < 180; ++i) frame();
+    engine::Clock::SetTimeScale(1);
+    std::vector<std::pair<int, size_t>> allocating;  // frame, allocations
+    allocating.reserve(600);
+    int frames = 0;
+    for (; frames < 600 && handler->CoinsInFlight() > 0; ++frames) {
+        const AllocationCounter counter;
+        frame();
+        if (counter.Count() > 0) allocating.emplace_back(frames, counter.Count());
+    }
+    EXPECT_EQ(handler->CoinsInFlight(), 0);
+    EXPECT_EQ(Shown(), 200);
+    EXPECT_TRUE(allocating.empty())
+        << allocating.size() << " of " << frames << " frames allocate, the first "
+        << allocating.front().second << " times, at frame " << allocating.front().first;
+}
+
 // The counter climbs through a value a coin, each drawn for the first time as its coin lands and,
 // fitted to its box, at a size of its own: every value is made at the tap, so that the frames of
 // the flight make no glyph.

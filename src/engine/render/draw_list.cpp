@@ -16,6 +16,12 @@ void DrawList::Clear() {
     _batches.clear();
 }
 
+void DrawList::Reserve(size_t quads, size_t batches) {
+    _vertices.reserve(4 * quads);
+    _indices.reserve(6 * quads);
+    _batches.reserve(batches);
+}
+
 int DrawBatch::SlotOf(Texture* texture) {
     for (int i = 0; i < textureCount; ++i) {
         if (textures[i] == texture) return i;

@@ -46,6 +46,8 @@ struct DrawBatch {
 class DrawList {
 public:
     void Clear();
+    /// Room for `quads` quads in `batches` batches, kept through `Clear`.
+    void Reserve(size_t quads, size_t batches);
     /// A quad from its corners (top-left, top-right, bottom-right, bottom-left) and UVs.
     void AddQuad(const glm::vec2 corners[4], const AtlasRegion& region, glm::vec2 uv0,
                  glm::vec2 uv1, Color color, const ClipRect& clip);
@@ -70,6 +72,8 @@ public:
     const std::vector<uint32_t>& Indices() const { return _indices; }
     const std::vector<DrawBatch>& Batches() const { return _batches; }
     size_t QuadCount() const { return _vertices.size() / 4; }
+    /// The quads it holds room for.
+    size_t QuadRoom() const { return _vertices.capacity() / 4; }
 
 private:
     void AddQuadVertices(const UiVertex vertices[4], Texture* texture);

@@ -40,6 +40,7 @@ protected:
 private:
     REFLECT(Canvas);
     friend class CanvasSystem;
+    friend void ReserveDrawing(RectTransform& part, size_t quads);
 
     /// A graphic that takes hits, as the last rebuild of this canvas found it.
     struct HitTarget {
@@ -63,6 +64,8 @@ private:
     float _hitsScale = 0;
     glm::vec2 _hitsScreen{0, 0};
     uint32_t _builtAtlas = 0;
+    // Quads that parts about to show asked room for beyond what the last rebuild drew.
+    size_t _roomAsked = 0;
 };
 
 /// Scales a root canvas so that its reference resolution fills the screen: by the width, by the

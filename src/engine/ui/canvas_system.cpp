@@ -234,6 +234,21 @@ render::ClipRect QuadArea(const render::DrawList& list, size_t quad) {
     return area.Intersect({v[0].clip[0], v[0].clip[1], v[0].clip[2], v[0].clip[3]});
 }
 
+// What a rebuild compares with: the layer's last build and the textures of both builds' quads,
+// kept with their room from frame to frame.
+render::DrawList& ComparedBuild() {
+    static auto& before = *new render::DrawList;
+    return before;
+}
+std::vector<const render::Texture*>& TexturesBefore() {
+    static auto& textures = *new std::vector<const render::Texture*>;
+    return textures;
+}
+std::vector<const render::Texture*>& TexturesAfter() {
+    static auto& textures = *new std::vector<const render::Texture*>;
+    return textures;
+}
+
 // The texture each quad of `list` samples, in quad order (room kept from call to call).
 void QuadTextures(const render::DrawList& list, std::vector<const render::Texture*>& textures) {
     textures.assign(list.QuadCount(), nullptr);
@@ -251,8 +266,8 @@ void QuadTextures(const render::DrawList& list, std::vector<const render::Textur
 // longest run of equal quads at the start and the longest at the end, in both builds.
 void AddDifferences(const render::DrawList& before, const render::DrawList& after,
                     render::ClipRect& changed) {
-    static auto& beforeTextures = *new std::vector<const render::Texture*>;
-    static auto& afterTextures = *new std::vector<const render::Texture*>;
+    std::vector<const render::Texture*>& beforeTextures = TexturesBefore();
+    std::vector<const render::Texture*>& afterTextures = TexturesAfter();
     QuadTextures(before, beforeTextures);
     QuadTextures(after, afterTextures);
     const auto same = [&](size_t a, size_t b) {
@@ -427,6 +442,7 @@ void CanvasSystem::Rebuild(Canvas& canvas, bool quads) {
     canvas._hitsScale = scale;
     canvas._hitsScreen = Screen::Size();
     if (quads) {
+        canvas._roomAsked = 0;
         std::vector<const Canvas*>& covering = Retained().covering;
         std::erase(covering, &canvas);
         if (covers) covering.push_back(&canvas);
@@ -484,6 +500,10 @@ void CanvasSystem::Draw(render::DrawList& list) {
     // over the home screen, the software renderer then shades each pixel once less per layer.
     const size_t first = FirstDrawnLayer(layers);
     state.covered = Covers(layers, first);
+    // Room for every layer's room: what a layer made ahead for parts about to show fits here too.
+    size_t room = 0;
+    for (size_t i = first; i < layers.size(); ++i) room += layers[i].canvas->_drawList.QuadRoom();
+    list.Reserve(room, list.Batches().size() + 2 * (layers.size() - first));
     for (size_t i = first; i < layers.size(); ++i) list.Append(layers[i].canvas->_drawList);
     state.redraw = false;
     state.drawnScreen = Screen::Size();
@@ -500,7 +520,7 @@ bool CanvasSystem::CollectChanges(render::ClipRect& changed) {
     // Each layer's changes, kept apart until it is known which layers are seen.
     static auto& layerChanges = *new std::vector<render::ClipRect>;
     layerChanges.assign(layers.size(), kNoArea);
-    static render::DrawList& before = *new render::DrawList;
+    render::DrawList& before = ComparedBuild();
     for (size_t i = 0; i < layers.size(); ++i) {
         Canvas& canvas = *layers[i].canvas;
         const float scale = RootOf(canvas).ScaleFactor();
@@ -642,6 +662,23 @@ void PrepareFirstDrawing(Text& label, std::span<const std::string> texts) {
         PrepareFirstDrawing(label.GetRectTransform());
     }
     label.AssignText(own);
+}
+
+void ReserveDrawing(RectTransform& part, size_t quads) {
+    Canvas* layer = CanvasSystem::LayerOf(part);
+    if (!layer || quads == 0) return;
+    layer->_roomAsked += quads;
+    render::DrawList& list = layer->_drawList;
+    const size_t room = list.QuadCount() + layer->_roomAsked;
+    list.Reserve(room, list.Batches().size() + 2);
+    layer->_hits.reserve(layer->_hits.size() + layer->_roomAsked);
+    // What the layer's next rebuilds compare with, and the parts that show queued for layout.
+    ComparedBuild().Reserve(room, list.Batches().size() + 2);
+    TexturesBefore().reserve(room);
+    TexturesAfter().reserve(room);
+    std::vector<Ref<RectTransform>>& queue = Retained().layoutQueue;
+    queue.reserve(queue.size() + quads);
+    Retained().layingOut.reserve(queue.capacity());
 }
 
 }  // namespace engine::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 
@@ -20,5 +21,10 @@ void PrepareFirstDrawing(RectTransform& root);
 /// one after another; the label then shows its own text again. A label that goes through a known
 /// set of texts (a rank, a countdown) calls it before they show. Main thread only.
 void PrepareFirstDrawing(Text& label, std::span<const std::string> texts);
+
+/// Makes room in the draw list of the layer that draws `part` for `quads` quads more than its
+/// last drawing held, so that the frames in which they show (the items of a burst, hidden until
+/// they fly) grow no list. Asks made before the layer is drawn again add up. Main thread only.
+void ReserveDrawing(RectTransform& part, size_t quads);
 
 }  // namespace engine::ui

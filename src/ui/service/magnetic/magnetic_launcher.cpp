@@ -14,6 +14,7 @@
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
+#include "engine/ui/first_drawing.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
@@ -190,6 +191,25 @@ void MagneticLauncher::MakeRoomFor(int count) {
     itemsQueue.reserve(itemsQueue.size() + currentUsedItems.size() + wanted);
     // An item runs at most its flight, its spawn, its scale, alpha and spin at once.
     _routines.reserve(_routines.size() + 5 * wanted + 1);
+    // The canvas draws each flying item's pictures, hidden until the launch shows them.
+    const MagneticItem* reference =
+        template_ ? template_.Get() : (itemsQueue.empty() ? nullptr : itemsQueue.front().Get());
+    auto* layer = dynamic_cast<engine::ui::RectTransform*>(
+        overrideItemParent ? overrideItemParent.Get() : &GetTransform());
+    if (reference && layer) {
+        const size_t pictures =
+            reference->GetSceneObject().GetComponentsInChildren<engine::ui::Graphic>(true).size();
+        engine::ui::ReserveDrawing(*layer, wanted * pictures);
+    }
+    // Each flying item holds a sequence of one move, whose blocks come from the engine's pool:
+    // as many are taken and given back now, so that the pool holds them when the items fly.
+    std::vector<Sequence> warming;
+    warming.reserve(wanted);
+    for (size_t i = 0; i < wanted; ++i) {
+        Sequence& sequence = warming.emplace_back(Sequence::Create(*this));
+        sequence.Append(Tweens::Float([] { return 0.0f; }, [](float) {}, 1, 1));
+    }
+    for (Sequence& sequence : warming) sequence.Kill();
 }
 
 void MagneticLauncher::PreparePooling() {
