@@ -61,6 +61,19 @@ SceneObject& Canvas(std::string name, int order = 0) {
     return root;
 }
 
+/// A child of `parent` of `size` showing every letter and digit, wrapped, at `fontSize`: a
+/// screen's worth of glyphs for the atlas.
+Text& Alphabet(SceneObject& parent, std::string name, glm::vec2 size, float fontSize) {
+    SceneObject& object =
+        SceneObject::Create(std::move(name), TypeOf<RectTransform>(), &parent.GetTransform());
+    Rect(object).SetSizeDelta(size);
+    Text& text = object.AddComponent<Text>();
+    text.SetWrap(true);
+    text.SetFontSize(fontSize);
+    text.SetText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    return text;
+}
+
 CountingGraphic& Counted(SceneObject& parent, std::string name) {
     SceneObject& object =
         SceneObject::Create(std::move(name), TypeOf<RectTransform>(), &parent.GetTransform());
@@ -238,12 +251,8 @@ TEST_F(RetainedCanvasTest, AtlasPagesThatNoCanvasDrawsFromAreEmptiedAndReused) {
     size_t most = 0;
     // Each round shows large text at sizes that no round used before, then takes it away.
     for (int round = 0; round < 12; ++round) {
-        SceneObject& big =
-            SceneObject::Create("Big", TypeOf<RectTransform>(), &page.GetTransform());
-        Rect(big).SetSizeDelta({4000, 4000});
-        Text& text = big.AddComponent<Text>();
-        text.SetWrap(true);
-        text.SetText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+        Text& text = Alphabet(page, "Big", {4000, 4000}, 300.0f + round * 4);
+        SceneObject& big = text.GetSceneObject();
         for (int step = 0; step < 4; ++step) {
             // About a page of glyphs at each size; without emptying, 24 sizes take 24 pages.
             text.SetFontSize(static_cast<float>(300 + round * 4 + step));
@@ -289,12 +298,7 @@ TEST_F(RetainedCanvasTest, PicturesStillShownMoveOffAPageFilledByClosedScreensWh
     for (int round = 0; round < 60 && !opened; ++round) {
         const size_t pages = atlas.PageCount();
         SceneObject& screen =
-            SceneObject::Create("Screen", TypeOf<RectTransform>(), &page.GetTransform());
-        Rect(screen).SetSizeDelta({2000, 2000});
-        Text& text = screen.AddComponent<Text>();
-        text.SetWrap(true);
-        text.SetFontSize(static_cast<float>(90 + round));
-        text.SetText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+            Alphabet(page, "Screen", {2000, 2000}, static_cast<float>(90 + round)).GetSceneObject();
         frames.Present();
         opened = atlas.PageCount() > pages;
         if (opened) {
@@ -328,12 +332,7 @@ TEST_F(RetainedCanvasTest, ACompactedAtlasHoldsOnOnePageOnlyWhatTheOpenScreensDr
     // Screens shown and closed leave their glyphs on the page, until they fill half of it.
     for (int round = 0; round < 20 && rowsTaken() <= 1024; ++round) {
         SceneObject& screen =
-            SceneObject::Create("Screen", TypeOf<RectTransform>(), &page.GetTransform());
-        Rect(screen).SetSizeDelta({2000, 2000});
-        Text& text = screen.AddComponent<Text>();
-        text.SetWrap(true);
-        text.SetFontSize(static_cast<float>(90 + round));
-        text.SetText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+            Alphabet(page, "Screen", {2000, 2000}, static_cast<float>(90 + round)).GetSceneObject();
         frames.Present();
         Object::DestroyImmediate(&screen);
         frames.Present();
