@@ -44,34 +44,51 @@ protected:
     }
     static void Advance(double seconds) { RunFrames(int(seconds * 10 + 0.5), 0.1); }
 
+    /// Ten requests a second apart run once, a whole window after the last; answers what the
+    /// requests after the first allocated.
+    template <class Ask>
+    size_t ExpectABurstOfTenRunsOnce(Ask ask) {
+        size_t allocations = 0;
+        for (int i = 0; i < 10; ++i) {
+            engine::testing::AllocationCounter counter;
+            ask();
+            if (i > 0) allocations += counter.Count();
+            Advance(1);
+        }
+        Advance(13.9);
+        EXPECT_EQ(upload->runs, 0);
+        Advance(0.2);
+        EXPECT_EQ(upload->runs, 1);
+        if (!upload->runTimes.empty()) EXPECT_NEAR(upload->runTimes[0], 9 + 15, 0.11);
+        Advance(30);
+        EXPECT_EQ(upload->runs, 1);
+        return allocations;
+    }
+    /// Requests ten seconds apart wait until the maximum delay has passed, then one runs at once.
+    template <class Ask>
+    void ExpectASteadyStreamToRunPastTheMaximumDelay(Ask ask) {
+        const int before = upload->runs;
+        for (int i = 0; i < 3; ++i) {
+            ask();
+            Advance(10);
+        }
+        EXPECT_EQ(upload->runs, before);
+        ask();
+        EXPECT_EQ(upload->runs, before + 1);
+        Advance(20);
+        EXPECT_EQ(upload->runs, before + 1);
+    }
+
     Upload* upload = nullptr;
     DebouncedProcessor* processor = nullptr;
 };
 
 TEST_F(DebouncedProcessorTest, ABurstRunsOnceAWindowAfterItsLastRequest) {
-    for (int i = 0; i < 10; ++i) {
-        processor->Trigger();
-        Advance(1);
-    }
-    Advance(13.9);
-    EXPECT_EQ(upload->runs, 0);
-    Advance(0.2);
-    ASSERT_EQ(upload->runs, 1);
-    EXPECT_NEAR(upload->runTimes[0], 9 + 15, 0.11);
-    Advance(30);
-    EXPECT_EQ(upload->runs, 1);
+    ExpectABurstOfTenRunsOnce([&] { processor->Trigger(); });
 }
 
 TEST_F(DebouncedProcessorTest, ASteadyStreamRunsOnTheFirstRequestPastTheMaximumDelay) {
-    for (int i = 0; i < 3; ++i) {
-        processor->Trigger();
-        Advance(10);
-    }
-    EXPECT_EQ(upload->runs, 0);
-    processor->Trigger();
-    EXPECT_EQ(upload->runs, 1);
-    Advance(20);
-    EXPECT_EQ(upload->runs, 1);
+    ExpectASteadyStreamToRunPastTheMaximumDelay([&] { processor->Trigger(); });
 }
 
 TEST_F(DebouncedProcessorTest, ARequestWhileARunIsInFlightJoinsIt) {
@@ -112,30 +129,9 @@ TEST_F(DebouncedProcessorTest, AFailedRunFreesTheSlotForTheNext) {
 // A request that waits for nothing keeps the rules of a trigger, and moves the burst's one wait
 // instead of starting another: only the burst's first request allocates.
 TEST_F(DebouncedProcessorTest, RequestsOfABurstMoveItsOneWaitAndAllocateNothingAfterTheFirst) {
-    size_t allocations = 0;
-    for (int i = 0; i < 10; ++i) {
-        engine::testing::AllocationCounter counter;
-        processor->Request();
-        if (i > 0) allocations += counter.Count();
-        Advance(1);
-    }
+    const size_t allocations = ExpectABurstOfTenRunsOnce([&] { processor->Request(); });
     if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
-    Advance(13.9);
-    EXPECT_EQ(upload->runs, 0);
-    Advance(0.2);
-    ASSERT_EQ(upload->runs, 1);
-    EXPECT_NEAR(upload->runTimes[0], 9 + 15, 0.11);
-    Advance(30);
-    EXPECT_EQ(upload->runs, 1);
-
-    // Past the maximum delay a request runs at once.
-    for (int i = 0; i < 3; ++i) {
-        processor->Request();
-        Advance(10);
-    }
-    EXPECT_EQ(upload->runs, 1);
-    processor->Request();
-    EXPECT_EQ(upload->runs, 2);
+    ExpectASteadyStreamToRunPastTheMaximumDelay([&] { processor->Request(); });
 }
 
 TEST_F(DebouncedProcessorTest, ARequestAfterACancelOrATriggerWaitsItsOwnWindow) {
