@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "engine/assets/addressables.h"
+#include "engine/async/workers.h"
 #include "engine/render/frame_presenter.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_object.h"
@@ -320,6 +323,13 @@ TEST_F(EventRevealTest, TheValuesTheCounterClimbsThroughAreMadeAtTheTap) {
 // same length lays the label out again without allocating.
 TEST_F(EventRevealTest, ACounterClimbingAllocatesNothing) {
     RunSeconds(3);  // the set-up's saves written
+    // On a busy machine the disk can still hold them: their results, handed to a frame, are no
+    // part of the climb.
+    for (int i = 0; i < 5000 && engine::Workers::InFlight() > 0; ++i) {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    RunFrames(2);
     if (!AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
     size_t allocations = 0;
     for (int32_t value = 151; value <= 199; ++value) {
