@@ -382,12 +382,20 @@ void NoticeUnsavedWrites(FileStorage::State& state) {
     FileStorage::UnsavedWritesNotice().Invoke();
 }
 
+/// Seconds until the delayed flush is due. A due time further off than the longest delay was
+/// set before the clock went back (the reset at a test's start): the flush is due now.
+double UntilDue(FileStorage::State& state) {
+    const double now = Now();
+    if (state.flushDue - now > FileStorage::MaxFlushDelaySeconds) state.flushDue = now;
+    return state.flushDue - now;
+}
+
 engine::Task<void> FlushWhenQuiet(std::shared_ptr<FileStorage::State> state) {
     state->flushWaiting = true;
-    double left = state->flushDue - Now();
+    double left = UntilDue(*state);
     do {
         co_await engine::DelayRealtime(std::chrono::duration<double>(std::max(0.0, left)));
-        left = state->flushDue - Now();
+        left = UntilDue(*state);
     } while (state->flushDue >= 0 && left > 0);
     state->flushWaiting = false;
     // A flush asked for meanwhile has written it all.
@@ -423,7 +431,7 @@ engine::Task<void> FlushOnDisk(std::shared_ptr<FileStorage::State> state) {
 /// from the burst's first write, so that a steady stream of writes still reaches the disk.
 void DebouncedFlush(std::shared_ptr<FileStorage::State> state) {
     const double now = Now();
-    if (state->burstStart < 0) state->burstStart = now;
+    if (state->burstStart < 0 || state->burstStart > now) state->burstStart = now;
     const double untilLongest = FileStorage::MaxFlushDelaySeconds - (now - state->burstStart);
     const double delay = std::max(0.0, std::min(FileStorage::FlushDelaySeconds, untilLongest));
     state->flushDue = now + delay;

@@ -9,6 +9,7 @@
 #include "data_test.h"
 #include "engine/app/loop.h"
 #include "engine/storage/preferences.h"
+#include "engine/time/clock.h"
 
 namespace pellwick::data {
 namespace {
@@ -112,6 +113,16 @@ TEST_F(FileStorageTest, ASteadyStreamOfWritesReachesTheDiskAfterTheLongestDelay)
     }
     EXPECT_GT(firstOnDisk, FileStorage::FlushDelaySeconds);
     EXPECT_LE(firstOnDisk, FileStorage::MaxFlushDelaySeconds + 0.15);
+}
+
+TEST_F(FileStorageTest, AWriteWaitingWhenTheClockIsSetBackReachesTheDiskWithinTheLongestDelay) {
+    FileStorage& files = Open();
+    Wait(30);
+    files.SetString("race", "won");
+    // As the next test's start sets it: the write's due time now lies 30 s ahead.
+    engine::Clock::Reset();
+    Wait(FileStorage::MaxFlushDelaySeconds + 0.1);
+    EXPECT_EQ(OnDisk("race"), "won");
 }
 
 TEST_F(FileStorageTest, KeysTooLongForAFileNameAreStoredByDigestAndSurviveARestart) {

@@ -291,6 +291,16 @@ TEST_F(TaskTest, DelaysFollowGameOrRealTimeAndCanBeCancelled) {
     EXPECT_TRUE(cancelled.IsCanceled());
 }
 
+TEST_F(TaskTest, ADelayMadeBeforeTheClockIsSetBackLastsNoLongerThanItWasMadeFor) {
+    RunFrames(600);  // ten seconds at the frames' 60 a second
+    const Task<void> real = DelayRealtime(1s);
+    const Task<void> game = Delay(1s);
+    Clock::Reset();
+    RunFrames(61);
+    EXPECT_TRUE(real.IsSucceeded());
+    EXPECT_TRUE(game.IsSucceeded());
+}
+
 TEST_F(TaskTest, SemaphoreHandsPlacesOutInOrder) {
     AsyncSemaphore semaphore(1);
     std::vector<int> order;

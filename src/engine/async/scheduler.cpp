@@ -16,14 +16,21 @@ struct Entry {
     std::function<void()> fire;
     std::shared_ptr<detail::Frame> resume;  // a task's or routine's frame, in place of `fire`
     // A wait for a time, in place of both calls: done at `due` on the `now` clock, or at once
-    // when its task ended another way (cancelled).
+    // when its task ended another way (cancelled). A clock set back (the reset at a test's
+    // start) leaves it no longer than the `seconds` it was made for.
     std::shared_ptr<detail::TaskState<void>> wait;
     double due = 0;
+    double seconds = 0;
     double (*now)() = nullptr;
     CancellationRegistration registration;
 
-    bool Ready() const {
-        if (wait) return wait->IsDone() || now() >= due;
+    bool Ready() {
+        if (wait) {
+            if (wait->IsDone()) return true;
+            const double at = now();
+            if (due - at > seconds) due = at + seconds;
+            return at >= due;
+        }
         // A stopped routine, or one whose owner is gone, is not asked again: its condition may
         // read that owner. Firing it lets the frame end it.
         if (resume && resume->IsEnded()) return true;
@@ -102,6 +109,7 @@ Task<void> WaitFor(double seconds, CancellationToken token, double (*now)()) {
     Entry entry;
     entry.wait = detail::NewTaskState<void>();
     entry.due = now() + seconds;
+    entry.seconds = seconds;
     entry.now = now;
     if (token.CanBeCanceled()) {
         entry.registration = token.Register(
