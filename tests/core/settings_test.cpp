@@ -28,7 +28,7 @@ protected:
         HapticManager::ResetStatics();
     }
     void TearDown() override {
-        for (auto& object : _objects) engine::Object::DestroyImmediate(object.Get());
+        EndObjects();
         platform::Haptics::Reset();
         HapticManager::ResetStatics();
         engine::Clock::SetTargetFrameRate(-1);
@@ -57,6 +57,11 @@ protected:
         return toggle;
     }
 
+    /// The managers and toggles made so far end, their routines with them, as a quit ends them.
+    void EndObjects() {
+        for (auto& object : _objects) engine::Object::DestroyImmediate(object.Get());
+        _objects.clear();
+    }
     /// The next launch, a new process: the haptics' class-wide state starts afresh.
     void Relaunch() {
         Restart();
@@ -70,6 +75,7 @@ private:
 TEST_F(SettingsTest, ASlowMachineDropsToThirtyForGoodOnceTenSamplesAverageTooLow) {
     const std::pair<double, int> cases[] = {{60, 60}, {39, 60}, {20, 30}, {38, 30}};
     for (const auto& [framesPerSecond, setting] : cases) {
+        EndObjects();
         Restart();
         store->DeleteKey(QualityManager::FPS_SETTINGS_KEY);
         auto& quality = StartManager<QualityManager>();
@@ -83,6 +89,7 @@ TEST_F(SettingsTest, ASlowMachineDropsToThirtyForGoodOnceTenSamplesAverageTooLow
         EXPECT_EQ(QualityManager::CurrentFPSSettings(), setting) << framesPerSecond;
     }
     // The next start runs at 30 and measures nothing.
+    EndObjects();
     Restart();
     auto& quality = StartManager<QualityManager>();
     EXPECT_EQ(engine::Clock::TargetFrameRate(), 30);
