@@ -313,6 +313,47 @@ TEST_F(TaskTest, SemaphoreHandsPlacesOutInOrder) {
     EXPECT_EQ(semaphore.CurrentCount(), 1);
 }
 
+// A wait that can be cancelled gives up its turn on cancellation and is undone when its place
+// comes; once the pool holds its blocks, queueing, cancelling and handing out allocate nothing.
+TEST_F(TaskTest, ACancellableSemaphoreWaitGivesUpItsTurnAndAllocatesNothingOnceWarmed) {
+    AsyncSemaphore semaphore(1);
+    ASSERT_TRUE(semaphore.Wait().IsSucceeded());
+    size_t allocations = 0;
+    for (int round = 0; round < 8; ++round) {
+        size_t made = 0;
+        {
+            testing::AllocationCounter counter;
+            CancellationSource first;
+            CancellationSource second;
+            const Task<void> given = semaphore.Wait(first.Token());
+            const Task<void> next = semaphore.Wait(second.Token());
+            first.Cancel();
+            EXPECT_TRUE(given.IsCanceled()) << round;
+            semaphore.Release();
+            EXPECT_TRUE(next.IsSucceeded()) << round << ": the cancelled wait gave up its turn";
+            second.Cancel();  // after its place came: undone, so nothing happens
+            made = counter.Count();
+        }
+        if (round >= 2) allocations += made;
+    }
+    EXPECT_EQ(semaphore.CurrentCount(), 0);
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    EXPECT_EQ(allocations, 0u);
+}
+
+// A token may outlive the semaphore it waited on: cancelling it then reaches nothing gone
+// (the address sanitizer would see it).
+TEST_F(TaskTest, ATokenCancelledAfterItsSemaphoreWentTouchesNothing) {
+    CancellationSource source;
+    Task<void> waiting;
+    {
+        AsyncSemaphore semaphore(0);
+        waiting = semaphore.Wait(source.Token());
+    }
+    source.Cancel();
+    EXPECT_FALSE(waiting.IsCompleted()) << "its place went with the semaphore";
+}
+
 TEST_F(TaskTest, RoutinesRunTheirFirstStepAtOnceAndEndWithTheirHost) {
     Worker& worker = New<Worker>();
     Routine routine = worker.Ticks();

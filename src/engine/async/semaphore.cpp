@@ -1,5 +1,8 @@
 #include "engine/async/semaphore.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace engine {
 
 Task<void> AsyncSemaphore::Wait(CancellationToken token) {
@@ -8,18 +11,22 @@ Task<void> AsyncSemaphore::Wait(CancellationToken token) {
         --_count;
         return Task<void>::FromResult();
     }
-    auto source = std::make_shared<CompletionSource<void>>();
-    _waiters.push_back(Waiter{source});
-    if (token.CanBeCanceled()) {
-        auto registration =
-            std::make_shared<CancellationRegistration>(token.Register([this, source] {
-                std::erase_if(_waiters,
-                              [&](const Waiter& waiter) { return waiter.source == source; });
-                source->TrySetCanceled();
-            }));
-        source->Task().OnDone([registration] { registration->Dispose(); });
-    }
-    return source->Task();
+    Waiter& waiter = _waiters.emplace_back(Waiter{++_nextId, {}, {}});
+    Task<void> task = waiter.source.Task();
+    // The registration lives in the waiter, so that it goes with the waiter's turn or with the
+    // semaphore: the callback then never finds either gone.
+    if (token.CanBeCanceled())
+        waiter.registration = token.Register([this, id = waiter.id] { GiveUp(id); });
+    return task;
+}
+
+void AsyncSemaphore::GiveUp(uint64_t id) {
+    const auto found = std::find_if(_waiters.begin(), _waiters.end(),
+                                    [id](const Waiter& waiter) { return waiter.id == id; });
+    if (found == _waiters.end()) return;
+    CompletionSource<void> source = std::move(found->source);
+    _waiters.erase(found);
+    source.TrySetCanceled();
 }
 
 void AsyncSemaphore::Release(int count) {
@@ -28,9 +35,9 @@ void AsyncSemaphore::Release(int count) {
             ++_count;
             continue;
         }
-        const auto source = _waiters.front().source;
-        _waiters.pop_front();
-        source->TrySetResult();
+        CompletionSource<void> source = std::move(_waiters.front().source);
+        _waiters.erase(_waiters.begin());
+        source.TrySetResult();
     }
 }
 

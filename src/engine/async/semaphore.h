@@ -1,6 +1,7 @@
 #pragma once
 
-#include <deque>
+#include <cstdint>
+#include <vector>
 
 #include "engine/async/cancellation.h"
 #include "engine/async/completion_source.h"
@@ -8,6 +9,8 @@
 namespace engine {
 
 /// Limits how many coroutines hold a resource at once; waiters get it in the order they asked.
+/// A waiter's cancellation is undone when its place comes or the semaphore goes, so a token
+/// cancelled later touches neither. Main thread only.
 class AsyncSemaphore {
 public:
     explicit AsyncSemaphore(int initialCount) : _count(initialCount) {}
@@ -19,10 +22,17 @@ public:
 
 private:
     struct Waiter {
-        std::shared_ptr<CompletionSource<void>> source;
+        uint64_t id;
+        CompletionSource<void> source;
+        CancellationRegistration registration;
     };
+    void GiveUp(uint64_t id);
+
     int _count;
-    std::deque<Waiter> _waiters;
+    uint64_t _nextId = 0;
+    // Oldest first. A vector keeps its room as waiters come and go (the lists are short): a
+    // steady flow of waits allocates nothing.
+    std::vector<Waiter> _waiters;
 };
 
 }  // namespace engine
