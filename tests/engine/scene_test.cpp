@@ -105,6 +105,37 @@ TEST_F(SceneTest, ShowingAndHidingAnObjectAgainAllocatesNothing) {
     EXPECT_TRUE(companion.ActiveSelf());
 }
 
+// Sounds and effects come and go through a race: once the first destroys have made their room,
+// destroying a shown object with its components, and what their callbacks hide, allocates
+// nothing, and each component is still switched off on its way.
+TEST_F(SceneTest, DestroyingAShownObjectAllocatesNothingOnceWarmed) {
+    SceneObject& companion = SceneObject::Create("Bubble");
+    companion.AddComponent<Switched>();
+    RunFrames();
+    size_t allocations = 0;
+    for (int round = 0; round < 8; ++round) {
+        SceneObject& effect = SceneObject::Create("Effect");
+        std::vector<Switched*> switched;
+        for (int i = 0; i < 3; ++i) switched.push_back(&effect.AddComponent<Switched>());
+        switched.back()->companion = &companion;
+        companion.SetActive(true);
+        const Ref<SceneObject> gone = effect;
+        size_t made = 0;
+        {
+            testing::AllocationCounter counter;
+            // As the game destroys: the end of the frame frees what went.
+            Object::Destroy(&effect);
+            RunFrames();
+            made = counter.Count();
+        }
+        if (round >= 2) allocations += made;
+        EXPECT_FALSE(gone);
+        EXPECT_FALSE(companion.ActiveSelf()) << "hidden by a callback on the way";
+    }
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    EXPECT_EQ(allocations, 0u);
+}
+
 TEST_F(SceneTest, CallbacksRunInOrderAndInactiveObjectsGetNone) {
     journal.clear();
     SceneObject& object = SceneObject::Create("thing");

@@ -17,8 +17,9 @@ namespace engine {
 namespace {
 
 // A list of handles to walk the components by while their callbacks run, from room kept for
-// each depth of such walks (a callback may show or hide other objects): showing or hiding an
-// object allocates nothing once the room has grown. Main thread only, as the scene is.
+// each depth of such walks (a callback may show, hide or destroy other objects): showing,
+// hiding or destroying an object allocates nothing once the room has grown. Main thread only,
+// as the scene is.
 class ScratchComponents {
 public:
     ScratchComponents() : list(Room(depth++)) {}
@@ -213,7 +214,9 @@ void SceneObject::OnDestroyed() {
     SharedObjects().erase(this);
     if (_activeInHierarchy) {
         _activeInHierarchy = false;
-        std::vector<Ref<Component>> components(_components.begin(), _components.end());
+        const ScratchComponents scratch;
+        std::vector<Ref<Component>>& components = scratch.list;
+        components.assign(_components.begin(), _components.end());
         for (auto it = components.rbegin(); it != components.rend(); ++it) {
             if (Component* alive = it->Get()) alive->OnHierarchyActiveChanged(false);
         }
