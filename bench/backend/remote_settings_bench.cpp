@@ -1,5 +1,6 @@
-// GetConfig reads the whole configuration document at every call. These measure it on a
-// document of about 1 MB, beside nlohmann::json parsing the same text into its own tree.
+// GetConfig reads the sections a record names from the document the service parsed when it was
+// obtained. These measure it on a document of about 1 MB and on the shipped one, the one-time
+// parse of each, and nlohmann::json parsing the same text into its own tree beside them.
 
 #include <benchmark/benchmark.h>
 
@@ -78,7 +79,14 @@ std::string Document() {
            rows + R"(],"live_ops":[)" + rows + "]}";
 }
 
+/// The shipped document of the settings asset, as it was before a case put its own there.
+const std::string& ShippedDocument() {
+    static const std::string shipped = RemoteSettingsConfig::Instance()->DefaultBaselineData();
+    return shipped;
+}
+
 RemoteSettingsController& ControllerWith(const std::string& document) {
+    ShippedDocument();
     RemoteSettingsConfig* config = RemoteSettingsConfig::Instance();
     config->defaultBaselineData = document;
     RemoteSettingsController& controller =
@@ -103,6 +111,22 @@ void GetConfigOfATableOfRows(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(document.size()));
 }
 BENCHMARK(GetConfigOfATableOfRows)->Unit(benchmark::kMillisecond);
+
+// What the game's callers read, from the shipped document: every start reads these once each.
+void GetConfigOfTheShippedDocument(benchmark::State& state) {
+    RemoteSettingsController& controller = ControllerWith(ShippedDocument());
+    for (auto _ : state) benchmark::DoNotOptimize(controller.GetConfig<ModuleUrlsDto>());
+    state.SetLabel(fmt::format("{} bytes", ShippedDocument().size()));
+}
+BENCHMARK(GetConfigOfTheShippedDocument)->Unit(benchmark::kMicrosecond);
+
+// The one-time cost of putting a document in use: its parse, as a start makes it once.
+void KeepingTheShippedDocument(benchmark::State& state) {
+    RemoteSettingsController& controller = ControllerWith(ShippedDocument());
+    for (auto _ : state) controller.FallbackOnScriptableObjectData();
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ShippedDocument().size()));
+}
+BENCHMARK(KeepingTheShippedDocument)->Unit(benchmark::kMillisecond);
 
 // The plain alternative: nlohmann::json alone parsing the same text into its tree.
 void NlohmannParseOfTheSameText(benchmark::State& state) {

@@ -164,11 +164,14 @@ void BalancingLoader::Start() {
     using pellwick::backend::remote_settings::RemoteSettingsService;
     auto* remote =
         pellwick::services::ServicesManager::Instance().GetService<RemoteSettingsService>();
-    const std::optional<std::string> text = remote ? remote->RemoteSettingsData() : std::nullopt;
-    if (!text) throw std::runtime_error("The balancing document needs the remote settings service");
+    // The service's own tree of the document: it is parsed once, when it is obtained.
+    const std::shared_ptr<const engine::JsonValue> document =
+        remote ? remote->RemoteSettingsDocument() : nullptr;
+    if (!document)
+        throw std::runtime_error("The balancing document needs the remote settings service");
     // The game's own start: a document that would pay the player or breaks its tables is
     // refused, and the balancing the game had stays in use.
-    StartCheckedOrKeepPrevious(*this, engine::JsonValue::Parse(*text, "the remote settings"));
+    StartCheckedOrKeepPrevious(*this, *document);
 }
 
 void BalancingLoader::LoadModels(const engine::JsonValue& remoteSettings) {

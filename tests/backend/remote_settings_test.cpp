@@ -14,6 +14,7 @@
 #include "data/data_cache_local.h"
 #include "engine/assets/parsed_files.h"
 #include "engine/assets/resources.h"
+#include "engine/reflect/json_parses.h"
 #include "engine/storage/preferences.h"
 #include "gamedata/game_data_loader.h"
 #include "services/app_id/application_id.h"
@@ -219,6 +220,66 @@ TEST_F(RemoteSettingsTest, ItsSettingsAreReadOnAWorkerFromItsMakingSoThatItsStar
     EXPECT_FALSE(settings->DefaultBaselineData().empty());
 }
 
+TEST_F(RemoteSettingsTest, ItsReadsParseNothingAndADocumentFetchedAnewReplacesWhatTheyRead) {
+    RemoteSettingsService* first = nullptr;
+    Start(first);
+    // A later start: its copy is unchanged on the server, and read from the store.
+    RemoteSettingsService* service = nullptr;
+    Start(service);
+    ASSERT_EQ(service->RemoteSettingsSource(), REMOTE_FILE_SOURCE::DATA_CACHE_UNCHANGED);
+    const uint64_t files = engine::ParsedFiles::ParsesOnThisThread();
+    const uint64_t documents = engine::JsonDocumentsParsedOnThisThread();
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_EQ(service->GetConfig<ModuleUrlsDto>().module_urls.zem_login,
+                  "http://quorvane.localhost/backend");
+        EXPECT_EQ(service->GetConfig<AbsentSection>().not_in_the_document.laps, 3);
+        AbsentSection kept;
+        kept.not_in_the_document.laps = 7;
+        service->GetConfigOverwrite(kept);
+        EXPECT_EQ(kept.not_in_the_document.laps, 7) << "a section the document lacks is left";
+        const auto typed = service->GetConfig(engine::TypeOf<ModuleUrlsDto>());
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(static_cast<const ModuleUrlsDto*>(typed.get())->module_urls.data_cache,
+                  "http://quorvane.localhost/backend");
+    }
+    EXPECT_EQ(engine::ParsedFiles::ParsesOnThisThread() - files, 0u);
+    EXPECT_EQ(engine::JsonDocumentsParsedOnThisThread() - documents, 0u)
+        << "a read parsed the document again";
+
+    server->SetRemoteValue("module_urls.zem_login", R"("http://quorvane.localhost/elsewhere")");
+    Await(service->ForceRefresh());
+    EXPECT_EQ(service->RemoteSettingsSource(), REMOTE_FILE_SOURCE::INTERNET);
+    EXPECT_EQ(service->GetConfig<ModuleUrlsDto>().module_urls.zem_login,
+              "http://quorvane.localhost/elsewhere");
+    ASSERT_TRUE(service->RemoteSettingsDocument());
+    EXPECT_EQ(*service->RemoteSettingsDocument(),
+              engine::JsonValue::Parse(*service->RemoteSettingsData()))
+        << "the tree and the text in use are of one document";
+}
+
+TEST_F(RemoteSettingsTest, AMalformedDocumentInUseFailsEveryReadNamingIt) {
+    auto* settings = remote_settings::RemoteSettingsConfig::Instance();
+    ASSERT_TRUE(settings);
+    const std::string shipped = settings->defaultBaselineData;
+    settings->defaultBaselineData = "{\"module_urls\":\n{\"zem_login\": nope}}";
+    server->SetDown(true);
+    RemoteSettingsService* service = nullptr;
+    Start(service, &Checker());
+    settings->defaultBaselineData = shipped;
+    ASSERT_EQ(service->RemoteSettingsSource(), REMOTE_FILE_SOURCE::SCRIPTABLE_OBJECT);
+    for (int read = 0; read < 2; ++read) {
+        try {
+            service->GetConfig<ModuleUrlsDto>();
+            ADD_FAILURE() << "a malformed document was read";
+        } catch (const engine::JsonError& failure) {
+            EXPECT_NE(std::string(failure.what()).find("the remote settings:2: malformed JSON"),
+                      std::string::npos)
+                << failure.what();
+        }
+    }
+    EXPECT_THROW(service->RemoteSettingsDocument(), engine::JsonError);
+}
+
 TEST_F(RemoteSettingsTest, ASegmentationDocumentOfTheWrongFormCountsAsMissing) {
     server->SetAnswer(kSegmentation, 200, R"({"baselines":"not a list"})");
     RemoteSettingsService* service = nullptr;
@@ -299,7 +360,10 @@ TEST_F(RemoteSettingsTest, TheBalancingIsReadFromTheServicesDocument) {
                                                           wrapper);
     Await(wrapper.InitializeService(10));
     game::gamedata::BalancingLoader loader({});
+    const uint64_t documents = engine::JsonDocumentsParsedOnThisThread();
     loader.Start();
+    EXPECT_EQ(engine::JsonDocumentsParsedOnThisThread(), documents)
+        << "the loader parsed the document again";
     ASSERT_TRUE(game::gamedata::GameDataLoader::GetGameData());
     EXPECT_FALSE(game::gamedata::GameDataLoader::GetGameData()->PERMA_BOOSTS.empty());
     services::ServicesManager::Instance().ResetServicesRegistry();

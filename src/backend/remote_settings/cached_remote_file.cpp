@@ -8,6 +8,7 @@
 #include "data/file_storage.h"
 #include "engine/async/scheduler.h"
 #include "engine/async/when.h"
+#include "engine/async/workers.h"
 #include "engine/base/log.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
@@ -26,12 +27,15 @@ int64_t NowMilliseconds() {
         .count();
 }
 
-/// Whether a downloaded text is a JSON object, the only form a settings document has.
-bool IsJsonObject(const std::string& text) {
+/// A downloaded text's tree when it is a JSON object, the only form a settings document has;
+/// else null. Any thread.
+std::shared_ptr<const engine::JsonValue> ParseJsonObject(const std::string& text) {
     try {
-        return engine::JsonValue::Parse(text, "remote document").IsObject();
+        auto parsed = std::make_shared<const engine::JsonValue>(
+            engine::JsonValue::Parse(text, "remote document"));
+        return parsed->IsObject() ? parsed : nullptr;
     } catch (const engine::JsonError&) {
-        return false;
+        return nullptr;
     }
 }
 }  // namespace
@@ -178,10 +182,17 @@ engine::Task<std::optional<CachedRemoteFile>> CachedRemoteFileGetter::DownloadRe
             issues->push_back(fileId + "_IS_EMPTY");
             co_return file;
         }
-        if (source == REMOTE_FILE_SOURCE::INTERNET && !IsJsonObject(file.Data())) {
-            // A malformed answer must not replace the good copy.
-            issues->push_back("FAILED_DOWNLOADING_" + fileId + "_the answer is not a JSON object");
-            co_return std::nullopt;
+        if (source == REMOTE_FILE_SOURCE::INTERNET) {
+            // Checked away from the game's thread; the tree goes with the copy to its reader.
+            file.SetParsed(co_await engine::Workers::Run<std::shared_ptr<const engine::JsonValue>>(
+                engine::WorkerPool::Compute,
+                [text = file.Data()] { return ParseJsonObject(text); }));
+            if (!file.Parsed()) {
+                // A malformed answer must not replace the good copy.
+                issues->push_back("FAILED_DOWNLOADING_" + fileId +
+                                  "_the answer is not a JSON object");
+                co_return std::nullopt;
+            }
         }
         Store(file);
         co_return file;

@@ -9,6 +9,10 @@
 #include "engine/object/object.h"
 #include "engine/web/web_request.h"
 
+namespace engine {
+class JsonValue;
+}
+
 namespace pellwick::backend::connectivity {
 class OnlineCheckerService;
 }
@@ -40,6 +44,9 @@ public:
     void SetSource(REMOTE_FILE_SOURCE source) { _source = source; }
     /// "N/A" before the epoch, else the UTC moment.
     std::string DownloadedAtDate() const;
+    /// The tree a downloaded text was checked with, kept for its reader; null for a stored copy.
+    const std::shared_ptr<const engine::JsonValue>& Parsed() const { return _parsed; }
+    void SetParsed(std::shared_ptr<const engine::JsonValue> parsed) { _parsed = std::move(parsed); }
 
     std::string data;
     std::optional<std::string> etag;
@@ -47,6 +54,7 @@ public:
 
 private:
     REMOTE_FILE_SOURCE _source = REMOTE_FILE_SOURCE::NONE;
+    std::shared_ptr<const engine::JsonValue> _parsed;
 };
 
 /// The issue codes of one refresh, shared with downloads that end after it answered.

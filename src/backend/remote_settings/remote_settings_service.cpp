@@ -12,6 +12,7 @@
 #include "data/data_cache_local.h"
 #include "data/date/date_service.h"
 #include "engine/assets/resources.h"
+#include "engine/async/workers.h"
 #include "engine/reflect/json.h"
 #include "engine/storage/preferences.h"
 #include "engine/text/guid.h"
@@ -45,6 +46,27 @@ std::string Join(const std::vector<std::string>& issues) {
 std::string_view SourceName(REMOTE_FILE_SOURCE source) {
     return engine::TypeOf<REMOTE_FILE_SOURCE>().EnumNameOf(int64_t(source));
 }
+
+const engine::JsonReadOptions& SettingsReadOptions() {
+    static const engine::JsonReadOptions options{"the remote settings"};
+    return options;
+}
+
+/// A settings document parsed: its tree, or why its text is not JSON. Any thread.
+struct ParsedSettings {
+    std::shared_ptr<const engine::JsonValue> tree;
+    std::string malformed;
+
+    static ParsedSettings Of(std::string_view text) {
+        try {
+            return {std::make_shared<const engine::JsonValue>(
+                        engine::JsonValue::Parse(text, SettingsReadOptions().source)),
+                    std::string()};
+        } catch (const engine::JsonError& failure) {
+            return {nullptr, failure.what()};
+        }
+    }
+};
 
 }  // namespace
 
@@ -274,8 +296,16 @@ engine::Task<void> RemoteSettingsController::GetRemoteOrCachedData() {
         issues->emplace_back("MISSING_CONFIG_FILE");
         co_return;
     }
-    _remoteSettingsData = document->Data();
-    _remoteSettingsSource = document->Source();
+    // Parsed once, away from the game's thread, for every reader of this document; a download
+    // brings the tree it was checked with.
+    ParsedSettings parsed{document->Parsed(), std::string()};
+    if (!parsed.tree) {
+        parsed = co_await engine::Workers::Run<ParsedSettings>(
+            engine::WorkerPool::Compute,
+            [text = document->Data()] { return ParsedSettings::Of(text); });
+    }
+    UseDocument(document->Data(), document->Source(), std::move(parsed.tree),
+                std::move(parsed.malformed));
     PickedConfig::Set(_dataCacheLocal,
                       std::make_shared<PickedConfig>(
                           choice->type, choice->baselineId, choice->abTestId, choice->abGroupId,
@@ -339,10 +369,25 @@ std::optional<RemoteSettingsController::Choice> RemoteSettingsController::Choose
     return choice;
 }
 
+void RemoteSettingsController::UseDocument(std::string text, REMOTE_FILE_SOURCE source,
+                                           std::shared_ptr<const engine::JsonValue> tree,
+                                           std::string malformed) {
+    _remoteSettingsData = std::move(text);
+    _remoteSettingsSource = source;
+    _remoteSettingsTree = std::move(tree);
+    _remoteSettingsMalformed = std::move(malformed);
+}
+
+std::shared_ptr<const engine::JsonValue> RemoteSettingsController::RemoteSettingsDocument() const {
+    if (!_remoteSettingsData) return nullptr;
+    if (!_remoteSettingsTree) throw engine::JsonError(_remoteSettingsMalformed);
+    return _remoteSettingsTree;
+}
+
 void RemoteSettingsController::ReadConfig(const engine::TypeInfo& type, void* record) const {
     if (!_remoteSettingsData) return;
-    engine::ReadJsonText(*_remoteSettingsData, type, record,
-                         engine::JsonReadOptions{"the remote settings"});
+    if (!_remoteSettingsTree) throw engine::JsonError(_remoteSettingsMalformed);
+    engine::ReadValue(*_remoteSettingsTree, type, record, SettingsReadOptions());
 }
 
 std::shared_ptr<void> RemoteSettingsController::GetConfig(const engine::TypeInfo& type) const {
@@ -398,9 +443,12 @@ void RemoteSettingsController::CancelOfflineHandler() {
 
 void RemoteSettingsController::FallbackOnScriptableObjectData() {
     const RemoteSettingsConfig* config = RemoteSettingsConfig::Instance();
-    _remoteSettingsData =
+    std::string text =
         config ? config->DefaultBaselineData() : std::string(RemoteSettingsConfig::EMPTY_JSON);
-    _remoteSettingsSource = REMOTE_FILE_SOURCE::SCRIPTABLE_OBJECT;
+    // Only a start that obtained nothing comes here: the shipped document is parsed in place.
+    ParsedSettings parsed = ParsedSettings::Of(text);
+    UseDocument(std::move(text), REMOTE_FILE_SOURCE::SCRIPTABLE_OBJECT, std::move(parsed.tree),
+                std::move(parsed.malformed));
 }
 
 void RemoteSettingsController::SetEventContext(analytics::AnalyticsObject& event) {
@@ -526,6 +574,11 @@ REMOTE_FILE_SOURCE RemoteSettingsService::RemoteSettingsSource() const {
 
 std::optional<std::string> RemoteSettingsService::RemoteSettingsData() const {
     return _remoteSettingsController ? _remoteSettingsController->RemoteSettingsData() : std::nullopt;
+}
+
+std::shared_ptr<const engine::JsonValue> RemoteSettingsService::RemoteSettingsDocument() const {
+    return _remoteSettingsController ? _remoteSettingsController->RemoteSettingsDocument()
+                                     : nullptr;
 }
 
 const std::optional<SegmentationFile>* RemoteSettingsService::GetSegmentationFile() const {

@@ -12,6 +12,10 @@
 #include "engine/reflect/type_registry.h"
 #include "services/core/service.h"
 
+namespace engine {
+class JsonValue;
+}
+
 namespace pellwick::analytics {
 class AnalyticsObject;
 class AnalyticsService;
@@ -175,10 +179,17 @@ public:
     const std::vector<std::string>& InitIssues() const { return *_initIssues; }
     /// The document text in use; none before the first refresh ends.
     const std::optional<std::string>& RemoteSettingsData() const { return _remoteSettingsData; }
+    /// The document in use, parsed once when it was obtained; null before the first refresh
+    /// ends. Throws engine::JsonError, naming the document and the line, when its text is not
+    /// JSON.
+    std::shared_ptr<const engine::JsonValue> RemoteSettingsDocument() const;
 
 private:
     struct Choice;
     std::optional<Choice> ChooseConfiguration();
+    /// Puts a document in use with its tree, or with why its text is not JSON.
+    void UseDocument(std::string text, REMOTE_FILE_SOURCE source,
+                     std::shared_ptr<const engine::JsonValue> tree, std::string malformed);
 
     connectivity::OnlineCheckerService* _onlineChecker;
     analytics::AnalyticsService* _analytics;
@@ -187,6 +198,8 @@ private:
     location::GeoLocationService* _geoLocation;
     data::date::OnlineDateService* _dateService;
     std::optional<std::string> _remoteSettingsData;
+    std::shared_ptr<const engine::JsonValue> _remoteSettingsTree;
+    std::string _remoteSettingsMalformed;
     REMOTE_FILE_SOURCE _remoteSettingsSource = REMOTE_FILE_SOURCE::NONE;
     std::optional<SegmentationFile> _segmentationFile;
     IssueList _initIssues = std::make_shared<std::vector<std::string>>();
@@ -211,8 +224,8 @@ public:
     std::vector<services::ServiceClass> GetDependencyClasses() override;
 
     /// A new T whose fields named like top-level keys of the document are read from it; the
-    /// others keep their defaults. The whole document is read at each call: read once, at start.
-    /// Throws engine::JsonError when the document does not fit T.
+    /// others keep their defaults. The document is parsed once, when it is obtained: a call reads
+    /// only the sections T names. Throws engine::JsonError when the document does not fit T.
     template <class T>
     T GetConfig() const {
         T record{};
@@ -237,6 +250,9 @@ public:
     /// The document text in use, for a reader that takes the whole document; none before a
     /// start has obtained one.
     std::optional<std::string> RemoteSettingsData() const;
+    /// The same document parsed, shared with the service; null before a start has obtained one.
+    /// Throws engine::JsonError, naming the document and the line, when its text is not JSON.
+    std::shared_ptr<const engine::JsonValue> RemoteSettingsDocument() const;
     const std::optional<SegmentationFile>* GetSegmentationFile() const;
     std::vector<std::string> InitIssues() const;
     /// The controller of the last start, or null before one.

@@ -1,6 +1,7 @@
 #include "engine/reflect/json.h"
 
 #include "engine/reflect/json_number_text.h"
+#include "engine/reflect/json_parses.h"
 
 #include <algorithm>
 #include <charconv>
@@ -30,6 +31,8 @@ std::string FloatText(float value) {
 using json_detail::NumberText;
 
 namespace {
+
+thread_local uint64_t documentsParsedOnThisThread = 0;
 
 void AppendUtf8(std::string& out, uint32_t code) {
     if (code < 0x80) {
@@ -494,6 +497,7 @@ void ReadJsonText(std::string_view text, const TypeInfo& type, void* value,
         ReadValue(JsonValue::Parse(text, options.source), type, value, options);
         return;
     }
+    ++documentsParsedOnThisThread;
     RecordReader(text, options).Document(type, value);
 }
 
@@ -523,8 +527,11 @@ JsonValue JsonValue::NumberFromText(std::string text) {
 JsonValue JsonValue::Parse(std::string_view text, std::string_view source) {
     // A byte-order mark is allowed before a document.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    ++documentsParsedOnThisThread;
     return Parser(text, source).Document();
 }
+
+uint64_t JsonDocumentsParsedOnThisThread() { return documentsParsedOnThisThread; }
 
 std::optional<double> JsonValue::AsDouble() const {
     if (_type != Type::Number) return std::nullopt;
