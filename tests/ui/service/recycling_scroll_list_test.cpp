@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -171,6 +172,98 @@ TEST_F(RecyclingScrollListTest, RepaintRebuildsWhenItemsFallBelowTheCellsAndReac
     EXPECT_EQ(list->System()->CurrentItemCount(), 10);
     Drag(5000);
     EXPECT_EQ(*ShownItems().rbegin(), 29);
+}
+
+/// The item a cell shows, read back from the name its data source gave it.
+int ItemOf(const RectTransform& cell) { return std::stoi(cell.GetSceneObject().Name().substr(5)); }
+
+// Item i stands at line i % lines of row (or column) i / lines; whichever cells the ring moved,
+// each must stand where its item belongs, relative to the first item it shows, and the shown
+// items must be one unbroken run.
+TEST_F(RecyclingScrollListTest, EveryCellStandsAtItsItemsPlaceWhileAListOrAGridScrollsBothWays) {
+    struct Case {
+        EDirectionType direction;
+        bool grid;
+        int segments;
+        glm::vec2 prototype;
+    };
+    const Case cases[] = {
+        {EDirectionType::Vertical, false, 1, {500, 100}},
+        {EDirectionType::Vertical, true, 3, {100, 100}},
+        // Ten cells and a last row that is not full: the ends of the ring stand on other lines.
+        {EDirectionType::Vertical, true, 3, {100, 200}},
+        {EDirectionType::Horizontal, false, 1, {100, 500}},
+        {EDirectionType::Horizontal, true, 2, {100, 100}},
+        {EDirectionType::Horizontal, true, 3, {200, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "horizontal " << (c.direction == EDirectionType::Horizontal) << ", grid "
+                     << c.grid);
+        const bool horizontal = c.direction == EDirectionType::Horizontal;
+        list->Direction = c.direction;
+        list->IsGrid = c.grid;
+        list->SetSegments(c.segments);
+        list->PrototypeCell->SetSizeDelta(c.prototype);
+        list->content->SetSizeDelta({500, 500});
+        items->count = 100;
+        list->Initialize(*items);
+        const ScrollListRecyclingSystem& system = *list->System();
+        const int lines = c.grid ? c.segments : 1;
+        const int pool = static_cast<int>(system.CellPool().size());
+        ASSERT_GE(pool, 10);
+
+        const auto expectLaidOut = [&] {
+            std::vector<std::pair<int, glm::vec2>> cells;
+            for (const auto& cell : system.CellPool()) {
+                const auto corners = cell->WorldCorners();
+                cells.emplace_back(ItemOf(*cell), glm::vec2(corners[1].x, corners[1].y));
+            }
+            std::sort(cells.begin(), cells.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            const int first = cells.front().first;
+            for (int k = 0; k < pool; ++k) ASSERT_EQ(cells[k].first, first + k);
+            const auto slot = [&](int item) {
+                const float along = static_cast<float>(item / lines);
+                const float across = static_cast<float>(item % lines);
+                return horizontal
+                           ? glm::vec2(along * system.CellWidth(), -across * system.CellHeight())
+                           : glm::vec2(across * system.CellWidth(), -along * system.CellHeight());
+            };
+            const glm::vec2 origin = cells.front().second - slot(first);
+            for (const auto& [item, corner] : cells) {
+                const glm::vec2 expected = origin + slot(item);
+                ASSERT_NEAR(corner.x, expected.x, 0.01f) << "item " << item;
+                ASSERT_NEAR(corner.y, expected.y, 0.01f) << "item " << item;
+            }
+        };
+        const auto drag = [&](float pixels) {
+            engine::ui::PointerEvent event;
+            event.position = {250, 250};
+            list->OnBeginDrag(event);
+            const float step = pixels < 0 ? -40.0f : 40.0f;
+            for (float moved = 0; std::abs(moved) < std::abs(pixels); moved += step) {
+                (horizontal ? event.position.x : event.position.y) -= step;
+                list->OnDrag(event);
+                RunFrames(1);
+                expectLaidOut();
+                if (HasFatalFailure()) break;
+            }
+            list->OnEndDrag(event);
+            list->StopMovement();
+        };
+
+        expectLaidOut();
+        drag(3000);
+        const int firstAhead = *ShownItems().begin();
+        EXPECT_GT(firstAhead, 0);
+        drag(-1000);
+        EXPECT_LT(*ShownItems().begin(), firstAhead);
+        drag(40000);
+        EXPECT_EQ(*ShownItems().rbegin(), 99);
+        drag(-45000);
+        EXPECT_EQ(*ShownItems().begin(), 0);
+    }
 }
 
 TEST_F(RecyclingScrollListTest, AHorizontalListRecyclesAlongX) {

@@ -22,9 +22,6 @@ const std::array<glm::vec3, 4>& FillCorners(const RectTransform& rect) {
     return Corners();
 }
 
-float Height(const RectTransform& rect) { return rect.GetRect().height; }
-float Width(const RectTransform& rect) { return rect.GetRect().width; }
-
 }  // namespace
 
 float UIExtension::MinX(const RectTransform& rect) { return FillCorners(rect)[0].x; }
@@ -32,7 +29,14 @@ float UIExtension::MinY(const RectTransform& rect) { return FillCorners(rect)[0]
 float UIExtension::MaxX(const RectTransform& rect) { return FillCorners(rect)[2].x; }
 float UIExtension::MaxY(const RectTransform& rect) { return FillCorners(rect)[1].y; }
 
-// ---- Shared parts of the two systems -------------------------------------------------------
+// ---- The recycling system ------------------------------------------------------------------
+
+ScrollListRecyclingSystem::ScrollListRecyclingSystem(EDirectionType direction) {
+    const bool horizontal = direction == EDirectionType::Horizontal;
+    _along = horizontal ? 0 : 1;
+    _across = 1 - _along;
+    _step = horizontal ? 1.0f : -1.0f;
+}
 
 void ScrollListRecyclingSystem::Store(RectTransform& prototypeCell, RectTransform& viewport,
                                       RectTransform& content, IScrollListDataSource& dataSource,
@@ -59,6 +63,41 @@ void ScrollListRecyclingSystem::ClearPool() {
     _cellPool.clear();
 }
 
+// Cells hang from the middle of the list's start, or from the top-left corner in a grid.
+glm::vec2 ScrollListRecyclingSystem::CellAnchor() const {
+    if (_isGrid) return {0, 1};
+    return RunsDown() ? glm::vec2(0.5f, 1) : glm::vec2(0, 0.5f);
+}
+
+// A vertical list's content stays centred across it, grid or not.
+glm::vec2 ScrollListRecyclingSystem::ContentAnchor() const {
+    return RunsDown() ? glm::vec2(0.5f, 1) : CellAnchor();
+}
+
+float ScrollListRecyclingSystem::StartEdge(const RectTransform& rect) const {
+    return RunsDown() ? UIExtension::MaxY(rect) : UIExtension::MinX(rect);
+}
+
+float ScrollListRecyclingSystem::EndEdge(const RectTransform& rect) const {
+    return RunsDown() ? UIExtension::MinY(rect) : UIExtension::MaxX(rect);
+}
+
+float ScrollListRecyclingSystem::Length(const RectTransform& rect) const {
+    return rect.GetRect().Size()[_along];
+}
+
+float ScrollListRecyclingSystem::LineOffset(int line) const {
+    const float across = RunsDown() ? _cellSize.x : -_cellSize.y;
+    return across * static_cast<float>(line);
+}
+
+glm::vec2 ScrollListRecyclingSystem::OnAxis(float along, float across) const {
+    glm::vec2 v;
+    v[_along] = along;
+    v[_across] = across;
+    return v;
+}
+
 void ScrollListRecyclingSystem::SetAnchorsKeepingSize(RectTransform& rect, glm::vec2 anchor) {
     const glm::vec2 size = rect.GetRect().Size();
     rect.SetAnchors(anchor, anchor);
@@ -80,7 +119,7 @@ RectTransform& ScrollListRecyclingSystem::MakeCell(int index) {
     object.SetName("Cell");
     object.SetActive(true);
     auto& cell = static_cast<RectTransform&>(object.GetTransform());
-    cell.SetSizeDelta({_cellWidth, _cellHeight});
+    cell.SetSizeDelta(_cellSize);
     _cellPool.emplace_back(&cell);
     Fill(PoolSize() - 1, index);
     return cell;
@@ -101,337 +140,177 @@ void ScrollListRecyclingSystem::RepaintItems() {
     }
     _currentItemCount = std::min(_currentItemCount, count);
     const int pool = PoolSize();
-    const int first = FirstShownCell();
-    for (int k = 0; k < pool; ++k) Fill((first + k) % pool, _currentItemCount - pool + k);
+    for (int k = 0; k < pool; ++k) Fill((_firstCell + k) % pool, _currentItemCount - pool + k);
 }
 
-// ---- Vertical ------------------------------------------------------------------------------
-
-void VerticalScrollListRecyclingSystem::Initialize(RectTransform& prototypeCell,
-                                                   RectTransform& viewport, RectTransform& content,
-                                                   IScrollListDataSource& dataSource, bool isGrid,
-                                                   int lines) {
+void ScrollListRecyclingSystem::Initialize(RectTransform& prototypeCell, RectTransform& viewport,
+                                           RectTransform& content,
+                                           IScrollListDataSource& dataSource, bool isGrid,
+                                           int lines) {
     Store(prototypeCell, viewport, content, dataSource, isGrid, lines);
-    SetAnchorsKeepingSize(content, {0.5f, 1});
+    SetAnchorsKeepingSize(content, ContentAnchor());
     content.SetAnchoredPosition({0, 0});
     SetRecyclingBounds();
     CreateCellPool();
     _currentItemCount = PoolSize();
-    _highestCellIndex = 0;
-    _lowestCellIndex = PoolSize() - 1;
+    _firstCell = 0;
+    _lastCell = PoolSize() - 1;
     const int rows = (PoolSize() + _lines - 1) / _lines;
-    content.SetSizeDelta({Width(content), static_cast<float>(rows) * _cellHeight});
-    SetAnchorsKeepingSize(content, {0.5f, 1});
+    glm::vec2 size = content.GetRect().Size();
+    size[_along] = static_cast<float>(rows) * _cellSize[_along];
+    content.SetSizeDelta(size);
+    SetAnchorsKeepingSize(content, ContentAnchor());
 }
 
-void VerticalScrollListRecyclingSystem::SetRecyclingBounds() {
+void ScrollListRecyclingSystem::SetRecyclingBounds() {
     const auto corners = _viewport->WorldCorners();
-    const float threshold = RecyclingThreshold * (corners[2].y - corners[0].y);
-    _bounds.min = {corners[0].x, corners[0].y - threshold};
-    _bounds.max = {corners[2].x, corners[2].y + threshold};
+    _bounds.min = {corners[0].x, corners[0].y};
+    _bounds.max = {corners[2].x, corners[2].y};
+    const float threshold = RecyclingThreshold * (_bounds.max[_along] - _bounds.min[_along]);
+    _bounds.min[_along] -= threshold;
+    _bounds.max[_along] += threshold;
 }
 
-void VerticalScrollListRecyclingSystem::CreateCellPool() {
+void ScrollListRecyclingSystem::CreateCellPool() {
     ClearPool();
     RectTransform& prototype = *_prototypeCell;
     prototype.GetSceneObject().SetActive(true);
-    SetAnchorsKeepingSize(prototype, _isGrid ? glm::vec2(0, 1) : glm::vec2(0.5f, 1));
-    _lowestCellLine = 0;
-    _highestCellLine = 0;
-    _cellWidth = Width(*_content) / static_cast<float>(_lines);
-    const float prototypeWidth = Width(prototype);
-    _cellHeight = prototypeWidth > 0 ? Height(prototype) / prototypeWidth * _cellWidth : 0;
+    SetAnchorsKeepingSize(prototype, CellAnchor());
+    _firstCellLine = 0;
+    _lastCellLine = 0;
+    // A cell takes its line's share of the content across and the prototype's proportions.
+    const glm::vec2 prototypeSize = prototype.GetRect().Size();
+    _cellSize[_across] = _content->GetRect().Size()[_across] / static_cast<float>(_lines);
+    _cellSize[_along] = prototypeSize[_across] > 0
+                            ? prototypeSize[_along] / prototypeSize[_across] * _cellSize[_across]
+                            : 0;
+    const float cellLength = _cellSize[_along];
 
     const int itemCount = _dataSource->GetItemCount();
-    const float required = MinPoolCoverage * Height(*_viewport);
+    const float required = MinPoolCoverage * Length(*_viewport);
     const int minimum = std::min(MinPoolSize, itemCount);
     float covered = 0;
-    float y = 0;
+    float at = 0;
     int created = 0;
     _cellPool.reserve(static_cast<size_t>(std::max(0, minimum)));
     while ((created < minimum || covered < required) && created < itemCount) {
         RectTransform& cell = MakeCell(created);
         if (_isGrid) {
-            Place(cell, {_cellWidth * static_cast<float>(_lowestCellLine), y});
-            if (++_lowestCellLine == _lines) {
-                _lowestCellLine = 0;
-                y -= _cellHeight;
-                covered += _cellHeight;
+            Place(cell, OnAxis(at, LineOffset(_lastCellLine)));
+            if (++_lastCellLine == _lines) {
+                _lastCellLine = 0;
+                at += _step * cellLength;
+                covered += cellLength;
             }
         } else {
-            Place(cell, {0, y});
-            y = cell.AnchoredPosition().y - _cellHeight;
-            covered += _cellHeight;
+            Place(cell, OnAxis(at, 0));
+            at = cell.AnchoredPosition()[_along] + _step * cellLength;
+            covered += cellLength;
         }
         ++created;
-        // A cell of no height would never cover the viewport.
-        if (_cellHeight <= 0 && created >= minimum) break;
+        // A cell of no length would never cover the viewport.
+        if (cellLength <= 0 && created >= minimum) break;
     }
-    if (_isGrid) _lowestCellLine = (_lowestCellLine - 1 + _lines) % _lines;
+    if (_isGrid) _lastCellLine = (_lastCellLine - 1 + _lines) % _lines;
     prototype.GetSceneObject().SetActive(false);
 }
 
-glm::vec2 VerticalScrollListRecyclingSystem::OnValueChangedListener(glm::vec2 direction) {
+glm::vec2 ScrollListRecyclingSystem::OnValueChangedListener(glm::vec2 direction) {
     if (_recycling || !HasPool()) return {0, 0};
     SetRecyclingBounds();
-    if (direction.y > 0 && UIExtension::MaxY(Cell(_lowestCellIndex)) > _bounds.min.y)
-        return RecycleTopToBottom();
-    if (direction.y < 0 && UIExtension::MinY(Cell(_highestCellIndex)) < _bounds.max.y)
-        return RecycleBottomToTop();
+    // Content moving towards the list's start brings later items in at its end.
+    const float moving = direction[_along];
+    if (Before(moving, 0) && Before(StartEdge(Cell(_lastCell)), BoundsEnd()))
+        return RecycleFirstToLast();
+    if (Before(0, moving) && Before(BoundsStart(), EndEdge(Cell(_firstCell))))
+        return RecycleLastToFirst();
     return {0, 0};
 }
 
-glm::vec2 VerticalScrollListRecyclingSystem::RecycleTopToBottom() {
+glm::vec2 ScrollListRecyclingSystem::RecycleFirstToLast() {
     _recycling = true;
     const int itemCount = _dataSource->GetItemCount();
     const int pool = PoolSize();
-    int n = 0;
-    int addedRows = 0;
-    float y = _isGrid ? Cell(_lowestCellIndex).AnchoredPosition().y : 0;
-    while (UIExtension::MinY(Cell(_highestCellIndex)) > _bounds.max.y &&
-           _currentItemCount < itemCount) {
-        RectTransform& top = Cell(_highestCellIndex);
+    int moved = 0;
+    int addedLines = 0;
+    float at = _isGrid ? Cell(_lastCell).AnchoredPosition()[_along] : 0;
+    while (Before(EndEdge(Cell(_firstCell)), BoundsStart()) && _currentItemCount < itemCount) {
+        RectTransform& cell = Cell(_firstCell);
         if (_isGrid) {
-            if (++_lowestCellLine == _lines) {
-                _lowestCellLine = 0;
-                ++n;
-                ++addedRows;
-                y = Cell(_lowestCellIndex).AnchoredPosition().y - _cellHeight;
+            if (++_lastCellLine == _lines) {
+                _lastCellLine = 0;
+                ++moved;
+                ++addedLines;
+                at = Cell(_lastCell).AnchoredPosition()[_along] + _step * _cellSize[_along];
             }
-            Place(top, {_cellWidth * static_cast<float>(_lowestCellLine), y});
-            if (++_highestCellLine == _lines) {
-                _highestCellLine = 0;
-                --addedRows;
+            Place(cell, OnAxis(at, LineOffset(_lastCellLine)));
+            if (++_firstCellLine == _lines) {
+                _firstCellLine = 0;
+                --addedLines;
             }
         } else {
-            const RectTransform& bottom = Cell(_lowestCellIndex);
-            Place(top, {top.AnchoredPosition().x, bottom.AnchoredPosition().y - Height(bottom)});
+            const RectTransform& last = Cell(_lastCell);
+            glm::vec2 position = cell.AnchoredPosition();
+            position[_along] = last.AnchoredPosition()[_along] + _step * Length(last);
+            Place(cell, position);
+            ++moved;
         }
-        Fill(_highestCellIndex, _currentItemCount);
-        _lowestCellIndex = _highestCellIndex;
-        _highestCellIndex = (_highestCellIndex + 1) % pool;
+        Fill(_firstCell, _currentItemCount);
         ++_currentItemCount;
-        if (!_isGrid) ++n;
+        _lastCell = _firstCell;
+        _firstCell = (_firstCell + 1) % pool;
     }
-    if (_isGrid) {
-        _content->SetSizeDelta(
-            {_content->SizeDelta().x,
-             _content->SizeDelta().y + static_cast<float>(addedRows) * _cellHeight});
-        if (addedRows > 0) n -= addedRows;
-    }
-    const float by = static_cast<float>(n) * Height(Cell(_highestCellIndex));
-    for (const auto& cell : _cellPool) Shift(*cell, {0, by});
-    Shift(*_content, {0, -by});
-    _recycling = false;
-    return {0, -by};
+    return EndRecycling(moved, addedLines, _step);
 }
 
-glm::vec2 VerticalScrollListRecyclingSystem::RecycleBottomToTop() {
+glm::vec2 ScrollListRecyclingSystem::RecycleLastToFirst() {
     _recycling = true;
     const int pool = PoolSize();
-    int n = 0;
-    int addedRows = 0;
-    float y = _isGrid ? Cell(_highestCellIndex).AnchoredPosition().y : 0;
-    while (UIExtension::MaxY(Cell(_lowestCellIndex)) < _bounds.min.y && pool < _currentItemCount) {
-        RectTransform& bottom = Cell(_lowestCellIndex);
+    int moved = 0;
+    int addedLines = 0;
+    float at = _isGrid ? Cell(_firstCell).AnchoredPosition()[_along] : 0;
+    while (Before(BoundsEnd(), StartEdge(Cell(_lastCell))) && pool < _currentItemCount) {
+        RectTransform& cell = Cell(_lastCell);
         if (_isGrid) {
-            if (--_highestCellLine < 0) {
-                _highestCellLine = _lines - 1;
-                ++n;
-                ++addedRows;
-                y = Cell(_highestCellIndex).AnchoredPosition().y + _cellHeight;
+            if (--_firstCellLine < 0) {
+                _firstCellLine = _lines - 1;
+                ++moved;
+                ++addedLines;
+                at = Cell(_firstCell).AnchoredPosition()[_along] - _step * _cellSize[_along];
             }
-            Place(bottom, {_cellWidth * static_cast<float>(_highestCellLine), y});
-            if (--_lowestCellLine < 0) {
-                _lowestCellLine = _lines - 1;
-                --addedRows;
+            Place(cell, OnAxis(at, LineOffset(_firstCellLine)));
+            if (--_lastCellLine < 0) {
+                _lastCellLine = _lines - 1;
+                --addedLines;
             }
         } else {
-            const RectTransform& top = Cell(_highestCellIndex);
-            Place(bottom, {bottom.AnchoredPosition().x, top.AnchoredPosition().y + Height(top)});
-            ++n;
+            const RectTransform& first = Cell(_firstCell);
+            glm::vec2 position = cell.AnchoredPosition();
+            position[_along] = first.AnchoredPosition()[_along] - _step * Length(first);
+            Place(cell, position);
+            ++moved;
         }
         --_currentItemCount;
-        Fill(_lowestCellIndex, _currentItemCount - pool);
-        _highestCellIndex = _lowestCellIndex;
-        _lowestCellIndex = (_lowestCellIndex - 1 + pool) % pool;
+        Fill(_lastCell, _currentItemCount - pool);
+        _firstCell = _lastCell;
+        _lastCell = (_lastCell - 1 + pool) % pool;
     }
+    return EndRecycling(moved, addedLines, -_step);
+}
+
+glm::vec2 ScrollListRecyclingSystem::EndRecycling(int moved, int addedLines, float towards) {
     if (_isGrid) {
-        _content->SetSizeDelta(
-            {_content->SizeDelta().x,
-             _content->SizeDelta().y + static_cast<float>(addedRows) * _cellHeight});
-        if (addedRows > 0) n -= addedRows;
+        glm::vec2 size = _content->SizeDelta();
+        size[_along] += static_cast<float>(addedLines) * _cellSize[_along];
+        _content->SetSizeDelta(size);
+        if (addedLines > 0) moved -= addedLines;
     }
-    const float by = static_cast<float>(n) * Height(Cell(_highestCellIndex));
-    for (const auto& cell : _cellPool) Shift(*cell, {0, -by});
-    Shift(*_content, {0, by});
+    const float by = static_cast<float>(moved) * Length(Cell(_firstCell));
+    for (const auto& cell : _cellPool) Shift(*cell, OnAxis(-towards * by, 0));
+    const glm::vec2 shift = OnAxis(towards * by, 0);
+    Shift(*_content, shift);
     _recycling = false;
-    return {0, by};
-}
-
-// ---- Horizontal ----------------------------------------------------------------------------
-
-void HorizontalScrollListRecyclingSystem::Initialize(RectTransform& prototypeCell,
-                                                     RectTransform& viewport,
-                                                     RectTransform& content,
-                                                     IScrollListDataSource& dataSource, bool isGrid,
-                                                     int lines) {
-    Store(prototypeCell, viewport, content, dataSource, isGrid, lines);
-    const glm::vec2 anchor = _isGrid ? glm::vec2(0, 1) : glm::vec2(0, 0.5f);
-    SetAnchorsKeepingSize(content, anchor);
-    content.SetAnchoredPosition({0, 0});
-    SetRecyclingBounds();
-    CreateCellPool();
-    _currentItemCount = PoolSize();
-    _lowestCellIndex = 0;
-    _highestCellIndex = PoolSize() - 1;
-    const int columns = (PoolSize() + _lines - 1) / _lines;
-    content.SetSizeDelta({static_cast<float>(columns) * _cellWidth, Height(content)});
-    SetAnchorsKeepingSize(content, anchor);
-}
-
-void HorizontalScrollListRecyclingSystem::SetRecyclingBounds() {
-    const auto corners = _viewport->WorldCorners();
-    const float threshold = RecyclingThreshold * (corners[2].x - corners[0].x);
-    _bounds.min = {corners[0].x - threshold, corners[0].y};
-    _bounds.max = {corners[2].x + threshold, corners[2].y};
-}
-
-void HorizontalScrollListRecyclingSystem::CreateCellPool() {
-    ClearPool();
-    RectTransform& prototype = *_prototypeCell;
-    prototype.GetSceneObject().SetActive(true);
-    SetAnchorsKeepingSize(prototype, _isGrid ? glm::vec2(0, 1) : glm::vec2(0, 0.5f));
-    _lowestCellLine = 0;
-    _highestCellLine = 0;
-    _cellHeight = Height(*_content) / static_cast<float>(_lines);
-    const float prototypeHeight = Height(prototype);
-    _cellWidth = prototypeHeight > 0 ? Width(prototype) / prototypeHeight * _cellHeight : 0;
-
-    const int itemCount = _dataSource->GetItemCount();
-    const float required = MinPoolCoverage * Width(*_viewport);
-    const int minimum = std::min(MinPoolSize, itemCount);
-    float covered = 0;
-    float x = 0;
-    int created = 0;
-    _cellPool.reserve(static_cast<size_t>(std::max(0, minimum)));
-    while ((created < minimum || covered < required) && created < itemCount) {
-        RectTransform& cell = MakeCell(created);
-        if (_isGrid) {
-            Place(cell, {x, -_cellHeight * static_cast<float>(_highestCellLine)});
-            if (++_highestCellLine == _lines) {
-                _highestCellLine = 0;
-                x += _cellWidth;
-                covered += _cellWidth;
-            }
-        } else {
-            Place(cell, {x, 0});
-            x = cell.AnchoredPosition().x + _cellWidth;
-            covered += _cellWidth;
-        }
-        ++created;
-        if (_cellWidth <= 0 && created >= minimum) break;
-    }
-    if (_isGrid) _highestCellLine = (_highestCellLine - 1 + _lines) % _lines;
-    prototype.GetSceneObject().SetActive(false);
-}
-
-glm::vec2 HorizontalScrollListRecyclingSystem::OnValueChangedListener(glm::vec2 direction) {
-    if (_recycling || !HasPool()) return {0, 0};
-    SetRecyclingBounds();
-    if (direction.x < 0 && UIExtension::MinX(Cell(_highestCellIndex)) < _bounds.max.x)
-        return RecycleLeftToRight();
-    if (direction.x > 0 && UIExtension::MaxX(Cell(_lowestCellIndex)) > _bounds.min.x)
-        return RecycleRightToLeft();
-    return {0, 0};
-}
-
-glm::vec2 HorizontalScrollListRecyclingSystem::RecycleLeftToRight() {
-    _recycling = true;
-    const int itemCount = _dataSource->GetItemCount();
-    const int pool = PoolSize();
-    int n = 0;
-    int addedColumns = 0;
-    float x = _isGrid ? Cell(_highestCellIndex).AnchoredPosition().x : 0;
-    while (UIExtension::MaxX(Cell(_lowestCellIndex)) < _bounds.min.x &&
-           _currentItemCount < itemCount) {
-        RectTransform& left = Cell(_lowestCellIndex);
-        if (_isGrid) {
-            if (++_highestCellLine == _lines) {
-                _highestCellLine = 0;
-                ++n;
-                ++addedColumns;
-                x = Cell(_highestCellIndex).AnchoredPosition().x + _cellWidth;
-            }
-            Place(left, {x, -_cellHeight * static_cast<float>(_highestCellLine)});
-            if (++_lowestCellLine == _lines) {
-                _lowestCellLine = 0;
-                --addedColumns;
-            }
-        } else {
-            const RectTransform& right = Cell(_highestCellIndex);
-            Place(left, {right.AnchoredPosition().x + Width(right), left.AnchoredPosition().y});
-            ++n;
-        }
-        Fill(_lowestCellIndex, _currentItemCount);
-        ++_currentItemCount;
-        _highestCellIndex = _lowestCellIndex;
-        _lowestCellIndex = (_lowestCellIndex + 1) % pool;
-    }
-    if (_isGrid) {
-        _content->SetSizeDelta(
-            {_content->SizeDelta().x + static_cast<float>(addedColumns) * _cellWidth,
-             _content->SizeDelta().y});
-        if (addedColumns > 0) n -= addedColumns;
-    }
-    const float by = static_cast<float>(n) * Width(Cell(_lowestCellIndex));
-    for (const auto& cell : _cellPool) Shift(*cell, {-by, 0});
-    Shift(*_content, {by, 0});
-    _recycling = false;
-    return {by, 0};
-}
-
-glm::vec2 HorizontalScrollListRecyclingSystem::RecycleRightToLeft() {
-    _recycling = true;
-    const int pool = PoolSize();
-    int n = 0;
-    int addedColumns = 0;
-    float x = _isGrid ? Cell(_lowestCellIndex).AnchoredPosition().x : 0;
-    while (UIExtension::MinX(Cell(_highestCellIndex)) > _bounds.max.x && pool < _currentItemCount) {
-        RectTransform& right = Cell(_highestCellIndex);
-        if (_isGrid) {
-            if (--_lowestCellLine < 0) {
-                _lowestCellLine = _lines - 1;
-                ++n;
-                ++addedColumns;
-                x = Cell(_lowestCellIndex).AnchoredPosition().x - _cellWidth;
-            }
-            Place(right, {x, -_cellHeight * static_cast<float>(_lowestCellLine)});
-            if (--_highestCellLine < 0) {
-                _highestCellLine = _lines - 1;
-                --addedColumns;
-            }
-        } else {
-            const RectTransform& left = Cell(_lowestCellIndex);
-            Place(right, {left.AnchoredPosition().x - Width(left), right.AnchoredPosition().y});
-            ++n;
-        }
-        --_currentItemCount;
-        Fill(_highestCellIndex, _currentItemCount - pool);
-        _lowestCellIndex = _highestCellIndex;
-        _highestCellIndex = (_highestCellIndex - 1 + pool) % pool;
-    }
-    if (_isGrid) {
-        _content->SetSizeDelta(
-            {_content->SizeDelta().x + static_cast<float>(addedColumns) * _cellWidth,
-             _content->SizeDelta().y});
-        if (addedColumns > 0) n -= addedColumns;
-    }
-    const float by = static_cast<float>(n) * Width(Cell(_lowestCellIndex));
-    for (const auto& cell : _cellPool) Shift(*cell, {by, 0});
-    Shift(*_content, {-by, 0});
-    _recycling = false;
-    return {-by, 0};
+    return shift;
 }
 
 // ---- The list ------------------------------------------------------------------------------
@@ -454,10 +333,7 @@ void RecyclingScrollList::Initialize(IScrollListDataSource& dataSource) {
     ApplyDirection();
     // Initialising again builds a new pool: the cells of the one before must go with it.
     if (_recyclableScrollRect) _recyclableScrollRect->ClearPool();
-    if (Direction == EDirectionType::Horizontal)
-        _recyclableScrollRect = std::make_unique<HorizontalScrollListRecyclingSystem>();
-    else
-        _recyclableScrollRect = std::make_unique<VerticalScrollListRecyclingSystem>();
+    _recyclableScrollRect = std::make_unique<ScrollListRecyclingSystem>(Direction);
     onValueChanged.Remove(this, &RecyclingScrollList::OnValueChanged);
     RectTransform* view = viewport ? viewport.Get() : &static_cast<RectTransform&>(GetTransform());
     if (PrototypeCell && content) {

@@ -47,57 +47,87 @@ struct ViewBounds {
 
 /// The recycling logic of one list: a ring of cells that covers the viewport and a margin;
 /// a cell that leaves the box on one side moves to the other end and shows the next item.
-/// Cells are made only when the pool is built, so scrolling allocates nothing.
+/// Items run top to bottom in a vertical list and left to right in a horizontal one; a grid's
+/// lines run across them, left to right or top to bottom. Cells are made only when the pool is
+/// built, so scrolling allocates nothing.
 class ScrollListRecyclingSystem {
 public:
     static constexpr float MinPoolCoverage = 1.5f;
     static constexpr int MinPoolSize = 10;
     static constexpr float RecyclingThreshold = 0.2f;
 
-    virtual ~ScrollListRecyclingSystem() = default;
+    explicit ScrollListRecyclingSystem(EDirectionType direction);
 
     /// Moves cells for a scroll in `direction` (the scroll view's velocity) and answers the
     /// shift given to the content, to be added to the drag's start.
-    virtual glm::vec2 OnValueChangedListener(glm::vec2 direction) = 0;
-    virtual void Initialize(engine::ui::RectTransform& prototypeCell,
-                            engine::ui::RectTransform& viewport, engine::ui::RectTransform& content,
-                            IScrollListDataSource& dataSource, bool isGrid, int lines) = 0;
+    glm::vec2 OnValueChangedListener(glm::vec2 direction);
+    void Initialize(engine::ui::RectTransform& prototypeCell, engine::ui::RectTransform& viewport,
+                    engine::ui::RectTransform& content, IScrollListDataSource& dataSource,
+                    bool isGrid, int lines);
     /// Shows the data source's items again after they changed.
     void RepaintItems();
     /// Takes the cells of the pool off the screen at once and destroys them.
     void ClearPool();
 
-    // The state, readable for lists that show where they are.
+    // The state, readable for lists that show where they are. Lowest and highest are along the
+    // list's axis: the bottom and top cells of a vertical list, the left and right of a
+    // horizontal one.
     const std::vector<engine::Ref<engine::ui::RectTransform>>& CellPool() const {
         return _cellPool;
     }
     int CurrentItemCount() const { return _currentItemCount; }
     int Lines() const { return _lines; }
-    float CellWidth() const { return _cellWidth; }
-    float CellHeight() const { return _cellHeight; }
-    int LowestCellIndex() const { return _lowestCellIndex; }
-    int HighestCellIndex() const { return _highestCellIndex; }
-    int LowestCellLine() const { return _lowestCellLine; }
-    int HighestCellLine() const { return _highestCellLine; }
+    float CellWidth() const { return _cellSize.x; }
+    float CellHeight() const { return _cellSize.y; }
+    int LowestCellIndex() const { return RunsDown() ? _lastCell : _firstCell; }
+    int HighestCellIndex() const { return RunsDown() ? _firstCell : _lastCell; }
+    int LowestCellLine() const { return RunsDown() ? _lastCellLine : _firstCellLine; }
+    int HighestCellLine() const { return RunsDown() ? _firstCellLine : _lastCellLine; }
     const ViewBounds& RecyclableViewBounds() const { return _bounds; }
 
-protected:
-    /// Stores the arguments.
+private:
     void Store(engine::ui::RectTransform& prototypeCell, engine::ui::RectTransform& viewport,
                engine::ui::RectTransform& content, IScrollListDataSource& dataSource, bool isGrid,
                int lines);
+    void SetRecyclingBounds();
+    void CreateCellPool();
     /// A new cell, sized and under the content, filled with item `index`.
     engine::ui::RectTransform& MakeCell(int index);
     void Fill(int poolIndex, int itemIndex);
+    /// Moves the cells of the first items shown to the end, for the items after the last.
+    glm::vec2 RecycleFirstToLast();
+    /// Moves the cells of the last items shown to the start, for the items before the first.
+    glm::vec2 RecycleLastToFirst();
+    /// Grows a grid's content by the lines it gained, then shifts the cells back by the
+    /// length they moved on, and the content forwards, so that nothing moves on screen.
+    glm::vec2 EndRecycling(int moved, int addedLines, float towards);
+
     engine::ui::RectTransform& Cell(int poolIndex) const { return *_cellPool[poolIndex]; }
+    bool HasPool() const { return !_cellPool.empty(); }
+    int PoolSize() const { return static_cast<int>(_cellPool.size()); }
+    bool RunsDown() const { return _step < 0; }
+    glm::vec2 CellAnchor() const;
+    glm::vec2 ContentAnchor() const;
+    /// Whether `a` lies nearer the list's start than `b`, along its axis.
+    bool Before(float a, float b) const { return RunsDown() ? a > b : a < b; }
+    /// A cell's edge towards the list's start, and towards its end.
+    float StartEdge(const engine::ui::RectTransform& rect) const;
+    float EndEdge(const engine::ui::RectTransform& rect) const;
+    /// The recycling box's edge towards the list's start, and towards its end.
+    float BoundsStart() const { return RunsDown() ? _bounds.max.y : _bounds.min.x; }
+    float BoundsEnd() const { return RunsDown() ? _bounds.min.y : _bounds.max.x; }
+    float Length(const engine::ui::RectTransform& rect) const;
+    /// Where line `line` of a grid stands across the axis.
+    float LineOffset(int line) const;
+    glm::vec2 OnAxis(float along, float across) const;
     static void SetAnchorsKeepingSize(engine::ui::RectTransform& rect, glm::vec2 anchor);
     static void Place(engine::ui::RectTransform& rect, glm::vec2 position);
     static void Shift(engine::ui::RectTransform& rect, glm::vec2 by);
-    bool HasPool() const { return !_cellPool.empty(); }
-    int PoolSize() const { return static_cast<int>(_cellPool.size()); }
-    /// Which cell holds the first item laid out: topmost when vertical, leftmost when horizontal.
-    virtual int FirstShownCell() const = 0;
 
+    // The axis the items run along (1: y, 0: x) and the way their positions go on it.
+    int _along = 1;
+    int _across = 0;
+    float _step = -1;
     engine::Ref<engine::ui::RectTransform> _viewport;
     engine::Ref<engine::ui::RectTransform> _content;
     engine::Ref<engine::ui::RectTransform> _prototypeCell;
@@ -110,49 +140,14 @@ protected:
     std::vector<engine::Ref<engine::ui::RectTransform>> _cellPool;
     ViewBounds _bounds;
     bool _recycling = false;
-    float _cellWidth = 0;
-    float _cellHeight = 0;
+    glm::vec2 _cellSize{0, 0};
     int _currentItemCount = 0;
-    int _lowestCellIndex = 0;
-    int _highestCellIndex = 0;
-    int _lowestCellLine = 0;
-    int _highestCellLine = 0;
-};
-
-/// Scrolls top to bottom; the top cell shows the first placed item.
-class VerticalScrollListRecyclingSystem : public ScrollListRecyclingSystem {
-public:
-    glm::vec2 OnValueChangedListener(glm::vec2 direction) override;
-    void Initialize(engine::ui::RectTransform& prototypeCell, engine::ui::RectTransform& viewport,
-                    engine::ui::RectTransform& content, IScrollListDataSource& dataSource,
-                    bool isGrid, int lines) override;
-
-protected:
-    int FirstShownCell() const override { return _highestCellIndex; }
-
-private:
-    void SetRecyclingBounds();
-    void CreateCellPool();
-    glm::vec2 RecycleTopToBottom();
-    glm::vec2 RecycleBottomToTop();
-};
-
-/// Scrolls left to right; the leftmost cell shows the first placed item.
-class HorizontalScrollListRecyclingSystem : public ScrollListRecyclingSystem {
-public:
-    glm::vec2 OnValueChangedListener(glm::vec2 direction) override;
-    void Initialize(engine::ui::RectTransform& prototypeCell, engine::ui::RectTransform& viewport,
-                    engine::ui::RectTransform& content, IScrollListDataSource& dataSource,
-                    bool isGrid, int lines) override;
-
-protected:
-    int FirstShownCell() const override { return _lowestCellIndex; }
-
-private:
-    void SetRecyclingBounds();
-    void CreateCellPool();
-    glm::vec2 RecycleLeftToRight();
-    glm::vec2 RecycleRightToLeft();
+    // The pool indices of the cells showing the first and the last items shown, and the grid
+    // lines they stand on.
+    int _firstCell = 0;
+    int _lastCell = 0;
+    int _firstCellLine = 0;
+    int _lastCellLine = 0;
 };
 
 /// Scrolls through as many items as needed while reusing a handful of cells copied from
