@@ -81,6 +81,19 @@ protected:
             services::ServicesLocatorStatus::NOT_STARTED);
         services::ServicesManagerEvents::Clear();
     }
+    /// A client of the publish service that asks a started connectivity checker whether it is
+    /// online, as the game makes one; the test resets the checker when it is done.
+    struct OnlineClient {
+        backend::connectivity::OnlineCheckerService& online;
+        zemalytics::PubSubClient& client;
+    };
+    OnlineClient MakeOnlineClient() {
+        auto& proxy = engine::New<backend::connectivity::PingProxyService>();
+        auto& online = engine::New<backend::connectivity::OnlineCheckerService>();
+        online.UsePingProxy(&proxy);
+        Await(online.AsyncInit());
+        return {online, engine::New<zemalytics::PubSubClient>(nullptr, engine::Ref(&online), 3)};
+    }
     template <class T>
     T& Register() {
         T& service = engine::New<T>();

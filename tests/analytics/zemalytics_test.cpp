@@ -263,11 +263,7 @@ TEST_F(ZemalyticsTest, AStaffDeviceAlsoCopiesEachBodyToTheStaffTopic) {
 
 TEST_F(ZemalyticsTest, ATokenIsUsedUntilAMinuteBeforeItsEndAndThenRenewed) {
     auto& client = engine::New<PubSubClient>(nullptr, nullptr, 3);
-    auto& proxy = engine::New<backend::connectivity::PingProxyService>();
-    auto& online = engine::New<backend::connectivity::OnlineCheckerService>();
-    online.UsePingProxy(&proxy);
-    Await(online.AsyncInit());
-    auto& live = engine::New<PubSubClient>(nullptr, engine::Ref(&online), 3);
+    auto [online, live] = MakeOnlineClient();
     // Offline (no checker) there is never a token, and a publish asks for none.
     EXPECT_FALSE(client.IsTokenValid());
     Await(client.FetchToken(), 20);
@@ -293,11 +289,7 @@ TEST_F(ZemalyticsTest, ATokenIsUsedUntilAMinuteBeforeItsEndAndThenRenewed) {
 // token is good a try fetches none, and its publish goes in the topic's kept request with the
 // body copied into its room: once warm, a try allocates nothing on the game thread.
 TEST_F(ZemalyticsTest, ATryWithAGoodTokenFetchesNoneAndItsPublishAllocatesNothingOnceWarm) {
-    auto& proxy = engine::New<backend::connectivity::PingProxyService>();
-    auto& online = engine::New<backend::connectivity::OnlineCheckerService>();
-    online.UsePingProxy(&proxy);
-    Await(online.AsyncInit());
-    auto& live = engine::New<PubSubClient>(nullptr, engine::Ref(&online), 3);
+    auto [online, live] = MakeOnlineClient();
     Await(live.FetchToken());
     const std::string token = live.Token().AccessToken;
     ASSERT_FALSE(token.empty());
@@ -334,11 +326,7 @@ TEST_F(ZemalyticsTest, ATryWithAGoodTokenFetchesNoneAndItsPublishAllocatesNothin
 // A token the publish service no longer knows (its data was reset) is dropped at its refusal,
 // so the next attempt fetches a new one instead of being refused until the token's own end.
 TEST_F(ZemalyticsTest, ATokenThePublishServiceRefusesIsReplacedAtTheNextAttempt) {
-    auto& proxy = engine::New<backend::connectivity::PingProxyService>();
-    auto& online = engine::New<backend::connectivity::OnlineCheckerService>();
-    online.UsePingProxy(&proxy);
-    Await(online.AsyncInit());
-    auto& live = engine::New<PubSubClient>(nullptr, engine::Ref(&online), 3);
+    auto [online, live] = MakeOnlineClient();
     Await(live.FetchToken());
     const TokenMetaData first = live.Token();
     ASSERT_FALSE(first.AccessToken.empty());
