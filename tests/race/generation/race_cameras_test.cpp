@@ -19,6 +19,7 @@
 #include "race/generation/track/island_generator.h"
 #include "race/generation/track/runtime_race_generator.h"
 #include "race/generation/waygates/way_gate.h"
+#include "race/race_fixture.h"
 #include "race/racers/character_data.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/track/deterministic_character_movement.h"
@@ -131,17 +132,8 @@ TEST_F(RaceCamerasTest, TheFirstCameraSwitchOfARaceAllocatesNothing) {
     engine::ClearShot* clearShot = race.cameraSelector.Get();
     ASSERT_NE(clearShot, nullptr);
     std::vector<engine::Ref<Character>> racers;
-    for (int i = 0; i < 2; ++i) {
-        engine::SceneObject& object = engine::SceneObject::Create("Racer" + std::to_string(i));
-        Character& character = object.AddComponent<Character>();
-        character.deterministicCharacterMovement = engine::Ref<DeterministicCharacterMovement>(
-            &object.AddComponent<DeterministicCharacterMovement>());
-        character.isPlayer = i == 0;
-        auto data = std::make_shared<CharacterData>();
-        data->SetSpeed(6.5f, 4.5f, 3.2f, 6);
-        character.SetLinkedCharacterData(data);
-        racers.emplace_back(&character);
-    }
+    for (int i = 0; i < 2; ++i)
+        racers.emplace_back(&testing::MakeRacer(i, testing::Speeds(6.5f, 4.5f, 3.2f, 6)));
     race.GetSceneObject().SetActive(false);
     race.SetRace(racers);
     // The gate whose camera has the longest name switches first.

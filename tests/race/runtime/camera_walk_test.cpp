@@ -29,6 +29,7 @@
 #include "race/generation/cameras/camera_parameters.h"
 #include "race/generation/track/race_theme.h"
 #include "race/generation/track/runtime_race_generator.h"
+#include "race/race_fixture.h"
 #include "race/racers/character_data.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race_manager.h"
@@ -143,14 +144,8 @@ protected:
     }
 
     RaceBehavior* Generate(const std::string& sequence, const std::string& theme, int racers) {
-        RuntimeRaceGenerationParameters parameters;
-        parameters.sequence = sequence;
-        parameters.raceTheme =
-            engine::Ref<RaceTheme>(engine::Resources::Load<RaceTheme>("RaceThemes/" + theme));
-        parameters.numberOfChamps = racers;
-        parameters.raceContainer =
-            engine::Ref<engine::Transform>(&engine::SceneObject::Create("Track").GetTransform());
-        return generator.GenerateRace(parameters);
+        return testing::GenerateRace(
+            generator, sequence, engine::Resources::Load<RaceTheme>("RaceThemes/" + theme), racers);
     }
 
     /// Three racers as the first race has them: the player in the middle of the field.
@@ -158,15 +153,9 @@ protected:
         const float speeds[][4] = {{6.5f, 4.5f, 3.2f, 6}, {7, 5, 3.6f, 6.5f}, {6, 4, 3, 5.5f}};
         std::vector<engine::Ref<Character>> racers;
         for (int i = 0; i < 3; ++i) {
-            engine::SceneObject& object = engine::SceneObject::Create("Racer" + std::to_string(i));
-            Character& character = object.AddComponent<Character>();
-            character.deterministicCharacterMovement = engine::Ref<DeterministicCharacterMovement>(
-                &object.AddComponent<DeterministicCharacterMovement>());
-            character.isPlayer = i == 0;
-            auto data = std::make_shared<CharacterData>();
-            data->SetSpeed(speeds[i][0], speeds[i][1], speeds[i][2], speeds[i][3]);
-            character.SetLinkedCharacterData(data);
-            racers.emplace_back(&character);
+            const auto data =
+                testing::Speeds(speeds[i][0], speeds[i][1], speeds[i][2], speeds[i][3]);
+            racers.emplace_back(&testing::MakeRacer(i, data));
         }
         return racers;
     }

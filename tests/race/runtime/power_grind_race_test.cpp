@@ -22,6 +22,7 @@
 #include "race/generation/track/runtime_race_generator.h"
 #include "race/generation/waygates/way_gate.h"
 #include "race/opponents/character_data.h"
+#include "race/race_fixture.h"
 #include "race/runtime/characters/character_effects.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/characters/race_lookups.h"
@@ -90,14 +91,8 @@ protected:
     }
 
     RaceBehavior* Generate(const std::string& sequence, int racers) {
-        RuntimeRaceGenerationParameters parameters;
-        parameters.sequence = sequence;
-        parameters.raceTheme = engine::Ref<RaceTheme>(theme);
-        parameters.numberOfChamps = racers;
-        parameters.raceContainer =
-            engine::Ref<engine::Transform>(&engine::SceneObject::Create("Track").GetTransform());
         RuntimeRaceGenerator generator;
-        return generator.GenerateRace(parameters);
+        return testing::GenerateRace(generator, sequence, theme, racers);
     }
 
     static std::vector<engine::Ref<Character>> Racers(int count) {

@@ -20,6 +20,7 @@
 #include "race/generation/track/race_theme.h"
 #include "race/generation/track/runtime_race_generator.h"
 #include "race/opponents/character_data.h"
+#include "race/race_fixture.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/hud/in_game_ui.h"
 #include "race/runtime/race.h"
@@ -51,27 +52,13 @@ protected:
 
     /// A race of `count` racers on `sequence`, the first the player, resolved and ready to start.
     RaceBehavior* Race(const std::string& sequence, int count) {
-        RuntimeRaceGenerationParameters parameters;
-        parameters.sequence = sequence;
-        parameters.raceTheme = engine::Ref<RaceTheme>(theme);
-        parameters.numberOfChamps = count;
-        parameters.raceContainer =
-            engine::Ref<engine::Transform>(&engine::SceneObject::Create("Track").GetTransform());
         RuntimeRaceGenerator generator;
-        RaceBehavior* track = generator.GenerateRace(parameters);
+        RaceBehavior* track = testing::GenerateRace(generator, sequence, theme, count);
         if (!track) return nullptr;
         std::vector<std::shared_ptr<CharacterData>> data;
         for (int i = 0; i < count; ++i) {
-            engine::SceneObject& object = engine::SceneObject::Create("Racer" + std::to_string(i));
-            Character& racer = object.AddComponent<Character>();
-            racer.deterministicCharacterMovement =
-                &object.AddComponent<DeterministicCharacterMovement>();
-            racer.isPlayer = i == 0;
-            auto speeds = std::make_shared<CharacterData>();
-            speeds->SetSpeed(6 + 0.3f * float(i), 5, 4, 6);
-            racer.SetLinkedCharacterData(speeds);
-            data.push_back(speeds);
-            racers.emplace_back(&racer);
+            data.push_back(testing::Speeds(6 + 0.3f * float(i), 5, 4, 6));
+            racers.emplace_back(&testing::MakeRacer(i, data.back()));
         }
         track->SetRace(racers);
         track->SetDeterministicResolution(races->GetRaceOutput(sequence, data));
