@@ -3,17 +3,37 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <span>
+#include <utility>
 
 #include "engine/assets/asset_database.h"
-#include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/term_text.h"
 #include "engine/ui/text.h"
 #include "storage_test_folder.h"
 #include "support/engine_test.h"
+#include "support/log_capture.h"
 
 namespace engine {
 namespace {
+
+/// The errors the log gets while `action` runs.
+template <class Action>
+std::vector<std::string> ErrorsWhile(Action action) {
+    const testing::LogCapture log;
+    action();
+    return log.errors;
+}
+
+/// Expects one error for each pair, in order, holding both of its texts.
+void ExpectEachNames(const std::vector<std::string>& errors,
+                     std::span<const std::pair<std::string, std::string>> texts) {
+    ASSERT_EQ(errors.size(), texts.size()) << ::testing::PrintToString(errors);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_NE(errors[i].find(texts[i].first), std::string::npos) << errors[i];
+        EXPECT_NE(errors[i].find(texts[i].second), std::string::npos) << errors[i];
+    }
+}
 
 /// An assets folder of its own for each test; the game's folder comes back afterwards.
 class TermsTest : public ::testing::Test {
@@ -63,14 +83,11 @@ TEST_F(TermsTest, ReadsQuotedTextsInEachLanguage) {
 TEST_F(TermsTest, AMalformedRowIsLoggedWithItsLineAndTheOthersStay) {
     Write("b", "key,en,fr\nGOOD,Yes,Oui\nSHORT,Only\nAFTER,After,Après\n");
     Write("c", "key,en\nLATER,Later\nOPEN,\"never closed\n");
-    std::vector<std::string> errors;
-    const int sink = Log::AddSink([&](const LogEntry& entry) {
-        if (entry.kind == LogKind::Error) errors.emplace_back(entry.text);
+    const std::vector<std::string> errors = ErrorsWhile([] {
+        EXPECT_EQ(Terms::Get("GOOD"), "Yes");
+        EXPECT_EQ(Terms::Get("AFTER"), "After");
+        EXPECT_EQ(Terms::Get("LATER"), "Later");
     });
-    EXPECT_EQ(Terms::Get("GOOD"), "Yes");
-    EXPECT_EQ(Terms::Get("AFTER"), "After");
-    EXPECT_EQ(Terms::Get("LATER"), "Later");
-    Log::RemoveSink(sink);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("b/terms.csv:3"), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find("c/terms.csv:3"), std::string::npos) << errors[1];
@@ -80,12 +97,8 @@ TEST_F(TermsTest, AMalformedRowIsLoggedWithItsLineAndTheOthersStay) {
 TEST_F(TermsTest, AKeyDefinedAgainIsAnErrorNamingItsFileLineAndKeyAndTheFirstStays) {
     Write("a", "key,en\nHELLO,Hello\nHELLO,Hi again\nEMPTY,\nBYE,Bye\n");
     Write("b", "key,en\nEMPTY,Filled later\nHELLO,Shadowed\nAFTER,After\n");
-    std::vector<std::string> errors;
-    const int sink = Log::AddSink([&](const LogEntry& entry) {
-        if (entry.kind == LogKind::Error) errors.emplace_back(entry.text);
-    });
-    EXPECT_EQ(Terms::Get("HELLO"), "Hello");
-    Log::RemoveSink(sink);
+    const std::vector<std::string> errors =
+        ErrorsWhile([] { EXPECT_EQ(Terms::Get("HELLO"), "Hello"); });
     EXPECT_FALSE(Terms::Has("EMPTY")) << "a first definition without text stays too";
     EXPECT_EQ(Terms::Get("BYE"), "Bye") << "the rows after a duplicate are read";
     EXPECT_EQ(Terms::Get("AFTER"), "After");
@@ -95,33 +108,21 @@ TEST_F(TermsTest, AKeyDefinedAgainIsAnErrorNamingItsFileLineAndKeyAndTheFirstSta
         {"b/terms.csv:2: the key 'EMPTY' is defined again", "a/terms.csv:4 keeps it"},
         {"b/terms.csv:3: the key 'HELLO' is defined again", "a/terms.csv:2 keeps it"},
     };
-    ASSERT_EQ(errors.size(), std::size(duplicates)) << ::testing::PrintToString(errors);
-    for (size_t i = 0; i < std::size(duplicates); ++i) {
-        EXPECT_NE(errors[i].find(duplicates[i].first), std::string::npos) << errors[i];
-        EXPECT_NE(errors[i].find(duplicates[i].second), std::string::npos) << errors[i];
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectEachNames(errors, duplicates));
     EXPECT_EQ(Terms::Check(), errors) << "the asset check finds what loading logs";
 }
 
 TEST_F(TermsTest, KeysThatOneLookUpCannotTellApartAreAnErrorNamingBothFiles) {
     Write("a", "key,en\nSORRY,Sorry\nTAP TO GO,Tap\n");
     Write("b", "key,en\nsorry,Oops\nTap_To_Go,Tap\nfine,Fine\nFINE,Also fine\n");
-    std::vector<std::string> errors;
-    const int sink = Log::AddSink([&](const LogEntry& entry) {
-        if (entry.kind == LogKind::Error) errors.emplace_back(entry.text);
-    });
-    EXPECT_EQ(Terms::Get("SORRY"), "Sorry");
-    Log::RemoveSink(sink);
+    const std::vector<std::string> errors =
+        ErrorsWhile([] { EXPECT_EQ(Terms::Get("SORRY"), "Sorry"); });
     const std::pair<std::string, std::string> clashes[] = {
         {"b/terms.csv:2: the key 'sorry'", "'SORRY' of "},
         {"b/terms.csv:3: the key 'Tap_To_Go'", "'TAP TO GO' of "},
         {"b/terms.csv:5: the key 'FINE'", "'fine' of "},
     };
-    ASSERT_EQ(errors.size(), std::size(clashes)) << ::testing::PrintToString(errors);
-    for (size_t i = 0; i < std::size(clashes); ++i) {
-        EXPECT_NE(errors[i].find(clashes[i].first), std::string::npos) << errors[i];
-        EXPECT_NE(errors[i].find(clashes[i].second), std::string::npos) << errors[i];
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectEachNames(errors, clashes));
     EXPECT_NE(errors[0].find("a/terms.csv:2"), std::string::npos) << errors[0];
     EXPECT_NE(errors[2].find("b/terms.csv:4"), std::string::npos) << errors[2];
     EXPECT_EQ(Terms::Check(), errors) << "the asset check finds what loading logs";
@@ -185,13 +186,10 @@ TEST_F(TermTextTest, ShowsTheTermInTheLanguageOfEachEnabling) {
     object.SetActive(true);
     EXPECT_EQ(label.GetText(), "Jouer");
 
-    std::vector<std::string> errors;
-    const int sink = Log::AddSink([&](const LogEntry& entry) {
-        if (entry.kind == LogKind::Error) errors.emplace_back(entry.text);
+    const std::vector<std::string> errors = ErrorsWhile([&] {
+        words.term = "QUIT";
+        words.Refresh();
     });
-    words.term = "QUIT";
-    words.Refresh();
-    Log::RemoveSink(sink);
     EXPECT_EQ(label.GetText(), "Jouer") << "an unknown term leaves the text";
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Play: no text for the term 'QUIT'"), std::string::npos) << errors[0];
