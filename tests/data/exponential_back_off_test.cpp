@@ -14,17 +14,22 @@ protected:
         for (engine::Object* loop : made) engine::Object::DestroyImmediate(loop);
         EngineTest::TearDown();
     }
+    /// A loop made for the test and destroyed after it.
+    template <class T, class... Args>
+    T& Keep(Args&&... args) {
+        T& loop = engine::New<T>(std::forward<Args>(args)...);
+        made.push_back(&loop);
+        return loop;
+    }
     /// A loop whose attempts answer `answers` in turn, noting when each ran (ms of real time).
     ExponentialBackOff& Loop(std::vector<AsyncResult> answers, int initial, int maximum,
                              float multiplier, int attempts) {
-        auto& loop = engine::New<ExponentialBackOff>(
+        return Keep<ExponentialBackOff>(
             [this, answers](const std::string&, int index) {
                 times.push_back(int(engine::Clock::UnscaledTime() * 1000 + 0.5));
                 return answers[std::min<size_t>(index, answers.size() - 1)];
             },
             initial, maximum, multiplier, "Test", attempts);
-        made.push_back(&loop);
-        return loop;
     }
     static void RunFor(int ms) { RunFrames(ms, 0.001); }
     /// The allocations of `ms` one-millisecond frames (none counted without the allocation hooks).
@@ -106,14 +111,13 @@ TEST_F(ExponentialBackOffTest, AResetAbandonsTheLoopInItsWait) {
 TEST_F(ExponentialBackOffTest, AnAttemptThatNeverEndsTimesOutAndTheNextStarts) {
     auto never = std::make_shared<engine::CompletionSource<AsyncResult>>();
     int attempts = 0;
-    auto& loop = engine::New<ExponentialBackOffAsync>(
+    auto& loop = Keep<ExponentialBackOffAsync>(
         [&](const std::string&, int index) {
             ++attempts;
             return index == 0 ? never->Task()
                               : engine::Task<AsyncResult>::FromResult(AsyncResult::SUCCEEDED);
         },
         20, 20, 1, 50, "Test", 3);
-    made.push_back(&loop);
     const engine::Task<bool> result = loop.Start();
     RunFor(60);
     EXPECT_EQ(attempts, 1);
@@ -129,13 +133,12 @@ TEST_F(ExponentialBackOffTest, AnAttemptThatNeverEndsTimesOutAndTheNextStarts) {
 TEST_F(ExponentialBackOffTest, RetriesWithoutEndKeepOneWaitAndAllocateNothing) {
     int attempts = 0;
     bool online = false;
-    auto& loop = engine::New<ExponentialBackOff>(
+    auto& loop = Keep<ExponentialBackOff>(
         [&](const std::string&, int) {
             ++attempts;
             return online ? AsyncResult::SUCCEEDED : AsyncResult::FAILED_RETRYABLE;
         },
         1, 1, 1, "Test", -1);
-    made.push_back(&loop);
     const engine::Task<bool> result = loop.Start();
     RunFor(100);
     const int before = attempts;
@@ -155,14 +158,13 @@ TEST_F(ExponentialBackOffTest, RetriesWithoutEndKeepOneWaitAndAllocateNothing) {
 TEST_F(ExponentialBackOffTest, AsynchronousRetriesAllocateNothingAndANewStartAbandonsTheOldLoop) {
     int attempts = 0;
     bool online = false;
-    auto& loop = engine::New<ExponentialBackOffAsync>(
+    auto& loop = Keep<ExponentialBackOffAsync>(
         [&](const std::string&, int) {
             ++attempts;
             return engine::Task<AsyncResult>::FromResult(online ? AsyncResult::SUCCEEDED
                                                                 : AsyncResult::FAILED_RETRYABLE);
         },
         1, 1, 1, 5, "Test", -1);
-    made.push_back(&loop);
     const engine::Task<bool> first = loop.Start();
     // The scheduler's lists grow to hold the attempts' time-outs that wait side by side.
     RunFor(3000);
