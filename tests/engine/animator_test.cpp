@@ -84,6 +84,17 @@ protected:
 
 float BodyHeight(SceneObject& champ) { return champ.Find("Body")->GetTransform().LocalScale().y; }
 
+/// Whether a play of `clip` started, and the allocations it made.
+struct CountedPlay {
+    bool started = false;
+    size_t allocations = 0;
+};
+CountedPlay PlayCounted(ClipPlayer& player, const char* clip) {
+    engine::testing::AllocationCounter counter;
+    const bool started = player.Play(clip);
+    return {started, counter.Count()};
+}
+
 TEST_F(AnimatorTest, EventsFireAtTheirTimeOnGameTime) {
     SceneObject& champ = Champ();
     auto& animator = *champ.GetComponent<Animator>();
@@ -204,13 +215,9 @@ TEST_F(AnimatorTest, AClipPlayedAgainKeepsItsBindingsUntilOneOfThemFindsNothing)
     EXPECT_FLOAT_EQ(arm.GetTransform().LocalScale().x, 4);
 
     if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
-    size_t allocations = 0;
-    {
-        engine::testing::AllocationCounter counter;
-        ASSERT_TRUE(player.Play("champ/bump"));
-        allocations = counter.Count();
-    }
-    EXPECT_EQ(allocations, 0u);
+    const CountedPlay play = PlayCounted(player, "champ/bump");
+    ASSERT_TRUE(play.started);
+    EXPECT_EQ(play.allocations, 0u);
     EXPECT_FLOAT_EQ(BodyHeight(champ), 1);
     RunFrames(40);
     EXPECT_FLOAT_EQ(BodyHeight(champ), 2);
@@ -234,13 +241,9 @@ TEST_F(AnimatorTest, APreparedClipMovesNothingAndItsFirstPlayAllocatesNothing) {
         EXPECT_TRUE(log.Contains("clip champ/absent: not found"));
     }
     if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
-    size_t allocations = 0;
-    {
-        engine::testing::AllocationCounter counter;
-        ASSERT_TRUE(player.Play("champ/call_to_action_bump"));
-        allocations = counter.Count();
-    }
-    EXPECT_EQ(allocations, 0u);
+    const CountedPlay play = PlayCounted(player, "champ/call_to_action_bump");
+    ASSERT_TRUE(play.started);
+    EXPECT_EQ(play.allocations, 0u);
     EXPECT_FLOAT_EQ(BodyHeight(champ), 1.5f);
     RunFrames(40);
     EXPECT_FLOAT_EQ(BodyHeight(champ), 2);

@@ -382,6 +382,13 @@ WorldFrame NearRedThenFarGreen() {
     return frame;
 }
 
+/// Draws an empty 16 x 16 screen frame and answers the depth pixels the targets then hold.
+int64_t DepthAfterAScreenFrame(Renderer& renderer) {
+    renderer.BeginFrame(16, 16, Color::Rgb(0x000000));
+    renderer.EndFrame();
+    return renderer.Stats().targetDepthPixels;
+}
+
 // A picture drawn once, or the view of a closed screen, keeps its colour for the canvas and
 // lets its depth buffer go; the next frame drawn into it makes the depth again.
 TEST(GlRenderer, ATargetNotDrawnSinceTheLastScreenFrameLetsItsDepthGoUntilDrawnAgain) {
@@ -392,17 +399,12 @@ TEST(GlRenderer, ATargetNotDrawnSinceTheLastScreenFrameLetsItsDepthGoUntilDrawnA
         renderer.BeginTargetFrame(*target, Color::Rgb(0x000000));
         renderer.DrawWorld(NearRedThenFarGreen());
     };
-    const auto depthAfterScreenFrame = [&] {
-        renderer.BeginFrame(16, 16, Color::Rgb(0x000000));
-        renderer.EndFrame();
-        return renderer.Stats().targetDepthPixels;
-    };
     drawTarget();
-    EXPECT_EQ(depthAfterScreenFrame(), 32 * 16) << "drawn in this frame: its depth stays";
-    EXPECT_EQ(depthAfterScreenFrame(), 0) << "not drawn since the last screen frame";
-    EXPECT_EQ(depthAfterScreenFrame(), 0);
+    EXPECT_EQ(DepthAfterAScreenFrame(renderer), 32 * 16) << "drawn in this frame: its depth stays";
+    EXPECT_EQ(DepthAfterAScreenFrame(renderer), 0) << "not drawn since the last screen frame";
+    EXPECT_EQ(DepthAfterAScreenFrame(renderer), 0);
     drawTarget();
-    EXPECT_EQ(depthAfterScreenFrame(), 32 * 16);
+    EXPECT_EQ(DepthAfterAScreenFrame(renderer), 32 * 16);
     const Color middle = renderer.ReadTexture(*target).Pixel(16, 8);
     EXPECT_GT(middle.r, 0.5f) << "the nearer square stays in front, as a depth buffer keeps it";
     EXPECT_LT(middle.g, 0.2f);
@@ -426,14 +428,10 @@ TEST(GlRenderer, ATemporaryTargetHoldsAStencilBesideItsDepthEachTimeItsDepthIsMa
         EXPECT_EQ(stencil, 8);
         renderer.DrawWorld(NearRedThenFarGreen());
     };
-    const auto screenFrame = [&] {
-        renderer.BeginFrame(16, 16, Color::Rgb(0x000000));
-        renderer.EndFrame();
-        return renderer.Stats().targetDepthPixels;
-    };
     drawTarget();
-    screenFrame();
-    ASSERT_EQ(screenFrame(), 0) << "not drawn since the last screen frame: its depth is gone";
+    DepthAfterAScreenFrame(renderer);
+    ASSERT_EQ(DepthAfterAScreenFrame(renderer), 0)
+        << "not drawn since the last screen frame: its depth is gone";
     drawTarget();
     const Color middle = renderer.ReadTexture(*target).Pixel(16, 8);
     EXPECT_GT(middle.r, 0.5f) << "the nearer square stays in front";

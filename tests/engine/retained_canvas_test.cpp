@@ -74,6 +74,22 @@ Text& Alphabet(SceneObject& parent, std::string name, glm::vec2 size, float font
     return text;
 }
 
+/// A label that stays shown on `page` while screens come and go over it.
+Text& KeptLabel(SceneObject& page) {
+    SceneObject& kept = SceneObject::Create("Kept", TypeOf<RectTransform>(), &page.GetTransform());
+    Rect(kept).SetSizeDelta({400, 100});
+    Text& label = kept.AddComponent<Text>();
+    label.SetText("Kept");
+    return label;
+}
+
+/// What the canvases draw now.
+render::DrawList Drawn() {
+    render::DrawList list;
+    CanvasSystem::Draw(list);
+    return list;
+}
+
 CountingGraphic& Counted(SceneObject& parent, std::string name) {
     SceneObject& object =
         SceneObject::Create(std::move(name), TypeOf<RectTransform>(), &parent.GetTransform());
@@ -265,12 +281,7 @@ TEST_F(RetainedCanvasTest, AtlasPagesThatNoCanvasDrawsFromAreEmptiedAndReused) {
     }
     EXPECT_LE(most, 6u) << "pages are emptied and filled again, not added for ever";
     // What is still shown was kept, or drawn again.
-    const auto quads = [&] {
-        render::DrawList list;
-        CanvasSystem::Draw(list);
-        return list.QuadCount();
-    };
-    EXPECT_GE(quads(), 4u);
+    EXPECT_GE(Drawn().QuadCount(), 4u);
 }
 
 TEST_F(RetainedCanvasTest, PicturesStillShownMoveOffAPageFilledByClosedScreensWhichThenGoes) {
@@ -278,15 +289,11 @@ TEST_F(RetainedCanvasTest, PicturesStillShownMoveOffAPageFilledByClosedScreensWh
     render::TextureAtlas& atlas = render::TextureAtlas::Shared();
     Frames frames;
     SceneObject& page = Canvas("Page");
-    SceneObject& kept = SceneObject::Create("Kept", TypeOf<RectTransform>(), &page.GetTransform());
-    Rect(kept).SetSizeDelta({400, 100});
-    Text& label = kept.AddComponent<Text>();
-    label.SetText("Kept");
+    KeptLabel(page);
     frames.Present();
     const auto pagesDrawn = [&] {
         std::vector<const render::Texture*> pages;
-        render::DrawList list;
-        CanvasSystem::Draw(list);
+        const render::DrawList list = Drawn();
         for (const render::DrawBatch& batch : list.Batches()) {
             for (int i = 0; i < batch.textureCount; ++i) pages.push_back(batch.textures[i]);
         }
@@ -320,9 +327,7 @@ TEST_F(RetainedCanvasTest, ACompactedAtlasHoldsOnOnePageOnlyWhatTheOpenScreensDr
     render::TextureAtlas& atlas = render::TextureAtlas::Shared();
     Frames frames;
     SceneObject& page = Canvas("Page");
-    SceneObject& kept = SceneObject::Create("Kept", TypeOf<RectTransform>(), &page.GetTransform());
-    Rect(kept).SetSizeDelta({400, 100});
-    kept.AddComponent<Text>().SetText("Kept");
+    KeptLabel(page);
     frames.Present();
     const auto rowsTaken = [&] {
         int rows = 0;
@@ -337,12 +342,7 @@ TEST_F(RetainedCanvasTest, ACompactedAtlasHoldsOnOnePageOnlyWhatTheOpenScreensDr
         Object::DestroyImmediate(&screen);
         frames.Present();
     }
-    const auto drawn = [&] {
-        render::DrawList list;
-        CanvasSystem::Draw(list);
-        return list;
-    };
-    const size_t quadsBefore = drawn().QuadCount();
+    const size_t quadsBefore = Drawn().QuadCount();
     ASSERT_GT(rowsTaken(), 1024) << "the closed screens' glyphs fill half a page";
 
     CanvasSystem::CompactAtlas();
@@ -352,7 +352,7 @@ TEST_F(RetainedCanvasTest, ACompactedAtlasHoldsOnOnePageOnlyWhatTheOpenScreensDr
     EXPECT_LT(rows, 100) << "only the glyphs of what is shown were rasterised again";
     // What is shown was built again from the refilled page: every quad samples it within the
     // rows its pictures now take.
-    const render::DrawList list = drawn();
+    const render::DrawList list = Drawn();
     EXPECT_EQ(list.QuadCount(), quadsBefore);
     for (const render::DrawBatch& batch : list.Batches()) {
         for (int i = 0; i < batch.textureCount; ++i) EXPECT_EQ(batch.textures[i], &atlas.Page(0));
