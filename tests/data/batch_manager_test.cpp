@@ -52,6 +52,18 @@ protected:
         managers.push_back(&manager);
         return manager;
     }
+    /// A manager whose processing answers `answer` to every batch.
+    BatchManager<Event>& Answering(BATCH_RESPONSE answer, BatchOptions options,
+                                   const char* name = "Analytics") {
+        auto& manager = engine::New<BatchManager<Event>>(
+            *store,
+            [answer](std::shared_ptr<const Batch<Event>>) {
+                return engine::Task<BATCH_RESPONSE>::FromResult(answer);
+            },
+            std::move(options), name);
+        managers.push_back(&manager);
+        return manager;
+    }
     /// Batches of at most `limit` + 1 entries; a limit of 0 is a manager with a time limit only.
     static BatchOptions Sized(uint32_t limit, uint32_t batches = 100) {
         if (limit == 0) return BatchOptions::WithTimeLimitOnly(60, "events", batches, 0);
@@ -230,13 +242,8 @@ TEST_F(BatchManagerTest, AFlushHandsOnTheStoredBatchWithoutCopyingItsEntries) {
 // room that it keeps: once a first flush has made that room, handing on batches that stay costs
 // the game's thread nothing, and the stored text still counts every attempt.
 TEST_F(BatchManagerTest, AFlushOfBatchesThatStayWorksInRoomItKeeps) {
-    auto& manager = engine::New<BatchManager<Event>>(
-        *store,
-        [](std::shared_ptr<const Batch<Event>>) {
-            return engine::Task<BATCH_RESPONSE>::FromResult(BATCH_RESPONSE::RETRY);
-        },
-        BatchOptions::WithSizeLimitOnly(1, "kept", 100, 0), "Analytics");
-    managers.push_back(&manager);
+    auto& manager =
+        Answering(BATCH_RESPONSE::RETRY, BatchOptions::WithSizeLimitOnly(1, "kept", 100, 0));
     for (int i = 0; i < 6; ++i)
         manager.AddToBatch({"an event whose name does not fit in a short string", i});
     ASSERT_EQ(manager.BatchIds().size(), 3u);
@@ -267,13 +274,8 @@ TEST_F(BatchManagerTest, AFlushOfBatchesThatStayWorksInRoomItKeeps) {
 // the store's delayed write made on the disk worker, and once a first round has made the room
 // for it, a round costs the game's thread nothing.
 TEST_F(BatchManagerTest, AFlushThatSendsItsBatchesAwayDeletesAndListsThemInRoomItKeeps) {
-    auto& manager = engine::New<BatchManager<Event>>(
-        *store,
-        [](std::shared_ptr<const Batch<Event>>) {
-            return engine::Task<BATCH_RESPONSE>::FromResult(BATCH_RESPONSE::REMOVE);
-        },
-        BatchOptions::WithSizeLimitOnly(1, "sent", 100, 0), "Analytics");
-    managers.push_back(&manager);
+    auto& manager =
+        Answering(BATCH_RESPONSE::REMOVE, BatchOptions::WithSizeLimitOnly(1, "sent", 100, 0));
     const auto written = [] {
         RunFrames(60);  // past the store's delayed write
         while (engine::Workers::InFlight() > 0) {
@@ -340,13 +342,8 @@ TEST_F(BatchManagerTest, BatchesOfTheEarlierLayoutJoinTheQueueOnce) {
 TEST_F(BatchManagerTest, ABatchThatNoListHoldsIsTakenBackAtStart) {
     auto& manager = Manager(Sized(5));
     const std::string kept = manager.AddToBatch({"kept", 1});
-    auto& other = engine::New<BatchManager<Event>>(
-        *store,
-        [](std::shared_ptr<const Batch<Event>>) {
-            return engine::Task<BATCH_RESPONSE>::FromResult(BATCH_RESPONSE::RETRY);
-        },
-        BatchOptions::WithSizeLimitOnly(5, "others", 100, 0), "Other");
-    managers.push_back(&other);
+    auto& other = Answering(BATCH_RESPONSE::RETRY,
+                            BatchOptions::WithSizeLimitOnly(5, "others", 100, 0), "Other");
     const std::string othersBatch = other.AddToBatch({"other", 2});
     const std::string lookalike(32, 'a');
     store->SetStringInFile(lookalike, "not a batch");
