@@ -25,6 +25,14 @@ constexpr int kPage = 64;
 const Image kTall(40, 40);
 const Image kWide(30, 20);
 
+/// An atlas of such pages that notes each page it empties in `Forgotten()`, noted afresh.
+struct NotingAtlas : TextureAtlas {
+    NotingAtlas() : TextureAtlas(kPage) {
+        Forgotten().clear();
+        AddEmptiedListener(NoteForgotten);
+    }
+};
+
 TEST(TextureAtlas, LetsGoOfTheEmptiedPagesThatNothingDrawsFromAndKeepsThoseInUse) {
     TextureAtlas atlas(kPage);
     std::vector<AtlasRegion> regions;
@@ -44,9 +52,7 @@ TEST(TextureAtlas, LetsGoOfTheEmptiedPagesThatNothingDrawsFromAndKeepsThoseInUse
 }
 
 TEST(TextureAtlas, MovesThePicturesInUseOffOlderPagesWhileTheNewestHasRoomAndThenLetsThemGo) {
-    TextureAtlas atlas(kPage);
-    atlas.AddEmptiedListener(NoteForgotten);
-    Forgotten().clear();
+    NotingAtlas atlas;
     const AtlasRegion old = atlas.Add(kTall);
     // A small picture that fits neither beside nor under the tall one opens a second page.
     const AtlasRegion small = atlas.Add(kWide);
@@ -66,8 +72,7 @@ TEST(TextureAtlas, MovesThePicturesInUseOffOlderPagesWhileTheNewestHasRoomAndThe
 }
 
 TEST(TextureAtlas, StopsMovingPicturesThatCameBackToAnOlderPageUntilThePagesInUseChange) {
-    TextureAtlas atlas(kPage);
-    atlas.AddEmptiedListener(NoteForgotten);
+    NotingAtlas atlas;
     const AtlasRegion old = atlas.Add(kTall);
     const AtlasRegion small = atlas.Add(kWide);
     ASSERT_TRUE(atlas.Collect({old.page, small.page}).picturesInUseMoved);
@@ -90,9 +95,7 @@ TEST(TextureAtlas, StopsMovingPicturesThatCameBackToAnOlderPageUntilThePagesInUs
 }
 
 TEST(TextureAtlas, CompactingEmptiesEveryPageAndKeepsTheFirstForWhatIsDrawnNext) {
-    TextureAtlas atlas(kPage);
-    atlas.AddEmptiedListener(NoteForgotten);
-    Forgotten().clear();
+    NotingAtlas atlas;
     const AtlasRegion first = atlas.Add(kTall);
     const AtlasRegion second = atlas.Add(kTall);
     ASSERT_EQ(atlas.PageCount(), 2u);
