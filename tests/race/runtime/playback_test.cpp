@@ -23,6 +23,7 @@
 #include "race/generation/track/runtime_race_generator.h"
 #include "race/generation/waygates/way_gate.h"
 #include "race/opponents/character_data.h"
+#include "race/race_fixture.h"
 #include "race/runtime/characters/character_events.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race_manager.h"
@@ -73,16 +74,9 @@ protected:
     std::vector<engine::Ref<Character>> Racers(const std::vector<float>& runSpeeds) {
         std::vector<engine::Ref<Character>> racers;
         for (size_t i = 0; i < runSpeeds.size(); ++i) {
-            engine::SceneObject& object = engine::SceneObject::Create("Racer" + std::to_string(i));
-            Character& character = object.AddComponent<Character>();
-            object.AddComponent<DeterministicCharacterMovement>();
-            character.deterministicCharacterMovement =
-                object.GetComponent<DeterministicCharacterMovement>();
-            character.isPlayer = i == 0;
-            auto data = std::make_shared<CharacterData>();
-            data->SetSpeed(runSpeeds[i], 4 + float(i), 3 + 0.5f * float(i), 6 - float(i));
-            character.SetLinkedCharacterData(data);
-            racers.emplace_back(&character);
+            const float n = float(i);
+            const auto data = testing::Speeds(runSpeeds[i], 4 + n, 3 + 0.5f * n, 6 - n);
+            racers.emplace_back(&testing::MakeRacer(int(i), data));
         }
         return racers;
     }
