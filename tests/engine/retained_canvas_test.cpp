@@ -74,13 +74,13 @@ Text& Alphabet(SceneObject& parent, std::string name, glm::vec2 size, float font
     return text;
 }
 
-/// A label that stays shown on `page` while screens come and go over it.
-Text& KeptLabel(SceneObject& page) {
+/// A canvas "Page" holding a label that stays shown while screens come and go over it.
+SceneObject& PageWithAKeptLabel() {
+    SceneObject& page = Canvas("Page");
     SceneObject& kept = SceneObject::Create("Kept", TypeOf<RectTransform>(), &page.GetTransform());
     Rect(kept).SetSizeDelta({400, 100});
-    Text& label = kept.AddComponent<Text>();
-    label.SetText("Kept");
-    return label;
+    kept.AddComponent<Text>().SetText("Kept");
+    return page;
 }
 
 /// What the canvases draw now.
@@ -288,8 +288,7 @@ TEST_F(RetainedCanvasTest, PicturesStillShownMoveOffAPageFilledByClosedScreensWh
     Screen::SetSize(kScreen);
     render::TextureAtlas& atlas = render::TextureAtlas::Shared();
     Frames frames;
-    SceneObject& page = Canvas("Page");
-    KeptLabel(page);
+    SceneObject& page = PageWithAKeptLabel();
     frames.Present();
     const auto pagesDrawn = [&] {
         std::vector<const render::Texture*> pages;
@@ -326,8 +325,7 @@ TEST_F(RetainedCanvasTest, ACompactedAtlasHoldsOnOnePageOnlyWhatTheOpenScreensDr
     Screen::SetSize(kScreen);
     render::TextureAtlas& atlas = render::TextureAtlas::Shared();
     Frames frames;
-    SceneObject& page = Canvas("Page");
-    KeptLabel(page);
+    SceneObject& page = PageWithAKeptLabel();
     frames.Present();
     const auto rowsTaken = [&] {
         int rows = 0;
