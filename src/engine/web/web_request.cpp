@@ -432,27 +432,35 @@ std::string LocalHostOf(const std::string& url) {
     return local;
 }
 
-/// Sets the transfer's route to the local server for an address on quorvane.localhost, none
-/// for any other address; throws std::runtime_error when the address needs a server that is not
-/// known. The route is made again only when the address or the server has changed since.
-void Route(Transfer& transfer) {
+/// Makes the transfer's route to the local server for an address on quorvane.localhost, none for
+/// any other address, when the server's address is known; answers that address. The route is
+/// made again only when the server has moved since.
+std::optional<std::string> PrepareRoute(Transfer& transfer) {
     if (!transfer.routeParsed) {
         transfer.routeHost = LocalHostOf(transfer.url);
         transfer.routeParsed = true;
         transfer.routeAddress.clear();
         transfer.connectTo.clear();
     }
-    if (transfer.routeHost.empty()) return;
-    const std::optional<std::string> address = WebRouting::LocalServerAddress();
+    if (transfer.routeHost.empty()) return std::nullopt;
+    std::optional<std::string> address = WebRouting::LocalServerAddress();
     if (!address) {
         transfer.connectTo.clear();
         transfer.routeAddress.clear();
-        throw std::runtime_error(
-            fmt::format("cannot reach {}: the local server is not running", transfer.url));
+        return std::nullopt;
     }
-    if (!transfer.connectTo.empty() && *address == transfer.routeAddress) return;
+    if (!transfer.connectTo.empty() && *address == transfer.routeAddress) return address;
     transfer.routeAddress = *address;
     transfer.connectTo = fmt::format("{}::{}", transfer.routeHost, *address);
+    return address;
+}
+
+/// Sets the transfer's route as `PrepareRoute` does; throws std::runtime_error when the address
+/// needs a server that is not known.
+void Route(Transfer& transfer) {
+    if (PrepareRoute(transfer) || transfer.routeHost.empty()) return;
+    throw std::runtime_error(
+        fmt::format("cannot reach {}: the local server is not running", transfer.url));
 }
 
 }  // namespace
@@ -472,6 +480,9 @@ WebRequest::WebRequest(WebMethod method, std::string url)
     : _transfer(std::make_shared<Transfer>()) {
     _transfer->method = method;
     _transfer->url = std::move(url);
+    // Made with the request rather than at its first send: a request kept to be sent later, an
+    // upload's, then sends without allocating.
+    PrepareRoute(*_transfer);
 }
 
 WebRequest::WebRequest(WebRequest&& other) noexcept = default;
