@@ -7,6 +7,7 @@
 
 #include "engine/app/loop.h"
 #include "engine/async/scheduler.h"
+#include "engine/async/task_end.h"
 #include "engine/base/log.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
@@ -24,7 +25,11 @@ constexpr const char* kPartners = "http://quorvane.localhost/partners/";
 engine::Task<engine::WebResponse> Post(std::string partner, std::string kind, std::string body) {
     engine::WebRequest request = engine::WebRequest::Post(kPartners + partner + "/" + kind,
                                                           std::move(body), "application/json");
-    engine::WebResponse response = co_await request.Send();
+    const engine::Task<engine::WebResponse> sent = request.Send();
+    // The answer moves out of its task: awaiting it would copy its body and headers.
+    co_await engine::Ended(sent);
+    if (!sent.IsSucceeded()) co_return co_await sent;
+    engine::WebResponse response = std::move(*sent.State()->value);
     if (!response.IsSuccess() || response.status != 200)
         engine::Log::Warning("The " + partner + " partner refused a " + kind + " (" +
                                  std::to_string(response.status) + ")",
