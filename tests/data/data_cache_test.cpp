@@ -150,6 +150,77 @@ TEST_F(DataCacheTest, AnUploadAfterTheFirstAllocatesNothingOnTheGameThread) {
     EXPECT_EQ(ServerItems()["race.coins"], "104");
 }
 
+// The session's first upload often lands in a race, after the quiet period that follows the
+// start: the start makes its room (the body's, the request's, the answer reader's, the kept
+// keys'), so that from the marking's frame to the answer read it costs the game's thread no
+// allocation.
+TEST_F(DataCacheTest, TheSessionsFirstUploadAllocatesNothingOnTheGameThreadOnceTheStartIsOver) {
+    ASSERT_EQ(Launch().Status(), ServiceStatus::SUCCESS);
+    DataCacheController& controller = *cache->Controller();
+    // The frames of a game that has run a while: what makes itself on the first moving frames
+    // (the physics world, the settings that wait for the store) is made.
+    RunFrames(3, 0.1);
+    server->ClearRequests();
+    json expected = json::object();
+    for (int i = 0; i < 20; ++i) {
+        const std::string key = "race.stat." + std::to_string(i) + ".of.the.season";
+        EXPECT_TRUE(cache->SetInt(key, 100 + i, true));
+        expected[key] = std::to_string(100 + i);
+    }
+    const std::string lap(3000, 'l');
+    EXPECT_TRUE(cache->SetStringInFile("race.best.lap.of.the.season", lap, true));
+    expected["race.best.lap.of.the.season"] = lap;
+    RunFrames(1, 0);  // the marking's frame, which stores the list of keys at its end
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!controller.DirtyKeys().empty() && std::chrono::steady_clock::now() < until) {
+            RunFrames(1, 0.1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        allocations = counter.Count();
+    }
+    ASSERT_TRUE(controller.DirtyKeys().empty()) << "the upload did not end";
+    if (engine::testing::AllocationCounter::Available())
+        EXPECT_EQ(allocations, 0u) << "the first upload allocated on the game thread";
+    const auto uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(ItemsOf(uploads[0]), expected);
+    EXPECT_EQ(ServerItems()["race.best.lap.of.the.season"], lap);
+}
+
+// After an upload the list of dirty keys is empty, in memory and in the store, and forgetting
+// its keys allocates nothing however many there were; the list stored next holds the keys marked
+// since and nothing of the uploaded ones.
+TEST_F(DataCacheTest, AnUploadEmptiesTheDirtyListWithoutAllocatingAndTheNextStoreHoldsOnlyNewKeys) {
+    ASSERT_EQ(Launch().Status(), ServiceStatus::SUCCESS);
+    DataCacheController& controller = *cache->Controller();
+    const std::string marks = DataCacheController::DIRTY_KEYS_CACHE_KEY;
+    const auto stored = [&] { return local->GetStringFromFile(marks).value_or(""); };
+    for (int i = 0; i < 40; ++i) cache->SetInt("uploaded.key." + std::to_string(i), i, true);
+    RunFrames(1, 0);
+    EXPECT_NE(stored().find("\"uploaded.key.39\""), std::string::npos);
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        controller.ClearDirtyKeys();
+        allocations = counter.Count();
+    }
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    EXPECT_TRUE(controller.DirtyKeys().empty());
+    RunFrames(1, 0);
+    EXPECT_EQ(stored().find("uploaded.key"), std::string::npos) << stored();
+
+    cache->SetInt("marked.after.the.upload", 1, true);
+    RunFrames(1, 0);
+    EXPECT_NE(stored().find("\"marked.after.the.upload\""), std::string::npos);
+    EXPECT_EQ(stored().find("uploaded.key"), std::string::npos) << stored();
+    ASSERT_EQ(Launch().Status(), ServiceStatus::SUCCESS);
+    ASSERT_EQ(cache->Controller()->DirtyKeys().size(), 1u);
+    EXPECT_EQ(cache->Controller()->DirtyKeys()[0].key, "marked.after.the.upload");
+}
+
 // A race's finish marks its keys on a frame of the race: once they were marked and uploaded
 // before, marking them, or marking a key again, costs that frame no allocation.
 TEST_F(DataCacheTest, MarkingAKeyAgainOrOneUploadedBeforeAllocatesNothing) {

@@ -96,6 +96,18 @@ networking::ApiRequestPtr ZemApiV2Client::Prepare(AuthenticationType type, engin
     return request;
 }
 
+void ZemApiV2Client::KeepJsonRequest(AuthenticationType type, engine::WebMethod method,
+                                     std::string_view url, size_t bodyRoom) {
+    RequestPtr request = TakeRequest(method, url);
+    if (ReadToken(type)) Authorize(*request);
+    if (request->request.Body().capacity() < bodyRoom) {
+        std::string room;
+        room.reserve(bodyRoom);
+        request->request.SetBody(std::move(room), "application/json");
+    }
+    ReturnRequest(std::move(request));
+}
+
 engine::Task<networking::ApiRequestPtr> ZemApiV2Client::SendQueryRequest(
     engine::WebMethod method, AuthenticationType type, std::string_view url,
     std::optional<RequestMap> body, std::optional<RequestMap> headers, bool debug) {

@@ -113,6 +113,12 @@ public:
 protected:
     ZemApiV2Client() = default;
 
+    /// Makes ahead the request that a JSON send of this method and address will be sent in:
+    /// authorized with the token of the moment and with room for a body of `bodyRoom` bytes, so
+    /// that its first send allocates no more than the next ones.
+    void KeepJsonRequest(AuthenticationType type, engine::WebMethod method, std::string_view url,
+                         size_t bodyRoom);
+
 private:
     using RequestPtr = networking::ApiRequestPtr;
 

@@ -145,6 +145,7 @@ engine::Task<ServiceInitializationResponse> DataCache::AsyncInit() {
         if (!_wasAbleToFetchData && _onlineChecker) co_await _onlineChecker->IsOnline();
     }
     _dataCachePatcher->ApplyPatches();
+    if (_dataCacheController) _dataCacheController->PrepareUpload();
     if (config.UploadDataAfterUnfocus()) Listen(true);
     co_return ServiceInitializationResponse::Success();
 }

@@ -28,6 +28,12 @@ namespace {
 
 constexpr const char* kEmitter = "DataCacheController";
 constexpr const char* kInventoryKey = "PlayerInventory.Inventory";
+// The room made at the start for a session's uploads: dirty keys and their kept texts, a
+// key's text, a value's text and the body. An upload beyond it grows it once.
+constexpr size_t kKeysRoom = 64;
+constexpr size_t kKeyTextRoom = 128;
+constexpr size_t kValueRoom = 4096;
+constexpr size_t kBodyRoom = 16384;
 constexpr double kFloatMax = 3.4028234663852886e38;
 // The double whose bit pattern is 100: any remainder above it is a fraction.
 constexpr double kSmallestFraction = 4.94e-322;
@@ -97,6 +103,13 @@ engine::Task<GetPlayerDataResponse> DataCacheAPIClient::GetPlayerData() {
         backend::apiv2::AuthenticationType::Player, BaseUrl() + "/players-data", std::move(query));
 }
 
+void DataCacheAPIClient::PrepareUpload(size_t bodyRoom) {
+    KeepJsonRequest(backend::apiv2::AuthenticationType::Player, engine::WebMethod::Post, BulkUrl(),
+                    bodyRoom);
+    // The answer's reader lists the record's fields on its first read.
+    engine::TypeOf<UpsertPlayerDataResponse>().Fields();
+}
+
 engine::Task<UpsertPlayerDataResponse> DataCacheAPIClient::UpsertPlayerData(
     UpsertPlayerDataParams params) {
     co_return co_await UpsertPlayerDataJson(engine::ToJson(params));
@@ -137,6 +150,9 @@ DataCacheController::DataCacheController(DataCacheLocal& local,
                                          backend::login::ZemLogin* login,
                                          DataCacheAPIClient& client)
     : _dataCacheLocal(&local), _onlineChecker(online), _zemLogin(login), _apiClient(&client) {
+    _dirtyKeys.reserve(kKeysRoom);
+    _spareKeys.reserve(kKeysRoom);
+    _noDirtyKeys = std::make_shared<std::vector<DirtyKey>>();
     const DataCacheOnlineConfig& config = Config();
     DebouncedProcessor& processor =
         engine::New<DebouncedProcessor>([this] { return PerformSaveAction(); },
@@ -185,12 +201,19 @@ void DataCacheController::StoreDirtyKeys() {
     if (!_dirtyKeysChanged || !_dataCacheLocal) return;
     _dirtyKeysChanged = false;
     if (_dirtyKeys.empty()) {
-        if (!_noDirtyKeys) _noDirtyKeys = std::make_shared<std::vector<DirtyKey>>();
         _dataCacheLocal->SetObject(DIRTY_KEYS_CACHE_KEY, _noDirtyKeys);
         return;
     }
-    _dataCacheLocal->SetObject(DIRTY_KEYS_CACHE_KEY,
-                               std::make_shared<std::vector<DirtyKey>>(_dirtyKeys));
+    // A list someone else still reads (a caller of the store's getter) is left to them.
+    if (!_storedKeys || _storedKeys.use_count() > 2)
+        _storedKeys = std::make_shared<std::vector<DirtyKey>>();
+    std::vector<DirtyKey>& stored = *_storedKeys;
+    stored.resize(_dirtyKeys.size());
+    for (size_t i = 0; i < _dirtyKeys.size(); ++i) {
+        stored[i].key.assign(_dirtyKeys[i].key);
+        stored[i].type = _dirtyKeys[i].type;
+    }
+    _dataCacheLocal->SetObject(DIRTY_KEYS_CACHE_KEY, _storedKeys);
 }
 
 void DataCacheController::ClearDirtyKeys() {
@@ -210,6 +233,24 @@ void DataCacheController::Dispose() {
 }
 
 void DataCacheController::OnDestroyed() { StoreDirtyKeys(); }
+
+void DataCacheController::PrepareUpload() {
+    // The upload's coroutines run once without sending, through the processor as the quiet
+    // period runs them: their frames' blocks then wait in the pool and their owners have room
+    // to list them. That closes the quiet period begun by the fetch; a new one begins for the
+    // keys already dirty.
+    _dryRun = true;
+    InBackground(_saveDebouncedProcessor->ProcessNow());
+    _dryRun = false;
+    if (!_dirtyKeys.empty()) RequestUpload(false);
+    engine::TypeOf<DataItem>().Fields();
+    const size_t body = UploadBody().size();
+    _body.reserve(std::max(kBodyRoom, 2 * body));
+    // The longest value written had its room made in passing.
+    _item.data.reserve(std::max(kValueRoom, 2 * _item.data.capacity()));
+    _item.dataKey.reserve(std::max(kKeyTextRoom, 2 * _item.dataKey.capacity()));
+    if (_apiClient) _apiClient->PrepareUpload(_body.capacity());
+}
 
 void DataCacheController::RequestUpload(bool now) {
     DebouncedProcessor& processor = *_saveDebouncedProcessor;
@@ -304,25 +345,27 @@ bool DataCacheController::ReadValue(const DirtyKey& dirty) {
     }
 }
 
-const std::string& DataCacheController::UploadBody() {
-    // The parts around the items, cut once from what the registry writes for no items, and
-    // again when the application's entity changes.
+bool DataCacheController::CutBodyParts() {
     const app_id::ApplicationIdSettings* settings = app_id::ApplicationIdSettings::Instance();
     const std::string_view entityId = settings ? std::string_view(settings->EntityId()) : "";
-    if (_bodyHead.empty() || entityId != _bodyEntityId) {
-        const UpsertPlayerDataParams empty{std::vector<DataItem>()};
-        const std::string whole = engine::ToJson(empty);
-        const size_t items = whole.rfind("[]");
-        if (items == std::string::npos) {
-            std::vector<DataItem> list;
-            for (const DirtyKey& dirty : _dirtyKeys)
-                list.emplace_back(dirty.key, ValueText(dirty).value_or(""));
-            _body = engine::ToJson(UpsertPlayerDataParams(std::move(list)));
-            return _body;
-        }
-        _bodyHead = whole.substr(0, items + 1);
-        _bodyTail = whole.substr(items + 1);
-        _bodyEntityId = empty.entityId;
+    if (!_bodyHead.empty() && entityId == _bodyEntityId) return true;
+    const UpsertPlayerDataParams empty{std::vector<DataItem>()};
+    const std::string whole = engine::ToJson(empty);
+    const size_t items = whole.rfind("[]");
+    if (items == std::string::npos) return false;
+    _bodyHead = whole.substr(0, items + 1);
+    _bodyTail = whole.substr(items + 1);
+    _bodyEntityId = empty.entityId;
+    return true;
+}
+
+const std::string& DataCacheController::UploadBody() {
+    if (!CutBodyParts()) {
+        std::vector<DataItem> list;
+        for (const DirtyKey& dirty : _dirtyKeys)
+            list.emplace_back(dirty.key, ValueText(dirty).value_or(""));
+        _body = engine::ToJson(UpsertPlayerDataParams(std::move(list)));
+        return _body;
     }
     // The body's room is kept from one upload to the next.
     std::string& body = _body;
@@ -339,8 +382,16 @@ const std::string& DataCacheController::UploadBody() {
 }
 
 engine::Task<bool> DataCacheController::PerformSave() {
+    if (_dryRun) co_return false;
     if (!_zemLogin || !_zemLogin->IsAuthenticated()) co_return false;
-    if (_onlineChecker && !co_await _onlineChecker->IsOnline()) co_return false;
+    if (_onlineChecker) {
+        // A status the checker trusts is read without a coroutine; only a due check waits.
+        std::optional<backend::connectivity::OnlineStatus> status;
+        const bool online = _onlineChecker->TryGetCurrentStatus(status)
+                                ? *status == backend::connectivity::OnlineStatus::ONLINE
+                                : co_await _onlineChecker->IsOnline();
+        if (!online) co_return false;
+    }
     const size_t count = _dirtyKeys.size();
     if (count == 0) co_return true;
     try {

@@ -36,6 +36,10 @@ public:
     /// The base address of the player-data routes, read for every request.
     static const std::string& BaseUrl();
 
+    /// Makes ahead what an upload's first send would make: its request, with room for a body
+    /// of `bodyRoom` bytes and the player's token, and the reader of its answer.
+    void PrepareUpload(size_t bodyRoom);
+
     engine::Task<GetPlayerDataResponse> GetPlayerData();
     engine::Task<UpsertPlayerDataResponse> UpsertPlayerData(UpsertPlayerDataParams params);
     /// The same for the parameters' JSON text, written by the caller and read before the call
@@ -83,6 +87,10 @@ public:
     engine::Task<bool> DeleteCurrentAccount(bool offlineMode, bool keepLocalData = false);
     /// Stops a pending quiet-period wait.
     void Dispose();
+    /// Makes the room the next upload needs: the upload often lands in a race, whose frames
+    /// must not allocate. The body is written once for the keys dirty now and given twice its
+    /// room; the client makes its request. Called once the start has merged the back end's data.
+    void PrepareUpload();
 
     /// Forgets every dirty key, in memory and on disk.
     void ClearDirtyKeys();
@@ -111,6 +119,9 @@ private:
     engine::Task<void> PerformSaveAction();
     engine::Task<bool> PerformSave();
     std::optional<std::string> ValueText(const DirtyKey& dirty);
+    /// Cuts the parts around the items from what the registry writes for no items, again when
+    /// the application's entity changes; false when that text has no item list.
+    bool CutBodyParts();
     /// The upload's body for the dirty keys, written as `engine::ToJson` writes their
     /// `UpsertPlayerDataParams`: each value read into kept room rather than copied into a list.
     const std::string& UploadBody();
@@ -131,6 +142,7 @@ private:
     static constexpr size_t kNotDirty = size_t(-1);
     bool _dirtyKeysChanged = false;
     bool _storeScheduled = false;
+    bool _dryRun = false;  // an upload started meanwhile ends at once, sending nothing
     // The upload's room: one item written at a time, the parts around the items, the size of
     // the last body.
     DataItem _item;
@@ -141,6 +153,9 @@ private:
     // The list stored once no key is dirty, shared by every store of it: an upload's end
     // stores no new one.
     std::shared_ptr<std::vector<DirtyKey>> _noDirtyKeys;
+    // The last list of dirty keys stored, written over for the next store while only the store
+    // and this controller hold it.
+    std::shared_ptr<std::vector<DirtyKey>> _storedKeys;
 };
 
 /// How a value text of the player's data is stored on the device, told from its form.
