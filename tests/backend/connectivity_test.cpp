@@ -148,6 +148,45 @@ TEST_F(ConnectivityTest, ALateAnswerCostsTheWaitingFramesNothingAndTheTimeOutEnd
     EXPECT_EQ(cancelled.Result().Result, PingResult::Cancelled);
 }
 
+// The online checker pings every few seconds while the game runs (through a leaderboard, a
+// race): once warm, its rounds (the wait, the ping and its answer, the status read) cost the
+// game's thread no allocation.
+TEST_F(ConnectivityTest, ThePingsRoundsAllocateNothingOnceWarm) {
+    connectivity::OnlineCheckerConfig* config = connectivity::OnlineCheckerConfig::Instance();
+    ASSERT_NE(config, nullptr);
+    const float interval = config->refreshInterval;
+    config->refreshInterval = 0.2f;
+    PingProxyService& proxy = engine::New<PingProxyService>();
+    OnlineCheckerService& checker = engine::New<OnlineCheckerService>();
+    checker.UsePingProxy(&proxy);
+    Await(checker.AsyncInit());
+    config->refreshInterval = interval;
+    ASSERT_TRUE(checker.TryIsOnline());
+
+    // Frames move the clock by the real time that passed, as the game's do.
+    const auto run = [&](double seconds) {
+        using Clock = std::chrono::steady_clock;
+        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+        auto last = Clock::now();
+        while (Clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const auto now = Clock::now();
+            RunFrames(1, std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+    };
+    run(0.5);  // the first rounds make the room the next ones reuse
+    const size_t before = Pings();
+    const bool counts = engine::testing::AllocationCounter::Available();
+    engine::testing::AllocationCounter counter;
+    run(1.2);
+    const size_t allocations = counts ? counter.Count() : 0;
+    EXPECT_GE(Pings() - before, 3u) << "the rounds went on";
+    EXPECT_EQ(allocations, 0u) << "a ping's round allocated on the game thread";
+    EXPECT_TRUE(checker.TryIsOnline());
+    checker.ResetService();
+}
+
 class Queued : public engine::Object {
 public:
     int runs = 0;
