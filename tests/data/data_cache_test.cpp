@@ -152,42 +152,48 @@ TEST_F(DataCacheTest, AnUploadAfterTheFirstAllocatesNothingOnTheGameThread) {
 
 // The session's first upload often lands in a race, after the quiet period that follows the
 // start: the start makes its room (the body's, the request's, the answer reader's, the kept
-// keys'), so that from the marking's frame to the answer read it costs the game's thread no
-// allocation.
+// keys') and the frames that mark keys make it grow, so that from the last marking's frame to
+// the answer read it costs the game's thread no allocation, for a few keys as for more keys and
+// a longer text than the start made room for.
 TEST_F(DataCacheTest, TheSessionsFirstUploadAllocatesNothingOnTheGameThreadOnceTheStartIsOver) {
-    ASSERT_EQ(Launch().Status(), ServiceStatus::SUCCESS);
-    DataCacheController& controller = *cache->Controller();
-    // The frames of a game that has run a while: what makes itself on the first moving frames
-    // (the physics world, the settings that wait for the store) is made.
-    RunFrames(3, 0.1);
-    server->ClearRequests();
-    json expected = json::object();
-    for (int i = 0; i < 20; ++i) {
-        const std::string key = "race.stat." + std::to_string(i) + ".of.the.season";
-        EXPECT_TRUE(cache->SetInt(key, 100 + i, true));
-        expected[key] = std::to_string(100 + i);
-    }
-    const std::string lap(3000, 'l');
-    EXPECT_TRUE(cache->SetStringInFile("race.best.lap.of.the.season", lap, true));
-    expected["race.best.lap.of.the.season"] = lap;
-    RunFrames(1, 0);  // the marking's frame, which stores the list of keys at its end
-    size_t allocations = 0;
-    {
-        engine::testing::AllocationCounter counter;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!controller.DirtyKeys().empty() && std::chrono::steady_clock::now() < until) {
-            RunFrames(1, 0.1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (const int keys : {3, 150}) {
+        SCOPED_TRACE(keys);
+        ASSERT_EQ(Launch().Status(), ServiceStatus::SUCCESS);
+        DataCacheController& controller = *cache->Controller();
+        // The frames of a game that has run a while: what makes itself on the first moving
+        // frames (the physics world, the settings that wait for the store) is made.
+        RunFrames(3, 0.1);
+        server->ClearRequests();
+        json expected = json::object();
+        for (int i = 0; i < keys; ++i) {
+            const std::string key = "race.stat." + std::to_string(i) + ".of.the.season";
+            EXPECT_TRUE(cache->SetInt(key, 100 + i + keys, true));
+            expected[key] = std::to_string(100 + i + keys);
+            // Each marking's frame stores the list of keys at its end.
+            if (i % 50 == 49) RunFrames(1, 0);
         }
-        allocations = counter.Count();
+        const std::string lap(size_t(keys) * 200, 'l');
+        EXPECT_TRUE(cache->SetStringInFile("race.best.lap.of.the.season", lap, true));
+        expected["race.best.lap.of.the.season"] = lap;
+        RunFrames(1, 0);
+        size_t allocations = 0;
+        {
+            engine::testing::AllocationCounter counter;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!controller.DirtyKeys().empty() && std::chrono::steady_clock::now() < until) {
+                RunFrames(1, 0.1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            allocations = counter.Count();
+        }
+        ASSERT_TRUE(controller.DirtyKeys().empty()) << "the upload did not end";
+        if (engine::testing::AllocationCounter::Available())
+            EXPECT_EQ(allocations, 0u) << "the first upload allocated on the game thread";
+        // The server lists no more than the start of a long body: what it stored tells.
+        EXPECT_EQ(Uploads().size(), 1u);
+        const json stored = ServerItems();
+        for (const auto& [key, value] : expected.items()) EXPECT_EQ(stored[key], value) << key;
     }
-    ASSERT_TRUE(controller.DirtyKeys().empty()) << "the upload did not end";
-    if (engine::testing::AllocationCounter::Available())
-        EXPECT_EQ(allocations, 0u) << "the first upload allocated on the game thread";
-    const auto uploads = Uploads();
-    ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_EQ(ItemsOf(uploads[0]), expected);
-    EXPECT_EQ(ServerItems()["race.best.lap.of.the.season"], lap);
 }
 
 // After an upload the list of dirty keys is empty, in memory and in the store, and forgetting

@@ -194,6 +194,9 @@ void DataCacheController::SaveDirtyKeys() {
             if (!self) return;
             self->_storeScheduled = false;
             self->StoreDirtyKeys();
+            // The upload's room follows the markings at the end of their frame, rather than
+            // in the upload's.
+            if (self->_roomMade) self->MakeRoom();
         });
 }
 
@@ -244,12 +247,22 @@ void DataCacheController::PrepareUpload() {
     _dryRun = false;
     if (!_dirtyKeys.empty()) RequestUpload(false);
     engine::TypeOf<DataItem>().Fields();
+    MakeRoom();
+}
+
+void DataCacheController::MakeRoom() {
+    _roomMade = true;
+    // After an upload every dirty key waits among the spare ones.
+    const size_t keys = _dirtyKeys.size() + _spareKeys.size();
+    _dirtyKeys.reserve(std::max(kKeysRoom, 2 * _dirtyKeys.size()));
+    _spareKeys.reserve(std::max(kKeysRoom, 2 * keys));
     const size_t body = UploadBody().size();
     _body.reserve(std::max(kBodyRoom, 2 * body));
-    // The longest value written had its room made in passing.
-    _item.data.reserve(std::max(kValueRoom, 2 * _item.data.capacity()));
-    _item.dataKey.reserve(std::max(kKeyTextRoom, 2 * _item.dataKey.capacity()));
-    if (_apiClient) _apiClient->PrepareUpload(_body.capacity());
+    _item.data.reserve(std::max(kValueRoom, 2 * _longestValue));
+    _item.dataKey.reserve(std::max(kKeyTextRoom, 2 * _longestKey));
+    // A request in flight is the upload's own: the next takes it back with its room.
+    if (_apiClient && !_saveDebouncedProcessor->IsRunning())
+        _apiClient->PrepareUpload(_body.capacity());
 }
 
 void DataCacheController::RequestUpload(bool now) {
@@ -374,6 +387,8 @@ const std::string& DataCacheController::UploadBody() {
         const DirtyKey& dirty = _dirtyKeys[i];
         ReadValue(dirty);
         _item.dataKey.assign(dirty.key);
+        _longestValue = std::max(_longestValue, _item.data.size());
+        _longestKey = std::max(_longestKey, dirty.key.size());
         if (i > 0) body += ',';
         engine::AppendJsonValue(body, &_item, engine::TypeOf<DataItem>());
     }

@@ -89,7 +89,8 @@ public:
     void Dispose();
     /// Makes the room the next upload needs: the upload often lands in a race, whose frames
     /// must not allocate. The body is written once for the keys dirty now and given twice its
-    /// room; the client makes its request. Called once the start has merged the back end's data.
+    /// room, and the client makes its request; it follows the markings at the end of their
+    /// frames. Called once the start has merged the back end's data.
     void PrepareUpload();
 
     /// Forgets every dirty key, in memory and on disk.
@@ -119,6 +120,9 @@ private:
     engine::Task<void> PerformSaveAction();
     engine::Task<bool> PerformSave();
     std::optional<std::string> ValueText(const DirtyKey& dirty);
+    /// Makes room for an upload of twice the keys dirty now and twice their body; allocates
+    /// nothing while they fit.
+    void MakeRoom();
     /// Cuts the parts around the items from what the registry writes for no items, again when
     /// the application's entity changes; false when that text has no item list.
     bool CutBodyParts();
@@ -143,6 +147,7 @@ private:
     bool _dirtyKeysChanged = false;
     bool _storeScheduled = false;
     bool _dryRun = false;  // an upload started meanwhile ends at once, sending nothing
+    bool _roomMade = false;
     // The upload's room: one item written at a time, the parts around the items, the size of
     // the last body.
     DataItem _item;
@@ -150,6 +155,8 @@ private:
     std::string _bodyTail;
     std::string _bodyEntityId;
     std::string _body;
+    size_t _longestValue = 0;  // the longest value and key texts an upload has written
+    size_t _longestKey = 0;
     // The list stored once no key is dirty, shared by every store of it: an upload's end
     // stores no new one.
     std::shared_ptr<std::vector<DirtyKey>> _noDirtyKeys;
