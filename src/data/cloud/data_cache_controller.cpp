@@ -251,6 +251,7 @@ void DataCacheController::PrepareUpload() {
 }
 
 void DataCacheController::MakeRoom() {
+    if (!_dataCacheLocal || !_saveDebouncedProcessor) return;
     _roomMade = true;
     // After an upload every dirty key waits among the spare ones.
     const size_t keys = _dirtyKeys.size() + _spareKeys.size();
