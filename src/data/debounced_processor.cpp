@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/async/scheduler.h"
+#include "engine/async/when.h"
 #include "engine/time/clock.h"
 #include "extensions/tasks/cancellation_token_extensions.h"
 #include "extensions/tasks/tasks_extensions.h"
@@ -24,8 +25,10 @@ DebouncedProcessor::DebouncedProcessor(Action action, int debounceWindowMs, int 
       _debounceMaxDelayMs(debounceMaxDelayMs) {}
 
 engine::Task<void> DebouncedProcessor::Trigger() {
-    CancellationTokenExtensions::SafeCancel(_cancellationToken.get());
+    CancelWait();
     StopQuietWait();
+    // The source is this request's own: a later request, a run or a disposal cancels it.
+    const engine::CancellationSource source;
     try {
         if (_startTime < 0) _startTime = RealTime();
         const float elapsedMs = (RealTime() - _startTime) * 1000.0f;
@@ -33,16 +36,21 @@ engine::Task<void> DebouncedProcessor::Trigger() {
             co_await ProcessNow();
             co_return;
         }
-        auto source = std::make_shared<engine::CancellationSource>();
         _cancellationToken = source;
-        co_await engine::DelayRealtime(std::chrono::milliseconds(_debounceWindowMs),
-                                       source->Token());
+        // A superseded wait reads its cancellation rather than throwing it: a burst of requests
+        // costs no exception each.
+        co_await engine::WhenAny(
+            {engine::DelayRealtime(std::chrono::milliseconds(_debounceWindowMs), source.Token())});
     } catch (const engine::OperationCanceled&) {
         co_return;
     } catch (const std::exception& error) {
         logging::ZemLog::Exception("DebouncedProcessor", error);
     }
-    if (_cancellationToken && !_cancellationToken->IsCancellationRequested()) co_await ProcessNow();
+    if (!source.IsCancellationRequested()) co_await ProcessNow();
+}
+
+void DebouncedProcessor::CancelWait() {
+    if (_cancellationToken) CancellationTokenExtensions::SafeCancel(&*_cancellationToken);
 }
 
 bool DebouncedProcessor::BurstIsOver() const {
@@ -58,7 +66,7 @@ void DebouncedProcessor::Request() {
     }
     _quietUntil = RealTime() + float(_debounceWindowMs) / 1000.0f;
     if (_quietWaitPending) return;
-    CancellationTokenExtensions::SafeCancel(_cancellationToken.get());
+    CancelWait();
     _quietWaitPending = true;
     WaitForQuiet(++_quietWait);
 }
@@ -86,7 +94,7 @@ engine::Task<void> DebouncedProcessor::WaitForQuiet(uint32_t wait) {
 }
 
 engine::Task<void> DebouncedProcessor::ProcessNow() {
-    CancellationTokenExtensions::SafeCancel(_cancellationToken.get());
+    CancelWait();
     StopQuietWait();
     _startTime = -1;
     if (!_actionTask) _actionTask = _debouncedAction();
@@ -110,12 +118,12 @@ engine::Task<void> DebouncedProcessor::WaitForActionEnd() {
 }
 
 void DebouncedProcessor::Cancel() {
-    CancellationTokenExtensions::SafeCancel(_cancellationToken.get());
+    CancelWait();
     StopQuietWait();
 }
 
 void DebouncedProcessor::Dispose() {
-    CancellationTokenExtensions::SafeCancel(_cancellationToken.get());
+    CancelWait();
     StopQuietWait();
     _cancellationToken.reset();
     _actionTask.reset();

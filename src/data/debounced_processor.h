@@ -46,12 +46,15 @@ private:
     engine::Task<void> WaitForQuiet(uint32_t wait);
     void StopQuietWait();
     bool BurstIsOver() const;
+    /// Cancels the pending wait of `Trigger`, if any.
+    void CancelWait();
 
     Action _debouncedAction;
     int _debounceWindowMs;
     int _debounceMaxDelayMs;
     float _startTime = -1;
-    std::shared_ptr<engine::CancellationSource> _cancellationToken;
+    // The source of the latest wait of `Trigger`.
+    std::optional<engine::CancellationSource> _cancellationToken;
     float _quietUntil = 0;  // real time at which the pending wait of `Request` ends
     // The number of the latest wait of `Request`; trigger, run, cancel and dispose stop it.
     uint32_t _quietWait = 0;

@@ -1,5 +1,6 @@
 #include "data/debounced_processor.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "engine/async/completion_source.h"
@@ -45,14 +46,14 @@ protected:
     static void Advance(double seconds) { RunFrames(int(seconds * 10 + 0.5), 0.1); }
 
     /// Ten requests a second apart run once, a whole window after the last; answers what the
-    /// requests after the first allocated.
+    /// requests after the first `warming` allocated.
     template <class Ask>
-    size_t ExpectABurstOfTenRunsOnce(Ask ask) {
+    size_t ExpectABurstOfTenRunsOnce(Ask ask, int warming = 1) {
         size_t allocations = 0;
         for (int i = 0; i < 10; ++i) {
             engine::testing::AllocationCounter counter;
             ask();
-            if (i > 0) allocations += counter.Count();
+            if (i >= warming) allocations += counter.Count();
             Advance(1);
         }
         Advance(13.9);
@@ -85,6 +86,28 @@ protected:
 
 TEST_F(DebouncedProcessorTest, ABurstRunsOnceAWindowAfterItsLastRequest) {
     ExpectABurstOfTenRunsOnce([&] { processor->Trigger(); });
+}
+
+// Each trigger ends the wait of the one before it: that one's task succeeds without running, and
+// its end is read, not thrown, so that a trigger of a burst allocates nothing once the first two
+// (the first two held at once) have made their room. As the game's callers do, only the latest
+// trigger's task is held.
+TEST_F(DebouncedProcessorTest, ATriggerEndsTheWaitItSupersedesWithoutAnExceptionOrAnAllocation) {
+    std::optional<engine::Task<void>> latest;
+    int superseded = 0;
+    const size_t allocations = ExpectABurstOfTenRunsOnce(
+        [&] {
+            engine::Task<void> next = processor->Trigger();
+            if (latest) {
+                EXPECT_TRUE(latest->IsSucceeded()) << "ended as the next trigger came";
+                ++superseded;
+            }
+            latest = std::move(next);
+        },
+        /*warming=*/2);
+    EXPECT_EQ(superseded, 9);
+    EXPECT_TRUE(latest->IsSucceeded());
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
 }
 
 TEST_F(DebouncedProcessorTest, ASteadyStreamRunsOnTheFirstRequestPastTheMaximumDelay) {
