@@ -185,6 +185,37 @@ TEST_F(AudioServiceTest, AHandlersFirstPlayAfterItsCategoryHasLoadedAllocatesNot
     }
 }
 
+// A track that had to be made when asked for (the trailer's) leaves nothing behind for the next
+// change of music to clear: a race's finish after it changes to a loaded track without
+// allocating, through the frames that follow.
+TEST_F(AudioServiceTest, AChangeOfMusicAfterATrackThatHadToBeMadeAllocatesNothing) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    AudioService& audio = Start();
+    Made({"Main"});
+    for (const char* warm : {"music_main_menu", "music_win"}) {
+        audio.PlayMusic(warm, 0.2f);
+        Play(0.5);
+    }
+    const AudioClipData& trailer =
+        *AudioServiceSettings::Instance()->GetClipById("music_mini_trailer_start");
+    ASSERT_FALSE(trailer.ReferencedClip.IsLoaded());
+    audio.PlayMusic("music_mini_trailer_start", 0.2f);
+    RunUntilLanded();
+    Play(0.5);
+    ASSERT_EQ(audio.Music()->Source()->Clip(), trailer.ReferencedClip.Asset());
+
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        audio.PlayMusic("music_lose", 0.2f);
+        Play(0.5);
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(audio.Music()->PlayingClipId(), "music_lose");
+    EXPECT_TRUE(audio.Music()->IsPlaying());
+}
+
 TEST_F(AudioServiceTest, OverlappingEffectsAllPlayAndTheirHandlersAreReused) {
     AudioService& audio = Start();
     Made({"UI"});
@@ -306,7 +337,7 @@ TEST_F(AudioServiceTest, SoundsAskedBeforeTheirClipsAreMadePlayOnceTheyLand) {
     EXPECT_EQ(music.Source(), nullptr);
 
     // As on a fast machine, every clip is made before the next frame: they all land at its
-    // start, while the stopped and replaced sounds' requesters are still there.
+    // start, in the frame after the stopped and replaced sounds were asked for.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (engine::MainThread::PendingCount() < size_t(engine::Workers::InFlight()) &&
            std::chrono::steady_clock::now() < deadline)

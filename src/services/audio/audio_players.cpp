@@ -131,23 +131,17 @@ void MusicPlayer::StartClip(const audio::ClipId& clipId) {
     }
     playingClip = data;
     _currentReferencedClip = &data->ReferencedClip;
-    DestroyObject(requester);
-    ++_loads;
-    // A clip of a loaded category starts now: there is no load for a requester to own.
+    const uint32_t load = ++_loads;
+    // A clip of a loaded category starts now.
     if (data->ReferencedClip.IsLoaded()) {
         OnClipLoaded(data->ReferencedClip.Asset());
         return;
     }
-    engine::SceneObject& owner = engine::SceneObject::Create("audioRequester");
-    engine::SceneObject::DontDestroyOnLoad(owner);
-    requester = owner;
-    const engine::Ref<engine::SceneObject> forThisLoad = requester;
-    // The requester goes only at the end of the frame; the count tells a load that lands sooner
-    // that another clip was asked for after it.
-    const uint32_t load = _loads;
+    // A load that lands once the player has gone, or after another clip was asked for (or the
+    // player was disposed), starts nothing.
     data->ReferencedClip.LoadAsync(
-        [this, forThisLoad, load](std::shared_ptr<engine::audio::SoundClip> clip) {
-            if (forThisLoad && load == _loads) OnClipLoaded(std::move(clip));
+        [this, alive = _alive, load](std::shared_ptr<engine::audio::SoundClip> clip) {
+            if (*alive && load == _loads) OnClipLoaded(std::move(clip));
         });
 }
 
@@ -215,7 +209,7 @@ void MusicPlayer::Dispose() {
     source.reset();
     runner->StopRoutines();
     DestroyObject(_holder);
-    DestroyObject(requester);
+    ++_loads;
 }
 
 // ---- Effects -----------------------------------------------------------------------------
@@ -248,20 +242,17 @@ void AudioClipHandler::Play(AudioClipData& data, float volumeModifier) {
     _sourceSettings.group = _group;
     toFollow.Reset();
     looping = data.Loop;
-    DestroyObject(requester);
+    const uint32_t load = ++_loads;
     if (data.ReferencedClip.IsLoaded()) {
         OnLoaded(data.ReferencedClip.Asset());
         return;
     }
-    requester = engine::SceneObject::Create("audioRequester", &GetTransform());
-    const engine::Ref<engine::SceneObject> forThisLoad = requester;
-    // The requester goes only at the end of the frame; the count tells a load that lands sooner
-    // that the handler was stopped or given another clip after it.
-    const uint32_t load = ++_loads;
-    data.ReferencedClip.LoadAsync(
-        [this, forThisLoad, load](std::shared_ptr<engine::audio::SoundClip> clip) {
-            if (forThisLoad && load == _loads) OnLoaded(std::move(clip));
-        });
+    // A load that lands once the handler has gone, or after it was stopped or given another
+    // clip, plays nothing.
+    const engine::Ref<AudioClipHandler> self = this;
+    data.ReferencedClip.LoadAsync([self, load](std::shared_ptr<engine::audio::SoundClip> clip) {
+        if (self && load == self->_loads) self->OnLoaded(std::move(clip));
+    });
 }
 
 void AudioClipHandler::Play(AudioClipData& data, glm::vec3 position) {
@@ -324,7 +315,6 @@ void AudioClipHandler::ResetHandler() {
     isAlive = false;
     GetSceneObject().SetActive(false);
     GetTransform().SetLocalPosition({0, 0, 0});
-    DestroyObject(requester);
 }
 
 void AudioClipHandler::UpdateVolume(float value) {

@@ -73,12 +73,13 @@ private:
     AudioServiceSettings* settings;
     engine::Ref<UpdateRunner> updateRunner;
     engine::audio::MixerGroup* outputMixerGroup;
-    engine::Ref<engine::SceneObject> requester;
     engine::Ref<engine::SceneObject> _holder;  // the scene object "MusicPlayer"
-    // Cleared when the player goes: a frame wait of a stopped fade may still look at it.
+    // Cleared when the player goes: a frame wait of a stopped fade, or a clip's load on its
+    // way, may still look at it.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     SoundReference* _currentReferencedClip = nullptr;
-    uint32_t _loads = 0;  // clips asked for, so that only the last one asked starts
+    // Clips asked for, and disposals, so that only the last one asked starts.
+    uint32_t _loads = 0;
 };
 
 /// One pooled sound effect on its own scene object.
@@ -115,7 +116,6 @@ private:
     float elapsed = 0, duration = 0, delay = 0;
     bool looping = false;
     bool isFollowingTarget = false;
-    engine::Ref<engine::SceneObject> requester;
     bool isDestroyed = false;
     uint32_t _loads = 0;  // plays and stops, so that a load lands only for the play that asked
 };
