@@ -97,6 +97,8 @@ void InfiniteRaceGenerator::UpdateRaceBehaviour() {
 void InfiniteRaceGenerator::SetBiome(RaceTheme& theme) {
     defaultRaceTheme = engine::Ref<RaceTheme>(&theme);
     _parameters.raceTheme = defaultRaceTheme;
+    // The pieces previewed from now on come from the new theme.
+    _generator._generation.raceTheme = defaultRaceTheme;
     theme.Init();
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
+#include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "race/tools/infinite_race_generator.h"
@@ -70,6 +71,20 @@ TEST_F(InfiniteRaceGeneratorTest, ACommitGrowsTheRaceAndRepeatsALastClimb) {
     EXPECT_NEAR(race.wayGates.back()->GetTransform().Position().z, end.z, 1e-3f);
     generator->PreviewNextChunk("R", 0.5f);
     EXPECT_EQ(generator->AllPreviewSequence(), "RCCR");
+}
+
+TEST_F(InfiniteRaceGeneratorTest, APreviewAfterAChangeOfThemeIsBuiltFromTheNewTheme) {
+    generator->StartRaceGeneration("R");
+    RaceTheme& lagoon = *engine::Resources::Load<RaceTheme>("RaceThemes/Lagoon");
+    generator->SetBiome(lagoon);
+    generator->PreviewNextChunk("S", 0.5f);
+    ASSERT_EQ(Sequences(), (std::vector<std::string>{"B", "R", "RS", "S"}));
+    const engine::Transform* floor =
+        generator->GeneratedChunks().back()->chunk->GetTransform().Find("PoolFloor");
+    ASSERT_NE(floor, nullptr);
+    const auto* renderer = floor->GetSceneObject().GetComponent<engine::render::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->color.ToHexRgb(), "D9A066") << "the lagoon's sand, not the meadow's";
 }
 
 }  // namespace

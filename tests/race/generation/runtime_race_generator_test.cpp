@@ -117,20 +117,29 @@ TEST_F(RuntimeRaceGeneratorTest, FlyAngleIsMeasuredFromTheVertical) {
     }
 }
 
-TEST_F(RuntimeRaceGeneratorTest, TheSameSequenceGivesTheSamePieces) {
-    std::vector<std::string> first, second;
-    for (auto* names : {&first, &second}) {
-        RuntimeRaceGenerator generator;
+TEST_F(RuntimeRaceGeneratorTest, TheSameSequenceGivesTheSamePiecesFromANewOrAUsedGenerator) {
+    const auto pieces = [&](RuntimeRaceGenerator& generator) {
         auto parameters = Parameters("RSRSRCR");
         generator.GenerateRace(parameters);
+        std::vector<std::string> names;
         for (const auto& record : generator.GeneratedChunks()) {
             for (const auto* piece :
                  {record->chunk.Get(), record->leftSide.Get(), record->rightSide.Get()}) {
-                names->push_back(piece ? piece->Name() : "-");
+                names.push_back(piece ? piece->Name() : "-");
             }
         }
+        return names;
+    };
+    RuntimeRaceGenerator fresh;
+    const std::vector<std::string> first = pieces(fresh);
+    // Kept after a wider race whose parameters are gone, as the lobby's preview keeps its own.
+    RuntimeRaceGenerator used;
+    {
+        auto earlier = Parameters("RFCSR", 10);
+        used.GenerateRace(earlier);
     }
-    EXPECT_EQ(first, second);
+    EXPECT_EQ(pieces(used), first);
+    EXPECT_EQ(pieces(fresh), first);
 }
 
 TEST_F(RuntimeRaceGeneratorTest, RepeatsWidenTheTrackForManyRacersAndNeverGoNegative) {

@@ -157,14 +157,14 @@ const ChunkData* RuntimeRaceGenerator::LastChunkData() const {
 std::optional<int32_t> RuntimeRaceGenerator::OverriddenWidth() const {
     const RaceWidthOverrider* overrider = WidthOverrider();
     int32_t width = 0;
-    if (overrider && overrider->TryGetWidthForChamps(_parameters->numberOfChamps, width))
+    if (overrider && overrider->TryGetWidthForChamps(_generation.numberOfChamps, width))
         return width;
     return std::nullopt;
 }
 
 float RuntimeRaceGenerator::TrackWidth() const {
     if (const auto width = OverriddenWidth()) return float(*width);
-    return float(_parameters->numberOfChamps) * 3.5f;
+    return float(_generation.numberOfChamps) * 3.5f;
 }
 
 RaceBehavior* RuntimeRaceGenerator::GenerateRace(RuntimeRaceGenerationParameters& parameters) {
@@ -207,17 +207,16 @@ RaceBehavior* RuntimeRaceGenerator::GenerateRace(RuntimeRaceGenerationParameters
     Cameras().GenerateCameras(*race);
     PlaceIslands(*race);
     race->runtimeMeshCombiner = engine::Ref<engine::render::MeshCombiner>(&CombineMeshes());
-    TrackEffects::GenerateFxs(*_parameters->raceTheme,
+    TrackEffects::GenerateFxs(*_generation.raceTheme,
                               TrackEffects::ComputeTrackBox(_generatedChunks),
-                              *_parameters->chunksContainer, *_fxContainer, race->endIsland.Get());
+                              *_generation.chunksContainer, *_fxContainer, race->endIsland.Get());
     engine::Log::Info(
-        DescribeTrack(*race, *_parameters->raceTheme, *_parameters->chunksContainer, TrackWidth()),
+        DescribeTrack(*race, *_generation.raceTheme, *_generation.chunksContainer, TrackWidth()),
         "RuntimeRaceGenerator");
     return Runtime().behaviourOf ? Runtime().behaviourOf(*race) : nullptr;
 }
 
 void RuntimeRaceGenerator::Begin(RuntimeRaceGenerationParameters& parameters) {
-    _parameters = &parameters;
     parameters.raceTheme->Init();
     _generatedChunks.clear();
     _chunkData.clear();
@@ -227,10 +226,13 @@ void RuntimeRaceGenerator::Begin(RuntimeRaceGenerationParameters& parameters) {
         engine::SceneObject::Create("ChunksContainer", parameters.raceContainer.Get());
     parameters.chunksContainer = engine::Ref<engine::Transform>(&chunks.GetTransform());
     if (parameters.numberOfChamps < 1) parameters.numberOfChamps = DEFAULT_CHAMPS_NUMBER;
+    _generation = {parameters.sequence,      parameters.raceTheme,      parameters.numberOfChamps,
+                   parameters.isRacePreview, parameters.confettiPrefab, parameters.flyAngle,
+                   parameters.raceContainer, parameters.chunksContainer};
 }
 
 void RuntimeRaceGenerator::GenerateStartChunk() {
-    RaceTheme& theme = *_parameters->raceTheme;
+    RaceTheme& theme = *_generation.raceTheme;
     const RaceModules& runs = theme.ModuleDictionary()[ModuleStatus::Run];
     if (runs.list.empty() || runs.list.front()->center.empty()) {
         throw std::runtime_error(fmt::format(
@@ -246,7 +248,7 @@ void RuntimeRaceGenerator::GenerateStartChunk() {
     // A narrow track (three racers or fewer on a 21-wide piece) would ask for -1 repeats.
     // Previews leave the width overrider out of the repeat count.
     const float width =
-        _parameters->isRacePreview ? float(_parameters->numberOfChamps) * 3.5f : TrackWidth();
+        _generation.isRacePreview ? float(_generation.numberOfChamps) * 3.5f : TrackWidth();
     const float quotient = width / _defaultChunkSize.x;
     _numberOfDuplicatedChunks = std::max(0, int32_t(engine::RoundHalfToEven(double(quotient))) - 1);
 
@@ -257,7 +259,7 @@ void RuntimeRaceGenerator::GenerateStartChunk() {
     Append(record, std::move(start));
     PlaceChunk(record, glm::vec3(0));
 
-    const char16_t firstLetter = engine::ToUtf16(_parameters->sequence).front();
+    const char16_t firstLetter = engine::ToUtf16(_generation.sequence).front();
     if (IsRunLetter(firstLetter)) return;
     auto transition = std::make_unique<TransitionChunkData>();
     if (!theme.TryPickRandomTransition(u'R', firstLetter, _numberOfDuplicatedChunks, *_random,
@@ -271,12 +273,12 @@ void RuntimeRaceGenerator::GenerateStartChunk() {
 }
 
 void RuntimeRaceGenerator::GenerateOtherChunks() {
-    GenerateLetters(engine::ToUtf16(_parameters->sequence), std::nullopt);
+    GenerateLetters(engine::ToUtf16(_generation.sequence), std::nullopt);
 }
 
 RuntimeRaceGenerator::MadeChunks RuntimeRaceGenerator::GenerateLetters(
     const std::u16string& letters, std::optional<char16_t> before) {
-    RaceTheme& theme = *_parameters->raceTheme;
+    RaceTheme& theme = *_generation.raceTheme;
     const bool endless = before.has_value();
     MadeChunks made;
     for (size_t i = 0; i < letters.size(); ++i) {
@@ -326,8 +328,8 @@ RuntimeRaceGenerator::MadeChunks RuntimeRaceGenerator::GenerateLetters(
 }
 
 void RuntimeRaceGenerator::GenerateEndChunk() {
-    RaceTheme& theme = *_parameters->raceTheme;
-    const char16_t lastLetter = engine::ToUtf16(_parameters->sequence).back();
+    RaceTheme& theme = *_generation.raceTheme;
+    const char16_t lastLetter = engine::ToUtf16(_generation.sequence).back();
     if (!IsRunLetter(lastLetter)) {
         auto transition = std::make_unique<TransitionChunkData>();
         if (!theme.TryPickRandomTransition(lastLetter, u'R', _numberOfDuplicatedChunks, *_random,
@@ -344,7 +346,7 @@ void RuntimeRaceGenerator::GenerateEndChunk() {
 }
 
 engine::SceneObject& RuntimeRaceGenerator::GenerateEndChunkOnly() {
-    RaceTheme& theme = *_parameters->raceTheme;
+    RaceTheme& theme = *_generation.raceTheme;
     engine::SceneObject& group = CreateGroup("EndChunk");
     auto end = std::make_unique<ChunkData>();
     if (!theme.TryPickRandomEndChunk(_numberOfDuplicatedChunks, *_random, *end)) {
@@ -359,7 +361,7 @@ engine::SceneObject& RuntimeRaceGenerator::GenerateEndChunkOnly() {
 }
 
 void RuntimeRaceGenerator::PlaceEndIsland() {
-    RaceTheme& theme = *_parameters->raceTheme;
+    RaceTheme& theme = *_generation.raceTheme;
     const EditorRaceChunk& end = *_generatedChunks.back();
     PieceTemplate island;
     if (const auto drawn = ListUtility::TryGetRandomElement(theme.EndIslands(), &*_random))
@@ -368,7 +370,7 @@ void RuntimeRaceGenerator::PlaceEndIsland() {
         island = cameras->defaultEndIsland;
     if (island.empty()) return;
     engine::SceneObject& placed =
-        engine::Addressables::Instantiate(island, _parameters->chunksContainer.Get());
+        engine::Addressables::Instantiate(island, _generation.chunksContainer.Get());
     placed.SetName("EndIsland");
     const glm::vec3 right = end.rightSide ? end.rightSide->GetTransform().Position() : glm::vec3(0);
     const glm::vec3 left = end.leftSide ? end.leftSide->GetTransform().Position() : glm::vec3(0);
@@ -395,7 +397,7 @@ void RuntimeRaceGenerator::KeepTheSeaBelowTheTrack() {
 
 void RuntimeRaceGenerator::GenerateWayGates() {
     engine::SceneObject& gates =
-        engine::SceneObject::Create("WayGates", _parameters->raceContainer.Get());
+        engine::SceneObject::Create("WayGates", _generation.raceContainer.Get());
     GenerateWayGates(gates.GetTransform(), 0, 0, true);
 }
 
@@ -403,14 +405,14 @@ void RuntimeRaceGenerator::GenerateWayGates(engine::Transform& container, size_t
                                             int32_t firstNumber, bool recentre) {
     int32_t width = 0;
     const RaceWidthOverrider* overrider = WidthOverrider();
-    if (!overrider || !overrider->TryGetWayGateWidthForChamps(_parameters->numberOfChamps, width)) {
-        width = engine::TruncateToInt32(double(float(_parameters->numberOfChamps) * 3.5f));
+    if (!overrider || !overrider->TryGetWayGateWidthForChamps(_generation.numberOfChamps, width)) {
+        width = engine::TruncateToInt32(double(float(_generation.numberOfChamps) * 3.5f));
     }
     int32_t number = firstNumber;
     for (size_t i = from; i < _generatedChunks.size(); ++i) {
         const auto& record = _generatedChunks[i];
         if (!record || !record->chunk) continue;
-        record->SetWayGates(container, _parameters->numberOfChamps, width, number);
+        record->SetWayGates(container, _generation.numberOfChamps, width, number);
         ++number;
         if (!recentre || record->generationMode != ModuleGenerationMode::Duplicate ||
             record->duplicatedChunks.empty() || !record->duplicatedChunks.back()) {
@@ -428,21 +430,21 @@ void RuntimeRaceGenerator::GenerateWayGates(engine::Transform& container, size_t
 }
 
 RaceTrack* RuntimeRaceGenerator::SetUpRaceBehaviour() {
-    RaceTheme& theme = *_parameters->raceTheme;
-    engine::SceneObject& container = _parameters->raceContainer->GetSceneObject();
+    RaceTheme& theme = *_generation.raceTheme;
+    engine::SceneObject& container = _generation.raceContainer->GetSceneObject();
     auto* race = container.GetComponent<RaceTrack>();
     if (!race) {
         race = Runtime().addTrack ? &Runtime().addTrack(container)
                                   : &container.AddComponent<RaceTrack>();
     }
-    race->numberOfRunners = _parameters->numberOfChamps;
-    race->winPosition = _parameters->numberOfChamps / 2;
+    race->numberOfRunners = _generation.numberOfChamps;
+    race->winPosition = _generation.numberOfChamps / 2;
     race->editorChunks.assign(_generatedChunks.begin(), _generatedChunks.end());
     race->SetAllWayGates();
     race->RecalculateAllWayPoints();
     race->skyBoxMaterial = theme.skyboxMaterial;
     race->facultativeSkyboxPrefab = theme.SkyboxPrefab();
-    race->sequence = _parameters->sequence;
+    race->sequence = _generation.sequence;
     race->runtimeMeshCombiner = {};
     race->endIsland =
         engine::Ref<EndIsland>(_endIsland ? _endIsland->GetComponent<EndIsland>() : nullptr);
@@ -452,11 +454,11 @@ RaceTrack* RuntimeRaceGenerator::SetUpRaceBehaviour() {
 }
 
 void RuntimeRaceGenerator::PlaceConfetti(RaceTrack& race) {
-    if (_parameters->confettiPrefab.empty() || _generatedChunks.empty()) return;
+    if (_generation.confettiPrefab.empty() || _generatedChunks.empty()) return;
     const auto gates = _generatedChunks.back()->WayGates();
     if (gates.empty()) return;
     engine::SceneObject& confetti =
-        engine::Addressables::Instantiate(_parameters->confettiPrefab, _fxContainer.Get());
+        engine::Addressables::Instantiate(_generation.confettiPrefab, _fxContainer.Get());
     confetti.GetTransform().SetPosition(gates.back()->GetTransform().Position());
     race.particleSystem = engine::Ref<engine::SceneObject>(&confetti);
 }
@@ -474,9 +476,9 @@ CameraGenerator& RuntimeRaceGenerator::Cameras() {
 
 void RuntimeRaceGenerator::PlaceIslands(RaceTrack& race) {
     engine::SceneObject& holder =
-        engine::SceneObject::Create("Islands", _parameters->chunksContainer.Get());
+        engine::SceneObject::Create("Islands", _generation.chunksContainer.Get());
     IslandGenerator islands(
-        race, *_parameters->raceTheme, race.endIsland.Get(), holder.GetTransform(),
+        race, *_generation.raceTheme, race.endIsland.Get(), holder.GetTransform(),
         [](engine::Transform& parent, const std::string& address) -> IslandHolder* {
             return engine::Addressables::Instantiate(address, &parent).GetComponent<IslandHolder>();
         });
@@ -484,7 +486,7 @@ void RuntimeRaceGenerator::PlaceIslands(RaceTrack& race) {
 }
 
 engine::render::MeshCombiner& RuntimeRaceGenerator::CombineMeshes() {
-    engine::SceneObject& container = _parameters->chunksContainer->GetSceneObject();
+    engine::SceneObject& container = _generation.chunksContainer->GetSceneObject();
     auto* combiner = container.GetComponent<engine::render::MeshCombiner>();
     if (!combiner) combiner = &container.AddComponent<engine::render::MeshCombiner>();
     combiner->Combine();
@@ -502,7 +504,7 @@ std::string RuntimeRaceGenerator::ChunkName() const {
 }
 
 engine::SceneObject& RuntimeRaceGenerator::CreateGroup(const std::string& name) {
-    return engine::SceneObject::Create(name, _parameters->chunksContainer.Get());
+    return engine::SceneObject::Create(name, _generation.chunksContainer.Get());
 }
 
 engine::SceneObject& RuntimeRaceGenerator::InstantiateSide(const PieceTemplate& piece,
@@ -525,7 +527,7 @@ EditorRaceChunk& RuntimeRaceGenerator::NewRecord(std::string sequence, engine::S
                                                  std::vector<engine::SceneObject*> repeats) {
     auto& record = engine::New<EditorRaceChunk>(std::move(sequence), main, left, right, mode,
                                                 std::move(repeats));
-    record.SetOwner(&_parameters->chunksContainer->GetSceneObject());
+    record.SetOwner(&_generation.chunksContainer->GetSceneObject());
     return record;
 }
 
@@ -535,7 +537,7 @@ EditorRaceChunk& RuntimeRaceGenerator::InstantiateChunk(const ChunkData& pick,
         pick.raceModule ? pick.raceModule->generationMode : ModuleGenerationMode::Duplicate;
     float scale = 1;
     if (mode != ModuleGenerationMode::Duplicate) scale = TrackWidth() / _defaultChunkSize.x;
-    const size_t n = _parameters->chunksContainer->ChildCount();
+    const size_t n = _generation.chunksContainer->ChildCount();
     engine::SceneObject& main =
         engine::Addressables::Instantiate(pick.Chunk, &group.GetTransform());
     main.SetName(fmt::format("{}_{}", main.Name(), n));
@@ -592,8 +594,7 @@ void RuntimeRaceGenerator::PlaceChunk(EditorRaceChunk& record, glm::vec3 positio
 void RuntimeRaceGenerator::SetFlyPoints(EditorRaceChunk& record, engine::SceneObject& group,
                                         char16_t letter) {
     const glm::vec3 start = CurrentEndPoint();
-    const float angle =
-        glm::radians(_parameters->flyAngle == -1 ? FLY_ANGLE : _parameters->flyAngle);
+    const float angle = glm::radians(_generation.flyAngle == -1 ? FLY_ANGLE : _generation.flyAngle);
     const float drop =
         letter == TerrainWrapper::FLY_CHAR ? float(CHUNK_LENGTH) : float(SMALL_CHUNK_LENGTH);
     const glm::vec3 end(start.x, start.y - drop * std::cos(angle),

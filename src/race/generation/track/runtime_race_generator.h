@@ -31,7 +31,6 @@ class Texture;
 namespace game {
 
 class CameraGenerator;
-class CameraGenerator;
 class RaceBehavior;
 class RaceTrack;
 
@@ -173,9 +172,23 @@ private:
 
     RaceWidthOverrider* WidthOverrider() const { return _lazyRaceWidthOverrider.Get(); }
 
+    /// What the generation in hand builds from, copied from the caller's parameters as it
+    /// begins: the generator may be kept, and used again, after those parameters are gone.
+    /// The caller's handles (the theme's, the texture) stay with the caller.
+    struct Generation {
+        std::string sequence;
+        engine::Ref<RaceTheme> raceTheme;
+        int32_t numberOfChamps = 0;
+        bool isRacePreview = false;
+        PieceTemplate confettiPrefab;
+        float flyAngle = -1;
+        engine::Ref<engine::Transform> raceContainer;
+        engine::Ref<engine::Transform> chunksContainer;
+    };
+
     /// The race manager's width overrider, or none without a race manager.
     engine::Lazy<RaceWidthOverrider> _lazyRaceWidthOverrider;
-    RuntimeRaceGenerationParameters* _parameters = nullptr;
+    Generation _generation;
     int32_t _numberOfDuplicatedChunks = 0;
     glm::vec2 _defaultChunkSize{CHUNK_WIDTH, CHUNK_LENGTH};
     EditorRaceChunks _generatedChunks;
