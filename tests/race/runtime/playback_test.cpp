@@ -63,12 +63,7 @@ protected:
     }
 
     RaceBehavior* Generate(const std::string& sequence, int racers) {
-        parameters.sequence = sequence;
-        parameters.raceTheme = engine::Ref<RaceTheme>(theme);
-        parameters.numberOfChamps = racers;
-        parameters.raceContainer =
-            engine::Ref<engine::Transform>(&engine::SceneObject::Create("Track").GetTransform());
-        return generator.GenerateRace(parameters);
+        return testing::GenerateRace(generator, sequence, theme, racers);
     }
 
     std::vector<engine::Ref<Character>> Racers(const std::vector<float>& runSpeeds) {
@@ -92,7 +87,6 @@ protected:
     }
 
     RuntimeRaceGenerator generator;
-    RuntimeRaceGenerationParameters parameters;
     RaceTheme* theme = nullptr;
     RaceManager* manager = nullptr;
 };
