@@ -57,6 +57,8 @@ protected:
         list->PrototypeCell = &Rect(prototype);
         list->movementType = engine::ui::ScrollView::Movement::Unrestricted;
         items = &engine::New<Items>();
+        // The list only refers to its items; the screen that shows them owns them.
+        items->SetOwner(&canvas);
         RunFrames(1);
     }
 
