@@ -3,6 +3,7 @@
 
 #include "data/cloud/data_cache.h"
 
+#include "backend/login/player_session.h"
 #include "cloud_test.h"
 #include "data/cloud/data_cache_online_config.h"
 #include "data/debounced_processor.h"
@@ -194,6 +195,20 @@ TEST_F(DataCacheTest, TheSessionsFirstUploadAllocatesNothingOnTheGameThreadOnceT
         const json stored = ServerItems();
         for (const auto& [key, value] : expected.items()) EXPECT_EQ(stored[key], value) << key;
     }
+}
+
+// A server that no longer knows the player's token refuses the upload: the login signs in again
+// and the same kept request goes once more, with the new token, and the keys reach the server.
+TEST_F(DataCacheTest, AnUploadRefusedForAForgottenTokenIsSentAgainAfterANewLogin) {
+    ASSERT_EQ(Launch().Status(), ServiceStatus::SUCCESS);
+    backend::login::PlayerSession::SetToken("a-token-the-server-forgot");
+    server->ClearRequests();
+    EXPECT_TRUE(cache->SetInt("coins", 9, true));
+    Await(cache->SaveAndUpload());
+    EXPECT_TRUE(cache->Controller()->DirtyKeys().empty());
+    EXPECT_EQ(Uploads().size(), 2u) << "the refused upload and the one sent again";
+    EXPECT_EQ(ServerItems()["coins"], "9");
+    EXPECT_NE(backend::login::PlayerSession::GetToken(), "a-token-the-server-forgot");
 }
 
 // After an upload the list of dirty keys is empty, in memory and in the store, and forgetting

@@ -86,18 +86,27 @@ engine::Task<ApiRequestPtr> AbstractApiClient::SendGetTextureRequest(std::string
 }
 
 engine::Task<ApiRequestPtr> AbstractApiClient::SendRequest(ApiRequestPtr request) {
+    const engine::Task<engine::WebResponse> sent = StartRequest(request);
+    co_await engine::Ended(sent);
+    TakeAnswer(*request, sent);
+    co_return request;
+}
+
+engine::Task<engine::WebResponse> AbstractApiClient::StartRequest(const ApiRequestPtr& request) {
     // The web layer keeps no cookies, so nothing travels from one request to the next.
     request->request.SetTimeout(Timeout);
     {
         std::lock_guard guard(_requestsLock);
         _requests.push_back(request);
     }
-    const engine::Task<engine::WebResponse> sent = request->request.Resend();
-    co_await engine::Ended(sent);
+    return request->request.Resend();
+}
+
+void AbstractApiClient::TakeAnswer(ApiRequest& request,
+                                   const engine::Task<engine::WebResponse>& sent) {
     // The answer moves into the record: awaiting the task would copy it, body and headers. The
     // task is this record's alone.
-    request->response = std::move(*sent.State()->value);
-    co_return request;
+    request.response = std::move(*sent.State()->value);
 }
 
 ApiRequestPtr AbstractApiClient::TakeRequest(engine::WebMethod method, std::string_view url) {

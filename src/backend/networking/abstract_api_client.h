@@ -85,6 +85,11 @@ protected:
     engine::Task<ApiRequestPtr> SendGetTextureRequest(std::string uri);
     /// Sends and waits; the request stays pending until it is disposed.
     engine::Task<ApiRequestPtr> SendRequest(ApiRequestPtr request);
+    /// `SendRequest` without a coroutine of its own, for a caller that is one: it starts the
+    /// send, the caller waits for its task to end (`engine::Ended`), then `TakeAnswer` moves the
+    /// answer into the request's record.
+    engine::Task<engine::WebResponse> StartRequest(const ApiRequestPtr& request);
+    static void TakeAnswer(ApiRequest& request, const engine::Task<engine::WebResponse>& sent);
 
     void DisposeRequest(const ApiRequestPtr& request);
     bool IsDisposed(const ApiRequestPtr& request) const;

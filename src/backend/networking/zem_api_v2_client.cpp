@@ -158,7 +158,10 @@ engine::Task<networking::ApiRequestPtr> ZemApiV2Client::SendJsonRequest(
 engine::Task<networking::ApiRequestPtr> ZemApiV2Client::Send(RequestPtr request,
                                                              AuthenticationType type, bool debug) {
     const bool playerToken = type == AuthenticationType::Player && !_token.empty();
-    co_await AbstractApiClient::SendRequest(request);
+    // Sent without a coroutine of the base's: an upload in a race makes no frame more.
+    engine::Task<engine::WebResponse> sent = StartRequest(request);
+    co_await engine::Ended(sent);
+    TakeAnswer(*request, sent);
     const engine::WebMethod method = request->request.Method();
     const std::string& url = request->request.Url();
     const auto disposed = [&] {
@@ -172,7 +175,9 @@ engine::Task<networking::ApiRequestPtr> ZemApiV2Client::Send(RequestPtr request,
         DisposeRequest(request);
         if (!ReadToken(type)) _token.clear();
         Authorize(*request);
-        co_await AbstractApiClient::SendRequest(request);
+        sent = StartRequest(request);
+        co_await engine::Ended(sent);
+        TakeAnswer(*request, sent);
         if (IsDisposed(request)) throw disposed();
         if (request->response.status == 401) {
             engine::Log::Error("The server refused the player's token again after a new login, "
