@@ -257,6 +257,10 @@ public:
 
 private:
     TransferThread() {
+        // Both lists start with room for a burst of requests: they trade places, so a list
+        // that has never held one may be the next to take a request on the game's thread.
+        _incoming.reserve(kQueuedAhead);
+        _taking.reserve(kQueuedAhead);
         curl_global_init(CURL_GLOBAL_DEFAULT);
         _multi = curl_multi_init();
         _thread = std::thread([this] { Loop(); });
@@ -404,6 +408,8 @@ private:
         transfer.headerList = list;
         curl_easy_setopt(transfer.easy, CURLOPT_HTTPHEADER, list);
     }
+
+    static constexpr size_t kQueuedAhead = 32;
 
     std::mutex _mutex;
     std::vector<std::shared_ptr<Transfer>> _incoming;

@@ -2,6 +2,7 @@
 // the partner's stand-in keeps of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -11,7 +12,9 @@
 
 #include "analytics/partners/bridges/partner_sdks.h"
 #include "backend/backend_fixture.h"
+#include "engine/async/workers.h"
 #include "engine/object/object.h"
+#include "support/allocation_counter.h"
 
 namespace pellwick::analytics::partner_sdks {
 namespace {
@@ -78,6 +81,62 @@ TEST_F(ProductAnalyticsStandInTest, AFramesEventsGoInOneRequestAndAreKeptAsEachW
     RunFrames(3);
     EXPECT_EQ(RequestsTo("/partners/product_analytics/events"), 2u);
     engine::Object::DestroyImmediate(&sdk);
+}
+
+// A frame's list goes out in the request kept for the lists, its answer read where it lies: once
+// a first list has gone, the frames that send the next and take its answer allocate nothing on
+// the game thread, as long as it is no longer than the lists before.
+TEST_F(ProductAnalyticsStandInTest, OnceWarmAFramesListGoesOutWithoutAnAllocation) {
+    using engine::testing::AllocationCounter;
+    auto& sdk = engine::New<StandInProductAnalyticsSdk>();
+    sdk.SetAnalyticsCollectionEnabled(true);
+    const std::vector<Parameter> parameters = {{"currency", std::string("gold")},
+                                               {"amount", int64_t(50)}};
+    const size_t sends = 4;
+    size_t allocations = 0;
+    for (size_t sent = 1; sent <= sends; ++sent) {
+        sdk.LogEvent("resource_receive", parameters);
+        const size_t before = RequestsTo("/partners/product_analytics/events");
+        // The frames from the end of the one that logged to the answer's arrival.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        size_t counted = 0;
+        while (std::chrono::steady_clock::now() < until) {
+            {
+                const AllocationCounter counter;
+                RunFrames(1);
+                counted += counter.Count();
+            }
+            if (RequestsTo("/partners/product_analytics/events") > before &&
+                engine::Workers::InFlight() == 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_EQ(RequestsTo("/partners/product_analytics/events"), sent);
+        if (sent > 1) allocations += counted;
+    }
+    EXPECT_EQ(EventsOnceRecorded(sends).size(), sends);
+    if (!AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    EXPECT_EQ(allocations, 0u) << "the sends after the first allocated on the game thread";
+    engine::Object::DestroyImmediate(&sdk);
+}
+
+// A list logged while the last one is still on its way goes in a request of its own, and the
+// lists logged as the SDK goes are sent still.
+TEST_F(ProductAnalyticsStandInTest, AListWhileTheLastIsOnItsWayAndOneAtTheEndAreSentToo) {
+    auto& sdk = engine::New<StandInProductAnalyticsSdk>();
+    sdk.SetAnalyticsCollectionEnabled(true);
+    sdk.LogEvent("first", {});
+    RunFrames(1);
+    sdk.LogEvent("second", {});
+    RunFrames(1);
+    sdk.LogEvent("third", {});
+    engine::Object::DestroyImmediate(&sdk);
+    const std::vector<localserver::StoredPartnerRecord> events = EventsOnceRecorded(3);
+    ASSERT_EQ(events.size(), 3u);
+    std::vector<std::string> names;
+    for (const auto& event : events) names.push_back(json::parse(event.body)["name"]);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"first", "second", "third"}));
 }
 
 }  // namespace

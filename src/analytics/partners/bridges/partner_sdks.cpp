@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/app/loop.h"
 #include "engine/async/scheduler.h"
 #include "engine/async/task_end.h"
@@ -20,8 +22,18 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kPartners = "http://quorvane.localhost/partners/";
+constexpr size_t kListRoom = 4096;
 
-// Sends one call to a partner's stand-in; a refusal is only noted, as an SDK keeps no promise.
+// A refusal is only noted, as an SDK keeps no promise.
+void NoteRefusal(std::string_view partner, std::string_view kind,
+                 const engine::WebResponse& response) {
+    if (response.IsSuccess() && response.status == 200) return;
+    engine::Log::Warning(
+        fmt::format("The {} partner refused a {} ({})", partner, kind, response.status),
+        "PartnerSdk");
+}
+
+// Sends one call to a partner's stand-in.
 engine::Task<engine::WebResponse> Post(std::string partner, std::string kind, std::string body) {
     engine::WebRequest request = engine::WebRequest::Post(kPartners + partner + "/" + kind,
                                                           std::move(body), "application/json");
@@ -30,11 +42,17 @@ engine::Task<engine::WebResponse> Post(std::string partner, std::string kind, st
     co_await engine::Ended(sent);
     if (!sent.IsSucceeded()) co_return co_await sent;
     engine::WebResponse response = std::move(*sent.State()->value);
-    if (!response.IsSuccess() || response.status != 200)
-        engine::Log::Warning("The " + partner + " partner refused a " + kind + " (" +
-                                 std::to_string(response.status) + ")",
-                             "PartnerSdk");
+    NoteRefusal(partner, kind, response);
     co_return response;
+}
+
+// Sends a list of events in the request kept for them, which this holds until its answer has
+// come: an SDK that goes meanwhile loses none of it. The answer is read where it lies, as
+// awaiting the task would copy it.
+engine::Task<void> SendKept(std::shared_ptr<engine::WebRequest> request) {
+    const engine::Task<engine::WebResponse> sent = request->Resend();
+    co_await engine::Ended(sent);
+    NoteRefusal("product_analytics", "events", sent.Result());
 }
 
 void Send(const std::string& partner, const std::string& kind, const json& body) {
@@ -120,6 +138,8 @@ void StandInProductAnalyticsSdk::LogEvent(const std::string& name,
                                           const std::vector<Parameter>& parameters) {
     // A disabled SDK collects nothing.
     if (!_collectionEnabled) return;
+    // Room for a frame's usual events, made with the first of them.
+    if (_logged.capacity() < kListRoom) _logged.reserve(kListRoom);
     _logged += _logged.empty() ? R"({"events":[)" : ",";
     _logged += R"({"name":)";
     engine::AppendJsonString(_logged, name);
@@ -151,8 +171,19 @@ void StandInProductAnalyticsSdk::SendLoggedEvents() {
     _sendScheduled = false;
     if (_logged.empty()) return;
     _logged += "]}";
-    // The request takes a copy: the list's room is kept for the next frame's events.
-    Post("product_analytics", "events", _logged);
+    if (!_eventsRequest) {
+        _eventsRequest = std::make_shared<engine::WebRequest>(engine::WebRequest::Post(
+            std::string(kPartners) + "product_analytics/events", {}, "application/json"));
+    }
+    // The kept request takes a copy into its room, and the list keeps its own for the next
+    // frame's events. While the last list is still on its way, this one goes in a request of
+    // its own.
+    if (!_eventsRequest->IsSent() || _eventsRequest->IsDone()) {
+        _eventsRequest->CopyBody(_logged, "application/json");
+        SendKept(_eventsRequest);
+    } else {
+        Post("product_analytics", "events", _logged);
+    }
     _logged.clear();
 }
 

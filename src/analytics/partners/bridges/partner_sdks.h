@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -14,6 +15,10 @@
 // The product-analytics, social-network and game-analytics SDKs as their bridges see them, and
 // their desktop stand-ins. A stand-in sends each call to its partner's stand-in on the local
 // server, which keeps a record of it; the game calls them on the main thread.
+namespace engine {
+class WebRequest;
+}
+
 namespace pellwick::analytics::partner_sdks {
 
 // ---- Product analytics -------------------------------------------------------------------
@@ -65,6 +70,9 @@ private:
     // The list's text so far, from its opening bracket; its room is kept from one send to the
     // next.
     std::string _logged;
+    // The request that carries the lists, sent again with each: its body's room, its route and
+    // the record of its answer stay from one send to the next.
+    std::shared_ptr<engine::WebRequest> _eventsRequest;
     bool _sendScheduled = false;
     bool _listeningToQuit = false;
 };
