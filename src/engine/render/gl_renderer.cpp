@@ -368,8 +368,9 @@ void MakeVertexArray(GLuint& array, GLuint& vertices, GLuint* indices) {
 
 // Pixels premultiplied at a time on upload: a whole atlas page goes in bands of this size.
 constexpr size_t kUploadBandBytes = 512 * 1024;
-// The scratch kept between uploads.
-constexpr size_t kKeptBandBytes = 64 * 1024;
+// The scratch kept between uploads, made with the renderer: a patch up to its size (a glyph or
+// picture up to 256 pixels square) is sent without allocating.
+constexpr size_t kKeptBandBytes = 256 * 1024;
 
 // The rows of `image` from the top down to its last one that holds a pixel not fully clear: an
 // atlas page fills from the top, and its rows below are still blank.
@@ -397,6 +398,8 @@ public:
         // lists have the room of a busy frame ahead, so that letting one go allocates nothing.
         _releasedMeshes.reserve(kReleasedRoom);
         _releasedTextures.reserve(kReleasedRoom);
+        // A glyph's patch, which may come in any frame, fits the scratch kept.
+        _premultiplied.reserve(kKeptBandBytes);
         Mesh::AddReleaseSink(&_releasedMeshes);
         Texture::AddReleaseSink(&_releasedTextures);
         MakeVertexArray(_uiArray, _uiVertices, &_uiIndices);
@@ -890,8 +893,12 @@ private:
             glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + band, width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
                             _premultiplied.data());
         }
-        // A glyph's patch fits what is kept; the band of a whole page is let go.
-        if (_premultiplied.capacity() > kKeptBandBytes) std::vector<uint8_t>().swap(_premultiplied);
+        // The band of a whole page is let go, for the room that is kept.
+        if (_premultiplied.capacity() > kKeptBandBytes) {
+            std::vector<uint8_t> kept;
+            kept.reserve(kKeptBandBytes);
+            _premultiplied.swap(kept);
+        }
     }
 
     // Sends the whole texture. A streamed one (an atlas page, mostly blank when it opens) has its
