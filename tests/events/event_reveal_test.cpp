@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "analytics/partners/bridges/partner_sdks.h"
 #include "engine/assets/addressables.h"
 #include "engine/async/workers.h"
 #include "engine/render/frame_presenter.h"
@@ -232,6 +233,63 @@ TEST_F(EventRevealTest, AFlightAfterAFirstAllocatesNothingInAnyFrame) {
     EXPECT_TRUE(allocating.empty())
         << allocating.size() << " of " << frames << " frames allocate, the first "
         << allocating.front().second << " times, at frame " << allocating.front().first;
+}
+
+// The second reveal's flight as the game flies it: the tap's reports, logged to the product
+// analytics partner as its bridge logs a grant, go out at the end of the flight's first frame and
+// their answer comes in a later one, beside the coins. Once a first list has gone, neither the
+// send nor the answer allocates in any frame of the flight.
+TEST_F(EventRevealTest, ASecondFlightAllocatesNothingWhileTheTapsReportsGoOut) {
+    using pellwick::analytics::partner_sdks::Parameter;
+    using pellwick::analytics::partner_sdks::StandInProductAnalyticsSdk;
+    auto& partner = engine::New<StandInProductAnalyticsSdk>();
+    partner.SetAnalyticsCollectionEnabled(true);
+    const std::vector<Parameter> report = {{"resource_name", std::string(kGold)},
+                                           {"quantity", int64_t(50)}};
+    const auto listsSent = [&] {
+        size_t count = 0;
+        for (const auto& request : server->Requests())
+            count += request.path == "/partners/product_analytics/events";
+        return count;
+    };
+    handler->GiveGoldFrom(&banner->GetTransform(), event);
+    partner.LogEvent("resource_receive", report);
+    RunFlight();
+    for (int i = 0; i < 5000 && (listsSent() < 1 || engine::Workers::InFlight() > 0); ++i) {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(listsSent(), 1u);
+    if (!AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+
+    // The grant's own work, its save among it, ends while the game clock holds the coins.
+    engine::Clock::SetTimeScale(0);
+    handler->GiveGoldFrom(&banner->GetTransform(), MakeEvent("event_snow_sprint"));
+    RunFrames(180);
+    engine::Clock::SetTimeScale(1);
+    partner.LogEvent("resource_receive", report);
+    std::vector<std::pair<int, size_t>> allocating;  // frame, allocations
+    allocating.reserve(6000);
+    // Until the last coin has landed and the list's answer has come.
+    int frames = 0;
+    for (; frames < 6000 &&
+           (handler->CoinsInFlight() > 0 || listsSent() < 2 || engine::Workers::InFlight() > 0);
+         ++frames) {
+        {
+            const AllocationCounter counter;
+            RunFrames(1, handler->CoinsInFlight() > 0 ? 1.0 / 60.0 : 0.0);
+            if (counter.Count() > 0) allocating.emplace_back(frames, counter.Count());
+        }
+        if (handler->CoinsInFlight() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(handler->CoinsInFlight(), 0);
+    EXPECT_EQ(listsSent(), 2u);
+    EXPECT_EQ(Shown(), 250);
+    EXPECT_TRUE(allocating.empty())
+        << allocating.size() << " of " << frames << " frames allocate, the first "
+        << allocating.front().second << " times, at frame " << allocating.front().first;
+    engine::Object::DestroyImmediate(&partner);
 }
 
 // The page just opened and drawn, no coin flown yet: the first reveal's coins show for the first
