@@ -104,19 +104,32 @@ bool IsOwnFileName(std::string_view key) {
     return key.find_first_of(FileStorage::ILLEGAL_CHARACTERS) == std::string_view::npos;
 }
 
+/// `name` in the room of a name written before: the smallest kept that holds it, so that the
+/// larger rooms stay for longer names, else the latest kept; under the state's lock.
+std::string InSpareRoom(FileStorage::State& state, std::string_view name) {
+    std::vector<std::string>& spares = state._spareNames;
+    std::string room;
+    if (!spares.empty()) {
+        auto chosen = spares.end() - 1;
+        bool fits = false;
+        for (auto spare = spares.begin(); spare != spares.end(); ++spare) {
+            if (spare->capacity() < name.size()) continue;
+            if (!fits || spare->capacity() < chosen->capacity()) chosen = spare;
+            fits = true;
+        }
+        room = std::move(*chosen);
+        spares.erase(chosen);
+    }
+    room.assign(name);
+    return room;
+}
+
 /// Lists `name` for the next flush, in the room of a name written before when there is one;
 /// under the state's lock.
 void ListDirty(FileStorage::State& state, std::string_view name) {
     if (std::find(state._dirtyKeys.begin(), state._dirtyKeys.end(), name) != state._dirtyKeys.end())
         return;
-    if (state._spareNames.empty()) {
-        state._dirtyKeys.emplace_back(name);
-        return;
-    }
-    std::string room = std::move(state._spareNames.back());
-    state._spareNames.pop_back();
-    room.assign(name);
-    state._dirtyKeys.push_back(std::move(room));
+    state._dirtyKeys.push_back(InSpareRoom(state, name));
 }
 
 /// Keeps the room of names no longer listed, up to a bound; under the state's lock.
@@ -148,13 +161,7 @@ void Undelete(FileStorage::State& state, std::string_view name) {
 void ListDeleted(FileStorage::State& state, std::string_view name, std::string_view plainCopy) {
     ++state.changes;
     if (IsDeleted(state, name)) return;
-    std::string room;
-    if (!state._spareNames.empty()) {
-        room = std::move(state._spareNames.back());
-        state._spareNames.pop_back();
-    }
-    room.assign(name);
-    state._deletedKeys.push_back({std::move(room), std::string(plainCopy)});
+    state._deletedKeys.push_back({InSpareRoom(state, name), std::string(plainCopy)});
 }
 
 /// The file name of a key whose sanitised name is `plain`.

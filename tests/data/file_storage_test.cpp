@@ -10,6 +10,7 @@
 #include "engine/app/loop.h"
 #include "engine/storage/preferences.h"
 #include "engine/time/clock.h"
+#include "support/allocation_counter.h"
 
 namespace pellwick::data {
 namespace {
@@ -85,6 +86,30 @@ TEST_F(FileStorageTest, RefusesKeysThatCannotNameAFileAndNeverRetriesThem) {
     EXPECT_EQ(errors.Count("cannot name a file"), 10);
     EXPECT_EQ(errors.Count("Failed to save"), 0);
     EXPECT_TRUE(FileStorage::GetKeys().empty());
+}
+
+// A key written again is listed for the next flush in the room of a name the store wrote before,
+// one that holds it however the names it wrote came in: a long one no longer lands in the room of
+// a short one and makes its own.
+TEST_F(FileStorageTest, AKeyWrittenAgainIsListedInTheRoomOfAWrittenNameThatHoldsIt) {
+    FileStorage& files = Open();
+    const std::string longName(60, 'l'), shortName(20, 's');
+    files.SetString(longName, "a");
+    files.SetString(shortName, "b");
+    files.Flush();
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    // The short name's room was kept last.
+    size_t allocations = 0;
+    {
+        const engine::testing::AllocationCounter counter;
+        files.SetString(longName, "c");
+        files.SetString(shortName, "d");
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    files.Flush();
+    EXPECT_EQ(OnDisk(longName), "c");
+    EXPECT_EQ(OnDisk(shortName), "d");
 }
 
 TEST_F(FileStorageTest, ABurstOfWritesReachesTheDiskHalfASecondAfterTheLast) {
