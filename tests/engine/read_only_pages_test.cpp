@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/app/loop.h"
+#include "engine/async/workers.h"
 #include "support/engine_test.h"
 
 namespace engine {
@@ -67,14 +68,18 @@ void MapAllCode() {
 
 class ReadOnlyPagesInTheLoop : public testing::EngineTest {};
 
-// After a loading the frame that gives the heap's free memory back lets go of the code too.
-TEST_F(ReadOnlyPagesInTheLoop, AFrameThatReturnsFreeMemoryUnmapsTheCodeAtItsEnd) {
+// After a loading the frame that gives the heap's free memory back lets go of the code too, on
+// a worker that the frame does not wait for.
+TEST_F(ReadOnlyPagesInTheLoop, AFrameThatReturnsFreeMemoryUnmapsTheCodeOnAWorker) {
     MapAllCode();
     const size_t before = ReadOnlyPages::ResidentBytes();
     RunFrames(1);
     EXPECT_GT(ReadOnlyPages::ResidentBytes(), before / 2) << "a plain frame keeps the code mapped";
+    const int working = Workers::InFlight();
     Loop::ReturnFreeMemory();
     RunFrames(1);
+    EXPECT_GT(Workers::InFlight(), working) << "the unmapping did not go to a worker";
+    RunUntilLanded();
     EXPECT_LT(ReadOnlyPages::ResidentBytes(), before / 2);
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/async/main_thread.h"
 #include "engine/async/scheduler.h"
+#include "engine/async/workers.h"
 #include "engine/base/log.h"
 #include "engine/object/object.h"
 #include "engine/physics/physics.h"
@@ -77,10 +78,13 @@ void Loop::Step(double realDelta) {
     ObjectTable::FreeDestroyed();
     if (state.returnFreeMemory) {
         state.returnFreeMemory = false;
-        ::malloc_trim(0);
-        // Much of the loading's code (and of the libraries' start-up) ran once: what runs again
-        // maps back in.
-        ReadOnlyPages::Unmap();
+        // On a worker: reading the kernel's table of mappings alone takes several milliseconds,
+        // and this frame is the first of a new screen. Much of the loading's code (and of the
+        // libraries' start-up) ran once: what runs again maps back in.
+        (void)Workers::Run<void>(WorkerPool::Compute, [] {
+            ::malloc_trim(0);
+            ReadOnlyPages::Unmap();
+        });
     }
     const double whole = std::chrono::duration<double, std::milli>(Watch::now() - began).count();
     FrameTimingManager::Record(whole - drawMilliseconds, drawMilliseconds);

@@ -26,10 +26,10 @@ public:
     static bool QuitRequested();
     /// Sends focus-lost and quit to the behaviours, once.
     static void SendQuit();
-    /// At the end of this frame, once destroyed objects are freed, gives the heap's free memory
-    /// back to the system and unmaps the pages of code and constant data mapped so far
-    /// (`ReadOnlyPages::Unmap`): after a loading, which makes and drops much on its way and runs
-    /// much code once.
+    /// At the end of this frame, once destroyed objects are freed, starts giving the heap's free
+    /// memory back to the system and unmapping the pages of code and constant data mapped so far
+    /// (`ReadOnlyPages::Unmap`) on a compute worker, counted in `Workers::InFlight` until done:
+    /// after a loading, which makes and drops much on its way and runs much code once.
     static void ReturnFreeMemory();
 
     /// Raised after the behaviours were told of a focus change, for objects that are not

@@ -20,8 +20,8 @@ public:
     /// Unmaps the resident pages of every read-only private file mapping that holds no private
     /// copy (relocated data, a debugger's breakpoint): they stay in the system's page cache, and
     /// what is run or read again maps back in at its next use (a minor fault, no disk read while
-    /// the cache holds it). Main thread, between frames: it takes a few milliseconds. Nothing on
-    /// a system without `/proc/self/smaps`.
+    /// the cache holds it). Any thread: it takes a few milliseconds, and the threads running
+    /// meanwhile fault back in what they use. Nothing on a system without `/proc/self/smaps`.
     static UnmappedPages Unmap();
     /// The resident bytes of those mappings, for tests and benches.
     static size_t ResidentBytes();
