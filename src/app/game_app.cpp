@@ -22,6 +22,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
 #include "engine/storage/preferences.h"
+#include "engine/text/terms.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
 #include "engine/ui/canvas_system.h"
@@ -129,6 +130,9 @@ bool GameApp::Boot() {
     engine::AssetDatabase::Install();
     // The game reads in the language the player chose last time.
     platform::Localization::RestoreSavedLanguage();
+    // Unless a saved language has read them already, the terms are read while the first
+    // scenes load: the loading screen's first frame looks its texts up.
+    (void)engine::Terms::ReadAheadAsync();
     ConfigureContent();
     engine::Loop::RunLoadHooks();
     if (engine::SceneManager::BuildList().empty()) {

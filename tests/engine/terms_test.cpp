@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/assets/asset_database.h"
+#include "engine/async/task.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/term_text.h"
 #include "engine/ui/text.h"
@@ -169,10 +170,39 @@ protected:
         EngineTest::TearDown();
     }
 
+    void WritePlay(const std::string& text) const {
+        std::ofstream(_folder.Path() / "menu" / "terms.csv")
+            << "key,en,fr\nPLAY," << text << ",Jouer\n";
+    }
+    static void Land(const Task<void>& read) {
+        RunUntilLanded();
+        ASSERT_TRUE(read.IsSucceeded());
+    }
+
 private:
     testing::TempFolder _folder;
     std::filesystem::path _previousRoot;
 };
+
+// The files read ahead are what the first look-up finds (a change on disk after they were read
+// is not seen); a look-up before they land reads the files itself and the late copy is dropped.
+TEST_F(TermTextTest, TermsReadAheadServeTheFirstLookUpUnlessItCameFirst) {
+    const uint64_t revision = Terms::Revision();
+    const Task<void> read = Terms::ReadAheadAsync();
+    EXPECT_FALSE(read.IsCompleted()) << "the files are read on a worker";
+    Land(read);
+    EXPECT_GT(Terms::Revision(), revision);
+    WritePlay("Go");
+    EXPECT_EQ(Terms::Get("PLAY"), "Play");
+    EXPECT_TRUE(Terms::ReadAheadAsync().IsCompleted()) << "read already";
+
+    Terms::Reload();
+    const Task<void> late = Terms::ReadAheadAsync();
+    EXPECT_EQ(Terms::Get("PLAY"), "Go");
+    ASSERT_TRUE(Terms::SetLanguage("fr"));
+    Land(late);
+    EXPECT_EQ(Terms::Language(), "fr") << "the late copy replaced what the look-up read";
+}
 
 TEST_F(TermTextTest, ShowsTheTermInTheLanguageOfEachEnabling) {
     SceneObject& object = SceneObject::Create("Play");

@@ -7,6 +7,8 @@
 #include <unordered_map>
 
 #include "engine/assets/asset_database.h"
+#include "engine/async/task.h"
+#include "engine/async/workers.h"
 #include "engine/base/log.h"
 #include "engine/text/unicode.h"
 
@@ -358,6 +360,27 @@ std::optional<std::string> Terms::CodeOfLanguage(std::string_view name) {
         if (languageName == name) return code;
     }
     return std::nullopt;
+}
+
+Task<void> Terms::ReadAheadAsync() {
+    if (TheTable().loaded) co_return;
+    struct Read {
+        Table table;
+        std::vector<std::string> faults;
+    };
+    const uint64_t revision = TheRevision();
+    Read read = co_await Workers::Run<Read>(WorkerPool::Compute, [] {
+        Read files;
+        KeyOrigins origins;
+        ReadFiles(files.table, origins, files.faults);
+        return files;
+    });
+    // Read on the game's thread meanwhile, or forgotten: what stands then stays.
+    if (TheTable().loaded || TheRevision() != revision) co_return;
+    read.table.loaded = true;
+    TheTable() = std::move(read.table);
+    ++TheRevision();
+    for (const std::string& fault : read.faults) Log::Error(fault, "Terms");
 }
 
 void Terms::Reload() {

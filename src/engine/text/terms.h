@@ -9,6 +9,9 @@
 
 namespace engine {
 
+template <class T>
+class Task;
+
 /// The game's words: every assets/<feature>/terms.csv, read once on first use. A file's first
 /// row names its columns, "key" and then one language code each ("en", "fr"); each further row
 /// is a term and its texts, comma-separated, with double quotes around a text that holds a comma,
@@ -68,6 +71,11 @@ public:
     /// files afresh and changes nothing that look-ups see.
     static std::vector<std::string> Check();
 
+    /// Reads the game's files on a compute worker, so that the first look-up reads none: the
+    /// first screen's texts are looked up inside its first frame. A look-up before the files
+    /// have landed reads them itself, as always, and the worker's copy is then dropped; so is it
+    /// after a `Reload` meanwhile. Ends at once when they are read already. Main thread only.
+    static Task<void> ReadAheadAsync();
     /// Forgets what was read, so that the next look-up reads the files again; the language
     /// goes back to "en" (tests, a changed assets folder).
     static void Reload();
