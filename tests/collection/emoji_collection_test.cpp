@@ -123,6 +123,34 @@ TEST_F(EmojiCollectionTest, EveryEmojiHasAGridCardAndTheFavouritesTheirBar) {
     }
 }
 
+TEST_F(EmojiCollectionTest, TheSortCyclesOwnedNotOwnedAndAllShowingWhatEachModeKeeps) {
+    Grant({{"emoji_smile", 1}});
+    EmojiCollectionMenu& menu = Page();
+    menu.OnOpen({});
+    RunFrames(30);
+    const auto shown = [&](const char* id) {
+        EmojiCollectionSlot* card = Card(menu, id);
+        return card && card->GetSceneObject().ActiveInHierarchy();
+    };
+    ASSERT_TRUE(shown("emoji_smile"));
+    ASSERT_TRUE(shown("emoji_grr"));
+    const struct {
+        const char* name;
+        bool owned;
+        bool notOwned;
+    } modes[] = {{"Owned", true, false}, {"Not owned", false, true}, {"All", true, true}};
+    pellwick::data::DataCache* cache = GameServices::DataCache();
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(menu.OnSortClick(), modes[i].name);
+        EXPECT_EQ(menu.OnSortClick(), "") << "a sort is running";
+        RunFrames(60);
+        EXPECT_EQ(menu.SortersIndex(), (i + 1) % 3);
+        EXPECT_EQ(cache->GetInt(EmojiCollectionMenu::SORTING_INDEX_KEY, -1), (i + 1) % 3);
+        EXPECT_EQ(shown("emoji_smile"), modes[i].owned) << modes[i].name;
+        EXPECT_EQ(shown("emoji_grr"), modes[i].notOwned) << modes[i].name;
+    }
+}
+
 TEST_F(EmojiCollectionTest, AnOwnedEmojiLiftedFromTheGridReplacesTheFavouriteTapped) {
     Grant({{"emoji_smile", 1}});
     EmojiCollectionMenu& menu = Page();

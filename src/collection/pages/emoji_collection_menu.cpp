@@ -6,7 +6,6 @@
 
 #include "collection/emoji/emoji_inventory_manager.h"
 #include "collection/pages/emoji_collection_slot.h"
-#include "collection/pages/stored_sort_index.h"
 #include "collection/screens/selected_item_ui.h"
 #include "core/data/game_services.h"
 #include "data/cloud/data_cache.h"
@@ -106,7 +105,7 @@ void EmojiCollectionMenu::OnDestroy() {
             button->onClick.Remove(this, &EmojiCollectionMenu::Close);
     }
     _sortRoutine.Stop();
-    StopSorters();
+    _sorts.StopSorting();
     _unpickRoutine.Stop();
     _transitionRoutine.Stop();
     _replaceRoutine.Stop();
@@ -253,74 +252,47 @@ void EmojiCollectionMenu::UpdateAllUnlockCategoryUIText() {
 // ---- Sorting -----------------------------------------------------------------------------------
 
 void EmojiCollectionMenu::InitSorters() {
-    const struct {
-        const char* term;
-        bool ownedFilter;
-        std::optional<std::vector<Sorter::Predicate>> filter;
-    } modes[SORT_MODES] = {
+    const Sorts::Rule rules[SORT_MODES] = {
         {"COLLECTION_ALL", true, std::nullopt},
         {"COLLECTION_OWNED", true,
          std::vector<Sorter::Predicate>{[](const EmojiPtr& e) { return !e->IsOwned(); }}},
         {"COLLECTION_NOT_OWNED", false,
          std::vector<Sorter::Predicate>{[](const EmojiPtr& e) { return e->IsOwned(); }}},
     };
-    emojiSorter.clear();
     isSorting = false;
-    for (const auto& mode : modes) {
-        SortMode sorters;
-        for (auto& category : _categories) {
-            ItemUnlockCategoryUI* block = category.categoryUI.Get();
-            if (!block || !block->Holder()) {
-                engine::Log::Error(
-                    "[GenerateSorterArrayForAllCollectionCategories] No collection category "
-                    "found for category " +
-                        category.category.Id() + "... Item will not be displayed!",
-                    LOG_EMITTER);
-                continue;
-            }
-            auto sorter = std::make_shared<Sorter>(mode.ownedFilter, mode.term,
-                                                   block->SorterHeader(), mode.filter);
-            sorter->Init(category.emojis, _rectangles);
-            sorters.push_back(std::move(sorter));
-        }
-        emojiSorter.push_back(std::move(sorters));
-    }
-}
-
-void EmojiCollectionMenu::StopSorters() {
-    for (engine::Routine& routine : _sorterRoutines) routine.Stop();
-    _sorterRoutines.clear();
+    _sorts.Build(rules, _categories, &EmojiCollectionCategoryData::emojis, _rectangles,
+                 [](const EmojiCollectionCategoryData& category) {
+                     engine::Log::Error(
+                         "[GenerateSorterArrayForAllCollectionCategories] No collection category "
+                         "found for category " +
+                             category.category.Id() + "... Item will not be displayed!",
+                         LOG_EMITTER);
+                 });
 }
 
 std::string EmojiCollectionMenu::SortEmojis(bool animated) {
-    if (sortersIndex < 0 || sortersIndex >= static_cast<int32_t>(emojiSorter.size())) return {};
-    const SortMode& mode = emojiSorter[static_cast<size_t>(sortersIndex)];
+    if (!_sorts.Shown()) return {};
     if (animated) {
         _sortRoutine.Stop();
         _sortRoutine = SortRoutine();
     } else {
-        for (const auto& sorter : mode) sorter->InstantSort();
+        _sorts.InstantSort();
     }
-    return mode.empty() ? std::string() : mode.front()->LocalizedSortName();
+    return _sorts.ShownName();
 }
 
 engine::Routine EmojiCollectionMenu::SortRoutine() {
     isSorting = true;
-    const SortMode mode = emojiSorter[static_cast<size_t>(sortersIndex)];
-    StopSorters();
-    for (const auto& sorter : mode) _sorterRoutines.push_back(sorter->Sort());
+    const Sorts::Mode mode = _sorts.StartSorting();
     co_await engine::NextFrame{};
-    while (std::ranges::any_of(mode, [](const auto& sorter) { return sorter->IsSorting(); }))
-        co_await engine::NextFrame{};
+    while (Sorts::AnySorting(mode)) co_await engine::NextFrame{};
     isSorting = false;
 }
 
 std::string EmojiCollectionMenu::OnSortClick() {
     _collectionPageAnalytics.OnSort();
-    if ((isSorting && _sortRoutine.IsRunning()) || emojiSorter.empty()) return {};
-    sortersIndex = (sortersIndex + 1) % static_cast<int32_t>(emojiSorter.size());
-    if (pellwick::data::DataCache* cache = GameServices::DataCache())
-        cache->SetInt(SORTING_INDEX_KEY, sortersIndex, true);
+    if ((isSorting && _sortRoutine.IsRunning()) || _sorts.Empty()) return {};
+    _sorts.ShowNext(SORTING_INDEX_KEY);
     std::string name = SortEmojis(true);
     for (const auto& card : _gridCards)
         if (card) card->StopEmojiAnimation();
@@ -333,9 +305,9 @@ std::string EmojiCollectionMenu::OnSortClick() {
 
 std::vector<ui::IScrollBounceElement*> EmojiCollectionMenu::BounceElements() const {
     std::vector<ui::IScrollBounceElement*> elements;
-    if (sortersIndex < 0 || sortersIndex >= static_cast<int32_t>(emojiSorter.size()))
-        return elements;
-    for (const auto& sorter : emojiSorter[static_cast<size_t>(sortersIndex)])
+    const Sorts::Mode* mode = _sorts.Shown();
+    if (!mode) return elements;
+    for (const auto& sorter : *mode)
         for (const EmojiPtr& emojiData : sorter->CurrentList())
             if (EmojiCollectionSlot* card = CardOf(*emojiData)) elements.push_back(card);
     return elements;
@@ -345,7 +317,7 @@ std::vector<ui::IScrollBounceElement*> EmojiCollectionMenu::BounceElements() con
 
 void EmojiCollectionMenu::OnOpen(const uiflow::Payload&) {
     _sortRoutine.Stop();
-    StopSorters();
+    _sorts.StopSorting();
     isSorting = false;
     _newCards.clear();
     FillLists();
@@ -364,7 +336,7 @@ void EmojiCollectionMenu::OnOpen(const uiflow::Payload&) {
         if (card) card->UpdateLockTexts();
     UpdateAllUnlockCategoryUIText();
     _collectionPageAnalytics.OnOpen();
-    sortersIndex = StoredSortIndex(SORTING_INDEX_KEY, SORT_MODES);
+    _sorts.ShowStored(SORTING_INDEX_KEY, SORT_MODES);
     InitNavbar(SortEmojis(false));
     ShowAreas(true);
     for (const auto& [emojiData, card] : _cards) {
@@ -417,11 +389,7 @@ void EmojiCollectionMenu::OnClose(const uiflow::Payload&) {
     // A card still lifted goes back at once.
     if (EmojiCollectionSlot* picked = _picked.Get()) SetEmojiPickable(picked, false, false);
     if (SelectedItemUI* selected = selectedItemUI.Get()) selected->UnsnapItem();
-    const bool anyMode = sortersIndex < static_cast<int32_t>(emojiSorter.size());
-    _collectionPageAnalytics.OnClose(
-        anyMode && !emojiSorter[static_cast<size_t>(sortersIndex)].empty()
-            ? emojiSorter[static_cast<size_t>(sortersIndex)].front().get()
-            : nullptr);
+    _collectionPageAnalytics.OnClose(_sorts.ShownSorter());
     if (ui::ScrollViewElementBouncer* bouncer = scrollViewElementBouncer.Get()) bouncer->OnClose();
 }
 

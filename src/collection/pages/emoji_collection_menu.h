@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "collection/emoji/emoji_item_data.h"
+#include "collection/pages/category_sorts.h"
 #include "collection/pages/emoji_sorters.h"
 #include "collection/pages/new_cards_watch.h"
 #include "collection/screens/collection_navbar.h"
@@ -57,7 +58,7 @@ public:
         std::vector<emoji::EmojiPtr> emojis;
     };
     using Sorter = ui::EmojiCollectionCategoryUISorter;
-    using SortMode = std::vector<std::shared_ptr<Sorter>>;
+    using Sorts = CategorySorts<Sorter>;
 
     bool ListenOpen() const override { return true; }
     bool ListenClose() const override { return true; }
@@ -80,7 +81,7 @@ public:
     }
     EmojiCollectionSlot* PickedCard() const { return _picked.Get(); }
     bool IsReplacing() const { return _replaceRoutine.IsRunning(); }
-    int32_t SortersIndex() const { return sortersIndex; }
+    int32_t SortersIndex() const { return _sorts.Index(); }
     int32_t OwnedCount() const { return static_cast<int32_t>(_allOwned.size()); }
 
     engine::Ref<engine::SceneObject> collectionCategoryHolder;
@@ -120,7 +121,6 @@ private:
     void InitSorters();
     std::string SortEmojis(bool animated);
     engine::Routine SortRoutine();
-    void StopSorters();
     std::vector<ui::IScrollBounceElement*> BounceElements() const;
     void InitNavbar(const std::string& sortName);
     void StartVisibilityTracking();
@@ -152,13 +152,11 @@ private:
     std::vector<EmojiCollectionCategoryData> _categories;
     std::map<emoji::EmojiPtr, engine::Ref<EmojiCollectionSlot>> _cards;
     std::shared_ptr<Sorter::CardMap> _rectangles = std::make_shared<Sorter::CardMap>();
-    std::vector<SortMode> emojiSorter;
-    int32_t sortersIndex = 0;
+    Sorts _sorts;
     bool isSorting = false;
     int32_t _scrollSortOrder = 1;
     int32_t _favoritesSortOrder = 1;
     engine::Routine _sortRoutine;
-    std::vector<engine::Routine> _sorterRoutines;
     engine::Routine _unpickRoutine;
     engine::Routine _transitionRoutine;
     engine::Routine _replaceRoutine;

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "collection/pages/skin_shop_slot_behaviour.h"
-#include "collection/pages/stored_sort_index.h"
 #include "collection/screens/selected_item_ui.h"
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
@@ -90,7 +89,7 @@ void SkinCollectionMenu::OnDestroy() {
             button->onClick.Remove(this, &SkinCollectionMenu::Close);
     }
     _sortRoutine.Stop();
-    StopSorters();
+    _sorts.StopSorting();
     _newCardsWatch.Forget();
     uiflow::AUIFlowBehaviour::OnDestroy();
 }
@@ -105,11 +104,10 @@ void SkinCollectionMenu::OnManagersInitialized() {
 }
 
 std::string SkinCollectionMenu::InstantSortSkin() {
-    if (sortersIndex < 0 || sortersIndex >= static_cast<int32_t>(skinSorter.size())) return {};
-    const SortMode& mode = skinSorter[static_cast<size_t>(sortersIndex)];
-    for (const auto& sorter : mode) sorter->InstantSort();
+    if (!_sorts.Shown()) return {};
+    _sorts.InstantSort();
     HandleSkinShowRequirements();
-    return mode.empty() ? std::string() : mode.front()->LocalizedSortName();
+    return _sorts.ShownName();
 }
 
 void SkinCollectionMenu::OnAnyScreenOpen(uiflow::UIConfig& config, const uiflow::Payload&,
@@ -282,11 +280,7 @@ int32_t SkinCollectionMenu::CountNotifiedSkins() const {
 // ---- Sorting -----------------------------------------------------------------------------------
 
 void SkinCollectionMenu::InitSorters() {
-    const struct {
-        const char* term;
-        bool ownedFilter;
-        std::optional<std::vector<Sorter::Predicate>> filter;
-    } modes[SORT_MODES] = {
+    const Sorts::Rule rules[SORT_MODES] = {
         {"COLLECTION_ALL", true, std::nullopt},
         {"COLLECTION_OWNED", true, std::vector<Sorter::Predicate>{[](const SkinPtr& skin) {
              return !skin->AvailableForPlayers() || !IsOwned(*skin);
@@ -295,45 +289,22 @@ void SkinCollectionMenu::InitSorters() {
              return !skin->AvailableForPlayers() || IsOwned(*skin);
          }}},
     };
-    skinSorter.clear();
     isSorting = false;
-    for (const auto& mode : modes) {
-        SortMode sorters;
-        for (auto& category : _categories) {
-            ItemUnlockCategoryUI* block = category.categoryUI.Get();
-            if (!block || !block->Holder()) continue;
-            auto sorter = std::make_shared<Sorter>(mode.ownedFilter, mode.term,
-                                                   block->SorterHeader(), mode.filter);
-            sorter->Init(category.skins, _rectangles);
-            sorters.push_back(std::move(sorter));
-        }
-        skinSorter.push_back(std::move(sorters));
-    }
-}
-
-void SkinCollectionMenu::StopSorters() {
-    for (engine::Routine& routine : _sorterRoutines) routine.Stop();
-    _sorterRoutines.clear();
+    _sorts.Build(rules, _categories, &SkinCollectionCategoryData::skins, _rectangles);
 }
 
 std::string SkinCollectionMenu::SortSkin() {
-    if (sortersIndex < 0 || sortersIndex >= static_cast<int32_t>(skinSorter.size())) return {};
+    if (!_sorts.Shown()) return {};
     _sortRoutine.Stop();
     _sortRoutine = SortSkinRoutine();
-    const SortMode& mode = skinSorter[static_cast<size_t>(sortersIndex)];
-    return mode.empty() ? std::string() : mode.front()->LocalizedSortName();
+    return _sorts.ShownName();
 }
 
 engine::Routine SkinCollectionMenu::SortSkinRoutine() {
     isSorting = true;
-    const SortMode mode = skinSorter[static_cast<size_t>(sortersIndex)];
-    StopSorters();
-    for (const auto& sorter : mode) _sorterRoutines.push_back(sorter->Sort());
+    const Sorts::Mode mode = _sorts.StartSorting();
     co_await engine::NextFrame{};
-    const auto anySorting = [&mode] {
-        return std::ranges::any_of(mode, [](const auto& sorter) { return sorter->IsSorting(); });
-    };
-    while (anySorting()) co_await engine::NextFrame{};
+    while (Sorts::AnySorting(mode)) co_await engine::NextFrame{};
     if (engine::ui::Text* none = noSkinText.Get()) {
         const bool anyBlock = std::ranges::any_of(_categories, [](const auto& category) {
             return category.categoryUI && category.categoryUI->GetSceneObject().ActiveSelf();
@@ -346,10 +317,8 @@ engine::Routine SkinCollectionMenu::SortSkinRoutine() {
 
 std::string SkinCollectionMenu::OnSortClick() {
     _collectionPageAnalytics.OnSort();
-    if ((isSorting && _sortRoutine.IsRunning()) || skinSorter.empty()) return {};
-    sortersIndex = (sortersIndex + 1) % static_cast<int32_t>(skinSorter.size());
-    if (pellwick::data::DataCache* cache = GameServices::DataCache())
-        cache->SetInt(SORTING_INDEX_KEY, sortersIndex, true);
+    if ((isSorting && _sortRoutine.IsRunning()) || _sorts.Empty()) return {};
+    _sorts.ShowNext(SORTING_INDEX_KEY);
     std::string name = SortSkin();
     if (ui::ScrollViewElementBouncer* bouncer = scrollViewElementBouncer.Get()) {
         bouncer->UpdateElements(GetAllBounceElements());
@@ -360,9 +329,9 @@ std::string SkinCollectionMenu::OnSortClick() {
 
 std::vector<ui::IScrollBounceElement*> SkinCollectionMenu::GetAllBounceElements() const {
     std::vector<ui::IScrollBounceElement*> elements;
-    if (sortersIndex < 0 || sortersIndex >= static_cast<int32_t>(skinSorter.size()))
-        return elements;
-    for (const auto& sorter : skinSorter[static_cast<size_t>(sortersIndex)]) {
+    const Sorts::Mode* mode = _sorts.Shown();
+    if (!mode) return elements;
+    for (const auto& sorter : *mode) {
         for (const SkinPtr& skin : sorter->CurrentList()) {
             if (SkinShopSlotBehaviour* slot = SlotOf(*skin)) elements.push_back(slot);
         }
@@ -375,14 +344,14 @@ std::vector<ui::IScrollBounceElement*> SkinCollectionMenu::GetAllBounceElements(
 void SkinCollectionMenu::OnOpen(const uiflow::Payload&) {
     _isOpen = true;
     _sortRoutine.Stop();
-    StopSorters();
+    _sorts.StopSorting();
     isSorting = false;
     _collectionPageAnalytics.OnOpen();
     FillListsAndSlots();
     UpdateAllUnlockCategoryUIText();
     for (const auto& [skin, slot] : _slots)
         if (slot) slot->SetSkin(skin);
-    sortersIndex = StoredSortIndex(SORTING_INDEX_KEY, SORT_MODES);
+    _sorts.ShowStored(SORTING_INDEX_KEY, SORT_MODES);
     InitNavbar(InstantSortSkin());
     HandleSkinShowRequirements();
     StartVisibilityTracking();
@@ -421,11 +390,7 @@ void SkinCollectionMenu::OnClose(const uiflow::Payload&) {
                 skins->RemoveNotified(*slot->CurrentSkin());
     }
     _newCardsWatch.Stop();
-    const bool anyMode = sortersIndex < static_cast<int32_t>(skinSorter.size());
-    _collectionPageAnalytics.OnClose(
-        anyMode && !skinSorter[static_cast<size_t>(sortersIndex)].empty()
-            ? skinSorter[static_cast<size_t>(sortersIndex)].front().get()
-            : nullptr);
+    _collectionPageAnalytics.OnClose(_sorts.ShownSorter());
     if (ui::ScrollViewElementBouncer* bouncer = scrollViewElementBouncer.Get()) bouncer->OnClose();
     if (SelectedItemUI* selected = selectedItemUI.Get()) selected->UnsnapItem();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "collection/pages/category_sorts.h"
 #include "collection/pages/new_cards_watch.h"
 #include "collection/pages/skin_sorters.h"
 #include "collection/screens/collection_navbar.h"
@@ -54,7 +55,7 @@ public:
         std::vector<SkinPtr> skins;
     };
     using Sorter = ui::SkinCollectionCategoryUISorter;
-    using SortMode = std::vector<std::shared_ptr<Sorter>>;
+    using Sorts = CategorySorts<Sorter>;
 
     bool ListenOpen() const override { return true; }
     bool ListenClose() const override { return true; }
@@ -79,7 +80,7 @@ public:
     void OnClickEquip(SkinShopSlotBehaviour* slot);
 
     SkinShopSlotBehaviour* SlotOf(const SkinDto& skin) const;
-    int32_t SortersIndex() const { return sortersIndex; }
+    int32_t SortersIndex() const { return _sorts.Index(); }
     bool IsSorting() const { return isSorting; }
     const std::vector<SkinPtr>& AllOwnedSkin() const { return allOwnedSkin; }
     const std::vector<SkinPtr>& AllNotOwnedSkin() const { return allNotOwnedSkin; }
@@ -110,7 +111,6 @@ private:
     std::string SortSkin();
     std::string InstantSortSkin();
     engine::Routine SortSkinRoutine();
-    void StopSorters();
     void HandleSkinShowRequirements();
     void HandleCategoriesVisibility();
     void FillListsAndSlots();
@@ -125,7 +125,6 @@ private:
     void StartVisibilityTracking();
     void ForgetNotified(const SkinDto& skin);
     void Close();
-    /// The stored sort index, 0 for a value outside the three modes.
     bool IsShown(const SkinDto& skin) const;
     static bool IsOwned(const SkinDto& skin);
     /// How many of a category's skins are shown, and how many the player owns.
@@ -139,8 +138,7 @@ private:
     std::vector<SkinPtr> allOwnedSkin;
     std::vector<SkinPtr> allNotOwnedSkin;
     engine::Ref<SkinShopSlotBehaviour> _lastSelected;
-    std::vector<SortMode> skinSorter;
-    int32_t sortersIndex = 0;
+    Sorts _sorts;
     bool isSorting = false;
     bool _isOpen = false;
     CollectionPageAnalytics<const SkinDto> _collectionPageAnalytics{ANALYTICS_TAB};
@@ -150,7 +148,6 @@ private:
     std::map<SkinPtr, engine::Ref<SkinShopSlotBehaviour>> _slots;
     std::shared_ptr<Sorter::CardMap> _rectangles = std::make_shared<Sorter::CardMap>();
     engine::Routine _sortRoutine;
-    std::vector<engine::Routine> _sorterRoutines;
 };
 
 }  // namespace game

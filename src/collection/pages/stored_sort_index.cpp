@@ -11,4 +11,9 @@ int32_t StoredSortIndex(const char* key, int32_t modes) {
     return stored >= 0 && stored < modes ? stored : 0;
 }
 
+void StoreSortIndex(const char* key, int32_t index) {
+    if (pellwick::data::DataCache* cache = GameServices::DataCache())
+        cache->SetInt(key, index, true);
+}
+
 }  // namespace game
