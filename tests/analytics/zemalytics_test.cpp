@@ -285,6 +285,22 @@ TEST_F(ZemalyticsTest, ATokenIsUsedUntilAMinuteBeforeItsEndAndThenRenewed) {
     online.ResetService();
 }
 
+// The start-up marker's first try waits for the adapter's start, which hands it the connectivity
+// checker: the marker goes out with the start's own requests, with no try before it that could
+// fetch no token and would hold the next back for its whole time-out. The game's clock stands
+// still afterwards, so no retry's wait can pass.
+TEST_F(ZemalyticsTest, TheStartUpMarkerGoesOutAtTheStartWithoutAFailedTryBefore) {
+    StartGame();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!provider->DummyEventSent() && std::chrono::steady_clock::now() < until) {
+        RunFrames(1, 0.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(provider->DummyEventSent());
+    EXPECT_EQ(Messages("user_events", "temporary_user_id_attribution").size(), 1u);
+    EXPECT_EQ(PublishCount("user_events", "temporary_user_id_attribution"), 1u);
+}
+
 // The start-up marker tries again every few seconds until it is through. While the client's
 // token is good a try fetches none, and its publish goes in the topic's kept request with the
 // body copied into its room: once warm, a try allocates nothing on the game thread.

@@ -337,6 +337,7 @@ engine::Task<services::ServiceInitializationResponse> ZemalyticsProvider::AsyncI
     engine::Ref<backend::connectivity::OnlineCheckerService> checker(
         StartedService<backend::connectivity::OnlineCheckerService>());
     ZemalyticsEventsController::OnlineChecker() = checker;
+    _started.TrySetResult();
     DisposeControllers();
     _pubSubClient = engine::MakeOwned<PubSubClient>(onlineDate, checker, kUnlimited);
     PubSubClient& client = *_pubSubClient;
@@ -418,6 +419,10 @@ void ZemalyticsProvider::ResetService() {
 }
 
 engine::Task<void> ZemalyticsProvider::SendDummyEvent() {
+    // The marker's tries ask the connectivity checker that the start hands over: until then no
+    // try could fetch a token, and one begun before would hold the next back for its whole
+    // time-out.
+    co_await _started.Task();
     MessageContext& context = ZemalyticsEventsController::Context();
     context.deviceId = platform::DeviceIdentity::DeviceId();
     context.defaultUserId =

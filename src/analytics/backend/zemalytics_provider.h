@@ -10,6 +10,7 @@
 #include "data/batch_manager.h"
 #include "data/date/date_service.h"
 #include "data/exponential_back_off.h"
+#include "engine/async/completion_source.h"
 #include "engine/async/worker_job.h"
 #include "services/core/service.h"
 
@@ -207,6 +208,8 @@ private:
     engine::Owned<ZemalyticsConversionEventsController> _conversionEventsController;
     engine::Owned<ZemalyticsUserPropertiesController> _userPropertiesController;
 
+    // Set once the start has handed over the connectivity checker.
+    engine::CompletionSource<> _started;
     // The start-up marker's own client and clock.
     engine::Owned<PubSubClient> _dummyPubSubClient;
     engine::Owned<DummyDateTimeService> _dummyDateService;
