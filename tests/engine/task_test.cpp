@@ -199,6 +199,24 @@ TEST_F(TaskTest, WhenAnyPrefersTheFirstListedAndWhenAllWaitsForAll) {
     EXPECT_TRUE(both.IsFaulted());
 }
 
+// A wait on tasks of which one never ends (its source dropped unset) holds nothing once nobody
+// holds it or that task: the tasks and the wait are freed, the ended ones included.
+TEST_F(TaskTest, AWhenAllOverATaskThatNeverEndsIsFreedWithIt) {
+    std::weak_ptr<detail::TaskStateBase> wait;
+    std::weak_ptr<detail::TaskStateBase> ended;
+    {
+        CompletionSource<void> never;
+        CompletionSource<void> done;
+        const Task<void> all = WhenAll({never.Task(), done.Task()});
+        done.TrySetResult();
+        EXPECT_FALSE(all.IsCompleted());
+        wait = all.State();
+        ended = done.Task().State();
+    }
+    EXPECT_TRUE(wait.expired());
+    EXPECT_TRUE(ended.expired());
+}
+
 /// One round of a wait with a time limit, as a ping makes it: the answer races a time-out that a
 /// source of its own cancels, linked to the caller's token.
 Task<size_t> AnswerWithin(Task<int> answer, std::chrono::duration<double> limit,
