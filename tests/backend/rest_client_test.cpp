@@ -33,6 +33,7 @@ public:
         return SendRequest<T>(type, std::move(route), std::move(body));
     }
     RequestMap Body() { return GetRequestBody(); }
+    using ZemApiClient::IdleRequestCount;
 };
 
 REGISTER_TYPE(LoginData) {
@@ -103,6 +104,39 @@ TEST_F(RestClientTest, APlayerRequestCarriesTheStoredToken) {
                   "alias=games-user-7&aliasSignature=-&token=-&platform=android", 0),
               0u)
         << requests.back().body;
+}
+
+// A call to a route the client called before goes in the request it kept from that call, with
+// this call's own fields: nothing of the last body travels with it.
+TEST_F(RestClientTest, ACallToARouteCalledBeforeGoesInTheKeptRequestWithItsOwnBody) {
+    const auto login = Login("device-3");
+    ASSERT_EQ(login.Status(), ResponseStatus::SUCCESS);
+    engine::Preferences::SetString("PellwickAuthToken", login.Data()->token);
+    const size_t kept = client.IdleRequestCount();
+    server->ClearRequests();
+    const std::string alias = "games-user-9";
+    for (const bool withAlias : {true, false, true}) {
+        RequestMap body = client.Body();
+        if (withAlias) {
+            body["alias"] = alias;
+            body["aliasSignature"] = engine::SharedSecrets::LoadOrCreate().VouchFor(alias);
+        }
+        auto task = client.Send<LoginData>(AuthType::PLAYER, "alias/setup", std::move(body));
+        Await(task);
+        if (withAlias)
+            EXPECT_EQ(task.Result().Status(), ResponseStatus::SUCCESS) << task.Result().ToString();
+    }
+    const auto requests = server->Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    for (size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(requests[i].path, "/backend/pellwick.quorvane/player/alias/setup");
+        EXPECT_EQ(requests[i].body.find("alias="), i == 1 ? std::string::npos : 0u)
+            << requests[i].body;
+        EXPECT_NE(requests[i].body.find("token=-&platform=android"), std::string::npos)
+            << requests[i].body;
+    }
+    EXPECT_EQ(client.IdleRequestCount(), kept + 1) << "the route's one request, sent again";
+    EXPECT_EQ(client.PendingCount(), 0u);
 }
 
 TEST_F(RestClientTest, ASignedRequestWithoutAnIdIsRefusedBeforeSending) {

@@ -9,11 +9,13 @@
 #include <stdexcept>
 
 #include "analytics/analytics_service.h"
+#include "engine/async/task_end.h"
 #include "engine/base/bcrypt.h"
 #include "engine/base/shared_secrets.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/storage/preferences.h"
 #include "engine/text/guid.h"
+#include "engine/web/url_encoding.h"
 #include "services/app_id/application_id.h"
 #include "services/core/services_manager.h"
 
@@ -228,7 +230,11 @@ engine::Task<ZemApiClient::Outcome> ZemApiClient::ExchangeOnce(AuthType authType
     }
     AddCommonBodyEntries(body);
     const std::string uri = GetUriFromCache(authType, route, body);
-    const ApiRequestPtr request = co_await SendPostRequest(uri, std::move(body));
+    const ApiRequestPtr request = PrepareForm(uri, body);
+    ReturnRequestBody(std::move(body));
+    const engine::Task<engine::WebResponse> sent = StartRequest(request);
+    co_await engine::Ended(sent);
+    TakeAnswer(*request, sent);
 
     Outcome outcome;
     auto fail = [&](std::string_view message) {
@@ -272,8 +278,21 @@ engine::Task<ZemApiClient::Outcome> ZemApiClient::ExchangeOnce(AuthType authType
         outcome.text = response.body;
         outcome.httpStatus = response.status;
     }
-    DisposeRequest(request);
+    ReturnRequest(request);
     co_return outcome;
+}
+
+ApiRequestPtr ZemApiClient::PrepareForm(const std::string& uri, const RequestMap& body) {
+    // Fields with empty values are left out; the form is written into room kept from call to
+    // call, then copied into the room the request keeps.
+    _form.clear();
+    for (const auto& [key, value] : body) {
+        if (!value.empty()) engine::AppendFormField(_form, key, value);
+    }
+    ApiRequestPtr request = TakeRequest(engine::WebMethod::Post, uri);
+    request->request.CopyBody(
+        _form, _form.empty() ? std::string_view() : "application/x-www-form-urlencoded");
+    return request;
 }
 
 engine::Task<ZemApiResponse<DownloadedSprite>> ZemApiClient::GetTexture(std::string uri) {

@@ -38,7 +38,8 @@ int TimeZoneDiffFromHours(int localHour, int utcHour);
 /// the application's entity id, the authentication segment and the route; adds the
 /// authentication fields and four common fields to a form body; and answers a typed response,
 /// reporting every failure as a response. One transport failure disposes the client's other
-/// requests in flight.
+/// requests in flight. A call's request is kept once answered and sent again, with the next
+/// call's body, for the next call to the same address.
 class ZemApiClient : public AbstractApiClient {
 public:
     /// Root address of the back end, with no "/" at its end.
@@ -95,6 +96,9 @@ private:
                                              RequestMap& body);
     engine::Task<std::optional<Outcome>> TryMeetSignedRequestBody(std::string route, RequestMap* body);
     void AddCommonBodyEntries(RequestMap& body);
+    /// The request for a form POST of `body` to `uri`: the one kept from the last call to the
+    /// same address, or a new one that will be kept.
+    ApiRequestPtr PrepareForm(const std::string& uri, const RequestMap& body);
     std::string GetUriFromCache(AuthType authType, const std::string& route, const RequestMap& body);
 
     template <class T>
@@ -104,6 +108,7 @@ private:
     std::optional<std::string> _entityId;
     std::optional<std::string> _timeZoneDiff;
     std::optional<AnalyticsLevels> _currentAnalyticsLevel;
+    std::string _form;  // the room each call's form body is written into
     std::mutex _uriLock;
     engine::CaseBlindOrderedMap<std::vector<std::optional<std::string>>> _uriByRouteCache;
 };
