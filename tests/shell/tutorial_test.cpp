@@ -15,6 +15,7 @@
 #include "data/cloud/data_cache.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/addressables.h"
+#include "engine/render/world_components.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/typewriter.h"
 #include "gamedata/gamedata_fixture.h"
@@ -330,6 +331,14 @@ TEST_F(TutorialTest, ThePanelPlaysItsSectionOnceAndPromptsOnlyForATapStepOnceTyp
     EXPECT_TRUE(panel->IsTapToContinueShown());
     ASSERT_TRUE(panel->CharacterInstance());
     const engine::SceneObject* coach = panel->CharacterInstance();
+    const auto coachCameraOn = [this] {
+        bool on = false;
+        engine::render::Camera::Live().ForEach([&](const engine::render::Camera& camera) {
+            on = on || &camera == panel->tutorialCharacterRenderCam.Get();
+        });
+        return on;
+    };
+    EXPECT_TRUE(coachCameraOn()) << "the coach is drawn while the panel shows it";
 
     panel->CompleteStep();
     RunSeconds(2);
@@ -344,6 +353,7 @@ TEST_F(TutorialTest, ThePanelPlaysItsSectionOnceAndPromptsOnlyForATapStepOnceTyp
     EXPECT_EQ(animator->CurrentStateName(), "TutorialPanelIdle");
     EXPECT_FALSE(panel->CharacterInstance());
     EXPECT_FALSE(panel->selfCanvas->Enabled());
+    EXPECT_FALSE(coachCameraOn()) << "a closed panel's camera draws nothing";
 }
 
 TEST_F(TutorialTest, ATapStepWithAnEmptyTextPromptsAtOnce) {
