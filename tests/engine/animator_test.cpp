@@ -224,7 +224,8 @@ TEST_F(AnimatorTest, AClipPlayedAgainKeepsItsBindingsUntilOneOfThemFindsNothing)
 }
 
 // A clip prepared when a screen opens is bound then: it moves nothing until it plays, and its
-// first play, in a steady frame of the screen, allocates nothing.
+// first play and its end, told by its address (longer than a short text's room), in steady
+// frames of the screen, allocate nothing.
 TEST_F(AnimatorTest, APreparedClipMovesNothingAndItsFirstPlayAllocatesNothing) {
     SceneObject& champ = SceneObject::Create("Champ");
     SceneObject::Create("Body", &champ.GetTransform());
@@ -233,6 +234,10 @@ TEST_F(AnimatorTest, APreparedClipMovesNothingAndItsFirstPlayAllocatesNothing) {
           "length: 0.5\ncurves:\n  - {path: Body, property: localScale.y, keys: [[0, 1.5], [0.5, "
           "2]]}\n");
     ASSERT_TRUE(player.Prepare("champ/call_to_action_bump"));
+    int ended = 0;
+    player.onEnd.Add(Forever, "ended", [&](const std::string& clip) {
+        ended += clip == "champ/call_to_action_bump";
+    });
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_FLOAT_EQ(BodyHeight(champ), 1);
     {
@@ -245,8 +250,16 @@ TEST_F(AnimatorTest, APreparedClipMovesNothingAndItsFirstPlayAllocatesNothing) {
     ASSERT_TRUE(play.started);
     EXPECT_EQ(play.allocations, 0u);
     EXPECT_FLOAT_EQ(BodyHeight(champ), 1.5f);
-    RunFrames(40);
+    RunFrames(2);  // the first fixed step makes the physics world
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        RunFrames(40);
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u) << "the end tells the clip's address where it lies";
     EXPECT_FLOAT_EQ(BodyHeight(champ), 2);
+    EXPECT_EQ(ended, 1);
 }
 
 // Every kind of property a curve can drive writes what it is given and reads it back, and those

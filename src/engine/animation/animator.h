@@ -228,7 +228,8 @@ public:
     void SetLooping(bool looping) { _looping = looping; }
 
     std::string playOnAwake;  // a clip to start with, or empty
-    Signal<std::string> onEnd;
+    /// Raised with the address of the clip that ended; the text lives until the call returns.
+    Signal<const std::string&> onEnd;
 
 protected:
     void Awake() override;

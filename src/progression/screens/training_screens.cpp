@@ -107,7 +107,7 @@ void TrainingSlotIdleAnimationHandler::UpdateInQueueUI(bool queued) {
     }
 }
 
-void TrainingSlotIdleAnimationHandler::OnClipEnd(std::string clip) {
+void TrainingSlotIdleAnimationHandler::OnClipEnd(const std::string& clip) {
     if (animation) animation->onEnd.Remove(this, &TrainingSlotIdleAnimationHandler::OnClipEnd);
     if (clip == idleToQueuedClip) OnTransitionToQueueAnimationEnd();
 }

@@ -67,7 +67,7 @@ public:
 private:
     REFLECT(TrainingSlotIdleAnimationHandler);
 
-    void OnClipEnd(std::string clip);
+    void OnClipEnd(const std::string& clip);
 
     bool wasQueued = false;
 };

@@ -289,7 +289,7 @@ void XpItemDisplayer::AfterUnlock() {
         AfterUnlockEnd();
 }
 
-void XpItemDisplayer::OnClipEnded(std::string clip) {
+void XpItemDisplayer::OnClipEnded(const std::string& clip) {
     if (clip == XpClip("card", ANIM_ON_UNLOCK)) OnUnlockEnd();
     if (clip == XpClip("card", ANIM_AFTER_UNLOCK)) AfterUnlockEnd();
 }
@@ -359,7 +359,7 @@ void NextRewardBubble::OnSpawnEnd() {
     animation->Play(XpClip("bubble", ANIM_BUBBLE_IDLE));
 }
 
-void NextRewardBubble::OnClipEnded(std::string clip) {
+void NextRewardBubble::OnClipEnded(const std::string& clip) {
     if (clip == XpClip("bubble", ANIM_BUBBLE_SPAWN)) OnSpawnEnd();
 }
 
@@ -468,7 +468,7 @@ void RoadItem::AfterUnlock() {
 
 void RoadItem::OnDefaultEnd() { _onDefaultAnimation = false; }
 
-void RoadItem::OnClipEnded(std::string clip) {
+void RoadItem::OnClipEnded(const std::string& clip) {
     if (clip == XpClip("road_item", ANIM_ON_DEFAULT)) OnDefaultEnd();
 }
 

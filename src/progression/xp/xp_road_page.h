@@ -97,7 +97,7 @@ protected:
 private:
     REFLECT(XpItemDisplayer);
 
-    void OnClipEnded(std::string clip);
+    void OnClipEnded(const std::string& clip);
     void SetTexts(const std::string& title, const std::string& type, const Rarity* rarity);
     void ShowReward(const IInventoryResource& resource);
     void HideReward();
@@ -151,7 +151,7 @@ protected:
 private:
     REFLECT(NextRewardBubble);
 
-    void OnClipEnded(std::string clip);
+    void OnClipEnded(const std::string& clip);
 
     engine::Ref<engine::animation::ClipPlayer> animation;
     engine::Ref<engine::ui::CanvasGroup> group;
@@ -194,7 +194,7 @@ protected:
 private:
     REFLECT(RoadItem);
 
-    void OnClipEnded(std::string clip);
+    void OnClipEnded(const std::string& clip);
 
     engine::Ref<engine::ui::CanvasGroup> holder;
     engine::Ref<engine::ui::Image> resourceDisplayer;
