@@ -265,6 +265,44 @@ TEST_F(TaskTest, WhenAnyAndACancellableWaitAllocateNothingOnceWarmed) {
     EXPECT_EQ(allocations, 0u);
 }
 
+// A manager that has run one task at a time until now, then runs several side by side for the
+// first time (a quiet wait beside an upload and its check, deep into a session), takes their
+// frames from the pool and their places in its list from the room of its first task.
+TEST_F(TaskTest, AnOwnersFirstTasksSideBySideAllocateNothingOnceThePoolIsWarm) {
+    CompletionSource<int> warmSource;
+    Worker& warm = New<Worker>();
+    for (int round = 0; round < 2; ++round) {
+        const Task<int> a = warm.WaitFor(warmSource.Task());
+        const Task<int> b = warm.WaitFor(warmSource.Task());
+        const Task<int> c = warm.WaitFor(warmSource.Task());
+        const Task<int> d = warm.WaitFor(warmSource.Task());
+    }
+    warmSource.TrySetResult(1);
+    RunFrames(1);
+    Worker& fresh = New<Worker>();
+    CompletionSource<int> first;
+    const Task<int> alone = fresh.WaitFor(first.Task());
+    first.TrySetResult(1);
+    EXPECT_EQ(alone.Result(), 1);
+    CompletionSource<int> answer;
+    size_t allocations = 0;
+    {
+        testing::AllocationCounter counter;
+        const Task<int> a = fresh.WaitFor(answer.Task());
+        const Task<int> b = fresh.WaitFor(answer.Task());
+        const Task<int> c = fresh.WaitFor(answer.Task());
+        const Task<int> d = fresh.WaitFor(answer.Task());
+        allocations = counter.Count();
+        answer.TrySetResult(7);
+        EXPECT_EQ(a.Result() + b.Result() + c.Result() + d.Result(), 28);
+    }
+    EXPECT_EQ(fresh.resumed, 5);
+    Object::DestroyImmediate(&warm);
+    Object::DestroyImmediate(&fresh);
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    EXPECT_EQ(allocations, 0u);
+}
+
 // A token's registrations and a task's continuations hold their functions inside themselves, or
 // in the pool when they are large; each is called once and dropped with its registration.
 TEST_F(TaskTest, ContinuationsAndCancellationCallbacksRunOnceAndLargeOnesTakeTheirBlockBack) {

@@ -195,7 +195,13 @@ void Object::StopRoutines() {
     }
 }
 
-void Object::AddFrame(detail::Frame* frame) { _frames.push_back(frame); }
+void Object::AddFrame(detail::Frame* frame) {
+    // Room for a few tasks side by side from the first: a manager's waits often overlap for the
+    // first time deep into a session, in the middle of a race.
+    constexpr size_t kFirstRoom = 8;
+    if (_frames.capacity() == 0) _frames.reserve(kFirstRoom);
+    _frames.push_back(frame);
+}
 
 void Object::RemoveFrame(detail::Frame* frame) { std::erase(_frames, frame); }
 
