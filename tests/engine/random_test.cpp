@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "support/allocation_counter.h"
+
 namespace engine {
 namespace {
 
@@ -58,12 +60,6 @@ TEST(EngineRandom, FloatRangesIncludeBothEndsAndIntegerRangesExcludeTheUpper) {
     EXPECT_EQ(Random::Range(3.0f, 3.0f), 3.0f);
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
-
 // A stream's draws leave the main sequence where it was, go on from scope to scope, and start
 // afresh with a new seed.
 TEST(RandomStream, DrawsApartFromTheMainSequence) {
@@ -96,6 +92,37 @@ TEST(RandomStream, DrawsApartFromTheMainSequence) {
     }
     EXPECT_EQ(replay, streamed) << "a stream goes on across scopes and restarts with the seed";
     EXPECT_NE(streamed[0], first);
+}
+
+// A race seeds the generator at its start and its racers' first steps then pick from their
+// stream: the stream starts afresh where it lies, drawing what a new one would, and a scope
+// left open across the seed goes on drawing from it.
+TEST(RandomStream, ASeedStartsEachStreamAgainWhereItLies) {
+    constexpr uint32_t kSalt = 0x5eed;
+    Random::Seed(9);
+    std::vector<int> first;
+    {
+        RandomStream stream(kSalt);
+        for (int i = 0; i < 3; ++i) first.push_back(Random::Range(0, 1000000));
+    }
+    Random::Seed(9);
+    std::vector<int> again;
+    again.reserve(3);
+    size_t allocations = 0;
+    {
+        testing::AllocationCounter counter;
+        RandomStream stream(kSalt);
+        for (int i = 0; i < 3; ++i) again.push_back(Random::Range(0, 1000000));
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(again, first);
+    {
+        RandomStream stream(kSalt);
+        Random::Seed(9);
+        EXPECT_EQ(Random::Range(0, 1000000), first[0]) << "the open scope draws from the new start";
+    }
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    EXPECT_EQ(allocations, 0u);
 }
 
 }  // namespace

@@ -58,18 +58,21 @@ XorShift& Engine() {
 constexpr int32_t kBig = std::numeric_limits<int32_t>::max();
 constexpr int32_t kSeed = 161803398;
 
+XorShift FreshStream(uint32_t salt) { return XorShift(LastSeed() ^ (salt * 2654435761u)); }
+
 }  // namespace
 
 void Random::Seed(uint32_t seed) {
     MainEngine() = XorShift(seed);
     LastSeed() = seed;
-    Streams().clear();
+    // Each stream starts afresh where it lies: a race seeds at its start and its first step's
+    // pick must not make its stream again, and a scope open across the seed keeps its stream.
+    for (auto& [salt, stream] : Streams()) stream = FreshStream(salt);
 }
 
 RandomStream::RandomStream(uint32_t salt) : _previous(Active()) {
     auto found = Streams().find(salt);
-    if (found == Streams().end())
-        found = Streams().emplace(salt, XorShift(LastSeed() ^ (salt * 2654435761u))).first;
+    if (found == Streams().end()) found = Streams().emplace(salt, FreshStream(salt)).first;
     Active() = &found->second;
 }
 
