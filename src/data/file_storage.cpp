@@ -535,8 +535,10 @@ void Put(const std::shared_ptr<FileStorage::State>& state, std::string_view key,
         std::lock_guard guard(state->lock);
         Undelete(*state, name);
         if (IsDigestName(name)) state->_longKeys.try_emplace(std::string(name), key);
-        // A text written again goes into the room of the one before.
+        // A text written again goes into the room of the one before; the same text again is
+        // already on disk or listed for it.
         if (const auto found = state->_memoryCache.find(name); found != state->_memoryCache.end()) {
+            if (found->second == value) return;
             found->second.assign(value);
         } else {
             state->_memoryCache.emplace(std::string(name), std::string(value));

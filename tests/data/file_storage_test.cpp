@@ -269,6 +269,29 @@ TEST_F(FileStorageTest, AFlushSyncsEachFileOnceAndTheirFolderOnceAfterTheLastRen
         EXPECT_EQ(Open().GetString(key), key);
 }
 
+// A text written again as it stands is on disk or listed already: the flush writes no file for
+// it, and what changed beside it still goes.
+TEST_F(FileStorageTest, AKeyWrittenAgainWithTheSameTextWritesNoFile) {
+    FileStorage& files = Open();
+    files.SetString("progress", "same");
+    files.SetString("session_info", "old");
+    files.Flush();
+    std::vector<std::string> written;
+    std::mutex lock;
+    Files::SetFaultHook([&](FileStep step, const std::filesystem::path& path) {
+        std::lock_guard guard(lock);
+        if (step == FileStep::Rename) written.push_back(path.filename().string());
+        return 0;
+    });
+    files.SetString("progress", "same");
+    files.SetString("session_info", "new");
+    files.Flush();
+    Files::SetFaultHook(nullptr);
+    EXPECT_EQ(written, std::vector<std::string>{"session_info"});
+    EXPECT_EQ(Open().GetString("progress"), "same");
+    EXPECT_EQ(Open().GetString("session_info"), "new");
+}
+
 TEST_F(FileStorageTest, AReplacedEndReachesTheDiskInAWholeWriteThatFailsSafely) {
     const std::string keys[] = {"batch", std::string(240, 'b')};
     for (const std::string& key : keys) {
