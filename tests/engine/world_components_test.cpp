@@ -176,6 +176,55 @@ TEST_F(WorldTest, AParticlePlayAllocatesNothingInItsFrames) {
     }
 }
 
+// A race says as it loads how many particle quads it may show at once: the view keeps that room
+// after its shadows, so that confetti bursting over a trailing field, the busiest moment,
+// is gathered without allocating, and never needs more than the systems said.
+TEST_F(WorldTest, AViewKeepsTheRoomSetAheadForTheParticlesOfItsBusiestMoment) {
+    SceneObject& eye = SceneObject::Create("Camera");
+    eye.GetTransform().SetLocalPosition({0, 2, -8});
+    auto& camera = eye.AddComponent<Camera>();
+    Put("Box", {0, 0, 0}, 0xFF9F43);
+    SceneObject& runner = SceneObject::Create("Runner");
+    auto& dust = runner.AddComponent<ParticleSystem>();
+    dust.burstCount = 2;
+    dust.cycles = 0;
+    dust.interval = 0.12f;
+    dust.lifetime = 0.45f;
+    dust.trailLength = 0.35f;
+    dust.Play();
+    SceneObject& finish = SceneObject::Create("Finish");
+    auto& confetti = finish.AddComponent<ParticleSystem>();
+    confetti.burstCount = 40;
+    confetti.cycles = 3;
+    confetti.interval = 0.6f;
+    confetti.lifetime = 2.2f;
+    finish.SetActive(false);
+    ParticleSystem::SetRoomAhead(dust.MostQuads() + confetti.MostQuads());
+    RunFrames(2);
+    WorldFrame frame;
+    camera.BuildFrame(frame, 0.5625f);
+    camera.BuildFrame(frame, 0.5625f);  // the frame's draw lists find their spares
+    ASSERT_EQ(frame.shadowIndexEnd, 48u) << "one blob of sixteen sides";
+    const size_t shadowVertices = 17;
+    finish.SetActive(true);
+    confetti.Play();
+    size_t allocations = 0;
+    size_t mostQuads = 0;
+    for (int step = 0; step < 240; ++step) {
+        runner.GetTransform().SetLocalPosition({0, 0, 0.05f * float(step)});
+        RunFrames(1);
+        engine::testing::AllocationCounter counter;
+        camera.BuildFrame(frame, 0.5625f);
+        allocations += counter.Count();
+        mostQuads = std::max(mostQuads, (frame.transparent.vertices.size() - shadowVertices) / 4);
+    }
+    ParticleSystem::SetRoomAhead(0);
+    EXPECT_GT(mostQuads, 100u) << "the confetti's bursts overlapped the dust";
+    EXPECT_LE(mostQuads, dust.MostQuads() + confetti.MostQuads());
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    EXPECT_EQ(allocations, 0u);
+}
+
 // A trail follows its object; one that stands still, or whose game time stands still (a frozen
 // screen), keeps what it draws instead of piling up points.
 TEST_F(WorldTest, ATrailGrowsWhereItsObjectMovesAndNotWhileItStandsStill) {

@@ -71,6 +71,23 @@ LiveSet<T>& LiveOf() {
 
 const LiveSet<ParticleSystem>& ParticleSystem::Live() { return LiveOf<ParticleSystem>(); }
 
+namespace {
+size_t& RoomAheadOfViews() {
+    static size_t quads = 0;
+    return quads;
+}
+}  // namespace
+
+void ParticleSystem::SetRoomAhead(size_t quads) { RoomAheadOfViews() = quads; }
+
+size_t ParticleSystem::RoomAhead() { return RoomAheadOfViews(); }
+
+size_t ParticleSystem::MostQuads() const {
+    constexpr float kFramesASecond = 60;
+    const size_t ribbon = trailLength > 0 ? size_t(std::ceil(trailLength * kFramesASecond)) + 1 : 0;
+    return PeakOfOnePlay(*this) + ribbon;
+}
+
 void ParticleSystem::OnLiveChanged(bool live) {
     if (live) {
         LiveOf<ParticleSystem>().Add(*this, _liveSlot);

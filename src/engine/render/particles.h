@@ -63,6 +63,15 @@ public:
 
     /// Adds the particles and trail, facing a camera at `eye` with that up direction.
     void AddTo(WorldTriangles& out, glm::vec3 eye, glm::vec3 up) const;
+    /// The most quads `AddTo` adds at once: the particles at the peak of one play, and the
+    /// ribbon the trail keeps at sixty frames a second.
+    size_t MostQuads() const;
+    /// Every camera's view keeps room for this many particle quads beside what it drew before
+    /// them, so that a scene's busiest moment (a race's finish, confetti over the running field)
+    /// takes nothing from the heap. A scene sets it as it loads, from the `MostQuads` of the
+    /// systems it holds, shown or not.
+    static void SetRoomAhead(size_t quads);
+    static size_t RoomAhead();
     /// The systems that run now (active and enabled), in the order they were enabled.
     static const LiveSet<ParticleSystem>& Live();
 

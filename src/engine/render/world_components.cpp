@@ -211,6 +211,16 @@ void AddBlob(WorldTriangles& out, glm::vec3 center, float radius) {
     }
 }
 
+// Room for `quads` more quads after what `out` holds: once a frame has grown it to the scene's
+// busiest moment, the check costs a comparison.
+void MakeRoom(WorldTriangles& out, size_t quads) {
+    const auto grow = [](auto& list, size_t needed) {
+        if (list.capacity() < needed) list.reserve(std::max(needed, list.capacity() * 3 / 2));
+    };
+    grow(out.vertices, out.vertices.size() + 4 * quads);
+    grow(out.indices, out.indices.size() + 6 * quads);
+}
+
 }  // namespace
 
 Signal<Camera&>& Camera::OnPreCull() {
@@ -467,6 +477,7 @@ void Camera::BuildFrame(WorldFrame& frame, float aspect) const {
     Reorder(frame.opaque, nearest, scratch);
     Reorder(frame.blended, farthest, scratch);
     frame.shadowIndexEnd = frame.transparent.indices.size();
+    MakeRoom(frame.transparent, ParticleSystem::RoomAhead());
     ParticleSystem::Live().ForEach([&](ParticleSystem& particles) {
         if (particles.drawnInWorld) particles.AddTo(frame.transparent, eye, GetTransform().Up());
     });

@@ -98,7 +98,25 @@ void RaceBehavior::SetRace(const std::vector<engine::Ref<Character>>& characters
         }
         _spareCameraName.reserve(longestName);
     }
+    MakeRoomForParticles();
     if (RaceManager* manager = GetRaceManager()) manager->OnRaceSet.Invoke(*this);
+}
+
+void RaceBehavior::MakeRoomForParticles() {
+    // Every effect of the track and the racers may show at once (the finish's confetti over the
+    // running field): the view's room for them is made before the race rather than at that frame.
+    size_t quads = 0;
+    const auto count = [&quads](engine::SceneObject& root) {
+        for (const auto* system :
+             root.GetComponentsInChildren<engine::render::ParticleSystem>(true))
+            quads += system->MostQuads();
+    };
+    count(GetSceneObject());
+    for (const auto& character : charactersOnRace) {
+        if (character && !character->GetTransform().IsChildOf(GetTransform()))
+            count(character->GetSceneObject());
+    }
+    engine::render::ParticleSystem::SetRoomAhead(quads);
 }
 
 void RaceBehavior::StartRace() {

@@ -132,6 +132,8 @@ private:
                                                   int32_t memberIndex, int32_t slot);
     void SetGroupZeroWeight(int32_t memberIndex, float weight);
     void ClearTargetGroups();
+    /// Tells the views how many particle quads the track and its racers may show at once.
+    void MakeRoomForParticles();
 
     GameType _gameType = GameType::Race;
     std::vector<engine::CustomBlend> _initialBlend;
