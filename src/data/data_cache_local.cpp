@@ -1,5 +1,6 @@
 #include "data/data_cache_local.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -178,6 +179,13 @@ bool DataCacheLocal::SetInt(std::string_view key, int value) {
     Preferences::SetInt(key, value);
     AddCacheKey(key);
     return true;
+}
+
+void DataCacheLocal::MakeRoomForScalar(std::string_view key) {
+    engine::Preferences::MakeRoomFor(key);
+    const std::vector<std::string>& known = *_dataCacheKeysList;
+    if (std::find(known.begin(), known.end(), key) == known.end())
+        _dataCacheKeysList->reserve(known.size() + 1);
 }
 
 bool DataCacheLocal::SetBool(std::string_view key, bool value) {

@@ -118,6 +118,8 @@ public:
     std::string GetString(std::string_view key, std::string_view fallback = {}) const;
     int64_t GetLong(std::string_view key, int64_t fallback = 0);
     bool SetInt(std::string_view key, int value);
+    /// Makes ahead the room a first write of the scalar `key` takes; changes no value.
+    void MakeRoomForScalar(std::string_view key);
     bool SetBool(std::string_view key, bool value);
     bool SetFloat(std::string_view key, float value);
     bool SetLong(std::string_view key, int64_t value);

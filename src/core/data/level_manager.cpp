@@ -28,6 +28,11 @@ void LevelManager::SaveLevel() {
     cache->SetInt(LEVEL_KEY, level, true, false);
 }
 
+void LevelManager::MakeRoomToSave() {
+    if (pellwick::data::DataCache* cache = GameServices::DataCache())
+        cache->MakeRoomForScalar(LEVEL_KEY);
+}
+
 REGISTER_TYPE(LevelManager, AMonoManager) { type.FullName("Game.LevelManager"); }
 
 }  // namespace game

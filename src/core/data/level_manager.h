@@ -19,6 +19,8 @@ public:
     void IncrementLevel();
     /// Stores the counter, marked to be saved online, without an immediate write.
     void SaveLevel();
+    /// Makes ahead the room the counter's first save takes, for a finish that must not allocate.
+    void MakeRoomToSave();
 
 protected:
     void OnStart() override;

@@ -244,6 +244,11 @@ bool DataCache::SetInt(std::string_view key, int value, bool saveOnline, bool sa
     return wrote;
 }
 
+void DataCache::MakeRoomForScalar(std::string_view key) {
+    Local().MakeRoomForScalar(key);
+    if (_dataCacheController) _dataCacheController->MakeRoomFor(key);
+}
+
 bool DataCache::SetBool(std::string_view key, bool value, bool saveOnline, bool saveNow) {
     const bool wrote = Local().SetBool(key, value);
     if (wrote && saveOnline) MarkDirty(key, DirtyKey::PLAYER_PREF_INT, saveNow);

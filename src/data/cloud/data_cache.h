@@ -76,6 +76,10 @@ public:
 
     // Writing. Each answers whether the stored value changed; only a change is marked.
     bool SetInt(std::string_view key, int value, bool saveOnline = false, bool saveNow = false);
+    /// Makes ahead the room that the first write of the scalar `key`, and its marking for the
+    /// upload, take: for a key written in a frame that must not allocate (a race's finish).
+    /// Changes no value and marks nothing.
+    void MakeRoomForScalar(std::string_view key);
     bool SetBool(std::string_view key, bool value, bool saveOnline = false, bool saveNow = false);
     bool SetFloat(std::string_view key, float value, bool saveOnline = false, bool saveNow = false);
     bool SetLong(std::string_view key, int64_t value, bool saveOnline = false,

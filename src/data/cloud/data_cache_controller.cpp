@@ -289,6 +289,13 @@ void DataCacheController::MarkDirty(std::string_view key, int type, bool saveNow
     AddDirtyKeyIfNotExists(key, type, saveNow);
 }
 
+void DataCacheController::MakeRoomFor(std::string_view key) {
+    const auto known = _dirtyIndex.find(key);
+    if (known != _dirtyIndex.end() && known->second != kNotDirty) return;
+    if (known == _dirtyIndex.end()) _dirtyIndex.emplace(key, kNotDirty);
+    _dirtyKeys.reserve(_dirtyKeys.size() + 1);
+}
+
 void DataCacheController::AddDirtyKeyIfNotExists(std::string_view key, int type, bool saveNow) {
     auto known = _dirtyIndex.find(key);
     if (known != _dirtyIndex.end() && known->second != kNotDirty) {

@@ -77,6 +77,8 @@ public:
     /// The same, waiting only when an upload is in flight: a key already marked, or one marked
     /// before and uploaded since, is marked without allocating.
     void MarkDirty(std::string_view key, int type, bool saveNow);
+    /// Makes ahead the room a first marking of `key` takes; marks nothing.
+    void MakeRoomFor(std::string_view key);
     /// Uploads now, or joins the upload in flight.
     engine::Task<void> SaveNow();
     /// Fetches the back end's data and merges it into the device's; false offline, without a

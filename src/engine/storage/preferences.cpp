@@ -5,7 +5,9 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -30,6 +32,8 @@ struct Store {
     std::mutex writeMutex;
     std::mutex mutex;
     std::map<std::string, Value, std::less<>> values;
+    /// Entries made by `MakeRoomFor`, named after the key they wait for.
+    std::vector<std::map<std::string, Value, std::less<>>::node_type> spareEntries;
     fs::path file;
     bool dirty = false;
     /// Set when the file on disk could not be read nor moved aside: saving would destroy it.
@@ -118,13 +122,28 @@ T Get(std::string_view key, T fallback) {
     return value ? *value : fallback;
 }
 
+/// The index of the spare entry made for `key`, or of none; under the store's lock.
+std::optional<size_t> SpareEntryFor(const Store& store, std::string_view key) {
+    for (size_t i = 0; i < store.spareEntries.size(); ++i) {
+        if (store.spareEntries[i].key() == key) return i;
+    }
+    return std::nullopt;
+}
+
 template <class T>
 void Set(std::string_view key, T value) {
     Store& store = TheStore();
     std::lock_guard lock(store.mutex);
     const auto found = store.values.find(key);
     if (found == store.values.end()) {
-        store.values.emplace(std::string(key), std::move(value));
+        if (const std::optional<size_t> spare = SpareEntryFor(store, key)) {
+            auto entry = std::move(store.spareEntries[*spare]);
+            store.spareEntries.erase(store.spareEntries.begin() + std::ptrdiff_t(*spare));
+            entry.mapped() = std::move(value);
+            store.values.insert(std::move(entry));
+        } else {
+            store.values.emplace(std::string(key), std::move(value));
+        }
     } else {
         found->second = std::move(value);
     }
@@ -187,6 +206,15 @@ void Preferences::DeleteKey(std::string_view key) {
     if (found == store.values.end()) return;
     store.values.erase(found);
     store.dirty = true;
+}
+
+void Preferences::MakeRoomFor(std::string_view key) {
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    if (store.values.contains(key) || SpareEntryFor(store, key)) return;
+    std::map<std::string, Value, std::less<>> maker;
+    maker.emplace(std::string(key), Value{});
+    store.spareEntries.push_back(maker.extract(maker.begin()));
 }
 
 void Preferences::DeleteAll() {

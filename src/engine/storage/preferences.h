@@ -32,6 +32,10 @@ public:
     static void SetString(std::string_view key, std::string_view value);
 
     static bool HasKey(std::string_view key);
+    /// Makes ahead the room that the first write of `key` takes (its entry and its name), so that
+    /// the write, in a frame that must not allocate, takes nothing from the heap. Changes no
+    /// value; a key already held, or whose room is made, needs none. The room lasts until used.
+    static void MakeRoomFor(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 

@@ -94,6 +94,11 @@ void ARace::SetTimesDone(int32_t value) {
 
 void ARace::IncrementRace() { SetTimesDone(Incremented(TimesDone())); }
 
+void ARace::MakeRoomToCount() const {
+    if (auto* cache = GameServices::DataCache())
+        cache->MakeRoomForScalar(TimesDoneKey(_raceId, DATA_CACHE_TIMES_DONE_KEY_SUFFIX));
+}
+
 std::set<TrackTerrain> ARace::GetRaceTerrains() const {
     std::set<TrackTerrain> terrains;
     for (const char letter : Sequence()) {

@@ -68,6 +68,8 @@ public:
     void SetTimesDone(int32_t value);
     /// Counts one more play of this race (a counter still at its start of -1 goes to 1).
     void IncrementRace();
+    /// Makes ahead the room the counter's first save takes, for a finish that must not allocate.
+    void MakeRoomToCount() const;
     /// The terrains met along the sequence (C, F, R and S in either case).
     std::set<TrackTerrain> GetRaceTerrains() const;
 

@@ -675,6 +675,11 @@ void RaceManager::StartRace() {
     RaceBehavior* track = lastRace ? lastRace->Result() : nullptr;
     if (!track) return;
     _rankingRoutine = UpdatePositionRoutine();
+    // The player's finish saves these counters, maybe for the first time this session.
+    lastRace->MakeRoomToCount();
+    if (GameManager* game = GameManager::Instance()) {
+        if (auto* levels = game->GetManager<LevelManager>()) levels->MakeRoomToSave();
+    }
     track->StartRace();
     _isRacing = true;
     raceTimer = engine::Clock::Time();

@@ -72,8 +72,8 @@ protected:
 
     /// A placed track of `racers` lanes with its racers, none of them played back, the race
     /// running.
-    std::vector<Character*> Race(int racers) {
-        auto race = std::make_shared<RuntimeRace>("test_race", "RSR", "", nullptr);
+    std::vector<Character*> Race(int racers, std::string id = "test_race") {
+        auto race = std::make_shared<RuntimeRace>(std::move(id), "RSR", "", nullptr);
         RaceBehavior& track = engine::SceneObject::Create("Track").AddComponent<RaceBehavior>();
         track.numberOfRunners = racers;
         std::vector<Character*> characters;
@@ -285,6 +285,29 @@ TEST_F(RaceManagerTest, APlayersFinishAllocatesNothingOnceItsKeysAreWarm) {
     }
     if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(manager->lastRace->TimesDone(), 3);
+}
+
+// A race played for the first time this session saves its counter for the first time at the
+// player's finish: its entry and its marking for the upload were made as the race started.
+TEST_F(RaceManagerTest, TheFinishOfARaceNotPlayedBeforeAllocatesNothingForItsCounter) {
+    size_t allocations = 0;
+    for (const char* id : {"warm_up", "warm_up", "first_race"}) {
+        NewManager();
+        auto racers = Race(3, id);
+        manager->OnCharacterFinishRace(*racers[1]);
+        {
+            engine::testing::AllocationCounter counter;
+            manager->OnCharacterFinishRace(*racers[0]);
+            allocations = counter.Count();
+        }
+        manager->OnCharacterFinishRace(*racers[2]);
+        RunFrames(1, 0);
+        Await(cache->SaveAndUpload());
+        manager->CloseAllRaces();
+    }
+    EXPECT_EQ(manager->lastRace->TimesDone(), 1);
+    EXPECT_EQ(cache->GetInt("first_race_rank", -1), 1);
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
 }
 
 // Either intro holds the screen awake; the end of the race, and only the end, gives the sleep
