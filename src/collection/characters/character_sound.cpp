@@ -189,6 +189,11 @@ void CharacterAnimationSound::Awake() {
     _lazySoundManager = engine::Lazy<uiflow::SoundManager>(&FindSoundManager);
     _lazyEquipmentManager = engine::Lazy<EquipmentManager>(&FindEquipmentManager);
     if (!animator) animator = GetComponent<engine::animation::Animator>();
+    // The steps' stream is made here, and a race's first step finds it: a stream made later
+    // starts from the same seed, so no draw moves.
+    {
+        const engine::RandomStream steps(kStepsRandomSalt);
+    }
 }
 
 void CharacterAnimationSound::OnEnable() {

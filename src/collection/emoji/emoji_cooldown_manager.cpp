@@ -72,13 +72,16 @@ void EmojiCooldownManager::OnFinishDisplay(CharacterEmojiFinishDisplayEvent even
         EndCooldown(event.displayer);
         return;
     }
-    CooldownTask(event.displayer);
+    StartCooldown(event.displayer);
 }
 
-engine::Task<void> EmojiCooldownManager::CooldownTask(
-    engine::Ref<CharacterEmojiDisplayer> displayer) {
-    co_await engine::Delay(std::chrono::duration<double>(_spamCooldown));
-    EndCooldown(displayer);
+void EmojiCooldownManager::StartCooldown(const engine::Ref<CharacterEmojiDisplayer>& displayer) {
+    // A wait with a call at its end rather than a routine of its own: a racer's first cooldown
+    // in a race makes no coroutine frame. The call holds the manager and the racer inline.
+    engine::Delay(std::chrono::duration<double>(_spamCooldown))
+        .OnDone([manager = engine::Ref<EmojiCooldownManager>(this), displayer] {
+            if (EmojiCooldownManager* self = manager.Get()) self->EndCooldown(displayer);
+        });
 }
 
 void EmojiCooldownManager::EndCooldown(const engine::Ref<CharacterEmojiDisplayer>& displayer) {

@@ -61,7 +61,7 @@ private:
     void OnRequestDisplay(EmojiRequestDisplayEvent event);
     void OnFinishDisplay(CharacterEmojiFinishDisplayEvent event);
     void OnRaceChanged(ARace& race);
-    engine::Task<void> CooldownTask(engine::Ref<CharacterEmojiDisplayer> displayer);
+    void StartCooldown(const engine::Ref<CharacterEmojiDisplayer>& displayer);
     void EndCooldown(const engine::Ref<CharacterEmojiDisplayer>& displayer);
 
     std::vector<engine::Ref<CharacterEmojiDisplayer>> _busyDisplayers;
