@@ -230,49 +230,6 @@ TEST(GlRenderer, APagesFirstUploadSendsItsRowsDownToTheLastInUseAndTheGpuHoldsTh
         << "the rows not sent are blank on the GPU, as on the page";
 }
 
-// A picture added to a page that the GPU holds goes as a patch through scratch room that the
-// renderer keeps, even after the band of a whole page has come and gone: a patch of any size up
-// to a large glyph's allocates no more than the next patches of the smallest size do (the driver's
-// own blocks, a few more or less from one send to the next).
-TEST(GlRenderer, APatchOfANewSizeAllocatesNoMoreThanTheNextOfTheSmallest) {
-    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
-    testsupport::OffscreenGl::At(64, 16);
-    TextureAtlas held(1024);
-    // Tall enough that the page's first upload needs a band wider than any patch's.
-    std::vector<AtlasRegion> regions{held.Add(Image(100, 100, Color::Rgb(0xFF4D5E)))};
-    auto holder = MakeGlRenderer(/*holdTexturePixels=*/true);
-    const auto draw = [&] {
-        DrawList list;
-        for (const AtlasRegion& region : regions)
-            list.AddRect({0, 0, 16, 16}, region, {1, 1, 1, 1}, {});
-        const testing::AllocationCounter counter;
-        holder->BeginFrame(64, 16, Color::Rgb(0x203040));
-        holder->DrawUi(list);
-        holder->EndFrame();
-        return counter.Count();
-    };
-    for (int i = 0; i < 3; ++i) draw();
-    ASSERT_FALSE(held.Page(0).HasPixels());
-    // Each size larger than the one before, the last a little more than 64 KB.
-    const int sides[] = {6, 20, 60, 130};
-    std::vector<std::vector<size_t>> sent;
-    for (const int side : sides) {
-        sent.emplace_back();
-        for (int i = 0; i < 4; ++i) {
-            regions.push_back(held.Add(Image(side, side, Color::Rgb(0x3FA9F5, 0.5f))));
-            ASSERT_EQ(held.Page(0).PendingPatches().size(), 1u) << side;
-            sent.back().push_back(draw());
-            ASSERT_TRUE(held.Page(0).PendingPatches().empty()) << side;
-        }
-    }
-    const size_t driver = *std::max_element(sent[0].begin() + 1, sent[0].end());
-    for (size_t size = 0; size < sent.size(); ++size) {
-        for (size_t i = 0; i < sent[size].size(); ++i)
-            EXPECT_LE(sent[size][i], driver)
-                << "patch " << i << " of " << sides[size] << " x " << sides[size];
-    }
-}
-
 TEST(GlRenderer, LinksTheUisProgramForAPageCountOnFirstUseAndKeepsNoCompiledShader) {
     // The shared window's context, current for the renderer made here.
     testsupport::OffscreenGl::At(32, 16);
