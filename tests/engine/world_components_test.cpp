@@ -102,14 +102,22 @@ TEST(Mesh, PrimitivesAreClosedAndCombine) {
 namespace engine::render {
 namespace {
 
+/// A particle system on an object of its own: `count` particles a burst, `cycles` bursts (0 for
+/// ever) `interval` seconds apart, each living `lifetime` seconds with a trail of `trail`.
+ParticleSystem& MakeBursts(const char* name, int count, int cycles, float interval, float lifetime,
+                           float trail = 0) {
+    auto& system = SceneObject::Create(name).AddComponent<ParticleSystem>();
+    system.burstCount = count;
+    system.cycles = cycles;
+    system.interval = interval;
+    system.lifetime = lifetime;
+    system.trailLength = trail;
+    return system;
+}
+
 TEST_F(WorldTest, ParticleBurstsRepeatByCycleAndReportTheirEnd) {
-    SceneObject& effect = SceneObject::Create("Sparks");
-    auto& sparks = effect.AddComponent<ParticleSystem>();
-    sparks.burstCount = 5;
-    sparks.cycles = 3;
-    sparks.interval = 0.25f;
-    sparks.lifetime = 0.4f;
-    sparks.trailLength = 0.2f;
+    auto& sparks = MakeBursts("Sparks", 5, 3, 0.25f, 0.4f, 0.2f);
+    SceneObject& effect = sparks.GetSceneObject();
     int finished = 0;
     sparks.onFinished.Add(Forever, "finished", [&] { ++finished; });
     sparks.Play();
@@ -184,20 +192,11 @@ TEST_F(WorldTest, AViewKeepsTheRoomSetAheadForTheParticlesOfItsBusiestMoment) {
     eye.GetTransform().SetLocalPosition({0, 2, -8});
     auto& camera = eye.AddComponent<Camera>();
     Put("Box", {0, 0, 0}, 0xFF9F43);
-    SceneObject& runner = SceneObject::Create("Runner");
-    auto& dust = runner.AddComponent<ParticleSystem>();
-    dust.burstCount = 2;
-    dust.cycles = 0;
-    dust.interval = 0.12f;
-    dust.lifetime = 0.45f;
-    dust.trailLength = 0.35f;
+    auto& dust = MakeBursts("Runner", 2, 0, 0.12f, 0.45f, 0.35f);
+    SceneObject& runner = dust.GetSceneObject();
     dust.Play();
-    SceneObject& finish = SceneObject::Create("Finish");
-    auto& confetti = finish.AddComponent<ParticleSystem>();
-    confetti.burstCount = 40;
-    confetti.cycles = 3;
-    confetti.interval = 0.6f;
-    confetti.lifetime = 2.2f;
+    auto& confetti = MakeBursts("Finish", 40, 3, 0.6f, 2.2f);
+    SceneObject& finish = confetti.GetSceneObject();
     finish.SetActive(false);
     ParticleSystem::SetRoomAhead(dust.MostQuads() + confetti.MostQuads());
     RunFrames(2);
