@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/gameevents/current_game_event.h"
@@ -37,10 +36,6 @@
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/unlock/unlock_condition.h"
-#include "inventory/currencies/currency.h"
-#include "inventory/currencies/currency_manager.h"
-#include "inventory/inventory_manager.h"
-#include "inventory/resources/inventory_resource_factory.h"
 #include "progression/road/race_preview_manager.h"
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_manager.h"
@@ -57,8 +52,8 @@
 #include "shell/home/flying_text.h"
 #include "shell/home/race_title_header_ui.h"
 #include "shell/lobby/lobby_equipment_handler.h"
+#include "shell/lobby/lobby_menu_parts.h"
 #include "shell/lobby/lobby_modifiers.h"
-#include "shop/shop_events.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/page_navigation.h"
@@ -74,23 +69,12 @@ using uiflow::Payload;
 using uiflow::UIFlowManager;
 using uiflow::UIIds;
 using State = uiflow::UIFlowManager::State;
+using namespace lobbymenu;
 
-namespace {
-
-void SetCanvasGroupShown(engine::ui::CanvasGroup* group, bool shown) {
-    if (!group) return;
-    group->SetAlpha(shown ? 1.f : 0.f);
-    group->SetInteractable(shown);
-    group->SetBlocksRaycasts(shown);
-}
+namespace lobbymenu {
 
 void SetShown(const engine::Ref<engine::SceneObject>& object, bool shown) {
     if (object) object->SetActive(shown);
-}
-
-const gamedata::GeneralConfig* General() {
-    const auto data = gamedata::GameDataLoader::GetGameData();
-    return data ? &data->GeneralConfig() : nullptr;
 }
 
 bool IsPerkChoiceEvent() {
@@ -105,6 +89,22 @@ bool InEventLobby() {
 
 bool Unlocked(const engine::Ref<UnlockCondition>& condition) {
     return condition && condition->IsUnlocked();
+}
+
+}  // namespace lobbymenu
+
+namespace {
+
+void SetCanvasGroupShown(engine::ui::CanvasGroup* group, bool shown) {
+    if (!group) return;
+    group->SetAlpha(shown ? 1.f : 0.f);
+    group->SetInteractable(shown);
+    group->SetBlocksRaycasts(shown);
+}
+
+const gamedata::GeneralConfig* General() {
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    return data ? &data->GeneralConfig() : nullptr;
 }
 
 }  // namespace
@@ -450,32 +450,6 @@ void LobbyMenu::FillLobbyInfoGeneral(const std::shared_ptr<ARace>& race, const s
     }
 }
 
-void LobbyMenu::DisplayEquipmentsList(const std::shared_ptr<ARace>& race, bool updateLastPick) {
-    if (_unlockedGadgets == 0 || !_lobbyEquipmentHandler) {
-        if (_recommandedEquipmentsListHolder) {
-            if (auto* parent = _recommandedEquipmentsListHolder->GetTransform().Parent())
-                parent->GetSceneObject().SetActive(false);
-        }
-        SetShown(selectedButtonsHolder, false);
-        SetShown(_noGadgetAvailableSceneObject, false);
-        // Without a gadget there is no list for the terrain filters to sort.
-        SetShown(filterHolder, false);
-        SetStartAvailable(true);
-        if (gadgetButtons) gadgetButtons->SetAlpha(0);
-        return;
-    }
-    if (gadgetButtons) gadgetButtons->SetAlpha(1);
-    SetShown(selectedButtonsHolder, true);
-    if (_recommandedEquipmentsListHolder) {
-        if (auto* parent = _recommandedEquipmentsListHolder->GetTransform().Parent())
-            parent->GetSceneObject().SetActive(true);
-    }
-    const auto result = _lobbyEquipmentHandler->InitEquipments(race, nullptr, updateLastPick);
-    SetShown(_noGadgetAvailableSceneObject, !result.areGadgetToDisplay);
-    SetShown(_equipmentListHolderSceneObject, result.areGadgetToDisplay);
-    SetStartAvailable(result.areGadgetAvailableToPlay);
-}
-
 void LobbyMenu::InstantiateRacePreview(const ARace& race, const std::string& biomeId) {
     RaceManager* races = Races();
     auto* previews = RacePreviewManager::Instance();
@@ -512,140 +486,6 @@ void LobbyMenu::FillChampInfo(float racePower) {
         _powerInfo->UpdateDisplay(static_cast<float>(power) >= racePower, std::to_string(power),
                                   std::to_string(RecommendedPower(racePower)), icon, false);
     }
-}
-
-void LobbyMenu::PickDefaultGadget() {
-    EquipmentManager* gadgets = EquipmentManager::Instance();
-    if (!ForceInputInLobby()) {
-        OnPickNewItem(gadgets ? gadgets->CurrentEquipment() : nullptr);
-        return;
-    }
-    OnPickNewItem(nullptr);
-    SetStartAvailable(_unlockedGadgets == 0);
-}
-
-void LobbyMenu::ShowCurrentGadgetPanel(bool shown) {
-    if (!_currentEquipmentInfoHolderCanvas) return;
-    _currentEquipmentInfoHolderCanvas->SetAlpha(shown ? 1.f : 0.f);
-    _currentEquipmentInfoHolderCanvas->SetInteractable(shown);
-    _currentEquipmentInfoHolderCanvas->SetBlocksRaycasts(shown);
-}
-
-void LobbyMenu::ShowPlaceholderPanel() {
-    if (!_noEquipmentInfoHolder) return;
-    _noEquipmentInfoHolder->SetSizeDelta(_defaultSizeDeltaNoEquipmentInfoHolder);
-    _noEquipmentInfoHolder->GetSceneObject().SetActive(true);
-}
-
-void LobbyMenu::UpdateUpgradeOffer() {
-    EquipmentManager* gadgets = EquipmentManager::Instance();
-    const auto& selected = gadgets ? gadgets->selectedEquipment : nullptr;
-    if (!_equipmentDescriptionLobbyUi || !gadgets) return;
-    const auto gadget = selected ? selected : gadgets->CurrentEquipment();
-    _equipmentDescriptionLobbyUi->SetIsUpgradable(gadget && gadgets->IsUpgradable(*gadget) &&
-                                                  !gadget->IsMaxLevel());
-}
-
-void LobbyMenu::SelectCardsOf(const std::shared_ptr<Equipment>& gadget) {
-    if (!_lobbyEquipmentHandler) return;
-    for (const auto& holder : _lobbyEquipmentHandler->LobbyEquipmentHolders()) {
-        EquipmentSlotUI* card = holder ? holder->EquipmentUi() : nullptr;
-        if (card) card->Select(gadget && card->CurrentEquipment() == gadget);
-    }
-}
-
-void LobbyMenu::OnPickNewItem(std::shared_ptr<Equipment> gadget) {
-    EquipmentManager* gadgets = EquipmentManager::Instance();
-    if (!gadget) {
-        if (gadgets) gadgets->UnEquipNoListeners();
-        OnUnEquip();
-        _equipGadgetSequence.Kill();
-        ShowCurrentGadgetPanel(false);
-        ShowPlaceholderPanel();
-        if (_noEquipmentTextCanvas) _noEquipmentTextCanvas->SetAlpha(1);
-        if (gadgets) gadgets->selectedEquipment = nullptr;
-        return;
-    }
-    const bool hadSelection = gadgets && gadgets->selectedEquipment;
-    if (hadSelection) {
-        PlaySwitchGadgetSequence();
-    } else {
-        PlayEquipGadgetSequence();
-    }
-    if (gadgets) gadgets->selectedEquipment = gadget;
-    _currentEquipment = gadgets ? gadgets->CurrentEquipment() : gadget;
-    if (!_currentEquipment) return;
-    if (_equipmentDescriptionLobbyUi) _equipmentDescriptionLobbyUi->SetEquipment(_currentEquipment);
-    if (_eventBusScriptable)
-        _eventBusScriptable->GetEventBus().DispatchEvent(
-            CharacterUpdateEvent(gadget, IdleType::IDLE), false);
-    SelectCardsOf(_currentEquipment);
-    UpdateUpgradeOffer();
-}
-
-void LobbyMenu::OnPickEquipment(EquipmentSlotUI& card) { SetStartAvailable(card.IsAllowed); }
-
-void LobbyMenu::OnUnEquip() {
-    if (EquipmentManager* gadgets = EquipmentManager::Instance())
-        gadgets->selectedEquipment = nullptr;
-    const IdleType idle =
-        ForceInputInLobby() && _unlockedGadgets > 1 ? IdleType::THINK : IdleType::IDLE;
-    if (_eventBusScriptable)
-        _eventBusScriptable->GetEventBus().DispatchEvent(CharacterUpdateEvent(nullptr, idle),
-                                                         false);
-    SelectCardsOf(nullptr);
-}
-
-void LobbyMenu::PlayEquipGadgetSequence() {
-    if (!_noEquipmentInfoHolder || !_currentEquipmentInfoHolder) return;
-    ShowCurrentGadgetPanel(false);
-    _noEquipmentInfoHolder->GetSceneObject().SetActive(true);
-    using engine::animation::Ease;
-    using engine::animation::Tweens;
-    _equipGadgetSequence.Kill();
-    engine::Ref<engine::ui::RectTransform> holder(_noEquipmentInfoHolder.Get());
-    engine::Ref<engine::ui::CanvasGroup> panel(_currentEquipmentInfoHolderCanvas.Get());
-    engine::Ref<engine::ui::CanvasGroup> text(_noEquipmentTextCanvas.Get());
-    const glm::vec2 from = holder->SizeDelta();
-    const glm::vec2 to = _currentEquipmentInfoHolder->SizeDelta();
-    auto sequence = engine::animation::Sequence::Create(*this);
-    sequence.Append(Tweens::Float([] { return 0.f; },
-                                  [holder, from, to](float t) {
-                                      if (holder) holder->SetSizeDelta(from + (to - from) * t);
-                                  },
-                                  1.f, 0.2f)
-                        .SetEase(Ease::OutCubic));
-    sequence.Append(Tweens::Float([] { return 0.f; },
-                                  [panel](float alpha) {
-                                      if (panel) panel->SetAlpha(alpha);
-                                  },
-                                  1.f, 0.15f));
-    if (text) {
-        sequence.InsertCallback(0.f, engine::Callback<void()>(this, "fade text", [text] {
-                                    if (text) text->SetAlpha(0);
-                                }));
-    }
-    sequence.InsertCallback(
-        0.2f, engine::Callback<void()>(this, "punch", [holder] {
-            if (holder)
-                engine::animation::Sequence::Create(*holder).Append(
-                    Tweens::PunchScale(holder->GetTransform(), glm::vec3(0.05f), 0.2f, 10, 1));
-        }));
-    sequence.OnComplete(engine::Callback<void()>(this, "interactable", [panel] {
-        if (panel) {
-            panel->SetInteractable(true);
-            panel->SetBlocksRaycasts(true);
-        }
-    }));
-    _equipGadgetSequence = sequence;
-}
-
-void LobbyMenu::PlaySwitchGadgetSequence() {
-    if (!_noEquipmentInfoHolder) return;
-    engine::animation::Sequence::KillAll(*_noEquipmentInfoHolder, true);
-    engine::animation::Sequence::Create(*_noEquipmentInfoHolder)
-        .Append(engine::animation::Tweens::PunchScale(_noEquipmentInfoHolder->GetTransform(),
-                                                      glm::vec3(0.05f), 0.2f, 10, 1));
 }
 
 void LobbyMenu::PlayClip(const std::string& clip) {
@@ -687,189 +527,9 @@ void LobbyMenu::SkipLobbyIntro() {
             CharacterUpdateEvent(nullptr, IdleType::THINK), false);
 }
 
-void LobbyMenu::OnUpgradeEquipment(std::shared_ptr<Equipment> gadget) {
-    EquipmentManager* gadgets = EquipmentManager::Instance();
-    if (!gadgets || !gadgets->selectedEquipment || !gadget || !_lobbyEquipmentHandler) return;
-    EquipmentSlotUI* shown = nullptr;
-    for (const auto& holder : _lobbyEquipmentHandler->LobbyEquipmentHolders()) {
-        EquipmentSlotUI* card = holder ? holder->EquipmentUi() : nullptr;
-        if (card && card->CurrentEquipment() == gadget) shown = card;
-    }
-    if (!shown) return;
-    shown->UpdateEquipmentInfos();
-    shown->ToggleTokenCounter(false);
-    UpdateUpgradeOffer();
-    RaceManager* races = Races();
-    std::shared_ptr<ARace> race;
-    if (!races || !races->TryGetRaceFromId(races->GetCurrentRaceId(), race) || !race) return;
-    std::string biome = _currentTrophyRoadLevel ? _currentTrophyRoadLevel->BiomeId() : "";
-    if (InEventLobby()) {
-        const auto level = events::CurrentGameEvent::CurrentLevel();
-        biome = level ? RaceManager::BiomeIdOf(*level) : std::string();
-    }
-    FillLobbyInfoGeneral(race, biome, false);
-    SelectCardsOf(gadgets->CurrentEquipment());
-}
-
-void LobbyMenu::OnUpgradeClose(const Payload&) {
-    if (UIFlowManager::IsOpened(uiId)) OnUpgradeEquipmentButtonClicked();
-}
-
-void LobbyMenu::SetPreviousPick() {
-    EquipmentManager* gadgets = EquipmentManager::Instance();
-    const auto selected = gadgets ? gadgets->selectedEquipment : nullptr;
-    if (!selected) return;
-    auto* cache = GameServices::DataCache();
-    if (!cache) return;
-    cache->SetStringInFile(PREVIOUS_RACE_ID_KEY, _currentRaceId, true, false);
-    cache->SetStringInFile(PREVIOUS_RACE_ITEM_ID_KEY, selected->uniqueStringId(), true, false);
-}
-
-void LobbyMenu::OnClickStartRace(bool launchDownload) {
-    GameManager* gameManager = GameManager::Instance();
-    // Where the configuration demands recorded opponents, their snapshot comes first: the
-    // download calls back here once it ends, and a race still without it says why it waits.
-    if (AiManager* ai = gameManager ? gameManager->GetManager<AiManager>() : nullptr) {
-        const engine::Ref<LobbyMenu> self(this);
-        const auto retry = [self] {
-            if (self) self->OnClickStartRace(false);
-        };
-        if (!ai->CanStartRace(launchDownload, retry)) {
-            if (launchDownload) return;
-            engine::Log::Info("[LobbyMenu.OnClickStartRace] the race " + _currentRaceId +
-                                  " waits for its recorded opponents",
-                              LogEmitter());
-            ShowFlyingText(Localize::Translate("PLEASE_CHECK_YOUR_INTERNET_CONNECTION"));
-            return;
-        }
-    }
-    const LobbyType lobby = gameManager ? gameManager->CurrentLobbyType() : LobbyType::League;
-    // A perk-choice event reports the start from its perk page; the current game event is not
-    // cleared after such a visit, so the lobby type decides, not the event alone.
-    if (!(lobby == LobbyType::Event && IsPerkChoiceEvent())) {
-        if (gameManager) {
-            if (auto* analytics = gameManager->GetManager<CustomAnalyticsManager>())
-                analytics->StartRaceClickAnalytics();
-        }
-    }
-    if (lobby == LobbyType::Event) {
-        PlayIfRaceAlreadyDownloaded();
-        return;
-    }
-    SetPreviousPick();
-    engine::Log::Info("[LobbyMenu.OnClickStartRace] start of the race " + _currentRaceId,
-                      LogEmitter());
-    uiflow::UIConfig* loading = nullptr;
-    if (Unlocked(unlockFindingPlayer) &&
-        UIFlowManager::TryGetConfig(UIIds::FindingPlayer, loading)) {
-        UIFlowManager::OpenElement(UIIds::FindingPlayer);
-        return;
-    }
-    // Without the matchmaking screen the race is set up at once and starts by itself.
-    if (RaceManager* races = Races()) races->SetRaceInstant();
-}
-
-void LobbyMenu::PlayIfRaceAlreadyDownloaded() {
-    auto* center = events::EventCenterManager::Instance();
-    const auto gameEvent = center ? center->CurrentGameEvent() : nullptr;
-    const auto level = gameEvent ? gameEvent->CurrentEventLevel() : nullptr;
-    if (!level) return;
-    RaceManager* races = Races();
-    std::shared_ptr<ARace> race;
-    if (!races || !races->TryGetRaceFromId(level->AssociatedRaceId(), race) || !race) {
-        if (auto* analytics = RunningManager<CustomAnalyticsManager>())
-            analytics->TapPlayRaceNotDownloadedButton(*gameEvent);
-        StartRaceLoading();
-        return;
-    }
-    if (dynamic_cast<RuntimeRace*>(race.get())) {
-        StartRaceLoading();
-        return;
-    }
-    auto* custom = dynamic_cast<CustomRace*>(race.get());
-    // A hand-made race is played from its authored data, which ships with the game.
-    if (custom && custom->GetRaceLocalData()) {
-        StartRaceLoading();
-        return;
-    }
-    GoBackToSelectorPageWithDownloadMessage();
-}
-
-void LobbyMenu::GoBackToSelectorPageWithDownloadMessage() {
-    auto* center = events::EventCenterManager::Instance();
-    const auto gameEvent = center ? center->CurrentGameEvent() : nullptr;
-    if (auto* analytics = RunningManager<CustomAnalyticsManager>(); analytics && gameEvent)
-        analytics->TapPlayRaceNotDownloadedButton(*gameEvent);
-    UIFlowManager::OpenElement(UIIds::EventsPage);
-    ShowFlyingText(Localize::Translate("download_more_content_to_play"));
-}
-
-void LobbyMenu::StartRaceLoading() {
-    auto* center = events::EventCenterManager::Instance();
-    const auto gameEvent = center ? center->CurrentGameEvent() : nullptr;
-    const auto level = gameEvent ? gameEvent->CurrentEventLevel() : nullptr;
-    if (!level) return;
-    const bool perkChoice = gameEvent->ProgressType() == events::GameEventProgressType::PerkChoice;
-    const int32_t price = level->Data().entryFee;
-    CurrencyManager* currencies = CurrencyManager::Instance();
-    Currency* feeCurrency = nullptr;
-    if (price > 0 && currencies && !level->FeeCurrency().empty())
-        currencies->TryGetCurrencyFromName(level->FeeCurrency(), feeCurrency);
-    const int32_t held = feeCurrency ? feeCurrency->CurrentValue() : 0;
-    if (price > 0 && held < price) {
-        if (perkChoice) {
-            UIFlowManager::OpenElement(UIIds::PopupRedirectionGadgetAscentTickets);
-        } else if (auto* shortfall =
-                       engine::Resources::Load<TransactionEvent>("Shop/Events/NotEnoughTickets")) {
-            shortfall->Invoke(price - held, price, {});
-        }
-        return;
-    }
-    SetPreviousPick();
-    InventoryManager* inventory = InventoryManager::Instance();
-    if (price > 0 && feeCurrency && inventory) {
-        InventoryAnalyticsParams analytics;
-        analytics.location = gameEvent->ID();
-        analytics.source = "event";
-        inventory->AddResourceToInventory(
-            InventoryResourceFactory::ResourceFromResourceId(feeCurrency->additionalId, -price), {},
-            analytics);
-    }
-    events::GameEventEntryFee& entry = gameEvent->EntryFee();
-    if (entry.FeeAmount() > 0) {
-        entry.UseFreeTry();
-        entry.SetHasBeenPaid(false);
-    }
-    engine::Log::Info(
-        "[LobbyMenu.StartRaceLoading] start of the event race " + level->AssociatedRaceId(),
-        LogEmitter());
-    if (perkChoice) {
-        UIFlowManager::OpenElement(UIIds::LobbyPerkSelectionPage);
-        return;
-    }
-    UIFlowManager::OpenElement(UIIds::FindingPlayer, uiflow::Payload::Share(gameEvent));
-}
-
 void LobbyMenu::ShowFlyingText(const std::string& message) {
     if (_eventBusScriptable)
         _eventBusScriptable->GetEventBus().DispatchEvent(FlyingTextEvent(message, {}), false);
-}
-
-void LobbyMenu::OnClickUnAvailablePlayButton() {
-    if (GameManager* gameManager = GameManager::Instance()) {
-        if (auto* analytics = gameManager->GetManager<CustomAnalyticsManager>())
-            analytics->ButtonClickEvent("action", "lobby", "disabled_race");
-    }
-    EquipmentManager* gadgets = EquipmentManager::Instance();
-    if (ForceInputInLobby() && !(gadgets && gadgets->selectedEquipment) && _eventBusScriptable) {
-        _eventBusScriptable->GetEventBus().DispatchEvent(
-            CharacterUpdateEvent(nullptr, IdleType::NONE, "Rejection"), false);
-    }
-    // The lobby's own message, over its gadgets, rather than the game's flying texts.
-    if (_flyingTextBehaviour)
-        _flyingTextBehaviour->SetMsg(Localize::Translate(SELECT_GADGET), nullptr);
-    else
-        ShowFlyingText(Localize::Translate(SELECT_GADGET));
 }
 
 void LobbyMenu::GoBack() {
@@ -911,17 +571,6 @@ void LobbyMenu::OnClickClose() {
     // An event lobby opened from the mountain quest goes back to it.
     _backToMountainQuest = lastClosed && lastClosed->Id() == UIIds::MountainQuestPage;
     GoBack();
-}
-
-void LobbyMenu::OnGadgetButtonClick() {
-    UIFlowManager::OpenElement(UIIds::LobbyEquipmentPage, Payload::Of(_currentOpenType));
-}
-
-void LobbyMenu::OnUpgradeEquipmentButtonClicked() {
-    EquipmentManager* gadgets = EquipmentManager::Instance();
-    if (gadgets && gadgets->selectedEquipment)
-        UIFlowManager::OpenElement(UIIds::RedirectionPopup,
-                                   Payload::Share(gadgets->selectedEquipment));
 }
 
 void LobbyMenu::OnClickPlayerInfoPower() {
