@@ -73,9 +73,14 @@ struct PendingReading {
     Reading reading;
 };
 
-/// The readings back from their workers, ready for the next (main thread only).
+/// The readings back from their workers, ready for the next (main thread only). It has the room
+/// of every reading kind at once, so that a reading coming back allocates nothing.
 std::vector<PendingReading*>& FreeReadings() {
-    static auto* free = new std::vector<PendingReading*>();
+    static auto* free = [] {
+        auto* made = new std::vector<PendingReading*>();
+        made->reserve(8);
+        return made;
+    }();
     return *free;
 }
 

@@ -62,9 +62,8 @@ std::optional<bool> EventLivedRequirement::Test(RequirementsFactory& factory) {
     const auto now = OnlineNowSeconds(factory, false);
     if (!now) return false;
     // An event whose own requirement asks whether it is lived would never end.
-    const std::string key = "event lived:" + Value;
-    if (factory.IsReentered(key)) return false;
-    RequirementsFactory::CheckScope scope(factory, key);
+    if (factory.IsReentered("event lived", Value)) return false;
+    const RequirementsFactory::CheckScope scope(factory, "event lived", Value);
     if (const auto event = GameEventOf(Value))
         return factory.IsValid(event->Requirements()) && event->Timer() &&
                event->Timer()->IsInProgress();

@@ -77,9 +77,8 @@ bool RequirementsFactory::IsValid(const std::optional<std::string>& requirementI
                                   const std::any& payload) {
     if (!requirementId || requirementId->empty()) return true;
     // A requirement that leads back to itself would never end: the inner check answers false.
-    const std::string key = "requirement:" + *requirementId;
-    if (IsReentered(key)) return false;
-    CheckScope scope(*this, key);
+    if (IsReentered("requirement", *requirementId)) return false;
+    const CheckScope scope(*this, "requirement", *requirementId);
     return IsValid(GetRequirement(requirementId), payload);
 }
 
@@ -146,22 +145,22 @@ int32_t RequirementsFactory::MaxTrophies() {
     return std::max(GetQuantity(std::string(TROPHIES_RESOURCE_ID) + "_max"), Trophies());
 }
 
-bool RequirementsFactory::IsReentered(const std::string& key) const {
+bool RequirementsFactory::IsReentered(std::string_view kind, std::string_view id) const {
+    const std::pair<std::string_view, std::string_view> key{kind, id};
     if (std::find(_checking.begin(), _checking.end(), key) == _checking.end()) return false;
-    engine::Log::Error(
-        "[IsValid] " + key + " is part of its own condition; the inner check answers false",
-        kEmitter);
+    engine::Log::Error("[IsValid] " + std::string(kind) + ":" + std::string(id) +
+                           " is part of its own condition; the inner check answers false",
+                       kEmitter);
     return true;
 }
 
-RequirementsFactory::CheckScope::CheckScope(RequirementsFactory& factory, std::string key)
-    : _factory(factory), _key(std::move(key)) {
-    _factory._checking.push_back(_key);
+RequirementsFactory::CheckScope::CheckScope(RequirementsFactory& factory, std::string_view kind,
+                                            std::string_view id)
+    : _factory(factory) {
+    _factory._checking.emplace_back(kind, id);
 }
 
-RequirementsFactory::CheckScope::~CheckScope() {
-    const auto found = std::find(_factory._checking.rbegin(), _factory._checking.rend(), _key);
-    if (found != _factory._checking.rend()) _factory._checking.erase(std::next(found).base());
-}
+// Scopes end in the reverse of their start: this one's check is the innermost.
+RequirementsFactory::CheckScope::~CheckScope() { _factory._checking.pop_back(); }
 
 }  // namespace game::gamedata

@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/base/ordered_map.h"
@@ -91,18 +93,19 @@ public:
     static std::optional<TrophyCount> CountedTrophies();
 
     /// Guards a check that may lead back to itself ("Is Loot Pool Valid" inside that pool's own
-    /// requirement): true when `key` is already being checked, which is then logged.
-    bool IsReentered(const std::string& key) const;
+    /// requirement): true when the check of `kind` for `id` is already under way, which is then
+    /// logged. The key is the pair itself, so that a check that runs every frame builds no text.
+    bool IsReentered(std::string_view kind, std::string_view id) const;
+    /// Marks the check of `kind` for `id` as under way while it lives; both texts must outlive it.
     class CheckScope {
     public:
-        CheckScope(RequirementsFactory& factory, std::string key);
+        CheckScope(RequirementsFactory& factory, std::string_view kind, std::string_view id);
         ~CheckScope();
         CheckScope(const CheckScope&) = delete;
         CheckScope& operator=(const CheckScope&) = delete;
 
     private:
         RequirementsFactory& _factory;
-        std::string _key;
     };
 
     const engine::OrderedMap<std::string, RequirementList>& Requirements() const {
@@ -111,7 +114,9 @@ public:
 
 private:
     engine::OrderedMap<std::string, RequirementList> _requirements;
-    std::vector<std::string> _checking;
+    // The checks under way, innermost last; its room is kept, so that a check allocates only
+    // when it nests deeper than any before it.
+    std::vector<std::pair<std::string_view, std::string_view>> _checking;
 };
 
 }  // namespace game::gamedata

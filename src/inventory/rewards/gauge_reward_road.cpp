@@ -160,31 +160,51 @@ int64_t GaugeRewardRoad::CurrentValue() const {
     return currency ? currency->CurrentValue() : 0;
 }
 
-std::vector<RoadElementPtr> GaugeRewardRoad::GetRewardElementsInRange(int64_t from,
-                                                                      int64_t to) const {
-    std::vector<RoadElementPtr> reached;
+// Calls `visit` with each milestone reached from `from` (excluded) to `to` (included), in order,
+// the repeated ones past the end as often as they repeat, while it answers true.
+template <class Visit>
+void GaugeRewardRoad::VisitRewardElementsInRange(int64_t from, int64_t to, Visit visit) const {
     for (const RoadElementPtr& element : rewardElements) {
-        if (from < element->value && element->value <= to) reached.push_back(element);
+        if (from < element->value && element->value <= to && !visit(element)) return;
     }
     if (splitRewardElements.size() <= 1 || !_lastRewardElement || _lastRewardElement->value >= to)
-        return reached;
+        return;
     const SplitGaugeRoad& last = splitRewardElements.back();
     const int64_t period = last.endMilestone - last.startMilestone;
     // A last segment without length has nothing to repeat.
-    if (period <= 0) return reached;
-    std::vector<RoadElementPtr> cycle;
-    for (const RoadElementPtr& element : last.roadElements) {
-        if (element->value > last.startMilestone) cycle.push_back(element);
-    }
-    if (cycle.empty()) return reached;
+    if (period <= 0) return;
+    // The segment's milestones above its start repeat, the first of them first.
+    const auto repeats = [&](const RoadElementPtr& element) {
+        return element->value > last.startMilestone;
+    };
+    const auto first = std::find_if(last.roadElements.begin(), last.roadElements.end(), repeats);
+    if (first == last.roadElements.end()) return;
     int64_t repetition = std::max<int64_t>(1, (from - last.endMilestone) / period);
-    for (; cycle.front()->value + repetition * period <= to; ++repetition) {
-        for (const RoadElementPtr& element : cycle) {
-            const int64_t virtualValue = element->value + repetition * period;
-            if (virtualValue > from && virtualValue <= to) reached.push_back(element);
-            if (reached.size() >= MAX_RANGE_ELEMENTS) return reached;
+    for (; (*first)->value + repetition * period <= to; ++repetition) {
+        for (auto element = first; element != last.roadElements.end(); ++element) {
+            if (!repeats(*element)) continue;
+            const int64_t virtualValue = (*element)->value + repetition * period;
+            if (virtualValue > from && virtualValue <= to && !visit(*element)) return;
         }
     }
+}
+
+std::vector<RoadElementPtr> GaugeRewardRoad::GetRewardElementsInRange(int64_t from,
+                                                                      int64_t to) const {
+    std::vector<RoadElementPtr> reached;
+    VisitRewardElementsInRange(from, to, [&](const RoadElementPtr& element) {
+        reached.push_back(element);
+        return reached.size() < MAX_RANGE_ELEMENTS;
+    });
+    return reached;
+}
+
+bool GaugeRewardRoad::HasRewardElementsInRange(int64_t from, int64_t to) const {
+    bool reached = false;
+    VisitRewardElementsInRange(from, to, [&](const RoadElementPtr&) {
+        reached = true;
+        return false;
+    });
     return reached;
 }
 

@@ -76,6 +76,8 @@ public:
     /// The milestones reached from `fromValue` (excluded) to `toValue` (included), repeated
     /// milestones past the end included; empty for a road without milestones.
     std::vector<RoadElementPtr> GetRewardElementsInRange(int64_t fromValue, int64_t toValue) const;
+    /// Whether any milestone is reached in that range; asks nothing of the heap.
+    bool HasRewardElementsInRange(int64_t fromValue, int64_t toValue) const;
     std::vector<int64_t> GetStepsValues() const;
     /// The linked currency's value over the largest milestone, unclamped; 1 without currency.
     float GetProgressionRatio() const;
@@ -98,6 +100,9 @@ public:
     const std::vector<SplitGaugeRoad>& SplitRewardElements() const { return splitRewardElements; }
 
 private:
+    template <class Visit>
+    void VisitRewardElementsInRange(int64_t from, int64_t to, Visit visit) const;
+
     int64_t CurrentValue() const;
 
     std::string gaugeId;

@@ -8,7 +8,6 @@
 #include "core/managers/running_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/reflect/type_registry.h"
-#include "ui/flow/localization/localize.h"
 #include "engine/text/unicode.h"
 #include "events/game/game_event_notif_data_generator.h"
 #include "gamedata/game_curves.h"
@@ -23,6 +22,7 @@
 #include "race/runtime/race_manager.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/flying_text/flying_text.h"
+#include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -67,7 +67,8 @@ void CountRaceForCommunityEvents(EndOfRace&) {
 
 }  // namespace
 
-QUORVANE_END_OF_RACE_STEP(AfterGrant, 300, "community event distance", &CountRaceForCommunityEvents);
+QUORVANE_END_OF_RACE_STEP(AfterGrant, 300, "community event distance",
+                          &CountRaceForCommunityEvents);
 
 // ---- Save records -------------------------------------------------------------------------------
 
@@ -89,8 +90,8 @@ void LiveEventSaveObject::SaveAs() {
                                          "no data cache to store \"" + objectKey + "\" in");
         return;
     }
-    cache->SetObject<Record>(objectKey, std::static_pointer_cast<Record>(shared_from_this()),
-                             true, true, false);
+    cache->SetObject<Record>(objectKey, std::static_pointer_cast<Record>(shared_from_this()), true,
+                             true, false);
 }
 
 CommunityEventSaveObject::CommunityEventSaveObject(std::string key) {
@@ -149,7 +150,8 @@ std::shared_ptr<gamedata::EventNotification> ALiveEvent::SetEventNotifications(
         const auto& known = generator->EventNotifications();
         if (const auto found = known.find(notificationId); found != known.end() && found->second) {
             for (gamedata::TextPriority& entry : found->second->TextPriorities())
-                entry.Text = uiflow::Localize::Translate(notificationId + HoursText(entry.DurationH));
+                entry.Text =
+                    uiflow::Localize::Translate(notificationId + HoursText(entry.DurationH));
             return found->second;
         }
     }
@@ -173,7 +175,8 @@ engine::Owned<events::LiveTimer> ALiveEvent::GetLiveTimer(const gamedata::Serial
     if (bounds.empty() && window)
         return engine::Owned<events::LiveTimer>(
             engine::New<events::LiveTimer>(window->LowerInterval, window->UpperInterval));
-    if (bounds.empty()) return engine::Owned<events::LiveTimer>(engine::New<events::LiveTimer>(0, 0));
+    if (bounds.empty())
+        return engine::Owned<events::LiveTimer>(engine::New<events::LiveTimer>(0, 0));
     const auto interval =
         gamedata::DateInterval::GetDateInterval(bounds, "community event: " + EventID);
     return engine::Owned<events::LiveTimer>(
@@ -203,8 +206,8 @@ bool ALiveEvent::IsAvailable() const {
 }
 
 bool ALiveEvent::ShouldDisplayPopup() const {
-    const bool running = Timer && (Timer->IsInProgress() ||
-                                   (Timer->StartDate() == 0 && Timer->EndDate() == 0));
+    const bool running =
+        Timer && (Timer->IsInProgress() || (Timer->StartDate() == 0 && Timer->EndDate() == 0));
     return running && IsAvailable() && !(DisplayInfo && DisplayInfo->HasPopupBeenDisplayed());
 }
 
@@ -262,7 +265,7 @@ bool ACommunityEvent::HasUnclaimedReward() {
             std::min<size_t>(size_t(std::max(0, LastClaimedRewardIndex())), elements.size() - 1);
         lower = elements[index]->value + 1;
     }
-    return !road->GetRewardElementsInRange(lower, upper).empty();
+    return road->HasRewardElementsInRange(lower, upper);
 }
 
 bool ACommunityEvent::CanClaimCompensation() {

@@ -211,9 +211,8 @@ int32_t SquadTrainingEvent::GetTotalContribution(bool includePlayer) {
 
 bool SquadTrainingEvent::HasUnclaimedReward() {
     const auto road = GaugeRewardRoad();
-    return road && !road->GetRewardElementsInRange(_squadSave->lastSeenGroupContribution,
-                                                   GetTotalContribution(true))
-                        .empty();
+    return road && road->HasRewardElementsInRange(_squadSave->lastSeenGroupContribution,
+                                                  GetTotalContribution(true));
 }
 
 bool SquadTrainingEvent::CanClaimCompensation() {

@@ -49,6 +49,8 @@ void RedDotUI::OnDestroy() {
 
 void RedDotUI::Add(const RedDotData& data) {
     if (data.Layer == 0) return;
+    // The same content again shows what is shown: a badge told it every second stays as it is.
+    if (const auto held = dotSet.find(data); held != dotSet.end() && *held == data) return;
     dotSet.erase(data);
     dotSet.insert(data);
     Set();
