@@ -89,8 +89,8 @@ protected:
         auto sent = event->NetworkHandler()->SendInvite(invited);
         Await(sent, 20);
         EXPECT_EQ(sent.Result(), "");
-        EXPECT_EQ(mate.Call("squad_accept_invite", {{"userId", OwnId()}, {"accept", true}})["status"],
-                  0);
+        EXPECT_EQ(
+            mate.Call("squad_accept_invite", {{"userId", OwnId()}, {"accept", true}})["status"], 0);
     }
     void RefreshStatus() {
         auto fetched = event->NetworkHandler()->TryGetSquadStatus("");
@@ -111,7 +111,8 @@ protected:
         const json listed =
             client.Json("GET", "/v2/notification?limit=50", nullptr, mate.token).Json();
         for (const json& stored : listed["notifications"]) {
-            if (stored["code"] == 503) gifts.push_back(json::parse(stored["content"].get<std::string>()));
+            if (stored["code"] == 503)
+                gifts.push_back(json::parse(stored["content"].get<std::string>()));
         }
         return gifts;
     }
@@ -144,8 +145,8 @@ TEST_F(SquadOfferTest, APurchaseReachesEveryMateWithItsFunnelAndSnapshotsTheSqua
     for (OtherPlayer* mate : {&ada, &bo}) {
         const auto gifts = Gifts(*mate);
         ASSERT_EQ(gifts.size(), 1u) << mate->id;
-        EXPECT_EQ(gifts[0], (json{{"purchaserId", OwnId()}, {"offerId", kOffer},
-                                  {"funnelId", "funnel-1"}}));
+        EXPECT_EQ(gifts[0],
+                  (json{{"purchaserId", OwnId()}, {"offerId", kOffer}, {"funnelId", "funnel-1"}}));
     }
     ASSERT_NE(Offers().RewardToSend(), nullptr);
     EXPECT_EQ(Offers().RewardToSend()->ResourceId(), "chest_silver");
@@ -153,6 +154,15 @@ TEST_F(SquadOfferTest, APurchaseReachesEveryMateWithItsFunnelAndSnapshotsTheSqua
     EXPECT_TRUE(record.pendingPurchases.empty());
     EXPECT_EQ(record.membersAtPurchaseTime,
               (std::vector<MemberFeedback>{{OwnId(), false}, {ada.id, false}, {bo.id, false}}));
+    // The announcement goes to the whole squad, so it names no target at all.
+    int announcements = 0;
+    for (const auto& request : server->Requests()) {
+        if (request.path.find("/v2/rpc/squad_push_notif") == std::string::npos) continue;
+        ++announcements;
+        EXPECT_EQ(request.body.find("targetedUserId"), std::string::npos) << request.body;
+        EXPECT_NE(request.body.find("funnel-1"), std::string::npos) << request.body;
+    }
+    EXPECT_EQ(announcements, 1);
 }
 
 TEST_F(SquadOfferTest, ARefusedAnnouncementIsKeptThroughARestartAndSentByTheNextPass) {
@@ -287,10 +297,10 @@ TEST_F(SquadOfferTest, AResetForgetsTheOldSquadsGiftsAndWakeUps) {
     }));
     auto reset = event->ResetSquad();
     Await(reset, 20);
-    EXPECT_FALSE(notifications->TryGetNotification(NotificationCode::SQUAD_OFFER, std::nullopt,
-                                                   found));
-    EXPECT_FALSE(notifications->TryGetNotification(NotificationCode::SQUAD_WAKE_UP, std::nullopt,
-                                                   found));
+    EXPECT_FALSE(
+        notifications->TryGetNotification(NotificationCode::SQUAD_OFFER, std::nullopt, found));
+    EXPECT_FALSE(
+        notifications->TryGetNotification(NotificationCode::SQUAD_WAKE_UP, std::nullopt, found));
 }
 
 }  // namespace

@@ -22,8 +22,24 @@ namespace requests {
 SendPushTokenRequest::SendPushTokenRequest(SendPushTokenPayload payload)
     : ARequest(std::make_shared<RecordPayload<SendPushTokenPayload>>(std::move(payload))) {}
 
+namespace {
+
+/// The push's payload as the server reads it: a push without a target goes to the whole squad,
+/// which the request says by leaving the target out rather than by empty text.
+class SquadPushNotifJson : public RecordPayload<SquadPushNotifPayload> {
+public:
+    using RecordPayload::RecordPayload;
+    engine::JsonValue ToJson() const override {
+        engine::JsonValue json = RecordPayload::ToJson();
+        if (!value.targetedUserId) json.Remove("targetedUserId");
+        return json;
+    }
+};
+
+}  // namespace
+
 SquadPushNotifRequest::SquadPushNotifRequest(SquadPushNotifPayload payload)
-    : ARequest(std::make_shared<RecordPayload<SquadPushNotifPayload>>(std::move(payload))) {}
+    : ARequest(std::make_shared<SquadPushNotifJson>(std::move(payload))) {}
 
 const SquadPushNotifPayload& SquadPushNotifRequest::Sent() const {
     return static_cast<const RecordPayload<SquadPushNotifPayload>&>(*Payload).value;
