@@ -4,14 +4,17 @@
 
 #include <map>
 
-#include "engine/ui/text.h"
 #include "engine/assets/asset_database.h"
+#include "engine/assets/resources.h"
+#include "engine/timeline/timeline.h"
+#include "engine/timeline/timeline_player.h"
+#include "engine/ui/text.h"
 #include "events_screens/ui/event_reward_ui.h"
 #include "events_screens/ui/gauge_reward_container_ui.h"
+#include "events_screens/ui/squad_reward_gauge.h"
 #include "inventory/rewards/gauge_reward_road.h"
 #include "live_events_fixture.h"
 #include "liveevents/live_event_manager.h"
-#include "events_screens/ui/squad_reward_gauge.h"
 #include "liveevents/squad/squad_scene_states.h"
 #include "liveevents/squad/squad_states.h"
 #include "liveevents/squad/squad_training_event.h"
@@ -20,9 +23,9 @@
 #include "liveevents/squad/ui/squad_event_end_popup.h"
 #include "liveevents/squad/ui/squad_event_page.h"
 #include "rewards/magnet/magnet_icons.h"
-#include "ui/widgets/ui_state_machine.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/ui_flow_pool.h"
+#include "ui/widgets/ui_state_machine.h"
 
 namespace game::liveevents::testing {
 namespace {
@@ -209,6 +212,29 @@ TEST(SquadCurrencyAnimator, EachMemberLaunchesWhatItGainedAndANewcomerItsWholeSh
         EXPECT_EQ(launches[i].userId, expected[i].first);
         EXPECT_EQ(launches[i].currencyToLaunch, expected[i].second);
     }
+}
+
+TEST_F(SquadSceneTest, TheNewcomerTimelinePlaysOnlyTheTracksLeftUnmutedBeforeItsPlay) {
+    auto* timeline = engine::Resources::Load<engine::Timeline>("Timelines/SquadCampNewcomer");
+    ASSERT_TRUE(timeline);
+    engine::SceneObject& stage = engine::SceneObject::Create("Stage");
+    auto& player = stage.AddComponent<engine::TimelinePlayer>();
+    player.playOnAwake = false;
+    // As the newcomer state leaves them for the second place: the camera and that place play.
+    player.SetTimeline(timeline);
+    for (const engine::TimelineTrack& track : timeline->tracks) {
+        const bool kept = track.name == "UI/Camera" || track.name == "Champ_Back_Right_Track";
+        ASSERT_TRUE(player.SetTrackMuted(track.name, !kept)) << track.name;
+    }
+    auto played = PlayTimelineToEnd(engine::Ref<engine::TimelinePlayer>(&player),
+                                    engine::Ref<engine::Timeline>(timeline));
+    ASSERT_TRUE(RunUntil([&] { return played.IsCompleted(); }));
+    for (const char* muted :
+         {"Champ_Player_Track", "Champ_Front_Right_Track", "Champ_Back_Left_Track"})
+        EXPECT_TRUE(player.IsTrackMuted(muted)) << muted;
+    EXPECT_FALSE(player.IsTrackMuted("Champ_Back_Right_Track"));
+    EXPECT_FALSE(player.IsTrackMuted("UI/Camera"));
+    engine::Object::DestroyImmediate(&stage);
 }
 
 TEST_F(SquadSceneTest, MembersKeepTheirPlacesAcrossVisitsAndANewcomerTakesTheFirstFreeOne) {

@@ -56,7 +56,9 @@ engine::animation::Animator* ChampAnimator(SquadChampDisplayer* displayer) {
 engine::Task<void> PlayTimelineToEnd(engine::Ref<engine::TimelinePlayer> player,
                                      engine::Ref<engine::Timeline> timeline) {
     if (!player || !timeline) co_return;
-    player->SetTimeline(timeline.Get());
+    // The caller has put the timeline on the player and bound and muted its tracks; setting it
+    // again here would undo the mutes.
+    if (player->timeline.Get() != timeline.Get()) player->SetTimeline(timeline.Get());
     player->Play();
     const double duration = timeline->Duration();
     for (double played = 0; played < duration; played += engine::Clock::DeltaTime()) {

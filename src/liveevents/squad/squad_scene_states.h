@@ -20,7 +20,8 @@ namespace game::liveevents {
 
 class SquadChampDisplayer;
 
-/// Plays a timeline on the page's player and waits, frame by frame, for its duration.
+/// Plays a timeline on the page's player and waits, frame by frame, for its duration. A timeline
+/// that the player already holds keeps the bindings and mutes it was given.
 engine::Task<void> PlayTimelineToEnd(engine::Ref<engine::TimelinePlayer> player,
                                      engine::Ref<engine::Timeline> timeline);
 
