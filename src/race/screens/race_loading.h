@@ -123,10 +123,11 @@ private:
 class RaceLoading : public uiflow::AUIFlowBehaviour {
 public:
     bool ListenOpen() const override { return true; }
-    bool ListenClose() const override { return false; }
+    bool ListenClose() const override { return true; }
     uiflow::UIIds Id() const override { return uiflow::UIIds::FindingPlayer; }
     void OnOpen(const uiflow::Payload& payload) override;
-    void OnClose(const uiflow::Payload&) override {}
+    /// A player who left for another screen is not taken on to the race, nor sent home.
+    void OnClose(const uiflow::Payload&) override { _loading.Stop(); }
 
     engine::Ref<RaceLoadingUI> _raceLoadingUI;
 
