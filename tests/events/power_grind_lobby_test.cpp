@@ -9,6 +9,7 @@
 #include "events/core/event_center_manager.h"
 #include "events/powergrind/power_grind_event.h"
 #include "events_screens/powergrind/power_grind_event_lobby_ui.h"
+#include "support/log_capture.h"
 #include "ui/flow/payload.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -69,6 +70,44 @@ TEST_F(PowerGrindLobbyTest, ItsBackAfterARaceLeadsToTheEventsPageWithoutTheRaces
     UIFlowManager::RemoveListener(UIFlowManager::State::Open, UIIds::InGamePowerGrindPage,
                                   uiflow::CallbackDelegate(&race, &OpenCounter::OnOpen));
     engine::Object::DestroyImmediate(&race);
+}
+
+// The page stack's history brings the lobby back under the events page that its back opened,
+// after the player entered another event from there: the lobby opens on its own event, which
+// becomes the one its race is set up for.
+TEST_F(PowerGrindLobbyTest, ReopenedFromTheHistoryAfterAnotherEventItOpensOnItsOwnEvent) {
+    EventCenterManager& events =
+        Launch(std::make_unique<testing::EventTables>(testing::TableRows{}));
+    const auto grind = events.GetEventById(PowerGrindGameEvent::POWER_GRIND_EVENT_ID);
+    ASSERT_TRUE(grind);
+    std::shared_ptr<AGameEvent> other;
+    for (const auto& gameEvent : events.CurrentEvents())
+        if (gameEvent && !std::dynamic_pointer_cast<PowerGrindGameEvent>(gameEvent))
+            other = gameEvent;
+    ASSERT_TRUE(other);
+    events.SetCurrentGameEvent(grind);
+    UIFlowManager::OpenElement(UIIds::PowerGrindEventLobbyPage,
+                               uiflow::Payload::Of(PowerGrindEventLobbyOpenParam{}));
+    RunFrames(2);
+    uiflow::UIConfig* lobbyConfig = nullptr;
+    ASSERT_TRUE(UIFlowManager::TryGetConfig(UIIds::PowerGrindEventLobbyPage, lobbyConfig));
+    ASSERT_TRUE(lobbyConfig->Opened() && lobbyConfig->InstantiatedElement());
+    auto* lobby = lobbyConfig->InstantiatedElement()->GetComponent<PowerGrindEventLobbyUI>();
+    ASSERT_TRUE(lobby);
+    lobby->OnClickBack();
+    RunFrames(2);
+    ASSERT_TRUE(UIFlowManager::IsOpened(UIIds::EventsPage));
+
+    engine::testing::LogCapture log;
+    // Another event's banner makes that event the current one; the events page's back then
+    // closes onto the lobby below it.
+    events.SetCurrentGameEvent(other);
+    UIFlowManager::CloseElement(UIIds::EventsPage);
+    RunFrames(2);
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+    EXPECT_TRUE(UIFlowManager::IsOpened(UIIds::PowerGrindEventLobbyPage));
+    ASSERT_TRUE(events.CurrentGameEvent());
+    EXPECT_EQ(events.CurrentGameEvent()->ID(), grind->ID());
 }
 
 }  // namespace

@@ -106,6 +106,15 @@ void PowerGrindEventLobbyUI::OnOpen(const uiflow::Payload& payload) {
     auto* center = EventCenterManager::Instance();
     const std::shared_ptr<AGameEvent> current = center ? center->CurrentGameEvent() : nullptr;
     auto gameEvent = std::dynamic_pointer_cast<PowerGrindGameEvent>(current);
+    // The page history brings the lobby back after the player entered another event: it opens
+    // on its own event again, which its race is then set up for.
+    if (!gameEvent && center) {
+        const std::string own =
+            _currentGameEvent ? _currentGameEvent->ID() : PowerGrindGameEvent::POWER_GRIND_EVENT_ID;
+        if (center->EventIdExist(own))
+            gameEvent = std::dynamic_pointer_cast<PowerGrindGameEvent>(center->GetEventById(own));
+        if (gameEvent) center->SetCurrentGameEvent(gameEvent);
+    }
     if (!gameEvent) {
         engine::Log::Error("[OnOpen] The event " + (current ? current->ID() : std::string()) +
                                " is not a PowerGrindGameEvent type",
