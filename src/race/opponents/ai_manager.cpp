@@ -34,7 +34,6 @@
 #include "race/simulation/modifiers/modifier_data.h"
 #include "race/simulation/permaboost/permaboost_factory.h"
 #include "race/simulation/speed/speed_calculator.h"
-#include "ui/flow/fonts/fonts_characters_lister.h"
 
 namespace game {
 
@@ -57,12 +56,6 @@ bool InEventLobby() {
 
 bool Contains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-// Without the fonts lister (a test without "Main") every name is taken as drawable.
-bool HasAnyMissingChar(const std::string& name) {
-    auto* lister = RunningManager<uiflow::FontsCharactersLister>();
-    return lister && lister->HasAnyMissingChar(name);
 }
 
 deterministic::TerrainPowers ToPowers(const CharacterData::TerrainMap& levels) {
@@ -201,6 +194,9 @@ void AiManager::GenerateRaceAI(RaceAIParams& params) {
     _bannedEmojis.clear();
     if (InEventLobby()) BanLaterEventRewards();
 
+    // A race's names come from its own draws alone: the list is whole again for every race, so
+    // that what the leaderboards or earlier races drew leaves no mark, and none comes twice.
+    if (RandomNameGenerator) RandomNameGenerator->ClearAvailableStrings();
     const bool handMade = dynamic_cast<const HandMadeProfile*>(CurrentProfile.get()) != nullptr;
     std::vector<std::shared_ptr<AiCharacterData>> records;
     engine::Ref<Character> player;
@@ -355,9 +351,9 @@ void AiManager::FillCharacterDataWithOnlineData(CharacterData& record,
                 record.pickedGadget = converted->pickedGadget;
             }
         }
-        // A name the game's fonts cannot draw keeps the generated one.
-        if (!converted->characterName.empty() && !HasAnyMissingChar(converted->characterName))
-            record.characterName = converted->characterName;
+        // A recording carries no name of its own, only one drawn when its file was read, at a
+        // moment that the download set and from names another racer may hold: the opponent
+        // keeps the name drawn for this race.
         if (converted->trophies > 0) record.trophies = converted->trophies;
         ++_nbOnlinePlayersDone;
         engine::Log::Info(fmt::format("[FillCharacterDataWithOnlineData] {} races as a recorded "

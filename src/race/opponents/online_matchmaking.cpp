@@ -17,6 +17,7 @@
 #include "engine/async/when.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/text/utf.h"
 #include "engine/time/random.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "gamedata/game_data.h"
@@ -121,6 +122,9 @@ RaceMatchmakingData OnlineDataParser::ParseRaceMatchmakingData(const std::string
     }
     // The game's perma-boost inventory names the recorded boosts; they all race at level 1.
     const auto boosts = permaboost::PlayerPermaBoostInventory();
+    // The rows' names are drawn from the race's own stream, so that reading a file, whenever
+    // its download ends, leaves the game's shared random source where it was.
+    engine::SubtractiveRandom names(engine::StableUtf16Hash(raceId));
     size_t lines = 0;
     CSVParser::Parse(std::string_view(content).substr(0, MAX_BYTES),
                      [&](const std::vector<std::string>& fields) {
@@ -146,7 +150,7 @@ RaceMatchmakingData OnlineDataParser::ParseRaceMatchmakingData(const std::string
                          row.coachIconId = Trim(column(13));
                          if (_nameGenerator && !_nameGenerator->randomStrings.empty())
                              row.characterName =
-                                 _nameGenerator->GetRandomStringNoDuplicates(nullptr);
+                                 _nameGenerator->GetRandomStringNoDuplicates(&names);
                          snapshot.CharacterDatas.push_back(std::move(row));
                      });
     if (lines > MAX_LINES) {

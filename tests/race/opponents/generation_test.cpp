@@ -143,9 +143,11 @@ TEST_F(OpponentsTest, OpponentsRaceWithPermaBoostsDrawnForTheirTrophies) {
 
 TEST_F(OpponentsTest, AFixedSeedGivesTheSameOpponents) {
     SetTrophies(777);
-    const auto draw = [this] {
+    const auto draw = [this](int drawnBefore) {
+        // What the leaderboards drew from the names before leaves the race's own draws alone.
+        for (int i = 0; i < drawnBefore; ++i)
+            AiManager::RandomNameGenerator->GetRandomStringNoDuplicates(nullptr);
         engine::Random::Seed(20261229);
-        AiManager::RandomNameGenerator->ClearAvailableStrings();
         std::vector<std::string> lines;
         for (const auto& racer : Generate("ai_road")) {
             const CharacterData& r = *racer->LinkedCharacterData();
@@ -182,8 +184,9 @@ TEST_F(OpponentsTest, AFixedSeedGivesTheSameOpponents) {
         "Noodle 764 5 0.667653 0.652473 1.110672 2.589100 9.176708 9.246128" + all(1),
     };
 
-    EXPECT_EQ(draw(), expected);
-    EXPECT_EQ(draw(), expected);
+    EXPECT_EQ(draw(0), expected);
+    EXPECT_EQ(draw(7), expected);
+    EXPECT_EQ(draw(28), expected);
 }
 
 }  // namespace
@@ -206,7 +209,7 @@ RaceMatchmakingData Recorded(const std::string& id, int rows) {
 }
 
 // Two online opponents asked for and five recordings cached: the first two opponents take
-// trophies and name too, the next two borrow just the VIP mark and the coach's icon, and for the
+// trophies too (keeping the name drawn for the race), the next two borrow just the VIP mark and the coach's icon, and for the
 // fifth only one recording remains (under the two needed), so it keeps its own drawn values.
 TEST_F(OpponentsTest, RecordedPlayersFillTheFirstOpponentsWholeAndTheNextInPart) {
     ai->GetOnlineMatchmaking()->Store(Recorded("", 5));
@@ -218,7 +221,7 @@ TEST_F(OpponentsTest, RecordedPlayersFillTheFirstOpponentsWholeAndTheNextInPart)
     }
     for (int i = 0; i < 2; ++i) {
         EXPECT_GE(records[i].trophies, 901);
-        EXPECT_EQ(records[i].characterName.rfind("Recorded", 0), 0u);
+        EXPECT_EQ(records[i].characterName, "Drawn");
     }
     for (int i = 2; i < 4; ++i) {
         EXPECT_EQ(records[i].trophies, 0);
@@ -281,6 +284,29 @@ TEST_F(OpponentsTest, DailyValuesKeepTheirFloorsAndANewDayStoresTheDaysCounts) {
     EXPECT_EQ(generator->GetDailyEventPowerCount("currency_softcurrency"), soft);
     EXPECT_EQ(dataCache->GetInt("currency_softcurrencygame.ai_daily_event_power_"), soft);
     generator->eventPowerIds.clear();
+}
+
+// However few names the other features left unhanded, and whatever the recordings were called,
+// no two racers of one race share a name.
+TEST_F(OpponentsTest, NoTwoOpponentsOfARaceShareAName) {
+    SetTrophies(777);
+    // Recordings named as the generator names opponents, as a snapshot's rows are.
+    RaceMatchmakingData recorded = Recorded("", 10);
+    for (auto& row : recorded.CharacterDatas) row.characterName = "Juniper";
+    RandomString& names = *AiManager::RandomNameGenerator;
+    for (int left : {2, 1, 0}) {
+        ai->GetOnlineMatchmaking()->Store(recorded);
+        names.ClearAvailableStrings();
+        const size_t all = names.randomStrings.size();
+        for (size_t i = 0; i + size_t(left) < all; ++i) names.GetRandomStringNoDuplicates(nullptr);
+        std::set<std::string> seen;
+        for (const auto& racer : Generate("ai_road")) {
+            if (racer->isPlayer) continue;
+            const std::string& name = racer->LinkedCharacterData()->characterName;
+            EXPECT_TRUE(seen.insert(name).second) << name << " twice, " << left << " left";
+        }
+        EXPECT_EQ(seen.size(), 5u);
+    }
 }
 
 }  // namespace
