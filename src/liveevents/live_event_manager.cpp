@@ -200,6 +200,9 @@ void LiveEventManager::OnNavBarButtonClicked(UIIds defaultPage) {
     int64_t earliestStart = std::numeric_limits<int64_t>::max();
     int64_t latestEnd = 0;
     for (const auto& [id, event] : _events) {
+        // The button is the squad's, by its label and bubble: a community event is reached from
+        // its own widget on the home page.
+        if (std::dynamic_pointer_cast<ACommunityEvent>(event)) continue;
         events::LiveTimer* timer = event->Timer.Get();
         if (!timer) continue;
         if (timer->IsInProgress()) {

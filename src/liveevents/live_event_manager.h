@@ -72,8 +72,8 @@ public:
 
     /// The term of the bar button's bubble, if it shows one.
     bool TryGetBubbleText(std::string& term) const;
-    /// Leads to the running event's page, else the next event's teasing, else the last event's
-    /// end page, else `defaultPage`.
+    /// Leads to the running squad event's page, else the next one's teasing, else the last one's
+    /// end page, else `defaultPage`. Community events are left to their home widget.
     void OnNavBarButtonClicked(uiflow::UIIds defaultPage);
     /// Opens the new-event popup of the first event to announce, in table order. An event
     /// still due for its reset waits for it; one whose popup cannot be found is logged and
@@ -83,7 +83,8 @@ public:
     /// The first finished event with a compensation to hand out, marked as offered for this run
     /// of the game; its popup saves the claim as it grants.
     bool TryGetCompensation(std::shared_ptr<ALiveEvent>& event);
-    void OnNotificationReceived(const std::shared_ptr<pellwick::social::SocialNotification>& notification);
+    void OnNotificationReceived(
+        const std::shared_ptr<pellwick::social::SocialNotification>& notification);
 
     /// Events whose popup opens again once the reward page has closed.
     std::vector<std::shared_ptr<ALiveEvent>> PopupsToReopen;
