@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/assets/addressables.h"
@@ -71,11 +72,22 @@ TEST_F(AddressableAssetsTest, ARequesterGoneBeforeTheLoadEndsGetsNothingAndHolds
     EXPECT_EQ(received.calls, 1) << "the sprite loaded at once, before the requester went";
 }
 
-TEST_F(AddressableAssetsTest, AnUnknownOrEmptyAddressLogsAndAnswersNull) {
+// The log says why a load failed, as the engine told it, beside the address.
+TEST_F(AddressableAssetsTest, AnUnknownOrEmptyAddressLogsItsCauseAndAnswersNull) {
     SceneObject& requester = SceneObject::Create("Requester");
     EXPECT_FALSE(
         Finish(Utility::LoadAssetAsync<engine::SpriteAsset>("kit/nothing", &requester)).Result());
-    EXPECT_TRUE(Logged("Addressables failed loading asset at address [kit/nothing]"));
+    EXPECT_TRUE(
+        Logged("Addressables failed loading asset at address [kit/nothing]: no sprite at "
+               "the address \"kit/nothing\""));
+    EXPECT_FALSE(
+        Finish(Utility::LoadAssetAsync<engine::PrefabAsset>("kit/no_prefab", &requester)).Result());
+    EXPECT_FALSE(Finish(Utility::InstantiateAssetAsync<ui::ButtonView>("kit/no_prefab")).Result());
+    EXPECT_EQ(std::count(errors.begin(), errors.end(),
+                         "Addressables failed loading asset at address [kit/no_prefab]: "
+                         "Instantiate: unknown asset 'kit/no_prefab'"),
+              2)
+        << "the load and the instance";
     EXPECT_FALSE(
         Finish(Utility::LoadAssetAsync<engine::SpriteAsset>(engine::AssetReference{}, &requester))
             .Result());

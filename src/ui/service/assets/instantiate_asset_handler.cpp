@@ -16,13 +16,15 @@ engine::Task<Ref<engine::SceneObject>> InstantiateAssetHandler::InstantiateObjec
         co_return Ref<engine::SceneObject>();
     }
     Ref<engine::SceneObject> instance;
+    std::string cause;
     try {
         instance = co_await engine::Addressables::InstantiateAsync(address, placement.parent);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         instance = {};
+        cause = error.what();
     }
     if (!instance) {
-        engine::Log::Error("Addressables failed loading asset at address [" + address + "]");
+        LoadAssetHandler::LogLoadFailure(address, cause);
         co_return Ref<engine::SceneObject>();
     }
     engine::Transform& transform = instance->GetTransform();

@@ -34,13 +34,15 @@ engine::Task<Ref<engine::LoadedAsset>> LoadAssetHandler::LoadHeld(
         co_return Ref<engine::LoadedAsset>();
     }
     RequesterReleaser::Hold hold;
+    std::string cause;
     try {
         hold = co_await LoadCounted(address, prefab);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         hold = {};
+        cause = error.what();
     }
     if (!hold.asset) {
-        engine::Log::Error("Addressables failed loading asset at address [" + address + "]");
+        LoadAssetHandler::LogLoadFailure(address, cause);
         co_return Ref<engine::LoadedAsset>();
     }
     if (!requester) {
@@ -52,6 +54,12 @@ engine::Task<Ref<engine::LoadedAsset>> LoadAssetHandler::LoadHeld(
     Ref<engine::LoadedAsset> asset = hold.asset;
     releaser->AddHandler(std::move(hold));
     co_return asset;
+}
+
+void LoadAssetHandler::LogLoadFailure(const std::string& address, const std::string& cause) {
+    std::string message = "Addressables failed loading asset at address [" + address + "]";
+    if (!cause.empty()) message += ": " + cause;
+    engine::Log::Error(message);
 }
 
 }  // namespace pellwick::addressables_essentials

@@ -86,6 +86,9 @@ public:
     /// `address`, handed to the requester's releaser.
     static engine::Task<engine::Ref<engine::LoadedAsset>> LoadHeld(
         std::string address, engine::Ref<engine::SceneObject> requester, bool prefab);
+    /// Logs a load or instantiation from `address` that gave nothing, with the failure's own
+    /// text when it threw (`cause` empty when it did not).
+    static void LogLoadFailure(const std::string& address, const std::string& cause);
 
 private:
     template <class T>
