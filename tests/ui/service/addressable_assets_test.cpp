@@ -6,6 +6,7 @@
 #include "engine/assets/addressables.h"
 #include "engine/async/completion_source.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "service_fixture.h"
 #include "ui/service/assets/addressable_assets_utility.h"
 #include "ui/service/assets/preloader.h"
@@ -115,6 +116,24 @@ TEST_F(AddressableAssetsTest, InstancesCarryAReleaserAndAMissingComponentLeavesT
     EXPECT_TRUE(Logged("Found component of type " +
                        engine::TypeOf<ui::ProgressBarView>().FullName() + "? False"));
     EXPECT_EQ(Addressables::LoadCount(kPrefab), 1) << "the object stays in the scene";
+}
+
+// A screen closed, or the game quitting, while an instance of it loads is no failure of the
+// load: the instance is not made, nothing stays held and nothing is logged.
+TEST_F(AddressableAssetsTest, AnInstanceWhoseParentGoesWhileItLoadsIsDroppedQuietly) {
+    for (const bool templateForm : {false, true}) {
+        SceneObject& parent = SceneObject::Create("Leaving");
+        const Placement under = Placement::Under(&parent.GetTransform());
+        engine::Task<Ref<ui::ButtonView>> pending =
+            templateForm ? Utility::InstantiateTemplateAsync<ui::ButtonView>(kPrefab, under)
+                         : Utility::InstantiateAssetAsync<ui::ButtonView>(kPrefab, under);
+        ASSERT_FALSE(pending.IsCompleted()) << "the prefab is read by a worker";
+        engine::Object::Destroy(&parent);
+        EXPECT_FALSE(Finish(pending).Result()) << templateForm;
+        RunFrames(2);
+        EXPECT_EQ(Addressables::LoadCount(kPrefab), 0) << templateForm;
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 TEST_F(AddressableAssetsTest, APreloadHoldsUntilClearAndARunningOneIsDropped) {

@@ -38,6 +38,9 @@ struct Placement {
                         engine::Ref<engine::Transform> parent = {}) {
         return {std::move(parent), false, true, position, rotation};
     }
+    /// Whether a parent was named and has been destroyed since: nothing is made then, and
+    /// that is no failure of the load.
+    bool ParentGone() const { return parent.Raw() && !parent; }
 };
 
 /// A reference to a prefab whose root must carry a `T`.

@@ -24,6 +24,7 @@ engine::Task<Ref<engine::SceneObject>> InstantiateAssetHandler::InstantiateObjec
         cause = error.what();
     }
     if (!instance) {
+        if (cause.empty() && placement.ParentGone()) co_return Ref<engine::SceneObject>();
         LoadAssetHandler::LogLoadFailure(address, cause);
         co_return Ref<engine::SceneObject>();
     }

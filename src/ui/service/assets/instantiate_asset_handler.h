@@ -18,13 +18,16 @@ namespace pellwick::addressables_essentials {
 /// Instances made from an address, answered as a component `T` of their root. The engine counts
 /// each instance as a hold on its prefab and gives it back when the instance is destroyed; the
 /// root is marked with an `InstanceReleaser`. An instance without `T` is logged, answers null
-/// and stays in the scene. Reached through `AddressableAssetsUtility`. Main thread only.
+/// and stays in the scene; one whose parent is destroyed before its prefab has loaded is not
+/// made and answers null, as a load whose requester went. Reached through
+/// `AddressableAssetsUtility`. Main thread only.
 class InstantiateAssetHandler {
 public:
     template <class T>
     static engine::Task<engine::Ref<T>> InstantiateAssetAsync(std::string address,
                                                               Placement placement = {}) {
         engine::Ref<engine::SceneObject> instance = co_await InstantiateObject(address, placement);
+        if (!instance && placement.ParentGone()) co_return engine::Ref<T>();
         co_return Typed<T>(instance.Get(), address, false);
     }
     template <class T>
@@ -56,6 +59,7 @@ public:
     static engine::Task<engine::Ref<T>> InstantiateTemplateAsync(std::string address,
                                                                  Placement placement = {}) {
         engine::Ref<engine::SceneObject> instance = co_await InstantiateObject(address, placement);
+        if (!instance && placement.ParentGone()) co_return engine::Ref<T>();
         co_return Typed<T>(instance.Get(), address, true);
     }
     template <class T>
@@ -82,7 +86,8 @@ public:
     }
 
     /// The untyped instantiate the typed forms share, placed as asked; null (logged) when the
-    /// address is empty or names no prefab.
+    /// address is empty or names no prefab, and null without a word when the parent went
+    /// while the prefab loaded.
     static engine::Task<engine::Ref<engine::SceneObject>> InstantiateObject(std::string address,
                                                                             Placement placement);
     /// The component of `type` on the instance's root, given an `InstanceReleaser`; null with
