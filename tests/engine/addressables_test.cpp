@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/assets/asset_database.h"
+#include "engine/assets/parsed_files.h"
 #include "engine/async/workers.h"
 #include "engine/reflect/json.h"
 #include "engine/render/sprite.h"
@@ -154,6 +155,32 @@ TEST_F(PrefabTest, AnInstanceMadeAsynchronouslyArrivesUnderItsParentUnlessThePar
     Task<Ref<SceneObject>> missing = Addressables::InstantiateAsync("ui/none");
     ASSERT_TRUE(missing.IsFaulted());
     EXPECT_THROW(std::rethrow_exception(missing.Error()), AssetError);
+}
+
+// A screen's slots name the prefabs they make when it wakes: loading the screen ahead parses them
+// on the worker too, and one that cannot be read is left for its own build to report.
+TEST_F(PrefabTest, APrefabLoadedAheadHasThePrefabsItNamesParsedWithItAndABrokenOneLeftToItsBuild) {
+    Write("kit/base", "name: Base\nchildren:\n  Icon: {}\n");
+    Write("ui/slot", "extends: kit/base\nname: Slot\nTest.Badge: {label: ui/deeper, icon: Icon}\n");
+    Write("ui/deeper", kRow);
+    Write("ui/broken", "name: [unclosed\n");
+    const auto slot = [](const std::string& name, const std::string& address) {
+        return "  " + name + ":\n    Test.Badge: {label: " + address +
+               ", icon: Icon}\n    children:\n      Icon: {}\n";
+    };
+    Write("ui/screen",
+          "name: Screen\nchildren:\n" + slot("Slots", "ui/slot") + slot("Other", "ui/broken"));
+    Task<PrefabHandle> read = Addressables::LoadPrefabAsync("ui/screen");
+    while (Workers::InFlight() > 0 && !read.IsCompleted()) RunFrames();
+    ASSERT_TRUE(read.IsSucceeded());
+
+    const uint64_t parses = ParsedFiles::ParsesOnThisThread();
+    for (const char* address : {"ui/screen", "ui/slot", "ui/deeper"}) {
+        EXPECT_TRUE(Addressables::Instantiate(address).ActiveSelf()) << address;
+    }
+    EXPECT_EQ(ParsedFiles::ParsesOnThisThread() - parses, 0u)
+        << "a prefab the screen names was parsed on the game's thread";
+    EXPECT_THROW(Addressables::Instantiate("ui/broken"), AssetError);
 }
 
 TEST_F(PrefabTest, AFaultyPrefabMakesNothingAndKeepsNothing) {

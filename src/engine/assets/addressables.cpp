@@ -92,7 +92,10 @@ void CollectTexts(const JsonValue& value, std::vector<std::string>& texts) {
 }
 
 Task<PrefabHandle> LoadAfterParsing(std::string address, fs::path file) {
-    const std::vector<ParsedFile> parsed = co_await ParsedFiles::ReadAsync(std::move(file));
+    // The prefabs it names (its slots' and children's) are parsed with it, as they are built
+    // with it.
+    const std::vector<ParsedFile> parsed =
+        co_await ParsedFiles::ReadWithNamedAsync(std::move(file));
     // The data assets its fields name are parsed off the game's thread too, and the sprites
     // they name rasterised there, so that building it and its first frame read no file.
     std::vector<std::shared_ptr<const JsonValue>> documents;

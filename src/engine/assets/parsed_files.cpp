@@ -72,6 +72,61 @@ std::vector<ParsedFile> ParsedFiles::ParseWithBases(const fs::path& file) {
     return all;
 }
 
+namespace {
+
+/// The texts of `value`, at any depth, that may be addresses: no spaces, one slash at least.
+void CollectAddresses(const JsonValue& value, std::vector<std::string>& addresses) {
+    if (value.IsArray()) {
+        for (const JsonValue& item : value.Items()) CollectAddresses(item, addresses);
+    } else if (value.IsObject()) {
+        for (const auto& [key, member] : value.Members()) CollectAddresses(member, addresses);
+    } else if (value.IsString() && value.Text().find('/') != std::string::npos &&
+               value.Text().find(' ') == std::string::npos) {
+        addresses.push_back(value.Text());
+    }
+}
+
+/// `file` with its bases, then every prefab their texts name, with theirs, until none is new;
+/// `seen` names the files kept already, which are not read again. A file of `file`'s own
+/// chain that cannot be read fails the whole read, as `ParseWithBases`; a named one is passed
+/// by, left for the build that uses it to report. Any thread.
+std::vector<ParsedFile> ParseWithNamed(const fs::path& file, std::unordered_set<std::string> seen) {
+    std::vector<ParsedFile> all = ParsedFiles::ParseWithBases(file);
+    for (ParsedFile& one : all) {
+        one.chain = true;
+        seen.insert(one.file.string());
+    }
+    const auto add = [&](const std::string& address) {
+        const auto named = AssetDatabase::FileOf(address);
+        if (!named || named->extension() != ".yaml" || !seen.insert(named->string()).second) return;
+        try {
+            all.push_back(ParsedFiles::Parse(*named));
+        } catch (const std::exception&) {
+        }
+    };
+    for (size_t next = 0; next < all.size(); ++next) {
+        std::vector<std::string> names;
+        CollectBases(*all[next].document, names);
+        CollectAddresses(*all[next].document, names);
+        for (const std::string& name : names) add(name);
+    }
+    return all;
+}
+
+}  // namespace
+
+Task<std::vector<ParsedFile>> ParsedFiles::ReadWithNamedAsync(fs::path file) {
+    // A kept file changed on disk since is read again by `Get`, as any other.
+    std::unordered_set<std::string> kept;
+    for (const auto& [name, parsed] : Kept()) kept.insert(name);
+    std::vector<ParsedFile> parsed = co_await Workers::Run<std::vector<ParsedFile>>(
+        WorkerPool::Compute, [file, kept = std::move(kept)] { return ParseWithNamed(file, kept); });
+    Keep(parsed);
+    // The named files are only kept: the answer is `file`'s own chain, its bases after it.
+    std::erase_if(parsed, [&](const ParsedFile& one) { return !one.chain; });
+    co_return parsed;
+}
+
 Task<std::vector<ParsedFile>> ParsedFiles::ReadAsync(fs::path file) {
     std::vector<ParsedFile> parsed = co_await Workers::Run<std::vector<ParsedFile>>(
         WorkerPool::Compute, [file] { return ParseWithBases(file); });

@@ -26,6 +26,7 @@ struct ParsedFile {
     std::filesystem::path file;
     FileStamp stamp;
     std::shared_ptr<const JsonValue> document;
+    bool chain = false;  // read as the file asked for or one of its bases, not as one it names
 };
 
 /// YAML files under assets/, parsed once and kept while they are unchanged on disk, so that a
@@ -42,6 +43,11 @@ public:
     /// them. Fails with the AssetError of a file that cannot be read, keeping nothing then.
     /// Main thread only.
     static Task<std::vector<ParsedFile>> ReadAsync(std::filesystem::path file);
+    /// As `ReadAsync`, and reads and keeps too, in the same job, the prefabs whose addresses the
+    /// files' texts are (the slots and children that building them instantiates), theirs in
+    /// turn, and their bases, passing by the files kept already. Answers only `file`
+    /// and its bases, as `ReadAsync`. Main thread only.
+    static Task<std::vector<ParsedFile>> ReadWithNamedAsync(std::filesystem::path file);
 
     /// The kept document of `file`, read again when it changed on disk. Main thread only.
     static const ParsedFile& Get(const std::filesystem::path& file);

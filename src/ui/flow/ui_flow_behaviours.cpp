@@ -4,6 +4,7 @@
 #include "data/file_storage.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/popups/small_popups.h"
+#include "ui/flow/slots/layout_slot.h"
 
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/event_system.h"
@@ -111,6 +112,8 @@ engine::Task<void> UIBoostrap::StartSequence() {
     // are made now, so their files are waited for.
     if (initialUIId != UIIds::None)
         TasksExtensions::HandleBackgroundException(ReadFirstScreenAhead());
+    // The screens' slots are filled as they wake, with prefabs of their own.
+    TasksExtensions::HandleBackgroundException(SlotHost::ReadAheadAsync());
     for (const engine::Task<engine::PrefabHandle>& read : ReadAhead(_uisToLoadAtStartup)) {
         try {
             _readAhead.push_back(co_await read);

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/asset_database.h"
+#include "engine/assets/parsed_files.h"
 #include "engine/assets/resources.h"
+#include "engine/async/workers.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -96,6 +98,21 @@ protected:
 private:
     int _sink = 0;
 };
+
+// The entries' prefabs read ahead, filling a host parses none of them on the game's thread; an
+// entry whose prefab is missing is still reported by the fill.
+TEST_F(LayoutSlotTest, EntriesReadAheadFillTheirHostWithoutParsingTheirPrefabs) {
+    Entry("First", "Middle", "test/tile_a", 10);
+    Entry("Lost", "Middle", "test/no_such_tile", 20);
+    const engine::Task<void> read = SlotHost::ReadAheadAsync();
+    while (!read.IsCompleted() && engine::Workers::InFlight() > 0) RunFrames(1, 0);
+    ASSERT_TRUE(read.IsSucceeded());
+    const uint64_t parses = engine::ParsedFiles::ParsesOnThisThread();
+    engine::SceneObject& host = Screen();
+    EXPECT_EQ(engine::ParsedFiles::ParsesOnThisThread() - parses, 1u) << "the host's own file";
+    EXPECT_EQ(Children(*host.Find("Column/Middle")), (std::vector<std::string>{"First"}));
+    EXPECT_FALSE(errors.empty()) << "the missing prefab is reported by the fill";
+}
 
 TEST_F(LayoutSlotTest, AnEmptySlotStaysHiddenAndTakesNoRoom) {
     engine::SceneObject& host = Screen();

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "engine/assets/addressables.h"
+#include "engine/assets/asset_database.h"
+#include "engine/assets/parsed_files.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
@@ -35,6 +37,23 @@ std::vector<SlotEntry*> SlotHost::EntriesOf(std::string_view host) {
         return a->order < b->order;
     });
     return entries;
+}
+
+engine::Task<void> SlotHost::ReadAheadAsync() {
+    std::vector<engine::Task<std::vector<engine::ParsedFile>>> reading;
+    for (engine::Object* object :
+         engine::Resources::LoadAll(ENTRIES_FOLDER, engine::TypeOf<SlotEntry>())) {
+        const auto* entry = dynamic_cast<const SlotEntry*>(object);
+        if (!entry) continue;
+        if (const auto file = engine::AssetDatabase::FileOf(entry->prefab))
+            reading.push_back(engine::ParsedFiles::ReadWithNamedAsync(*file));
+    }
+    for (const auto& read : reading) {
+        try {
+            co_await read;
+        } catch (const std::exception&) {
+        }
+    }
 }
 
 void SlotHost::Awake() { Fill(); }

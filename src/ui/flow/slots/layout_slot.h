@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/async/task.h"
 #include "engine/object/object.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
@@ -63,6 +64,10 @@ public:
     static std::vector<SlotEntry*> EntriesOf(std::string_view host);
     /// The folder the entries are found in.
     static constexpr std::string_view ENTRIES_FOLDER = "UIFlow/Slots";
+    /// Parses the files of every entry's prefab on a compute worker, so that a host filled
+    /// inside a frame parses none of them; a file that cannot be read is left for the fill to
+    /// report. Main thread only.
+    static engine::Task<void> ReadAheadAsync();
 
     std::string host;
 
