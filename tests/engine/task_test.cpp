@@ -397,17 +397,25 @@ TEST_F(TaskTest, ACancellableSemaphoreWaitGivesUpItsTurnAndAllocatesNothingOnceW
     EXPECT_EQ(allocations, 0u);
 }
 
-// A token may outlive the semaphore it waited on: cancelling it then reaches nothing gone
-// (the address sanitizer would see it).
-TEST_F(TaskTest, ATokenCancelledAfterItsSemaphoreWentTouchesNothing) {
+// A semaphore that goes with waiters queued cancels their waits, so that nothing awaits them for
+// ever; a token may outlive it, and cancelling it then reaches nothing gone (the address
+// sanitizer would see it).
+TEST_F(TaskTest, ASemaphoreThatGoesCancelsItsWaitersAndTheirTokensTouchNothing) {
     CancellationSource source;
-    Task<void> waiting;
+    Task<void> cancellable;
+    Task<void> plain;
+    Task<void> held;
     {
-        AsyncSemaphore semaphore(0);
-        waiting = semaphore.Wait(source.Token());
+        AsyncSemaphore semaphore(1);
+        held = semaphore.Wait();
+        cancellable = semaphore.Wait(source.Token());
+        plain = semaphore.Wait();
     }
+    EXPECT_TRUE(held.IsSucceeded());
+    EXPECT_TRUE(cancellable.IsCanceled());
+    EXPECT_TRUE(plain.IsCanceled());
     source.Cancel();
-    EXPECT_FALSE(waiting.IsCompleted()) << "its place went with the semaphore";
+    EXPECT_TRUE(cancellable.IsCanceled());
 }
 
 TEST_F(TaskTest, RoutinesRunTheirFirstStepAtOnceAndEndWithTheirHost) {

@@ -5,6 +5,15 @@
 
 namespace engine {
 
+AsyncSemaphore::~AsyncSemaphore() {
+    // Taken out first: an awaiter resumed by its cancellation finds no queue to walk.
+    std::vector<Waiter> waiters = std::move(_waiters);
+    for (Waiter& waiter : waiters) {
+        waiter.registration.Dispose();
+        waiter.source.TrySetCanceled();
+    }
+}
+
 Task<void> AsyncSemaphore::Wait(CancellationToken token) {
     token.ThrowIfCancellationRequested();
     if (_count > 0 && _waiters.empty()) {

@@ -10,10 +10,14 @@ namespace engine {
 
 /// Limits how many coroutines hold a resource at once; waiters get it in the order they asked.
 /// A waiter's cancellation is undone when its place comes or the semaphore goes, so a token
-/// cancelled later touches neither. Main thread only.
+/// cancelled later touches neither. A semaphore that goes with waiters queued cancels their
+/// waits (their awaiters see `OperationCanceled`), oldest first. Main thread only.
 class AsyncSemaphore {
 public:
     explicit AsyncSemaphore(int initialCount) : _count(initialCount) {}
+    ~AsyncSemaphore();
+    AsyncSemaphore(const AsyncSemaphore&) = delete;
+    AsyncSemaphore& operator=(const AsyncSemaphore&) = delete;
 
     /// Ends when a place is free. A cancelled wait gives up its turn.
     Task<void> Wait(CancellationToken token = {});
