@@ -27,16 +27,14 @@ DebouncedProcessor::DebouncedProcessor(Action action, int debounceWindowMs, int 
 engine::Task<void> DebouncedProcessor::Trigger() {
     CancelWait();
     StopQuietWait();
+    if (_startTime < 0) _startTime = RealTime();
+    // The burst has waited long enough: this request runs it, and a failure of the run is this
+    // request's, as for a run after the quiet window.
+    if (BurstIsOver()) co_return co_await ProcessNow();
     // The source is this request's own: a later request, a run or a disposal cancels it.
     const engine::CancellationSource source;
+    _cancellationToken = source;
     try {
-        if (_startTime < 0) _startTime = RealTime();
-        const float elapsedMs = (RealTime() - _startTime) * 1000.0f;
-        if (elapsedMs >= float(_debounceMaxDelayMs)) {
-            co_await ProcessNow();
-            co_return;
-        }
-        _cancellationToken = source;
         // A superseded wait reads its cancellation rather than throwing it: a burst of requests
         // costs no exception each.
         co_await engine::WhenAny(

@@ -149,6 +149,30 @@ TEST_F(DebouncedProcessorTest, AFailedRunFreesTheSlotForTheNext) {
     EXPECT_EQ(upload->runs, 2);
 }
 
+// A trigger's task fails with the run it started, whether the quiet window or the maximum delay
+// started it, and the failed run is not made again at once.
+TEST_F(DebouncedProcessorTest, ATriggersTaskFailsWithTheRunItStartedEitherWay) {
+    for (const bool pastTheMaximumDelay : {false, true}) {
+        const int before = upload->runs;
+        if (pastTheMaximumDelay) {
+            processor->Trigger();
+            Advance(10);
+            processor->Trigger();
+            Advance(10);
+            processor->Trigger();
+            Advance(10.5);
+        }
+        upload->failNext = true;
+        const engine::Task<void> trigger = processor->Trigger();
+        Advance(pastTheMaximumDelay ? 0.1 : 15.1);
+        EXPECT_EQ(upload->runs, before + 1) << pastTheMaximumDelay;
+        ASSERT_TRUE(trigger.IsFaulted()) << pastTheMaximumDelay;
+        EXPECT_THROW(std::rethrow_exception(trigger.Error()), std::runtime_error);
+        Advance(20);
+        EXPECT_EQ(upload->runs, before + 1) << pastTheMaximumDelay;
+    }
+}
+
 // A request that waits for nothing keeps the rules of a trigger, and moves the burst's one wait
 // instead of starting another: only the burst's first request allocates.
 TEST_F(DebouncedProcessorTest, RequestsOfABurstMoveItsOneWaitAndAllocateNothingAfterTheFirst) {
