@@ -137,8 +137,8 @@ TEST_F(ModulesTest, TheFriendModuleChangesTheGraphAndReportsFailuresInItsAnswers
     // A token of the stand-in social network, as its log-in gives it.
     server->AddNetworkAccount("ada-modules", "Ada", "ada-pass", {});
     engine::WebRequest login = engine::WebRequest::Post(
-        "http://quorvane.localhost/network/login", R"({"login":"ada-modules","password":"ada-pass"})",
-        "application/json");
+        "http://quorvane.localhost/network/login",
+        R"({"login":"ada-modules","password":"ada-pass"})", "application/json");
     auto sent = login.Send();
     const engine::WebResponse loggedIn = Result(sent);
     ASSERT_EQ(loggedIn.status, 200) << loggedIn.body;
@@ -213,6 +213,28 @@ TEST_F(ModulesTest, EveryListingWithoutALoginAnswersKoWithTheReasonAndTellsItsCa
         EXPECT_FALSE(answer.nextReset);
     }
     EXPECT_EQ(heard, (std::vector<std::string>{reason, reason}));
+}
+
+// A listing the server answers KO is heard by its callback too, with the server's message, as
+// every other answer is.
+TEST_F(ModulesTest, AListingTheServerAnswersKoTellsItsCallback) {
+    Player ada = MakePlayer("device-ada-closed");
+    std::vector<std::string> heard;
+    const auto hear = [&heard](const LeaderboardResponse& response) {
+        heard.push_back(response.errorMessage.value_or(""));
+    };
+    for (const char* route :
+         {"/v2/rpc/list_leaderboard_records", "/v2/rpc/list_leaderboard_top_records"})
+        server->SetAnswer(route, 200, R"({"status":1,"message":"closed"})");
+    const LeaderboardResponse answers[] = {
+        Result(ada.leaderboards->DoAsyncFetchLeaderboardTop("weekly", 3, 5, 0, hear)),
+        Result(ada.leaderboards->DoAsyncFetchLeaderboard("weekly", 5, hear)),
+    };
+    for (const LeaderboardResponse& answer : answers) {
+        EXPECT_EQ(answer.status, ResponseStatus::KO);
+        EXPECT_EQ(answer.errorMessage, "closed");
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"closed", "closed"}));
 }
 
 TEST_F(ModulesTest, ADivisionIsFilledAndFetchedWithoutItsOwnPlayer) {

@@ -231,7 +231,6 @@ engine::Task<LeaderboardResponse> GameServerLeaderboardModule::ListRecords(
         NameOwner(request, Connection()->Account().user.id);
         const std::string reply = co_await Rpc(rpcName, engine::ToJson(request));
         response = ReadList(reply, top, keepReset);
-        if (response.status == ResponseStatus::KO) co_return response;
     } catch (const engine::OperationCanceled&) {
         throw;
     } catch (...) {

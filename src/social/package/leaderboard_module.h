@@ -153,8 +153,8 @@ private:
     /// Sends a named call through the login's connection and answers the reply text.
     engine::Task<std::string> Rpc(std::string name, std::string payload);
     /// Sends a listing call, named for the player where the request has an owner, and reads
-    /// its records. Any failure but a cancellation is a KO answer with its text, which the
-    /// callback hears too; a KO status in the server's reply goes to the caller alone.
+    /// its records. Any failure but a cancellation is a KO answer with its text; the callback
+    /// hears every answer, a KO status in the server's reply included, before the caller.
     template <class Request>
     engine::Task<LeaderboardResponse> ListRecords(std::string rpcName, Request request, bool top,
                                                   bool keepReset,
