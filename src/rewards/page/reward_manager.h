@@ -16,10 +16,6 @@
 #include "ui/flow/payload.h"
 #include "ui/flow/ui_ids.h"
 
-namespace engine::ui {
-class Sprite;
-}
-
 namespace game {
 
 class CurrencyManager;

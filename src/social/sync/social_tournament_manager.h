@@ -14,9 +14,6 @@
 #include "social/game/quorvane_social_service.h"
 #include "social/package/synchronizers.h"
 
-namespace engine::render {
-class Sprite;
-}
 namespace pellwick::social {
 class ALeaderboardModule;
 }
