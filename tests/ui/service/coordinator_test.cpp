@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "support/engine_test.h"
@@ -82,7 +83,10 @@ TEST_F(CoordinatorTest, ASequencePlaysEachWholeRunInTurn) {
     EXPECT_EQ(ends->ends, 1);
 }
 
+// Putting the targets back is quiet: a looping sequence writes nothing to the log at each loop.
 TEST_F(CoordinatorTest, ResetOnLoopPutsEveryTargetBackAfterEachLoopTheLastIncluded) {
+    int logged = 0;
+    const int sink = engine::Log::AddSink([&logged](const engine::LogEntry&) { ++logged; });
     for (const bool parallel : {true, false}) {
         Transform& a = SceneObject::Create("A").GetTransform();
         Ends* ends = nullptr;
@@ -99,6 +103,8 @@ TEST_F(CoordinatorTest, ResetOnLoopPutsEveryTargetBackAfterEachLoopTheLastInclud
         EXPECT_EQ(ends->ends, 1) << parallel;
         EXPECT_EQ(a.LocalPosition().x, 0) << parallel;
     }
+    engine::Log::RemoveSink(sink);
+    EXPECT_EQ(logged, 0);
 }
 
 TEST_F(CoordinatorTest, StopLeavesTheValuesWhateverItsFlagAndRaisesNoEndOfItsOwn) {

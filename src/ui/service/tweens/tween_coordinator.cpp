@@ -2,7 +2,6 @@
 
 #include "engine/animation/tween_clock.h"
 #include "engine/async/scheduler.h"
-#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/time/clock.h"
 #include "ui/service/tweens/frame_routine_helper.h"
@@ -134,10 +133,7 @@ engine::Routine SequenceTweenCoordinator::Run(std::shared_ptr<SequenceTweenCoord
 }
 
 void SequenceTweenCoordinator::Sample(float progress) {
-    for (const TweenEntry& entry : *collection) {
-        engine::Log::Info("TODO: Sample Sequence Coordinator correctly");
-        entry.tweener->Sample(progress);
-    }
+    for (const TweenEntry& entry : *collection) entry.tweener->Sample(progress);
 }
 
 REGISTER_TYPE(ECollectionPlaybackType) {

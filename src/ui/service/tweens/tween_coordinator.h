@@ -87,7 +87,8 @@ private:
 class SequenceTweenCoordinator : public ATweenCoordinator {
 public:
     engine::Routine Animate(float extraDelay, int loops, bool resetOnLoop) override;
-    /// Samples every entry at the same progress.
+    /// Samples every entry at the same progress: what putting the targets back at the start
+    /// of a loop (progress 0) asks for.
     void Sample(float progress) override;
 
 private:
