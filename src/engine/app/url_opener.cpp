@@ -3,7 +3,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <string>
+#include <thread>
 
 #include "engine/base/log.h"
 
@@ -27,9 +29,13 @@ bool OpenWithDesktop(std::string_view url) {
         Log::Error("Could not start the desktop's opener for an address", "UrlOpener");
         return false;
     }
-    // The opener hands over to a browser and ends; reap it so that it leaves no zombie.
-    int status = 0;
-    waitpid(child, &status, WNOHANG);
+    // The opener hands over to a browser and ends, in its own time: a thread of its own waits
+    // for it and reaps it, so that it leaves no zombie and the game waits for nothing.
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
     return true;
 }
 

@@ -6,7 +6,8 @@
 namespace engine {
 
 /// Hands an address to the desktop's opener program, passed as one argument and never through a
-/// shell. Main thread only.
+/// shell; the opener is reaped when it ends, by a thread that waits for it alone. Main thread
+/// only.
 class UrlOpener {
 public:
     /// False, with nothing started, for an empty address, one holding a control character or
