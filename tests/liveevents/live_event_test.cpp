@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "gamedata/game_curves.h"
+#include "gamedata/gamedata_fixture.h"
 #include "gamedata/tables/requirement_tables.h"
 #include "inventory/rewards/gauge_reward_road.h"
 #include "live_events_fixture.h"
@@ -112,6 +113,29 @@ TEST_F(CommunityEventTest, ACompensationNeedsAShownValueAndRewardsLeftAndIsGiven
     community.ResetCommunityRewards();
     EXPECT_EQ(community.LastClaimedRewardIndex(), -1);
     EXPECT_EQ(community.LastRecordedProgressionValue(), 0);
+}
+
+// A milestone that draws its reward from a loot pool shows and pays what it drew, whether or
+// not another feature sharing the road (the squad, the gauge event) has drawn it before.
+TEST_F(CommunityEventTest, AMilestoneOfALootPoolHoldsWhatThePoolDrewOnceTheEventStarts) {
+    // The shipped road, whose second milestone, at 150, names the pool of 250 coins.
+    gamedata::testing::LoadedGameData data(gamedata::testing::ShippedDocument());
+    gauges->Initialize();
+    row.REWARDS = "gauge_glide";
+    auto& manager = engine::New<LiveEventManager>();
+    TraveledDistanceCommunityEvent& community = MakeEvent();
+    community.Init(manager);
+    const auto road = community.GaugeRewardRoad();
+    ASSERT_TRUE(road);
+    ASSERT_GE(road->RewardElements().size(), 2u);
+    const RoadElementPtr& drawn = road->RewardElements()[1];
+    ASSERT_EQ(drawn->value, 150);
+    EXPECT_EQ(drawn->resourceId, "currency_softcurrency");
+    EXPECT_EQ(drawn->resourceQuantity, 250);
+    const ResourcePtr reward = drawn->GetReward();
+    ASSERT_TRUE(reward);
+    EXPECT_EQ(reward->Quantity(), 250);
+    engine::Object::DestroyImmediate(&manager);
 }
 
 TEST_F(CommunityEventTest, TheEndedEventsPopupGrantsTheMilestonesLeftOnceWhenItCloses) {

@@ -330,6 +330,10 @@ void TraveledDistanceCommunityEvent::Init(LiveEventManager&) {
     const bool listed = std::any_of(events.begin(), events.end(),
                                     [&](const auto& weak) { return weak.lock() == self; });
     if (!listed) events.push_back(self);
+    // The road may be shared with features that the player has not reached yet (the squad, the
+    // gauge event): its milestones that name a loot pool get their draw here, for the event's
+    // page to show it and its claim to pay it.
+    if (const auto road = GaugeRewardRoad()) road->SetRewards(nullptr);
     HasBeenInit = true;
 }
 
