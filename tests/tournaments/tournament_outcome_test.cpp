@@ -3,6 +3,7 @@
 // players falling to the new division's size, and what the summary's Next grants.
 #include <gtest/gtest.h>
 
+#include "engine/scene/scene_object.h"
 #include "inventory/inventory_fixture.h"
 #include "tournaments/tournament.h"
 #include "tournaments/tournament_event.h"
@@ -12,7 +13,6 @@
 #include "tournaments/ui/division_page.h"
 #include "tournaments/ui/tournament_cam_renderer.h"
 #include "tournaments/ui/tournament_summary_popup.h"
-#include "engine/scene/scene_object.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -64,8 +64,8 @@ protected:
         auto board = std::make_shared<TournamentLeaderboard>(tournament);
         std::vector<TournamentPlayerPtr> field;
         for (int32_t i = 1; i <= 6; ++i)
-            field.push_back(std::make_shared<Racer>(i == rank ? ATournamentPlayer::Kind::Local : ATournamentPlayer::Kind::AI,
-                                                    100 - i));
+            field.push_back(std::make_shared<Racer>(
+                i == rank ? ATournamentPlayer::Kind::Local : ATournamentPlayer::Kind::AI, 100 - i));
         board->RankPlayers(field);
         return board;
     }
@@ -100,7 +100,8 @@ TEST_F(TournamentOutcomeTest, TheChampCheersAPromotionUnlessTheEventSaysOtherwis
         TournamentEvent event = Event(Type::TOURNAMENT_STEP_END, BoardWithPlayerAt(c.rank));
         event.OverrideAnimation = c.overrideAnimation;
         event.OverrideHasWon = c.overrideHasWon;
-        const CharacterInitParameters set = champ.OnLeaderboardSorted(event.FinalLeaderboard, event);
+        const CharacterInitParameters set =
+            champ.OnLeaderboardSorted(event.FinalLeaderboard, event);
         EXPECT_EQ(set.AnimationType, c.pose) << c.why;
         EXPECT_EQ(champ.PendingPose(), c.pose) << c.why;
     }
@@ -139,12 +140,14 @@ TEST_F(TournamentOutcomeTest, ThePageFliesAPromotionAndOtherwiseGivesATip) {
     tournament->ForceDivision(true);
     tournament->ForceDivision(true);
     ASSERT_EQ(tournament->PlayerDivision().Id, "division_2");
-    EXPECT_EQ(DivisionPage::OutcomeOf(Event(Type::TOURNAMENT_STEP_END, BoardWithPlayerAt(1))), Outcome::ReachedTip);
+    EXPECT_EQ(DivisionPage::OutcomeOf(Event(Type::TOURNAMENT_STEP_END, BoardWithPlayerAt(1))),
+              Outcome::ReachedTip);
 }
 
 TEST_F(TournamentOutcomeTest, ThePlayerCountFallsToTheNewDivisionsSize) {
     const std::pair<float, int32_t> cases[] = {{0, 50}, {1, 40}, {1.9f, 31}, {2, 30}, {5, 30}};
-    for (const auto& [elapsed, shown] : cases) EXPECT_EQ(DivisionPromotedScreen::CountAt(50, 30, elapsed), shown) << elapsed;
+    for (const auto& [elapsed, shown] : cases)
+        EXPECT_EQ(DivisionPromotedScreen::CountAt(50, 30, elapsed), shown) << elapsed;
 }
 
 TEST_F(TournamentOutcomeTest, NextPaysThePlaceAndTheWeeksPrizeOnlyAtTheEndOfTheTopDivision) {
@@ -168,8 +171,9 @@ TEST_F(TournamentOutcomeTest, NextPaysThePlaceAndTheWeeksPrizeOnlyAtTheEndOfTheT
     tournament->ForceDivision(true);
     EXPECT_EQ(ids(TournamentSummaryPopup::RewardsOf(Event(Type::TOURNAMENT_END, nullptr), local)),
               (Ids{"currency_softcurrency", "currency_hardcurrency"}));
-    EXPECT_EQ(ids(TournamentSummaryPopup::RewardsOf(Event(Type::TOURNAMENT_STEP_END, nullptr), local)),
-              Ids{"currency_softcurrency"})
+    EXPECT_EQ(
+        ids(TournamentSummaryPopup::RewardsOf(Event(Type::TOURNAMENT_STEP_END, nullptr), local)),
+        Ids{"currency_softcurrency"})
         << "the week's prize waits for the week's end";
 
     local.Rank = 0;
@@ -177,7 +181,23 @@ TEST_F(TournamentOutcomeTest, NextPaysThePlaceAndTheWeeksPrizeOnlyAtTheEndOfTheT
               Ids{"currency_softcurrency"})
         << "a rank of 0 is no place at all";
     local.Reward.reset();
-    EXPECT_TRUE(TournamentSummaryPopup::RewardsOf(Event(Type::TOURNAMENT_END, nullptr), local).empty());
+    EXPECT_TRUE(
+        TournamentSummaryPopup::RewardsOf(Event(Type::TOURNAMENT_END, nullptr), local).empty());
+}
+
+// Each opening of the summary takes the player's entry from its own event's final leaderboard at
+// once: a Next tapped before the step's leaderboard comes back pays that place, never the one of
+// an earlier opening.
+TEST_F(TournamentOutcomeTest, TheSummaryTakesItsEntryFromItsOwnEventAsItOpens) {
+    auto& object = engine::SceneObject::Create("Summary");
+    TournamentSummaryPopup& summary = object.AddComponent<TournamentSummaryPopup>();
+    for (int32_t rank : {1, 5, 2}) {
+        const TournamentLeaderboardPtr board = BoardWithPlayerAt(rank);
+        summary.OnOpen(uiflow::Payload::Of(Event(Type::TOURNAMENT_STEP_END, board)));
+        EXPECT_EQ(summary.LocalEntry().Rank, rank);
+        EXPECT_EQ(summary.ShownEvent().FinalLeaderboard, board);
+    }
+    engine::Object::DestroyImmediate(&object);
 }
 
 TEST_F(TournamentOutcomeTest, AStepEndWhoseCardsCannotBeFoundStillEndsAndCountsThePromotion) {
