@@ -17,6 +17,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/text/unicode.h"
+#include "engine/time/clock.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
@@ -284,6 +285,13 @@ void ShopMenu::OnBlackMarketRefresh() {
 }
 
 void ShopMenu::OnSuccessfulTransaction() {
+    // The grant has just opened the reward page over the page: coming back, the list stays
+    // where the player bought.
+    if (_closedOnFrame == engine::Clock::FrameCount() &&
+        !UIFlowManager::IsOpened(UIIds::ShopPage) && _scrollableElement) {
+        _scrollableElement->KeepPlaceAtNextOpen();
+        _backFromPurchase = true;
+    }
     for (const auto& card : _allBlackmarketCards) {
         if (card) card->UpdateInfo();
     }
@@ -303,12 +311,14 @@ void ShopMenu::OnOpen(const Payload& payload) {
     for (const auto& [id, card] : _allSpecialOfferCards) {
         if (card) card->ForceOnOpen(payload);
     }
-    HandlePayload(payload);
+    if (!_backFromPurchase) HandlePayload(payload);
+    _backFromPurchase = false;
     ReorganizeOffers();
     UpdateTimers();
 }
 
 void ShopMenu::OnClose(const Payload&) {
+    _closedOnFrame = engine::Clock::FrameCount();
     for (const auto& [id, card] : _allSpecialOfferCards) {
         if (card) card->ShowNotif(false);
     }
@@ -533,7 +543,8 @@ engine::Task<engine::Ref<SpecialOfferCard>> ShopMenu::InstantiateOfferCard(std::
         }
     }
     if (_specialOfferCardTemplate.empty()) co_return engine::Ref<SpecialOfferCard>();
-    engine::SceneObject& made = engine::Addressables::Instantiate(_specialOfferCardTemplate, parent);
+    engine::SceneObject& made =
+        engine::Addressables::Instantiate(_specialOfferCardTemplate, parent);
     co_return engine::Ref<SpecialOfferCard>(made.GetComponent<SpecialOfferCard>());
 }
 
@@ -628,7 +639,8 @@ void ShopMenu::OnScrollToOfferEnded() {
     SpecialOfferCard* card = _snappingCard.Get();
     _snappingCard = {};
     if (!card) return;
-    engine::animation::ClipPlayer* player = card->GetSceneObject().GetComponentInChildren<engine::animation::ClipPlayer>();
+    engine::animation::ClipPlayer* player =
+        card->GetSceneObject().GetComponentInChildren<engine::animation::ClipPlayer>();
     if (!player) return;
     PlayOfferAnimation(engine::Ref<engine::animation::ClipPlayer>(player));
 }

@@ -210,6 +210,10 @@ private:
     std::vector<engine::Ref<ShopCard>> _allBlackmarketCards;
     engine::Routine _updateRoutine;
     std::function<void()> _onConfirmPurchaseAction;
+    // The frame of the page's last close, and whether its next open comes back from the reward
+    // page of a purchase, to the place the player bought at.
+    int64_t _closedOnFrame = -1;
+    bool _backFromPurchase = false;
     bool _listening = false;
 };
 

@@ -73,7 +73,8 @@ void UIFlowScrollableElement::SnapTo(const RectTransform& target, bool updateCan
 }
 
 float UIFlowScrollableElement::GlideSeconds(float distance) const {
-    const float seconds = std::min(_timePerThousand * std::abs(distance) / 1000, _maximumScrollTime);
+    const float seconds =
+        std::min(_timePerThousand * std::abs(distance) / 1000, _maximumScrollTime);
     return std::max(seconds, _minimumScrollTime);
 }
 
@@ -178,12 +179,26 @@ void UIFlowScrollableElement::AddOffset(float offset) {
 }
 
 void UIFlowScrollableElement::OnOpen() {
+    _placeTaken = false;
+    if (_keepPlace && _scrollRect && _scrollRect->content) {
+        _keepPlace = false;
+        _scrollRect->StopMovement();
+        _scrollRect->content->SetAnchoredPosition(_placeAtClose);
+        _selectedDestination = {};
+        return;
+    }
+    _keepPlace = false;
     if (autoReset) ResetSnap();
     if (GetSceneObject().ActiveInHierarchy() && _selectedDestination)
         SnapToYTimed(*_selectedDestination, _timePerThousand);
 }
 
 void UIFlowScrollableElement::OnClose() {
+    // A close is heard again as the screen's object goes inactive, after the first one's reset.
+    if (!_placeTaken && _scrollRect && _scrollRect->content) {
+        _placeAtClose = _scrollRect->content->AnchoredPosition();
+        _placeTaken = true;
+    }
     UIFlowComponent::OnClose();
     _isSnapping = false;
     ResetSnap();

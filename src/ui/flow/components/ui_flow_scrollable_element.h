@@ -35,7 +35,9 @@ public:
     void ResetSnap();
     void AddOffset(float offset);
     void SetDestination(engine::ui::RectTransform* element) { _selectedDestination = element; }
-    void SetDestinationByName(std::string_view name) { _selectedDestination = GetDestinationByName(name); }
+    void SetDestinationByName(std::string_view name) {
+        _selectedDestination = GetDestinationByName(name);
+    }
     void SetResetRect(engine::ui::RectTransform* element) { _resetRect = element; }
     /// By name, ignoring case and surrounding spaces: an equal name, else the first that
     /// contains it, else the first contained in it.
@@ -46,6 +48,9 @@ public:
     bool IsSnapping() const { return _isSnapping; }
     /// The glide's length for a distance, from the times per thousand units.
     float GlideSeconds(float distance) const;
+    /// The next open puts the content back where the last close found it, in place of the
+    /// reset: for a screen that a page covered for a moment and that comes back under it.
+    void KeepPlaceAtNextOpen() { _keepPlace = true; }
 
     void OnOpen() override;
     void OnClose() override;
@@ -59,7 +64,8 @@ public:
     float _delay = 0;
     bool autoReset = true;
     float autoResetValue = 0;
-    engine::animation::AnimationCurve easingCurve = engine::animation::AnimationCurve::Linear(0, 0, 1, 1);
+    engine::animation::AnimationCurve easingCurve =
+        engine::animation::AnimationCurve::Linear(0, 0, 1, 1);
     /// Raised at the end of every snap with the destination selected then, or none.
     engine::Signal<engine::ui::RectTransform*> onSnapToComplete;
 
@@ -79,6 +85,9 @@ private:
     bool targetSet = false;
     engine::Ref<engine::ui::RectTransform> _selectedDestination;
     engine::Ref<engine::ui::RectTransform> _resetRect;
+    glm::vec2 _placeAtClose{0, 0};
+    bool _keepPlace = false;
+    bool _placeTaken = false;
 };
 
 }  // namespace game::uiflow
