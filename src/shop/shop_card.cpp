@@ -23,6 +23,7 @@
 #include "shop/iap_wrapper_manager.h"
 #include "shop/offer_layout.h"
 #include "shop/prices/purchase_price.h"
+#include "shop/shop_manager.h"
 #include "ui/flow/badges/red_dot_badges.h"
 #include "ui/flow/badges/red_dot_manager_setup.h"
 #include "ui/flow/badges/red_dot_ui.h"
@@ -161,6 +162,7 @@ void ShopCard::UpdateInfo() {
             _rewardedAdsUI && _rewardedAdsUI->HasRewardedLimit() && !_rewardedAdsUI->CanClick();
         rewardId = _currentShopItem.REWARD_ID;
     } else {
+        RefreshBlackMarketOffer();
         _bought = _currentBlackMarketOffer.IsBought();
         rewardId = _currentBlackMarketOffer.SerializedLootPoolItem().RewardId();
     }
@@ -168,6 +170,16 @@ void ShopCard::UpdateInfo() {
     const bool available = SetPrice(_currentPrice, _bought);
     if (_button) _button->SetInteractable(!_bought && available);
     if (_boughtObject) _boughtObject->SetActive(_bought);
+}
+
+void ShopCard::RefreshBlackMarketOffer() {
+    // The shop manager's list marks a slot bought; the card's copy dates from its making.
+    GameManager* game = GameManager::Instance();
+    ShopManager* shop = game ? game->GetManager<ShopManager>() : nullptr;
+    if (!shop) return;
+    for (const BlackMarketOffer& offer : shop->BlackMarketOffers()._serializedOffers) {
+        if (offer.SlotID() == _currentBlackMarketOffer.SlotID()) _currentBlackMarketOffer = offer;
+    }
 }
 
 std::string ShopCard::StorePriceText(const IapPurchasePrice& price,

@@ -141,6 +141,8 @@ private:
     /// Shows the price as its type shows it; false when it cannot be bought now.
     bool SetPrice(const std::shared_ptr<PurchasePrice>& price, bool bought);
     void SetBg();
+    /// Takes the slot's state from the shop manager's list of today's deals.
+    void RefreshBlackMarketOffer();
     void ApplyTheme(const std::string& name);
     void ApplyTheme(uiflow::GraphicUITheme* theme, const std::string& name);
     void SetProduct(const std::string& rewardId, const ResourcePtr& product);
