@@ -1,6 +1,7 @@
 // The shop's goods as the shipped balancing lists them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "gamedata/gamedata_fixture.h"
@@ -27,6 +28,34 @@ TEST(ShippedShop, EveryGoodOfTheShopHasADescriptionInThePriceCenter) {
         }
         EXPECT_FALSE(description.empty()) << good;
     }
+}
+
+// A daily deal's badge tells how much less it costs than the shop's own card of the same good,
+// in the same currency and amount.
+TEST(ShippedShop, ADailyDealCostsItsShownDiscountLessThanTheShopsOwnCard) {
+    const engine::JsonValue document = gamedata::testing::ShippedDocument();
+    const engine::JsonValue* tables = document.Find("game_data");
+    ASSERT_TRUE(tables);
+    const engine::JsonValue* shop = tables->Find("SHOP");
+    const engine::JsonValue* pools = tables->Find("LOOT_POOLS");
+    ASSERT_TRUE(shop && pools);
+    int compared = 0;
+    for (const engine::JsonValue& deal : pools->Items()) {
+        const double discount = deal.Find("DISPLAYED_DISCOUNT")->AsDouble().value_or(0);
+        if (discount <= 0) continue;
+        for (const engine::JsonValue& item : shop->Items()) {
+            if (item.Find("REWARD_ID")->Text() != deal.Find("REWARD_ID")->Text() ||
+                item.Find("PRICE_ID")->Text() != deal.Find("PRICE_ID")->Text() ||
+                item.Find("QUANTITY")->AsInt64() != deal.Find("QUANTITY")->AsInt64())
+                continue;
+            const int64_t plain = item.Find("PRICE_QUANTITY")->AsInt64().value_or(0);
+            const int64_t asked = deal.Find("FINAL_QUANTITY")->AsInt64().value_or(0);
+            EXPECT_LE(asked, int64_t(std::ceil(double(plain) * (1 - discount))))
+                << deal.Find("POOL_ID")->Text() << " against " << item.Find("ITEM_ID")->Text();
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 0) << "the gold of the daily deals is sold in the shop too";
 }
 
 }  // namespace
