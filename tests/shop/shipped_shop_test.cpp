@@ -10,23 +10,28 @@ namespace game {
 namespace {
 
 // The offers' content rows and the tips of a tapped reward read a good's description from the
-// price center, under the good's own id.
-TEST(ShippedShop, EveryGoodOfTheShopHasADescriptionInThePriceCenter) {
+// price center, under the good's own id: every good of the shop's cards and of the special
+// offers has one (a loot pool's draw is described by what it draws).
+TEST(ShippedShop, EveryGoodOfTheShopAndTheOffersHasADescriptionInThePriceCenter) {
     const engine::JsonValue document = gamedata::testing::ShippedDocument();
     const engine::JsonValue* tables = document.Find("game_data");
     ASSERT_TRUE(tables);
-    const engine::JsonValue* shop = tables->Find("SHOP");
     const engine::JsonValue* prices = tables->Find("PRICE_CENTER");
-    ASSERT_TRUE(shop && prices);
-    ASSERT_GT(shop->Size(), 0u);
-    for (const engine::JsonValue& item : shop->Items()) {
-        const std::string good = item.Find("REWARD_ID")->Text();
-        std::string description;
-        for (const engine::JsonValue& row : prices->Items()) {
-            if (row.Find("RESOURCE_ID")->Text() == good)
-                description = row.Find("GLOBAL_DESCRIPTION_KEY")->Text();
+    ASSERT_TRUE(prices);
+    for (const char* table : {"SHOP", "SO_CONTENT"}) {
+        const engine::JsonValue* goods = tables->Find(table);
+        ASSERT_TRUE(goods) << table;
+        ASSERT_GT(goods->Size(), 0u) << table;
+        for (const engine::JsonValue& item : goods->Items()) {
+            const std::string good = item.Find("REWARD_ID")->Text();
+            if (good.starts_with("pool_")) continue;
+            std::string description;
+            for (const engine::JsonValue& row : prices->Items()) {
+                if (row.Find("RESOURCE_ID")->Text() == good)
+                    description = row.Find("GLOBAL_DESCRIPTION_KEY")->Text();
+            }
+            EXPECT_FALSE(description.empty()) << table << ": " << good;
         }
-        EXPECT_FALSE(description.empty()) << good;
     }
 }
 
