@@ -119,7 +119,7 @@ std::string DiscountPriceDisplayer::DiscountDisplay(float discount, gamedata::Di
         case DiscountType::Percentage:
             break;
     }
-    const std::string value = engine::FormatDouble(shown, " #0.#");
+    const std::string value = engine::FormatDouble(shown, "#0.#");
     const std::string_view key =
         formatKey.empty() ? std::string_view(DEFAULT_FORMAT_KEY) : formatKey;
     if (uiflow::Localize::CanTranslate(key))

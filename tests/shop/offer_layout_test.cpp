@@ -57,6 +57,7 @@ TEST_F(OfferLayout, ThePriceBeforeTheDiscountEndsLikeAStorePriceAndKeepsTheTexts
             << c.price << " at " << c.discount;
 }
 
+// The badge's number starts the text: no blank before it.
 TEST_F(OfferLayout, TheBadgeShowsTheDiscountAsItsTypeTellsIt) {
     using gamedata::DiscountType;
     const struct {
@@ -65,13 +66,13 @@ TEST_F(OfferLayout, TheBadgeShowsTheDiscountAsItsTypeTellsIt) {
         const char* key;
         const char* shown;
     } cases[] = {
-        {50, DiscountType::Percentage, "", " 50% off"},
-        {50, DiscountType::MultValue, "NO_SUCH_KEY", " 2"},
-        {50, DiscountType::ValuePercentageExtra, "NO_SUCH_KEY", " 100"},
-        {50, DiscountType::ValuePercentage, "NO_SUCH_KEY", " 200"},
-        {30, DiscountType::ValuePercentage, "NO_SUCH_KEY", " 143"},
-        {30, DiscountType::MultValue, "NO_SUCH_KEY", " 1.4"},
-        {12.5f, DiscountType::Percentage, "NO_SUCH_KEY", " 12.5"},
+        {50, DiscountType::Percentage, "", "50% off"},
+        {50, DiscountType::MultValue, "NO_SUCH_KEY", "2"},
+        {50, DiscountType::ValuePercentageExtra, "NO_SUCH_KEY", "100"},
+        {50, DiscountType::ValuePercentage, "NO_SUCH_KEY", "200"},
+        {30, DiscountType::ValuePercentage, "NO_SUCH_KEY", "143"},
+        {30, DiscountType::MultValue, "NO_SUCH_KEY", "1.4"},
+        {12.5f, DiscountType::Percentage, "NO_SUCH_KEY", "12.5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DiscountPriceDisplayer::DiscountDisplay(c.discount, c.type, c.key), c.shown)
@@ -131,8 +132,8 @@ TEST_F(OfferLayout, ABadgeWithoutADiscountHidesAndAnotherWritesEveryLabel) {
     EXPECT_FALSE(root.ActiveSelf());
     badge.UpdateUI(25, gamedata::DiscountType::Percentage, "");
     EXPECT_TRUE(root.ActiveSelf());
-    EXPECT_EQ(first.GetText(), " 25% off");
-    EXPECT_EQ(second.GetText(), " 25% off");
+    EXPECT_EQ(first.GetText(), "25% off");
+    EXPECT_EQ(second.GetText(), "25% off");
     badge.UpdateUI(nullptr);
     EXPECT_FALSE(root.ActiveSelf());
     engine::Object::DestroyImmediate(&root);
