@@ -130,7 +130,8 @@ TEST_F(DriveProgram, WaitsAndChecksSeeOnlyTheTextsAPlayerCouldRead) {
         "\"Switched off\"\n"
         "wait gone Nowhere\nwait log \"Loaded scene Texts\"\nscene Texts\nwait log \"Loaded scene "
         "Texts\"\n"
-        "wait text \"Hello there\"\nexpect count \"Hello there\" 1\nexpect count \"Faded away\" 0\n",
+        "wait text \"Hello there\"\nexpect count \"Hello there\" 1\nexpect count \"Faded away\" "
+        "0\n",
         {}, WithAssets("screens"));
     EXPECT_EQ(held.status, 0) << held.output;
 
@@ -166,20 +167,20 @@ TEST_F(DriveProgram, SteadyFramesFailOnTheFirstAllocationOfTheGamesThread) {
     EXPECT_EQ(loading.status, 1);
     EXPECT_NE(loading.output.find("script.scn:1: expect steady frames 3\n  "), std::string::npos)
         << loading.output;
-    EXPECT_NE(loading.output.find(" of 3 steady frames, the first in frame 1\n"),
-              std::string::npos)
+    EXPECT_NE(loading.output.find(" of 3 steady frames, the first in frame 1\n"), std::string::npos)
         << loading.output;
 }
 
 TEST_F(DriveProgram, TheTopLineMeasuresATargetAgainstTheTopOfItsView) {
-    const Outcome held = Drive("scene List\nexpect at top First\nexpect at top View\n", {},
-                               WithAssets("screens"));
+    const Outcome held =
+        Drive("scene List\nexpect at top First\nexpect at top View\n", {}, WithAssets("screens"));
     EXPECT_EQ(held.status, 0) << held.output;
 
     const std::pair<std::string, std::string> failures[] = {
         {"expect at top Lower", "Lower (List/View/Lower) lies 200 px below the top of its view"},
         {"expect at top \"Lower row\"", "\"Lower row\" (List/View/Lower/Label) lies 200 px below"},
-        {"expect at top Raised", "Raised (List/View/Raised) is cut 50 px above the top of its view"},
+        {"expect at top Raised",
+         "Raised (List/View/Raised) is cut 50 px above the top of its view"},
         {"expect at top Nowhere", "Nowhere is not drawn"},
     };
     for (const auto& [line, reason] : failures) {
@@ -196,25 +197,27 @@ TEST_F(DriveProgram, TheLayoutCheckPassesATidyPageAndNamesEachFaultOfAnUntidyOne
         {}, WithAssets("untidy"));
     EXPECT_EQ(tidy.status, 0) << tidy.output;
 
-    const Outcome untidy = Drive(
-        "wait screen Page\nscene Untidy\nwait text \"Training\"\nexpect tidy\n", {},
-        WithAssets("untidy"));
+    const Outcome untidy =
+        Drive("wait screen Page\nscene Untidy\nwait text \"Training\"\nexpect tidy\n", {},
+              WithAssets("untidy"));
     EXPECT_EQ(untidy.status, 1) << untidy.output;
     for (const std::string fault : {
              "\"Training\" and \"Maybe a new gadget\" are drawn over each other",
              "\"A sentence far too long for its little box\" runs past its box",
              "\"Cut short to fit the box\" is cut short to fit its box (Page/Cut)",
              "\"Under the button\" is hidden behind the button Page/Odds (Page/Hidden)",
+             "\"Off the edge\" runs past its panel Page/Note by",
+             "\"No room\" runs past its box by",
              "the buttons Page/Left and Page/Right are drawn over each other",
              "Page/Row/B leaves its layout group Page/Row by",
          }) {
         EXPECT_NE(untidy.output.find(fault), std::string::npos) << fault << "\n" << untidy.output;
     }
-    EXPECT_NE(untidy.output.find("the screen is not tidy (6 faults)"), std::string::npos)
+    EXPECT_NE(untidy.output.find("the screen is not tidy (8 faults)"), std::string::npos)
         << untidy.output;
 
-    const Outcome unchecked = Drive("wait screen Page\nexpect every screen tidied\n", {},
-                                    WithAssets("untidy"));
+    const Outcome unchecked =
+        Drive("wait screen Page\nexpect every screen tidied\n", {}, WithAssets("untidy"));
     EXPECT_EQ(unchecked.status, 1);
     EXPECT_NE(unchecked.output.find("no \"expect tidy\" has passed yet"), std::string::npos)
         << unchecked.output;

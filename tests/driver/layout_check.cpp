@@ -32,14 +32,13 @@ float Width(const ClipRect& r) { return std::max(0.0f, r.x1 - r.x0); }
 float Height(const ClipRect& r) { return std::max(0.0f, r.y1 - r.y0); }
 
 ClipRect Union(const ClipRect& a, const ClipRect& b) {
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
-            std::max(a.y1, b.y1)};
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 // How far `inner` reaches past `outer` on its worst side, in pixels (0 or less inside).
 float Past(const ClipRect& inner, const ClipRect& outer) {
-    return std::max({outer.x0 - inner.x0, outer.y0 - inner.y0, inner.x1 - outer.x1,
-                     inner.y1 - outer.y1});
+    return std::max(
+        {outer.x0 - inner.x0, outer.y0 - inner.y0, inner.x1 - outer.x1, inner.y1 - outer.y1});
 }
 float PastSideways(const ClipRect& inner, const ClipRect& outer) {
     return std::max(outer.x0 - inner.x0, inner.x1 - outer.x1);
@@ -168,6 +167,16 @@ Overlap OverlapOf(const ClipRect& a, const ClipRect& b) {
     return {Width(both), Height(both)};
 }
 
+// The panel a text is drawn on: the nearest sliced picture above it.
+std::optional<std::pair<const SceneObject*, ClipRect>> PanelOf(
+    const engine::ui::Text& text, const std::map<const SceneObject*, ClipRect>& panels) {
+    for (const engine::Transform* t = text.GetTransform().Parent(); t; t = t->Parent()) {
+        const auto found = panels.find(&t->GetSceneObject());
+        if (found != panels.end()) return *found;
+    }
+    return std::nullopt;
+}
+
 std::string Quote(const std::string& text) {
     std::string shown = text;
     std::replace(shown.begin(), shown.end(), '\n', ' ');
@@ -191,6 +200,8 @@ std::vector<std::string> LayoutCheck::Faults() {
     // that has something drawn under it.
     std::map<const engine::ui::LayoutGroup*, int> groups;
     std::set<const SceneObject*> drawnUnder;
+    // The panels drawn: sliced pictures (cards, bands, pills, popups' frames), whole.
+    std::map<const SceneObject*, ClipRect> panels;
     int plane = 0;
     int seenFrom = 0;  // the first plane that no opaque sheet covers
     const engine::ui::Canvas* lastRoot = nullptr;
@@ -226,6 +237,9 @@ std::vector<std::string> LayoutCheck::Faults() {
             presses[at->second].parts.push_back({shown.area, shown.depth, shown.alpha});
         }
         if (shown.alpha < 0.3f) continue;
+        if (const auto* image = dynamic_cast<const engine::ui::Image*>(shown.graphic);
+            image && image->GetImageType() == engine::ui::Image::Type::Sliced)
+            panels.emplace(&image->GetSceneObject(), shown.bounds);
         for (const engine::Transform* t = &shown.graphic->GetTransform(); t; t = t->Parent()) {
             const SceneObject& object = t->GetSceneObject();
             if (!drawnUnder.insert(&object).second) break;
@@ -279,6 +293,21 @@ std::vector<std::string> LayoutCheck::Faults() {
                             std::max(PastSideways(label.ink, label.bounds),
                                      PastUpOrDown(label.ink, label.bounds)),
                             where));
+        } else if (const auto panel = PanelOf(*label.text, panels)) {
+            // A text whose box is put beside its panel or on its edge is a caption placed so
+            // (a gauge's steps under and at the end of its bar); one whose box lies on the panel
+            // and that runs over its edge is not.
+            const ClipRect& on = panel->second;
+            const float middleX = 0.5f * (label.bounds.x0 + label.bounds.x1);
+            const float middleY = 0.5f * (label.bounds.y0 + label.bounds.y1);
+            const bool placedOn = middleX > on.x0 + slack && middleX < on.x1 - slack &&
+                                  middleY > on.y0 + slack && middleY < on.y1 - slack;
+            const float sideways = PastSideways(label.ink, on);
+            const float upOrDownPast = PastUpOrDown(label.ink, on);
+            if (placedOn && (sideways > slack || upOrDownPast > upOrDown)) {
+                add(fmt::format("{} runs past its panel {} by {:.0f} px ({})", Quote(label.plain),
+                                panel->first->Path(), std::max(sideways, upOrDownPast), where));
+            }
         }
         // A list scrolls its rows past its edges and the screen's.
         if (InScrollView(label.text->GetSceneObject())) continue;
@@ -306,8 +335,8 @@ std::vector<std::string> LayoutCheck::Faults() {
             const Overlap overlap = OverlapOf(a.seen, b.seen);
             const float tall = std::min(a.lineHeight, b.lineHeight);
             if (overlap.x > slack && overlap.y > std::max(slack, 0.3f * tall)) {
-                add(fmt::format("{} and {} are drawn over each other ({} and {})",
-                                Quote(a.plain), Quote(b.plain), path(*a.text), path(*b.text)));
+                add(fmt::format("{} and {} are drawn over each other ({} and {})", Quote(a.plain),
+                                Quote(b.plain), path(*a.text), path(*b.text)));
             }
         }
     }
@@ -328,8 +357,8 @@ std::vector<std::string> LayoutCheck::Faults() {
                 add(fmt::format("{} is hidden behind the button {} ({})", Quote(label.plain),
                                 press.object->Path(), path(*label.text)));
             } else if (Past(label.seen, press.box) > slack && !TagOf(label, press)) {
-                add(fmt::format("{} lies across the edge of the button {} ({})",
-                                Quote(label.plain), press.object->Path(), path(*label.text)));
+                add(fmt::format("{} lies across the edge of the button {} ({})", Quote(label.plain),
+                                press.object->Path(), path(*label.text)));
             }
         }
     }

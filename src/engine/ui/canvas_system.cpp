@@ -83,6 +83,26 @@ render::ClipRect ClipOf(const Graphic& graphic, const render::ClipRect& masks, f
     return masks.Intersect(PixelBounds(glm::mat4(1), *own, scale, height));
 }
 
+// The box the lines of a text take, in target pixels; empty for a text without lines.
+render::ClipRect InkOf(const Text& text, float scale, float height) {
+    const Rect box = text.GetRectTransform().GetRect();
+    const glm::mat4 m = text.GetRectTransform().LocalToWorld();
+    render::ClipRect ink{0, 0, 0, 0};
+    bool any = false;
+    for (const text::PlacedLine& line : text.Layout().lines) {
+        if (line.width <= 0) continue;
+        // Lines are placed from the box's top-left, y down; the rectangle is y up.
+        const float top = box.y + box.height - line.top;
+        const render::ClipRect pixels = PixelBounds(
+            m, {box.x + line.left, top - line.height, line.width, line.height}, scale, height);
+        ink = any ? render::ClipRect{std::min(ink.x0, pixels.x0), std::min(ink.y0, pixels.y0),
+                                     std::max(ink.x1, pixels.x1), std::max(ink.y1, pixels.y1)}
+                  : pixels;
+        any = true;
+    }
+    return ink;
+}
+
 // Whether the graphic just drew one opaque flat quad over the whole screen (a page's gradient
 // or a plain colour): nothing drawn before it can be seen. Sprites may be see-through anywhere,
 // so only flat fills count.
@@ -606,7 +626,11 @@ std::vector<VisibleGraphic> CanvasSystem::VisibleGraphics() {
                 ClipOf(graphic.GetRectTransform(), scale, Screen::Size().y);
             const render::ClipRect clip =
                 ClipOf(graphic, state.clip, scale, Screen::Size().y).Intersect(screen);
-            const render::ClipRect area = bounds.Intersect(clip);
+            render::ClipRect area = bounds.Intersect(clip);
+            // A text laid out in a box without width or height draws its lines all the same.
+            if (area.Empty())
+                if (const auto* text = dynamic_cast<const Text*>(&graphic))
+                    area = InkOf(*text, scale, Screen::Size().y).Intersect(clip);
             if (!area.Empty()) shown.push_back({&graphic, depth, alpha, area, bounds, clip});
         };
         Walk(layer.canvas->GetRectTransform(), *layer.canvas, StateAbove(*layer.canvas, scale),
