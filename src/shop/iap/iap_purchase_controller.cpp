@@ -227,13 +227,21 @@ void IAPPurchaseController::OnPurchaseFailed(platform::StoreProduct product,
                              : IAPErrorCodes::NATIVE_PURCHASE_FAILED;
     const bool paid = int32_t(record->status) >= int32_t(IAPStatus::SuccessPayment) ||
                       !record->storePayload.empty();
-    Fail(record, code, message, !paid);
+    const bool playersChoice =
+        failure.reason == platform::StorePurchaseFailureReason::UserCancelled ||
+        failure.reason == platform::StorePurchaseFailureReason::PaymentDeclined;
+    Fail(record, code, message, !paid, true, playersChoice);
 }
 
 IAPPurchaseDataPtr IAPPurchaseController::Fail(IAPPurchaseDataPtr record, int32_t code,
                                                std::string message, bool remove,
-                                               bool completeWaiting) {
-    logging::ZemLog::Error(kEmitter, "[Purchase Failed for " + record->productId + "] " + message);
+                                               bool completeWaiting, bool playersChoice) {
+    const std::string line = "[Purchase Failed for " + record->productId + "] " + message;
+    if (playersChoice) {
+        logging::ZemLog::Info(kEmitter, line);
+    } else {
+        logging::ZemLog::Error(kEmitter, line);
+    }
     record->errorMessage = std::move(message);
     record->errorCode = code;
     record->status = IAPStatus::Failure;

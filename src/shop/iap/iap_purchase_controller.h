@@ -54,8 +54,10 @@ private:
     void OnPurchaseFailed(platform::StoreProduct product,
                           platform::StorePurchaseFailureDescription failure);
     engine::Task<IAPPurchaseDataPtr> Process(IAPPurchaseDataPtr record);
+    /// A purchase the player declined or cancelled is logged as information, any other
+    /// failure as an error.
     IAPPurchaseDataPtr Fail(IAPPurchaseDataPtr record, int32_t code, std::string message,
-                            bool remove, bool completeWaiting = true);
+                            bool remove, bool completeWaiting = true, bool playersChoice = false);
     void CompleteWaiting(const IAPPurchaseDataPtr& record);
     engine::Task<std::vector<IAPPurchaseDataPtr>> RunPendingPurchases();
 
