@@ -6,6 +6,7 @@
 #include "engine/reflect/type_info.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/time/clock.h"
+#include "platform/store.h"
 #include "shop/ads/game/custom_ads_manager.h"
 #include "shop/iap/iap_purchase_data.h"
 #include "shop/iap_wrapper_manager.h"
@@ -138,14 +139,20 @@ void ConnectionUiHandler::HideConnectionUIEventHandler(HideConnectionUIEvent) {
 
 void ConnectionUiHandler::OnIAPFailed(IAPFailedEvent event) {
     CloseWaitingResponsePopup();
-    const std::string message = ErrorMessage(event.errorCode);
+    const std::string message = ErrorMessage(event.errorCode, event.errorMessage);
     if (message.empty()) return;
     if (events::EventBus* bus = HandlerBus(_eventBusScriptable.Get()))
         bus->DispatchEvent(FlyingTextEvent(message, ""));
 }
 
-std::string ConnectionUiHandler::ErrorMessage(int32_t code) const {
+std::string ConnectionUiHandler::ErrorMessage(int32_t code, std::string_view message) const {
     if (code < 1) return {};
+    const std::string unreachable =
+        "[" +
+        std::string(platform::NameOf(platform::StorePurchaseFailureReason::PurchasingUnavailable)) +
+        "]";
+    if (code == IAPErrorCodes::NATIVE_PURCHASE_FAILED && message.starts_with(unreachable))
+        code = IAPErrorCodes::PRODUCT_NOT_REGISTERED_PURCHASE;
     const auto found = _iapErrorMessages.find(code);
     if (found == _iapErrorMessages.end()) return _somethingWentWrongLocalized;
     return found->second;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "core/events/connection_events.h"
 #include "engine/object/ref.h"
@@ -62,8 +63,9 @@ public:
 
     int32_t Counter() const { return _counter; }
     bool InputsEnabled() const { return !_inputLock.Holds(); }
-    /// The floating message of a store error code; empty for none.
-    std::string ErrorMessage(int32_t code) const;
+    /// The floating message of a store error code; empty for none. A store that could not be
+    /// reached, as its reason at the head of the message tells, asks for the connection.
+    std::string ErrorMessage(int32_t code, std::string_view message = {}) const;
 
     engine::Ref<CustomAdsManager> _customAdsManager;
     /// The connection overlay's data asset: its store-purchase delay is read by field name, the

@@ -225,8 +225,13 @@ void IAPWrapperManager::DispatchOutcome(const pellwick::iap::IAPPurchaseData& re
         const int32_t code = record.errorCode != 0
                                  ? record.errorCode
                                  : pellwick::iap::IAPErrorCodes::IMPLEMENTATION_ERROR;
-        bus->DispatchEvent(IAPFailedEvent{
-            {}, record.productId, offerId, record.funnelId, record.iapAttemptId, code});
+        bus->DispatchEvent(IAPFailedEvent{{},
+                                          record.productId,
+                                          offerId,
+                                          record.funnelId,
+                                          record.iapAttemptId,
+                                          code,
+                                          record.errorMessage});
     }
 }
 

@@ -46,6 +46,8 @@ struct IAPFailedEvent : events::IEvent {
     std::string funnelId;
     std::string iapAttemptId;
     int32_t errorCode = 0;
+    /// The record's message, which begins with the store's reason in brackets.
+    std::string errorMessage;
 };
 
 using SuccessPurchaseCallbackDelegate =
