@@ -37,6 +37,7 @@
 #include "ui/flow/components/ui_flow_scrollable_element.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/flow/navbar/feature_unlock_trophies.h"
 #include "ui/flow/popups/popup_chain.h"
 #include "ui/flow/themes/graphic_ui_theme.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -373,7 +374,13 @@ void ShopMenu::SnapToCategory(Categories category) {
 void ShopMenu::ShowActivation() {
     ShopManager* shop = Shop();
     const bool activated = shop && shop->IsActivated();
-    if (_lockedInfo) _lockedInfo->SetActive(!activated);
+    if (_lockedInfo) {
+        _lockedInfo->SetActive(!activated);
+        // The trophies at which the trophy road opens the shop.
+        if (auto* line = _lockedInfo->GetComponent<engine::ui::Text>(); line && !activated)
+            line->SetText(uiflow::Localize::TranslateSingleXParam(
+                LOCKED_TERM, std::to_string(uiflow::FeatureUnlockTrophies::Of(UNLOCK_FEATURE))));
+    }
     if (_shopRoot) _shopRoot->SetActive(activated);
 }
 

@@ -63,6 +63,9 @@ public:
     static constexpr const char* EARLY_BLACK_MARKET_ID = "bm_early";
     static constexpr const char* DEFINITIVE_BLACK_MARKET_ID = "bm_definitive";
     static constexpr const char* LOG_EMITTER = "ShopMenu";
+    /// The locked page's line, with the trophies of the shop's unlock.
+    static constexpr const char* LOCKED_TERM = "SHOP_LOCKED";
+    static constexpr const char* UNLOCK_FEATURE = "shop";
     static constexpr double UPDATE_PERIOD = 1.0;
     static constexpr const char* LOCATION_ANALYTICS_SHOP = "shop";
     static constexpr const char* LOCATION_ANALYTICS_OFFER_POP_UP = "offer_popup";
