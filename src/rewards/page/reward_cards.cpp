@@ -126,6 +126,21 @@ void RewardItemDisplayer::Display() {
 
 void RewardItemDisplayer::Hide() {
     if (_selfCanvasGroup) _selfCanvasGroup->SetAlpha(0);
+    ReleaseCountedCurrency();
+}
+
+void RewardItemDisplayer::Update() {
+    // Told each frame: a counter goes back to the quantity held once it hears nothing.
+    if (Currency* currency = _countedCurrency.Get())
+        currency->UpdateCurrencyVisually(_countedValue);
+}
+
+void RewardItemDisplayer::OnDisable() { ReleaseCountedCurrency(); }
+
+void RewardItemDisplayer::ReleaseCountedCurrency() {
+    Currency* currency = _countedCurrency.Get();
+    _countedCurrency = {};
+    if (currency) currency->UpdateCurrencyVisually(currency->CurrentValue());
 }
 
 void RewardItemDisplayer::ApplyCurrencyTheme(const Currency* currency) {
@@ -144,6 +159,9 @@ void RewardItemDisplayer::ShowCurrency(const CurrencyInfo& info) {
     Display();
     SetState(CURRENCY_UI_STATE_NAME);
     Currency* currency = info.GetCurrency();
+    ReleaseCountedCurrency();
+    _countedCurrency = currency;
+    _countedValue = info.InitialValue();
     const std::string name = currency ? currency->CurrencyLocalizedName() : info.SnapshotKey();
     if (resourceDisplayer) resourceDisplayer->Set(info.SnapshotKey(), info.DeltaValue());
     SetText(_title, name);
@@ -157,6 +175,7 @@ void RewardItemDisplayer::ShowCurrency(const CurrencyInfo& info) {
 
 void RewardItemDisplayer::ShowInstantTraining(const TrainingCardInfo& info) {
     Display();
+    ReleaseCountedCurrency();
     SetState(TRAINING_UI_STATE_NAME);
     ShowConversionBonusText(false);
     if (resourceDisplayer) resourceDisplayer->Set(info.ID(), info.DeltaValue());
@@ -174,6 +193,7 @@ void RewardItemDisplayer::ShowInstantTraining(const TrainingCardInfo& info) {
 
 void RewardItemDisplayer::ShowEventPower(const EventPowerInfo& info) {
     Display();
+    ReleaseCountedCurrency();
     SetState(EVENT_POWER_UI_STATE_NAME);
     ShowConversionBonusText(false);
     if (resourceDisplayer) resourceDisplayer->Set(info.Id(), info.DeltaValue());
@@ -187,6 +207,7 @@ void RewardItemDisplayer::ShowEventPower(const EventPowerInfo& info) {
 
 void RewardItemDisplayer::ShowGadget(const GadgetInfo& info) {
     Display();
+    ReleaseCountedCurrency();
     SetState(GADGET_UI_STATE_NAME);
     ShowConversionBonusText(false);
     const Equipment* gadget = info.GetEquipment();
@@ -210,6 +231,8 @@ void RewardItemDisplayer::ShowConversionBonusText(bool shown) { SetShown(_conver
 
 void RewardItemDisplayer::SetCurrencyCounterUi(int32_t value) {
     SetText(_currencyCounterText, fmt::format("{0}", value));
+    _countedValue = value;
+    if (Currency* currency = _countedCurrency.Get()) currency->UpdateCurrencyVisually(value);
 }
 
 void RewardItemDisplayer::SetTokenCounterUi(float value, float max, bool isMaxLevel) {

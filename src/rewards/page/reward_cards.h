@@ -153,6 +153,10 @@ public:
     engine::Ref<engine::ui::CanvasGroup> _selfCanvasGroup;
     engine::Ref<ui::UIStateMachine> _uiStateMachine;
 
+protected:
+    void Update() override;
+    void OnDisable() override;
+
 private:
     REFLECT(RewardItemDisplayer);
 
@@ -170,9 +174,16 @@ private:
     void SetState(const char* state);
     void Bump(const engine::Ref<engine::ui::Image>& icon, float baseSize, size_t slot);
 
+    /// Ends the currency card's hold on the counters of its currency.
+    void ReleaseCountedCurrency();
+
     std::array<engine::animation::Sequence, 3> _bumpTweens;
     double _lastBumpTime = -1;
     float _currentTokenBaseSize = 1;
+    // While a currency's card shows, the currency's other counters (the bar at the top) show
+    // the card's count, not the quantity already granted.
+    engine::Ref<Currency> _countedCurrency;
+    int32_t _countedValue = 0;
 };
 
 /// The big card of a new gadget, a skin, an emoji, a coach icon, a perk or a perma boost: its
