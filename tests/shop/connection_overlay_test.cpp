@@ -45,9 +45,10 @@ protected:
         TypedInventoryTest::TearDown();
     }
 
-    void Fail(int32_t code) {
+    void Fail(int32_t code, std::string message = {}) {
         IAPFailedEvent event;
         event.errorCode = code;
+        event.errorMessage = std::move(message);
         Bus().DispatchEvent(event);
     }
 
@@ -97,20 +98,29 @@ TEST_F(ConnectionOverlay, AConnectionCheckOfTheGameEventsHoldsInputUntilItEnds) 
     EXPECT_TRUE(engine::ui::EventSystem::Enabled());
 }
 
+// A store the game could not reach asks for the connection; a store that answered no says
+// something went wrong.
 TEST_F(ConnectionOverlay, StoreErrorsFloatTheirOwnMessages) {
-    const std::pair<int32_t, const char*> cases[] = {
-        {900, "Purchase cancelled."},
-        {500, "Already on its way."},
-        {42, "Something went wrong."},
-        {702, "Check your connection."},
-        {802, nullptr},
-        {0, nullptr},
-        {-3, nullptr},
+    const struct {
+        int32_t code;
+        const char* storeMessage;
+        const char* message;
+    } cases[] = {
+        {900, "", "Purchase cancelled."},
+        {500, "", "Already on its way."},
+        {42, "", "Something went wrong."},
+        {702, "", "Check your connection."},
+        {950, "[PurchasingUnavailable] cannot reach the store", "Check your connection."},
+        {950, "[PaymentDeclined] The card was refused", "Something went wrong."},
+        {950, "", "Something went wrong."},
+        {802, "", nullptr},
+        {0, "", nullptr},
+        {-3, "", nullptr},
     };
-    for (const auto& [code, message] : cases) {
+    for (const auto& [code, storeMessage, message] : cases) {
         texts.clear();
         Bus().DispatchEvent(IAPStartEvent{});
-        Fail(code);
+        Fail(code, storeMessage);
         if (message) {
             ASSERT_EQ(texts.size(), 1u) << code;
             EXPECT_EQ(texts[0], message) << code;
