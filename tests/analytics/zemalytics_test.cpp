@@ -16,6 +16,7 @@
 #include "engine/time/clock.h"
 #include "services/core/session_events.h"
 #include "support/allocation_counter.h"
+#include "support/log_capture.h"
 #include "zemalytics_fixture.h"
 
 namespace pellwick::analytics::zemalytics {
@@ -361,6 +362,29 @@ TEST_F(ZemalyticsTest, ATokenThePublishServiceRefusesIsReplacedAtTheNextAttempt)
     EXPECT_TRUE(RunUntil([&] { return live.IsTokenValid(); }));
     EXPECT_NE(live.Token().AccessToken, first.AccessToken);
     EXPECT_EQ(Push(), PUB_SUB_RESPONSE::SUCCESS);
+    online.ResetService();
+}
+
+// A player back after two hours holds a token that the publish service's clock says has
+// ended while the game's own clock has not caught up: the refusal renews the token and the same
+// publish goes through at once, with nothing logged as an error.
+TEST_F(ZemalyticsTest, ATokenEndedOnTheServicesClockIsRenewedAndThePublishSentAtOnce) {
+    auto [online, live] = MakeOnlineClient();
+    Await(live.FetchToken());
+    const TokenMetaData first = live.Token();
+    ASSERT_FALSE(first.AccessToken.empty());
+    server->MoveClock(std::chrono::hours(2));
+    const std::string topic = PubSubSettings::Instance()->TopicUrl("user_events");
+    const std::string body = R"({"messages":[{"data":"e30=","attributes":{"name":"back"}}]})";
+    engine::testing::LogCapture log;
+    engine::Task<PUB_SUB_RESPONSE> push = live.PushMessage(body, topic);
+    Await(push);
+    ASSERT_TRUE(push.IsCompleted());
+    EXPECT_EQ(push.Result(), PUB_SUB_RESPONSE::SUCCESS);
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+    EXPECT_NE(live.Token().AccessToken, first.AccessToken);
+    EXPECT_EQ(PublishCount("user_events", "back"), 2u) << "refused, then sent again";
+    EXPECT_EQ(Messages("user_events", "back").size(), 1u) << "stored once";
     online.ResetService();
 }
 

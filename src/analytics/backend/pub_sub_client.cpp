@@ -16,6 +16,7 @@
 #include "engine/text/digest.h"
 #include "engine/text/signature.h"
 #include "engine/time/clock.h"
+#include "engine/time/date_time.h"
 #include "engine/web/url_encoding.h"
 #include "engine/web/web_request.h"
 #include "services/core/config_getter.h"
@@ -144,9 +145,13 @@ PubSubClient::~PubSubClient() = default;
 
 engine::Task<data::AsyncResult> PubSubClient::RetrieveToken() {
     _retrievingToken = true;
-    _tokenMetaData = co_await GoogleJsonWebToken::GetAccessToken(Now(), _onlineChecker);
+    const int64_t skew = _renewalSkew;
+    _tokenMetaData = co_await GoogleJsonWebToken::GetAccessToken(Now() + skew, _onlineChecker);
     // The flag stays set while the loop goes on.
     if (_tokenMetaData.AccessToken.empty()) co_return data::AsyncResult::FAILED_RETRYABLE;
+    // The token's end on our own clock.
+    _tokenMetaData.TokenExpiration -= skew;
+    _renewalSkew = 0;
     _retrievingToken = false;
     co_return data::AsyncResult::SUCCEEDED;
 }
@@ -209,6 +214,11 @@ void PubSubClient::OnPublishFailed(const engine::WebResponse& response, std::str
 }
 
 engine::Task<PUB_SUB_RESPONSE> PubSubClient::PushMessage(std::string json, std::string endpoint) {
+    return Publish(std::move(json), std::move(endpoint), true);
+}
+
+engine::Task<PUB_SUB_RESPONSE> PubSubClient::Publish(std::string json, std::string endpoint,
+                                                     bool renewOnRefusal) {
     if (!IsTokenValid()) co_return PUB_SUB_RESPONSE::GLOBAL_RETRYABLE_FAILURE;
     if (!IsOnline(_onlineChecker)) co_return PUB_SUB_RESPONSE::GLOBAL_RETRYABLE_FAILURE;
     engine::WebRequest request = engine::WebRequest::Post(endpoint, json, "application/json");
@@ -216,8 +226,29 @@ engine::Task<PUB_SUB_RESPONSE> PubSubClient::PushMessage(std::string json, std::
     request.SetTimeout(kPublishTimeoutSeconds);
     const engine::WebResponse response = co_await request.Send();
     if (response.IsSuccess()) co_return PUB_SUB_RESPONSE::SUCCESS;
+    if (renewOnRefusal && response.status == 401) {
+        LearnServiceClock(response);
+        co_return co_await PublishWithNewToken(std::move(json), std::move(endpoint));
+    }
     OnPublishFailed(response, json);
     co_return PUB_SUB_RESPONSE::LOCAL_RETRYABLE_FAILURE;
+}
+
+void PubSubClient::LearnServiceClock(const engine::WebResponse& refusal) {
+    const auto date = refusal.Header("Date");
+    const auto service = date ? engine::DateTime::ParseHttpDate(*date) : std::nullopt;
+    if (!service) return;
+    const int64_t seconds = int64_t((*service - engine::DateTime::UnixEpoch()).TotalSeconds());
+    _renewalSkew = seconds - Now();
+}
+
+engine::Task<PUB_SUB_RESPONSE> PubSubClient::PublishWithNewToken(std::string json,
+                                                                 std::string endpoint) {
+    // The service's clock has ended the token before the game's did (a player back after a
+    // while, whose clock has not caught up yet): a new token carries the same body once more.
+    _tokenMetaData = {};
+    co_await FetchToken();
+    co_return co_await Publish(std::move(json), std::move(endpoint), false);
 }
 
 int PubSubClient::KeepTopic(std::string endpoint) {
@@ -279,6 +310,11 @@ engine::Task<PUB_SUB_RESPONSE> PubSubClient::SendTopic(int topic) {
     co_await engine::Ended(sent);
     const engine::WebResponse& response = sent.Result();
     if (response.IsSuccess()) co_return PUB_SUB_RESPONSE::SUCCESS;
+    // Sent again through a request of its own: the topic's may take the next body meanwhile.
+    if (response.status == 401) {
+        LearnServiceClock(response);
+        co_return co_await PublishWithNewToken(std::string(request.Body()), kept.endpoint);
+    }
     OnPublishFailed(response, request.Body());
     co_return PUB_SUB_RESPONSE::LOCAL_RETRYABLE_FAILURE;
 }

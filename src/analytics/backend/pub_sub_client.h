@@ -14,7 +14,7 @@
 namespace engine {
 class WebRequest;
 struct WebResponse;
-}
+}  // namespace engine
 namespace pellwick::backend::connectivity {
 class OnlineCheckerService;
 }
@@ -133,6 +133,14 @@ private:
 
     engine::Task<bool> RunTokenLoop();
     engine::Task<data::AsyncResult> RetrieveToken();
+    /// Publishes the body in a request of its own; a refused token is renewed and the body sent
+    /// once more when `renewOnRefusal` says so.
+    engine::Task<PUB_SUB_RESPONSE> Publish(std::string json, std::string endpoint,
+                                           bool renewOnRefusal);
+    /// Keeps how far the service's clock, as its refusal dates it, is ahead of ours.
+    void LearnServiceClock(const engine::WebResponse& refusal);
+    /// Drops the token, waits for a new one and publishes the body with it, once.
+    engine::Task<PUB_SUB_RESPONSE> PublishWithNewToken(std::string json, std::string endpoint);
     /// Logs a publish that failed and forgets a token that the service refused.
     void OnPublishFailed(const engine::WebResponse& response, std::string_view json);
     /// The kept topic; throws std::out_of_range for a number no topic has.
@@ -152,6 +160,9 @@ private:
     bool _retrievingToken = false;
     std::optional<engine::Task<bool>> _tokenLoop;
     TokenMetaData _tokenMetaData;
+    /// Seconds the service's clock is ahead of ours, read from its refusal of a token and used
+    /// to date the next token's request only.
+    int64_t _renewalSkew = 0;
 };
 
 }  // namespace pellwick::analytics::zemalytics
