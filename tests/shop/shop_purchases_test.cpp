@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "engine/scene/scene_object.h"
+#include "engine/ui/widgets/button.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "inventory/inventory_fixture.h"
 #include "shop/ads/game/rewarded_ads.h"
 #include "shop/iap/iap_purchase_data.h"
 #include "shop/prices/purchase_price.h"
+#include "shop/shop_card.h"
 #include "shop/shop_events.h"
 #include "shop/shop_flow_fixture.h"
 #include "shop/shop_manager.h"
@@ -149,6 +151,35 @@ TEST_F(ShopPurchases, AGoldPricedDailyDealIsGrantedPaidMarkedAndSavedOnce) {
     shop->TryPurchaseFromBlackMarket(2, {});
     EXPECT_EQ(grants, 1);
     EXPECT_EQ(Held("currency_softcurrency"), row.FinalPrice());
+}
+
+// A daily deal's card reads its slot from the shop when it is refreshed: once the slot is bought
+// it shows its mark in place of the price and takes no more taps.
+TEST_F(ShopPurchases, ADailyDealCardTurnsBoughtWithItsSlotAndTakesNoMoreTaps) {
+    gameManager->RegisterManager(*shop);
+    engine::SceneObject& object = engine::SceneObject::Create("Card");
+    auto& button = object.AddComponent<engine::ui::Button>();
+    engine::SceneObject& goldPrice = engine::SceneObject::Create("Gold", &object.GetTransform());
+    engine::SceneObject& mark = engine::SceneObject::Create("Bought", &object.GetTransform());
+    auto& card = object.AddComponent<ShopCard>();
+    card._button = &button;
+    card._boughtObject = &mark;
+    card._priceHolders.resize(size_t(PurchasePrice::PriceType::GOLD) + 1);
+    card._priceHolders.back().holder = &goldPrice;
+    int taps = 0;
+    card.Init(Slot(2), [&](const BlackMarketOffer&, InventoryAnalyticsParams) { ++taps; }, "shop");
+    ASSERT_FALSE(card.IsBought());
+    EXPECT_TRUE(button.Interactable());
+    EXPECT_TRUE(goldPrice.ActiveSelf());
+
+    inventory->SetQuantity("currency_softcurrency", Slot(2).SerializedLootPoolItem().FinalPrice());
+    shop->TryPurchaseFromBlackMarket(2, {});
+    card.UpdateInfo();
+    EXPECT_TRUE(card.IsBought());
+    EXPECT_FALSE(button.Interactable());
+    EXPECT_TRUE(mark.ActiveSelf());
+    EXPECT_FALSE(goldPrice.ActiveSelf());
+    engine::Object::DestroyImmediate(&object);
 }
 
 TEST_F(ShopPurchases, MissingCurrencyOpensItsShortfallSpendsNothingAndTheRetryBuys) {
