@@ -12,13 +12,16 @@
 // after it and after a second race at the walk's end, with where it lies (the heap, the rest of
 // the anonymous memory, the mapped files). The race's and the leaderboard's frames are then
 // timed once more stage by stage (the game thread's gathering and comparing of views, then each
-// part of the drawing, waited for one at a time), which says where their time goes.
+// part of the drawing, waited for one at a time), which says where their time goes. The frame in
+// which the player finishes, which opens the race's leaderboard, is told apart: its time, the
+// game thread's share of it and its allocations. Each repetition is a new player's game in a
+// process of its own, as a player's is.
 //
 // Beside the race's measured frames, it counts the allocations of every frame of the race from its
 // start to the moment it finishes, since what allocates there is rare and a few seconds of
 // it prove little. With QUORVANE_BENCH_ALLOCATION_STACKS set, the bench also tells where the
 // allocations of the measured frames (and of the whole race) come from: each call stack that
-// allocated, with its count per frame. With
+// allocated, with its count per frame, and those of the finish frame from the finish on. With
 // QUORVANE_BENCH_KEPT_BLOCKS set, it follows every thread's heap blocks, of operator new and of
 // malloc, from the home page to the home page after the race, and prints the call stacks of the
 // blocks still held then: what the race left behind, beside the heap's own count. Its value, when
@@ -53,13 +56,14 @@
 #include <fstream>
 #include <functional>
 #include <new>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "../support/frame_name.h"
+#include "../support/run_apart.h"
 #include "../support/whole_game.h"
-#include "engine/time/clock.h"
-#include "later_start.h"
 #include "app/game_app.h"
 #include "driver/pointer.h"
 #include "driver/script.h"
@@ -69,8 +73,10 @@
 #include "engine/render/texture_atlas.h"
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
+#include "engine/time/clock.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_event.h"
+#include "later_start.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/ui_ids.h"
 
@@ -92,10 +98,24 @@ struct RaceTally {
 };
 thread_local RaceTally raceTally;
 
-/// Counts the race's allocations while a frame of the game runs.
+// The allocations of the frame of the game running now, whatever the bench counts besides.
+thread_local bool inGameFrame = false;
+thread_local uint64_t frameAllocations = 0;
+// From the player's finish to the end of that frame: the allocations' stacks are kept apart.
+thread_local bool inFinish = false;
+
+/// Counts the race's allocations, and the frame's own, while a frame of the game runs.
 struct GameFrameTally {
-    GameFrameTally() { raceTally.on = raceTally.armed; }
-    ~GameFrameTally() { raceTally.on = false; }
+    GameFrameTally() {
+        raceTally.on = raceTally.armed;
+        inGameFrame = true;
+        frameAllocations = 0;
+    }
+    ~GameFrameTally() {
+        raceTally.on = false;
+        inGameFrame = false;
+        inFinish = false;
+    }
 };
 
 void TallyRaceAllocation() {
@@ -121,6 +141,9 @@ constexpr size_t kStackRoom = size_t(1) << 18;
 // kept.
 constexpr size_t kStackProbes = 512;
 std::array<AllocationStack, kStackRoom> allocationStacks;
+// The stacks of the finish frame's allocations, from the player's finish on.
+constexpr size_t kFinishStackRoom = size_t(1) << 14;
+std::array<AllocationStack, kFinishStackRoom> finishStacks;
 std::atomic<bool> keepsStacks{false};
 thread_local bool inStackWalk = false;
 
@@ -139,15 +162,16 @@ TakenStack TakeStack() {
     return taken;
 }
 
-// The slot of a taken stack, counted once more; `skipped` frames are the bench's own.
-AllocationStack* CountStack(const TakenStack& taken, int skipped) {
+// The slot of a taken stack in `table`, counted once more; `skipped` frames are the bench's own.
+AllocationStack* CountStack(const TakenStack& taken, int skipped,
+                            std::span<AllocationStack> table = allocationStacks) {
     if (taken.depth == 0) return nullptr;
     const int kept = std::clamp(taken.depth - skipped, 0, kStackDepth);
     const auto first = taken.frames.begin() + skipped;
     uint64_t hash = 1469598103934665603ull;
     for (int i = 0; i < kept; ++i) hash = (hash ^ uint64_t(first[i])) * 1099511628211ull;
     for (size_t probe = 0; probe < kStackProbes; ++probe) {
-        AllocationStack& slot = allocationStacks[(hash + probe) % kStackRoom];
+        AllocationStack& slot = table[(hash + probe) % table.size()];
         if (slot.depth == 0) {
             slot.depth = std::max(kept, 1);
             std::copy_n(first, kept, slot.frames.begin());
@@ -162,7 +186,10 @@ AllocationStack* CountStack(const TakenStack& taken, int skipped) {
 }
 
 // The first two frames are this function and the allocator.
-AllocationStack* KeepStack() { return CountStack(TakeStack(), 2); }
+AllocationStack* KeepStack() {
+    return CountStack(TakeStack(), 2,
+                      inFinish ? std::span<AllocationStack>(finishStacks) : allocationStacks);
+}
 
 // The game thread's allocations followed until they are freed: what a stretch of the game made
 // and kept. A fixed table of blocks, so that following them allocates nothing.
@@ -178,7 +205,9 @@ std::atomic<bool> followsBlocks{false};
 bool followsFromStart = false;
 void* const kFreed = reinterpret_cast<void*>(uintptr_t(1));
 
-size_t BlockSlot(const void* block) { return (uintptr_t(block) >> 4) * 11400714819323198485ull >> 42; }
+size_t BlockSlot(const void* block) {
+    return (uintptr_t(block) >> 4) * 11400714819323198485ull >> 42;
+}
 
 // One thread at a time follows or lets go of a block.
 std::atomic_flag followedLock = ATOMIC_FLAG_INIT;
@@ -201,7 +230,8 @@ void Follow(void* block, size_t size) {
         ++unfollowedBlocks;
         return;
     }
-    for (size_t probe = 0, at = BlockSlot(block); probe < 64; ++probe, at = (at + 1) % kFollowedRoom) {
+    for (size_t probe = 0, at = BlockSlot(block); probe < 64;
+         ++probe, at = (at + 1) % kFollowedRoom) {
         FollowedBlock& slot = followed[at];
         if (slot.block != nullptr && slot.block != kFreed) continue;
         slot = {block, size, stack};
@@ -213,7 +243,8 @@ void Follow(void* block, size_t size) {
 
 void Unfollow(void* block) {
     const FollowedGuard guard;
-    for (size_t probe = 0, at = BlockSlot(block); probe < 64; ++probe, at = (at + 1) % kFollowedRoom) {
+    for (size_t probe = 0, at = BlockSlot(block); probe < 64;
+         ++probe, at = (at + 1) % kFollowedRoom) {
         FollowedBlock& slot = followed[at];
         if (slot.block == nullptr) return;
         if (slot.block != block) continue;
@@ -227,7 +258,8 @@ void Release(void* block) noexcept { std::free(block); }
 
 void* Allocate(std::size_t size) {
     if (raceTally.on) TallyRaceAllocation();
-    if (countsAllocations || raceTally.on) {
+    if (inGameFrame) ++frameAllocations;
+    if (countsAllocations || raceTally.on || inFinish) {
         ++allocationCount;
         if (keepsStacks) KeepStack();
     }
@@ -238,7 +270,8 @@ void* Allocate(std::size_t size) {
 
 void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
     if (raceTally.on) TallyRaceAllocation();
-    if (countsAllocations || raceTally.on) {
+    if (inGameFrame) ++frameAllocations;
+    if (countsAllocations || raceTally.on || inFinish) {
         ++allocationCount;
         if (keepsStacks) KeepStack();
     }
@@ -298,7 +331,9 @@ void Unfollowed(void* block) {
 }  // namespace
 
 void* malloc(size_t size) { return Followed(__libc_malloc(size), size); }
-void* calloc(size_t count, size_t size) { return Followed(__libc_calloc(count, size), count * size); }
+void* calloc(size_t count, size_t size) {
+    return Followed(__libc_calloc(count, size), count * size);
+}
 void* realloc(void* block, size_t size) {
     Unfollowed(block);
     return Followed(__libc_realloc(block, size), size);
@@ -342,13 +377,16 @@ std::string FrameName(void* pc) {
     return benchsupport::FrameName(pc);
 }
 
-/// Prints the stacks that allocated during `frames` frames, most first, and forgets them.
-void PrintAllocationStacks(const std::string& screen, int frames) {
+/// Prints the stacks of `table` that allocated during `frames` frames, most first, and forgets
+/// them.
+void PrintAllocationStacks(const std::string& screen, int frames,
+                           std::span<AllocationStack> table = allocationStacks) {
     std::vector<AllocationStack*> stacks;
-    for (AllocationStack& slot : allocationStacks)
+    for (AllocationStack& slot : table)
         if (slot.count > 0) stacks.push_back(&slot);
-    std::sort(stacks.begin(), stacks.end(),
-              [](const AllocationStack* a, const AllocationStack* b) { return a->count > b->count; });
+    std::sort(stacks.begin(), stacks.end(), [](const AllocationStack* a, const AllocationStack* b) {
+        return a->count > b->count;
+    });
     std::printf("\n== allocations on the %s, by call stack\n", screen.c_str());
     for (const AllocationStack* stack : stacks) {
         std::printf("-- %.2f a frame (%llu in all)\n", double(stack->count) / frames,
@@ -356,7 +394,7 @@ void PrintAllocationStacks(const std::string& screen, int frames) {
         for (int i = 0; i < stack->depth; ++i)
             std::printf("     %s\n", FrameName(stack->frames[size_t(i)]).c_str());
     }
-    std::fill(allocationStacks.begin(), allocationStacks.end(), AllocationStack{});
+    std::fill(table.begin(), table.end(), AllocationStack{});
 }
 
 /// Appends every stack still holding bytes to `path`, one a line: the stretch, the bytes, then
@@ -442,7 +480,7 @@ struct Stretch {
     double threadP99Ms = 0;
     double processorMs = 0;  // the whole process's processor time a frame, renderer's included
     double drawnShare = 0;
-    double drawnArea = 0;  // the share of the screen's pixels drawn again, over all its frames
+    double drawnArea = 0;   // the share of the screen's pixels drawn again, over all its frames
     double wholeShare = 0;  // the share of frames drawn whole
     double allocationsPerFrame = 0;
     double allocatingShare = 0;  // the share of frames that allocated at all
@@ -456,12 +494,21 @@ struct ScreenFigures : Stretch {
     // time-out, still runs, and draws if it changes the screen).
     Stretch still;
     std::string cameras;  // the paths of the cameras on, as the screen's frames were measured
-    std::string split;  // where the time of its frames goes, stage by stage
+    std::string split;    // where the time of its frames goes, stage by stage
     bool reached = false;
+};
+
+// One frame of the game as the bench stepped it.
+struct StepFigures {
+    double wallMs = 0;
+    double threadMs = 0;  // the game thread's processor time
+    uint64_t allocations = 0;
 };
 
 struct Walk {
     std::vector<ScreenFigures> screens;
+    // The frame in which the player crossed the line, which opens the race's leaderboard.
+    std::optional<StepFigures> finishFrame;
     double emptyP99Ms = 0;
     double laterStartMs = 0;      // from the launch to a home page whose "PLAY" a tap reaches
     double laterStartMainMs = 0;  // from the launch to the end of the loading steps
@@ -499,9 +546,16 @@ public:
     explicit Player(app::GameApp& game) : _game(game), _last(Clock::now()) {}
 
     void Step() {
-        const GameFrameTally tally;
-        Frame(_game, _last);
+        StepFigures figures;
+        {
+            const GameFrameTally tally;
+            figures.wallMs = Frame(_game, _last, &figures.threadMs);
+        }
+        figures.allocations = frameAllocations;
+        _lastStep = figures;
     }
+    /// The figures of the last frame that `Step` ran.
+    const StepFigures& LastStep() const { return _lastStep; }
     void Steps(int count) {
         for (int i = 0; i < count; ++i) Step();
     }
@@ -653,6 +707,7 @@ private:
 
     app::GameApp& _game;
     Clock::time_point _last;
+    StepFigures _lastStep;
 };
 
 bool Opened(UIIds id) { return UIFlowManager::IsOpened(id); }
@@ -686,8 +741,8 @@ std::string LargeGlTextures() {
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
         if (int64_t(width) * height < (int64_t(1) << 20)) continue;
-        large += (large.empty() ? "" : ", ") + std::to_string(name) + ": " +
-                 std::to_string(width) + "x" + std::to_string(height);
+        large += (large.empty() ? "" : ", ") + std::to_string(name) + ": " + std::to_string(width) +
+                 "x" + std::to_string(height);
     }
     glBindTexture(GL_TEXTURE_2D, GLuint(bound));
     return large.empty() ? "none" : large;
@@ -704,8 +759,8 @@ std::string LiveCameras() {
             paths += " (" + std::to_string(camera.targetWidth) + "x" +
                      std::to_string(camera.targetHeight) + ")";
     });
-    return (paths.empty() ? "none" : paths) + "; GL textures of a megapixel or more: " +
-           LargeGlTextures();
+    return (paths.empty() ? "none" : paths) +
+           "; GL textures of a megapixel or more: " + LargeGlTextures();
 }
 
 double HeapInUseMb() {
@@ -748,6 +803,8 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
         if (entry.text.find("race started:") != std::string::npos) started = true;
         if (entry.text.find("race finished:") != std::string::npos) {
             finished = true;
+            // What the finish opens is built from here to the end of the frame.
+            inFinish = true;
             // What the finish makes (the end of race, the leaderboard) is not the race's.
             if (raceTally.armed) {
                 raceTally.armed = raceTally.on = false;
@@ -775,10 +832,12 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
         return fail("the race did not start");
     }
     // The race is measured from its start on: the countdown before it builds the run.
-    if (!player.Until([&] {
-            peak();
-            return started;
-        }, 60)) {
+    if (!player.Until(
+            [&] {
+                peak();
+                return started;
+            },
+            60)) {
         engine::Log::RemoveSink(sink);
         return fail("the race did not start");
     }
@@ -786,10 +845,17 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     walk.screens.push_back(player.Measure("race", peak));
     if (followed && followsFromStart) PrintKeptBlocks("the start to the race", /*goOn=*/true);
     walk.screens.back().split = player.Split();
-    const bool ended = player.Until([&] {
-        peak();
-        return finished && Opened(UIIds::InGameLeaderboard);
-    }, 180);
+    // The race's measured frames end well before the finish; a race that ended among them tells
+    // no finish frame.
+    const bool finishedBefore = finished;
+    const bool ended = player.Until(
+        [&] {
+            peak();
+            if (finished && !finishedBefore && !walk.finishFrame)
+                walk.finishFrame = player.LastStep();
+            return finished && Opened(UIIds::InGameLeaderboard);
+        },
+        180);
     if (raceTally.armed) {
         raceTally.armed = false;
         raceTally.lastFrame = engine::Clock::FrameCount();
@@ -797,7 +863,10 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     walk.raceFrames = raceTally.lastFrame - raceTally.firstFrame;
     walk.raceAllocations = raceTally.allocations;
     walk.raceAllocatingFrames = raceTally.allocatingFrames;
-    if (keepsStacks) PrintAllocationStacks("race, from its start to its finish", int(walk.raceFrames));
+    if (keepsStacks)
+        PrintAllocationStacks("race, from its start to its finish", int(walk.raceFrames));
+    if (keepsStacks)
+        PrintAllocationStacks("finish frame, from the player's finish on", 1, finishStacks);
     engine::Log::RemoveSink(sink);
     if (!ended) return fail("no leaderboard after the race");
     walk.parts.emplace_back("race peak", peakParts);
@@ -812,11 +881,13 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     walk.screens.push_back(player.Measure("result"));
 
     // The result's popups, then the home page.
-    const bool home = player.Until([&] {
-        if (Opened(UIIds::MainPage) && player.Reachable("PLAY")) return true;
-        player.Tap("Continue");
-        return false;
-    }, 120);
+    const bool home = player.Until(
+        [&] {
+            if (Opened(UIIds::MainPage) && player.Reachable("PLAY")) return true;
+            player.Tap("Continue");
+            return false;
+        },
+        120);
     if (!home) return fail("the home page did not come back after the race");
     player.Steps(kSettleFrames * 2);
     walk.afterRaceMb = benchsupport::ResidentMb();
@@ -847,11 +918,13 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     if (!player.TapWhenReachable("START") ||
         !player.Until([] { return Opened(UIIds::InGameLeaderboard); }, 240))
         return fail("the second race did not end");
-    const bool homeAgain = player.Until([&] {
-        if (Opened(UIIds::MainPage) && player.Reachable("PLAY")) return true;
-        if (!player.Tap("Continue")) player.Tap("Tap to continue");
-        return false;
-    }, 120);
+    const bool homeAgain = player.Until(
+        [&] {
+            if (Opened(UIIds::MainPage) && player.Reachable("PLAY")) return true;
+            if (!player.Tap("Continue")) player.Tap("Tap to continue");
+            return false;
+        },
+        120);
     if (!homeAgain) return fail("the home page did not come back after the second race");
     player.Steps(kSettleFrames * 2);
     walk.afterSecondRaceMb = benchsupport::ResidentMb();
@@ -942,32 +1015,43 @@ void PrintTable(const Walk& walk) {
             std::printf("the %s's ms a frame, wall (process, game thread), stage by stage: %s\n",
                         screen.name.c_str(), screen.split.c_str());
     }
-    std::printf("the race from its start to its finish: %lld frames, %llu allocations (%.3f a "
-                "frame), %d frames allocating (%.1f%%)\n",
-                static_cast<long long>(walk.raceFrames),
-                static_cast<unsigned long long>(walk.raceAllocations),
-                walk.raceFrames > 0 ? double(walk.raceAllocations) / double(walk.raceFrames) : 0.0,
-                walk.raceAllocatingFrames,
-                walk.raceFrames > 0 ? 100.0 * walk.raceAllocatingFrames / double(walk.raceFrames)
-                                    : 0.0);
-    std::printf("empty frame p99 %.2f ms; later start %.0f ms to a home page that answers taps "
-                "(0: not reached), %.0f ms to the end of loading, %.0f ms of processor time, "
-                "%d frames (%.0f ms inside them)\n",
-                walk.emptyP99Ms, walk.laterStartMs, walk.laterStartMainMs, walk.laterStartCpuMs,
-                walk.laterStartFrames, walk.laterStartFramesMs);
+    std::printf(
+        "the race from its start to its finish: %lld frames, %llu allocations (%.3f a "
+        "frame), %d frames allocating (%.1f%%)\n",
+        static_cast<long long>(walk.raceFrames),
+        static_cast<unsigned long long>(walk.raceAllocations),
+        walk.raceFrames > 0 ? double(walk.raceAllocations) / double(walk.raceFrames) : 0.0,
+        walk.raceAllocatingFrames,
+        walk.raceFrames > 0 ? 100.0 * walk.raceAllocatingFrames / double(walk.raceFrames) : 0.0);
+    if (walk.finishFrame) {
+        std::printf(
+            "the frame of the player's finish: %.2f ms, %.2f ms of it on the game thread, "
+            "%llu allocations\n",
+            walk.finishFrame->wallMs, walk.finishFrame->threadMs,
+            static_cast<unsigned long long>(walk.finishFrame->allocations));
+    } else {
+        std::printf("the frame of the player's finish was not measured\n");
+    }
+    std::printf(
+        "empty frame p99 %.2f ms; later start %.0f ms to a home page that answers taps "
+        "(0: not reached), %.0f ms to the end of loading, %.0f ms of processor time, "
+        "%d frames (%.0f ms inside them)\n",
+        walk.emptyP99Ms, walk.laterStartMs, walk.laterStartMainMs, walk.laterStartCpuMs,
+        walk.laterStartFrames, walk.laterStartFramesMs);
     for (size_t at = 0; at < walk.laterStarts.size(); ++at) {
         const benchsupport::LaterStart& start = walk.laterStarts[at];
-        std::printf("later start %zu: %.0f ms to a home page that answers taps, %.0f to the end of "
-                    "loading, %.0f booting before the first frame, %.0f ms of processor time, %d "
-                    "frames (%.0f ms inside them); its costliest frames, wall ms (game thread): "
-                    "%s\n",
-                    at + 1, start.playMs, start.mainMs, start.bootMs, start.cpuMs, start.frames,
-                    start.framesMs, start.largest.c_str());
+        std::printf(
+            "later start %zu: %.0f ms to a home page that answers taps, %.0f to the end of "
+            "loading, %.0f booting before the first frame, %.0f ms of processor time, %d "
+            "frames (%.0f ms inside them); its costliest frames, wall ms (game thread): "
+            "%s\n",
+            at + 1, start.playMs, start.mainMs, start.bootMs, start.cpuMs, start.frames,
+            start.framesMs, start.largest.c_str());
     }
-    std::printf("resident MB: title %.0f, home %.0f, race peak %.0f, home after the race %.0f, "
-                "after a second race %.0f\n",
-                walk.titleMb, walk.homeMb, walk.racePeakMb, walk.afterRaceMb,
-                walk.afterSecondRaceMb);
+    std::printf(
+        "resident MB: title %.0f, home %.0f, race peak %.0f, home after the race %.0f, "
+        "after a second race %.0f\n",
+        walk.titleMb, walk.homeMb, walk.racePeakMb, walk.afterRaceMb, walk.afterSecondRaceMb);
     std::printf("heap in use MB: home %.0f, home after the race %.0f, after a second race %.0f\n",
                 walk.homeHeapMb, walk.afterRaceHeapMb, walk.afterSecondRaceHeapMb);
     for (size_t at = 0; at < walk.parts.size(); ++at) {
@@ -975,9 +1059,10 @@ void PrintTable(const Walk& walk) {
         std::vector<std::pair<double, std::string>> files;
         for (const auto& [file, mb] : parts.byFile) files.emplace_back(mb, file);
         std::sort(files.rbegin(), files.rend());
-        std::printf("resident MB at the %s: anonymous %.0f (the heap holds %.0f in use), files %.0f"
-                    " (",
-                    moment.c_str(), parts.anonymousMb, parts.heapInUseMb, parts.filesMb);
+        std::printf(
+            "resident MB at the %s: anonymous %.0f (the heap holds %.0f in use), files %.0f"
+            " (",
+            moment.c_str(), parts.anonymousMb, parts.heapInUseMb, parts.filesMb);
         for (size_t i = 0; i < files.size() && (i < 4 || files[i].first >= 1); ++i)
             std::printf("%s%s %.0f", i ? ", " : "", files[i].second.c_str(), files[i].first);
         std::printf("); atlas %s; cameras on: %s\n",
@@ -998,6 +1083,48 @@ std::string CounterName(std::string screen, const char* what) {
     return screen + "_" + what;
 }
 
+// The walk's figures by name, as the bench reports them.
+std::vector<std::pair<std::string, double>> Counters(const Walk& walk) {
+    std::vector<std::pair<std::string, double>> counters;
+    const auto add = [&](std::string name, double value) {
+        counters.emplace_back(std::move(name), value);
+    };
+    for (const ScreenFigures& screen : walk.screens) {
+        add(CounterName(screen.name, "p99_ms"), screen.p99Ms);
+        add(CounterName(screen.name, "process_ms"), screen.processorMs);
+        add(CounterName(screen.name, "drawn_share"), screen.drawnShare);
+        add(CounterName(screen.name, "drawn_area"), screen.drawnArea);
+        add(CounterName(screen.name, "whole_share"), screen.wholeShare);
+        add(CounterName(screen.name, "allocs_per_frame"), screen.allocationsPerFrame);
+        add(CounterName(screen.name, "allocating_share"), screen.allocatingShare);
+        add(CounterName(screen.name, "still_p99_ms"), screen.still.p99Ms);
+        add(CounterName(screen.name, "still_drawn_share"), screen.still.drawnShare);
+        add(CounterName(screen.name, "still_allocs_per_frame"), screen.still.allocationsPerFrame);
+    }
+    if (walk.finishFrame) {
+        add("finish_frame_ms", walk.finishFrame->wallMs);
+        add("finish_frame_thread_ms", walk.finishFrame->threadMs);
+        add("finish_frame_allocations", double(walk.finishFrame->allocations));
+    }
+    add("race_whole_frames", double(walk.raceFrames));
+    add("race_whole_allocations", double(walk.raceAllocations));
+    add("race_whole_allocating_frames", walk.raceAllocatingFrames);
+    add("empty_frame_p99_ms", walk.emptyP99Ms);
+    add("later_start_ms", walk.laterStartMs);
+    add("later_start_main_ms", walk.laterStartMainMs);
+    add("later_start_cpu_ms", walk.laterStartCpuMs);
+    add("later_start_frames", walk.laterStartFrames);
+    add("title_mb", walk.titleMb);
+    add("home_mb", walk.homeMb);
+    add("race_peak_mb", walk.racePeakMb);
+    add("after_race_mb", walk.afterRaceMb);
+    add("home_heap_mb", walk.homeHeapMb);
+    add("after_race_heap_mb", walk.afterRaceHeapMb);
+    add("after_second_race_mb", walk.afterSecondRaceMb);
+    add("after_second_race_heap_mb", walk.afterSecondRaceHeapMb);
+    return counters;
+}
+
 void WholeGameRoad(benchmark::State& state) {
     if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (std::getenv("QUORVANE_BENCH_ALLOCATION_STACKS")) {
@@ -1015,44 +1142,21 @@ void WholeGameRoad(benchmark::State& state) {
     }
     const fs::path root =
         fs::temp_directory_path() / ("quorvane-road-" + std::to_string(::getpid()));
-    Walk walk;
+    benchsupport::ApartResult result;
     for (auto _ : state) {
         benchsupport::UseFreshUserFolders(root);
-        walk = RunOnce(root / "saves");
+        // Each repetition is a new player's game in a process of its own, as a player's is.
+        result = benchsupport::RunApart([&] {
+            const Walk walk = RunOnce(root / "saves");
+            PrintTable(walk);
+            return benchsupport::ApartResult{walk.failure, Counters(walk)};
+        });
     }
     fs::remove_all(root);
-    PrintTable(walk);
-    if (!walk.failure.empty()) state.SkipWithError(walk.failure.c_str());
-    for (const ScreenFigures& screen : walk.screens) {
-        state.counters[CounterName(screen.name, "p99_ms")] = screen.p99Ms;
-        state.counters[CounterName(screen.name, "process_ms")] = screen.processorMs;
-        state.counters[CounterName(screen.name, "drawn_share")] = screen.drawnShare;
-        state.counters[CounterName(screen.name, "drawn_area")] = screen.drawnArea;
-        state.counters[CounterName(screen.name, "whole_share")] = screen.wholeShare;
-        state.counters[CounterName(screen.name, "allocs_per_frame")] = screen.allocationsPerFrame;
-        state.counters[CounterName(screen.name, "allocating_share")] = screen.allocatingShare;
-        state.counters[CounterName(screen.name, "still_p99_ms")] = screen.still.p99Ms;
-        state.counters[CounterName(screen.name, "still_drawn_share")] = screen.still.drawnShare;
-        state.counters[CounterName(screen.name, "still_allocs_per_frame")] =
-            screen.still.allocationsPerFrame;
-    }
-    state.counters["race_whole_frames"] = double(walk.raceFrames);
-    state.counters["race_whole_allocations"] = double(walk.raceAllocations);
-    state.counters["race_whole_allocating_frames"] = walk.raceAllocatingFrames;
-    state.counters["empty_frame_p99_ms"] = walk.emptyP99Ms;
-    state.counters["later_start_ms"] = walk.laterStartMs;
-    state.counters["later_start_main_ms"] = walk.laterStartMainMs;
-    state.counters["later_start_cpu_ms"] = walk.laterStartCpuMs;
-    state.counters["later_start_frames"] = walk.laterStartFrames;
-    state.counters["title_mb"] = walk.titleMb;
-    state.counters["home_mb"] = walk.homeMb;
-    state.counters["race_peak_mb"] = walk.racePeakMb;
-    state.counters["after_race_mb"] = walk.afterRaceMb;
-    state.counters["home_heap_mb"] = walk.homeHeapMb;
-    state.counters["after_race_heap_mb"] = walk.afterRaceHeapMb;
-    state.counters["after_second_race_mb"] = walk.afterSecondRaceMb;
-    state.counters["after_second_race_heap_mb"] = walk.afterSecondRaceHeapMb;
+    if (!result.failure.empty()) state.SkipWithError(result.failure.c_str());
+    for (const auto& [name, value] : result.counters) state.counters[name] = value;
 }
+
 BENCHMARK(WholeGameRoad)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
