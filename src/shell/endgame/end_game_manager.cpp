@@ -10,6 +10,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/running_manager.h"
+#include "engine/assets/resources.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
@@ -53,6 +54,7 @@
 #include "shop/ads/service/ads_service.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_flow_manager.h"
+#include "ui/flow/ui_flow_pool.h"
 #include "ui/service/haptics/haptic_feedback_service.h"
 
 namespace game {
@@ -106,8 +108,7 @@ void EndGameManager::Awake() {
     add(State::Open, UIIds::InGameLeaderboard, &EndGameManager::OnOpenInGameLeaderboard);
     add(State::Open, UIIds::ProgressionPopUp, &EndGameManager::OnOpenProgressionPopUp);
     add(State::Open, UIIds::EventProgressionPopup, &EndGameManager::OnOpenEventProgressionPopUp);
-    add(State::Close, UIIds::EventProgressionPopup,
-        &EndGameManager::OnCloseEventProgressionPopUp);
+    add(State::Close, UIIds::EventProgressionPopup, &EndGameManager::OnCloseEventProgressionPopUp);
     add(State::Open, UIIds::RewardPage, &EndGameManager::OnOpenRewardPage);
     add(State::Close, UIIds::InGameLeaderboard, &EndGameManager::OnCloseInGameLeaderboard);
     add(State::Close, UIIds::InGamePowerGrindEndPopup, &EndGameManager::OnCloseInGameLeaderboard);
@@ -120,8 +121,10 @@ void EndGameManager::Awake() {
 void EndGameManager::OnDestroy() {
     platform::LowMemory::RemoveListener(_lowMemoryToken);
     _lowMemoryToken = 0;
-    if (RaceManager* races = _raceManager.Get())
+    if (RaceManager* races = _raceManager.Get()) {
         races->OnCharacterRaceFinished.Remove(this, &EndGameManager::OnPlayerFinished);
+        races->OnRaceLoaded.Remove(this, &EndGameManager::PrepareLeaderboard);
+    }
     if (UIFlowManager::ConfigsSet()) {
         const auto remove = [this](State state, UIIds id,
                                    void (EndGameManager::*method)(const Payload&)) {
@@ -152,8 +155,10 @@ void EndGameManager::OnDestroy() {
 
 void EndGameManager::OnStart() {
     // The race manager tells of the player's finish; it starts before the end of race.
-    if (RaceManager* races = Races())
+    if (RaceManager* races = Races()) {
         races->OnCharacterRaceFinished.Add(this, &EndGameManager::OnPlayerFinished);
+        races->OnRaceLoaded.Add(this, &EndGameManager::PrepareLeaderboard);
+    }
     SetIsStarted(true);
 }
 
@@ -167,6 +172,12 @@ RaceManager* EndGameManager::Races() const {
 
 void EndGameManager::OnPlayerFinished(Character&) {
     if (RaceManager* races = Races()) SetEndGame(races->charactersInOrder);
+}
+
+void EndGameManager::PrepareLeaderboard(RaceBehavior&) {
+    auto* pool = engine::Resources::Load<uiflow::UIFlowPool>("UIFlow/UIFlowPool");
+    if (!pool || !UIFlowManager::ConfigsSet()) return;
+    _preparingLeaderboard = pool->AsyncLoadStartupConfigs({UIIds::InGameLeaderboard});
 }
 
 // ---- Settlement ----
@@ -303,7 +314,8 @@ void EndGameManager::SettleEventRace() {
     if (LeaderboardRewardManager::TryGetLeaderboardWheel(tableId, wheelId, -1)) return;
     const LeaderboardReward* table = nullptr;
     if (!LeaderboardRewardManager::TryGetLeaderboardById(tableId, table) || !table) return;
-    if (const LeaderboardRewardElement* element = table->GetRewardFromPosition(_playerPosition, true))
+    if (const LeaderboardRewardElement* element =
+            table->GetRewardFromPosition(_playerPosition, true))
         _nextEventGaugeValue += element->resourceQuantity;
 }
 
@@ -484,8 +496,9 @@ void EndGameManager::SetPlayerActive(bool active) {
 
 void EndGameManager::UpdatePlayer() {
     // A wheel event's result is the wheel, which the champ would hide.
-    const bool wheelEvent = !_isMainLeague && _currentGameEvent &&
-                            _currentGameEvent->ProgressType() == events::GameEventProgressType::Random;
+    const bool wheelEvent =
+        !_isMainLeague && _currentGameEvent &&
+        _currentGameEvent->ProgressType() == events::GameEventProgressType::Random;
     if (wheelEvent || EndOfRaceSteps::TryRoute(EndOfRaceSteps::Point::HidesChamp, _endOfRace)) {
         SetPlayerActive(false);
         return;
@@ -585,7 +598,8 @@ void EndGameManager::OnOpenEventProgressionPopUp(const Payload& payload) {
     // Opened without a race's result, the popup is the fortune wheel alone.
     const auto* param = payload.TryAs<EndGameOpenParam>();
     if (!param || !param->currentGameEvent) return;
-    if (!UIFlowManager::IsOpened(UIIds::EndGameView)) UIFlowManager::OpenElement(UIIds::EndGameView);
+    if (!UIFlowManager::IsOpened(UIIds::EndGameView))
+        UIFlowManager::OpenElement(UIIds::EndGameView);
     OnPopupOpen();
     UpdatePlayer();
 }
@@ -834,7 +848,8 @@ void EndGameManager::OpenRewardMenu() {
 void EndGameManager::AddEventScreenToReopen() {
     if (_currentGameEvent && !_currentGameEvent->IsCompleted() &&
         _currentGameEvent->CanAccessEventLobby()) {
-        RewardManager::AddUIConfigToReopen(UIIds::LobbyPageEvents, Payload::Of(LobbyOpenType::EVENT));
+        RewardManager::AddUIConfigToReopen(UIIds::LobbyPageEvents,
+                                           Payload::Of(LobbyOpenType::EVENT));
         return;
     }
     RewardManager::AddUIConfigToReopen(UIIds::EventsPage);

@@ -8,6 +8,7 @@
 #include "core/events/event_bus.h"
 #include "core/managers/manager.h"
 #include "engine/async/routine.h"
+#include "engine/async/task.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "inventory/inventory_events.h"
@@ -24,6 +25,7 @@ namespace game {
 
 class Character;
 class CharacterAnimator;
+class RaceBehavior;
 class RaceManager;
 class Currency;
 class EndlessCycleManager;
@@ -182,6 +184,9 @@ private:
 
     /// The race manager's notice that the player's champ is through the line.
     void OnPlayerFinished(Character& player);
+    /// Makes the race's leaderboard, hidden, as the race is set up: the frame of the player's
+    /// finish then only fills and shows it.
+    void PrepareLeaderboard(RaceBehavior& race);
     RaceManager* Races() const;
 
     void OnOpenInGameLeaderboard(const uiflow::Payload& payload);
@@ -238,6 +243,7 @@ private:
     bool _lowMemoryWarningReceived = false;
     /// The registration of `OnLowMemory` with the platform's notice, from `Awake` to `OnDestroy`.
     uint64_t _lowMemoryToken = 0;
+    engine::Task<void> _preparingLeaderboard;
     std::vector<ResourcePtr> _grantedRewards;
     InventoryAnalyticsParams _grantParams;
     RewardsVisibilityParams _grantVisibility;
