@@ -1,5 +1,6 @@
 // The whole game as a player walks it, at 540 x 960 in software GL (SDL's offscreen driver):
-// a later start to a home page that answers taps, then, by real taps, the home page, the lobby,
+// a first start (a new player on a device of its own) and a later start to a home page that
+// answers taps, each in a process of its own, then, by real taps, the home page, the lobby,
 // a race, its leaderboard, the result, the gadget collection, the trophy road and the shop. For
 // each screen, once it has settled: the 99th percentile of its frames (and of the game thread's
 // share of them) beside the frame that the same renderer only clears, the processor time of the
@@ -517,6 +518,9 @@ struct Walk {
     double laterStartFramesMs = 0;
     std::string laterStartCover;  // what stood over its home page when "PLAY" was not reached
     std::vector<benchsupport::LaterStart> laterStarts;  // each made, the first above
+    // A new player's first start, in a process and user folders of its own, measured as the
+    // later start is.
+    benchsupport::LaterStart firstStart;
     double titleMb = 0;
     double homeMb = 0;
     double racePeakMb = 0;
@@ -939,6 +943,43 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     }
 }
 
+/// A new player's first start on another device, timed as a later start is: fresh saves and
+/// shared secrets of its own beside `saves`, the same server. With QUORVANE_BENCH_FIRST_START_LOG
+/// naming a file, its timeline goes there as the later start's goes to its own.
+benchsupport::LaterStart MeasureFirstStart(const fs::path& saves, const std::string& serverUrl) {
+    const fs::path root = saves.parent_path() / "first-start";
+    fs::remove_all(root);
+    fs::create_directories(root / "config");
+    fs::create_directories(root / "data");
+    const auto kept = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const std::pair<const char*, std::optional<std::string>> set[] = {
+        {"XDG_CONFIG_HOME", (root / "config").string()},
+        {"XDG_DATA_HOME", (root / "data").string()},
+        {"QUORVANE_BENCH_LATER_START_LOG", kept("QUORVANE_BENCH_FIRST_START_LOG")}};
+    std::vector<std::pair<const char*, std::optional<std::string>>> before;
+    for (const auto& [name, value] : set) {
+        before.emplace_back(name, kept(name));
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    benchsupport::LaterStart start = benchsupport::MeasureLaterStart(root / "saves", serverUrl);
+    for (const auto& [name, value] : before) {
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    fs::remove_all(root);
+    return start;
+}
+
 Walk RunOnce(const fs::path& saves) {
     Walk walk;
     const auto server = benchsupport::StartOwnServer(saves / "server");
@@ -963,6 +1004,7 @@ Walk RunOnce(const fs::path& saves) {
         }
         game.Quit();
     }
+    walk.firstStart = MeasureFirstStart(saves, server->Address());
     // A later start of the same player, in a process of its own as a player's is. With
     // QUORVANE_BENCH_LATER_STARTS set to a count, that many are made one after another on the same
     // saves, each told, and the first gives the table's figures.
@@ -1038,6 +1080,17 @@ void PrintTable(const Walk& walk) {
         "%d frames (%.0f ms inside them)\n",
         walk.emptyP99Ms, walk.laterStartMs, walk.laterStartMainMs, walk.laterStartCpuMs,
         walk.laterStartFrames, walk.laterStartFramesMs);
+    if (const benchsupport::LaterStart& first = walk.firstStart; first.failure.empty()) {
+        std::printf(
+            "first start: %.0f ms to a home page that answers taps (0: not reached), %.0f "
+            "to the end of loading, %.0f booting before the first frame, %.0f ms of "
+            "processor time, %d frames (%.0f ms inside them); its costliest frames, wall "
+            "ms (game thread): %s%s%s\n",
+            first.playMs, first.mainMs, first.bootMs, first.cpuMs, first.frames, first.framesMs,
+            first.largest.c_str(), first.cover.empty() ? "" : "; over it: ", first.cover.c_str());
+    } else {
+        std::printf("first start not measured: %s\n", first.failure.c_str());
+    }
     for (size_t at = 0; at < walk.laterStarts.size(); ++at) {
         const benchsupport::LaterStart& start = walk.laterStarts[at];
         std::printf(
@@ -1110,6 +1163,8 @@ std::vector<std::pair<std::string, double>> Counters(const Walk& walk) {
     add("race_whole_allocations", double(walk.raceAllocations));
     add("race_whole_allocating_frames", walk.raceAllocatingFrames);
     add("empty_frame_p99_ms", walk.emptyP99Ms);
+    add("first_start_ms", walk.firstStart.playMs);
+    add("first_start_main_ms", walk.firstStart.mainMs);
     add("later_start_ms", walk.laterStartMs);
     add("later_start_main_ms", walk.laterStartMainMs);
     add("later_start_cpu_ms", walk.laterStartCpuMs);
