@@ -21,6 +21,7 @@
 #include "data/inventory/player_inventory_settings.h"
 #include "data/inventory/shop_catalogue.h"
 #include "engine/app/loop.h"
+#include "engine/async/workers.h"
 #include "engine/storage/data_folder.h"
 #include "engine/web/web_routing.h"
 #include "localserver/server.h"
@@ -107,7 +108,9 @@ void PlainMapIncrement(benchmark::State& state) {
 }
 BENCHMARK(PlainMapIncrement);
 
-/// The local server in a folder of its own, with the device's player logged in.
+/// The local server in a folder of its own, with the device's player logged in. All of it goes
+/// with the run, so that each run starts as the first did, whatever ran before it: the login of
+/// another benchmark of the program lets the routing and the player's session go as it ends.
 struct ServerRun {
     ServerRun() {
         path = benchsupport::FreshBenchFolder();
@@ -120,14 +123,18 @@ struct ServerRun {
         // The login keeps the player's identity in the device-local store.
         local = &engine::New<DataCacheLocal>();
         (void)local->AsyncInit().Result();
-        auto& login = engine::New<pellwick::backend::login::ZemLogin>();
-        login.UseDataCacheLocal(local);
-        const auto started = login.AsyncInit();
+        login = &engine::New<pellwick::backend::login::ZemLogin>();
+        login->UseDataCacheLocal(local);
+        const auto started = login->AsyncInit();
         benchsupport::Pump(started);
-        loggedIn = login.IsAuthenticated();
+        loggedIn = login->IsAuthenticated();
     }
     ~ServerRun() {
+        while (engine::Workers::InFlight() > 0) engine::Loop::Step(1.0 / 60.0);
+        engine::Object::DestroyImmediate(login);
         local->ResetService();
+        engine::Object::DestroyImmediate(local);
+        engine::Loop::Step(0);
         engine::WebRouting::Reset();
         server.reset();
         engine::DataFolder::Close();
@@ -136,13 +143,13 @@ struct ServerRun {
     fs::path path;
     std::unique_ptr<localserver::Server> server;
     DataCacheLocal* local = nullptr;
+    pellwick::backend::login::ZemLogin* login = nullptr;
     bool loggedIn = false;
 };
 
 // 300 changed resources sent to the local server in one PATCH, which stores them durably.
 void InventoryPatchOfChangedResources(benchmark::State& state) {
-    // One server for every run of the benchmark: the client keeps the secrets it first read.
-    static ServerRun run;
+    ServerRun run;
     if (!run.loggedIn) {
         state.SkipWithError("the player could not log in");
         return;
@@ -159,6 +166,7 @@ void InventoryPatchOfChangedResources(benchmark::State& state) {
         benchsupport::Pump(sent);
         if (!sent.Result()) state.SkipWithError("the server refused the inventory");
     }
+    engine::Object::DestroyImmediate(&client);
 }
 BENCHMARK(InventoryPatchOfChangedResources)->Unit(benchmark::kMillisecond)->UseRealTime();
 
