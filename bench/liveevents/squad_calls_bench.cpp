@@ -32,12 +32,12 @@ constexpr int kMembers = 4;
 constexpr int kClientThreads = 16;
 constexpr auto kRunTime = std::chrono::seconds(3);
 
-/// One player's connection to the game server.
+/// One player's connection to the game server. The server closes a connection left idle (the
+/// other benchmarks of the program run between this one's repetitions): a call that finds it
+/// closed connects again and is sent once more.
 class Player {
 public:
-    explicit Player(uint16_t port) : _stream(_context) {
-        _stream.connect(tcp::endpoint(asio::ip::address_v4::loopback(), port));
-    }
+    explicit Player(uint16_t port) : _port(port), _stream(_context) { Connect(); }
     json Send(const std::string& target, const std::string& body, const std::string& auth) {
         http::request<http::string_body> request{http::verb::post, target, 11};
         request.set(http::field::host, "quorvane.localhost");
@@ -45,16 +45,18 @@ public:
         request.set(http::field::content_type, "application/json");
         request.body() = body;
         request.prepare_payload();
-        http::write(_stream, request);
-        beast::flat_buffer buffer;
         http::response<http::string_body> response;
-        http::read(_stream, buffer, response);
+        if (!Exchange(request, response)) {
+            Connect();
+            response = {};
+            if (!Exchange(request, response)) return json();
+        }
         return json::parse(response.body(), nullptr, false);
     }
     void SignIn(const std::string& customId) {
-        const json answer = Send("/v2/account/authenticate/custom?create=true",
-                                 json{{"id", customId}}.dump(),
-                                 "Basic " + engine::Base64Encode("quorvane-local-client:"));
+        const json answer =
+            Send("/v2/account/authenticate/custom?create=true", json{{"id", customId}}.dump(),
+                 "Basic " + engine::Base64Encode("quorvane-local-client:"));
         token = answer.value("token", "");
         id = answer.value("user_id", "");
     }
@@ -66,6 +68,23 @@ public:
     std::string id;
 
 private:
+    void Connect() {
+        beast::error_code ignored;
+        _stream.socket().close(ignored);
+        _stream.connect(tcp::endpoint(asio::ip::address_v4::loopback(), _port));
+    }
+    // False when the connection was found closed; the answer is then not read.
+    bool Exchange(http::request<http::string_body>& request,
+                  http::response<http::string_body>& response) {
+        beast::error_code error;
+        http::write(_stream, request, error);
+        if (error) return false;
+        beast::flat_buffer buffer;
+        http::read(_stream, buffer, response, error);
+        return !error;
+    }
+
+    uint16_t _port;
     asio::io_context _context;
     beast::tcp_stream _stream;
 };
@@ -135,7 +154,8 @@ void Load(benchmark::State& state, const std::string& call, PayloadOf payloadOf)
                         latencies[size_t(t)].push_back(
                             std::chrono::duration<double, std::milli>(Clock::now() - start)
                                 .count());
-                        if (!answer.is_object() || answer.value("status", 1) != 0) ++failures[size_t(t)];
+                        if (!answer.is_object() || answer.value("status", 1) != 0)
+                            ++failures[size_t(t)];
                         if (Clock::now() >= end) break;
                     }
                 }
@@ -149,7 +169,9 @@ void Load(benchmark::State& state, const std::string& call, PayloadOf payloadOf)
             failed += failures[size_t(t)];
         }
         std::sort(all.begin(), all.end());
-        const auto at = [&](double q) { return all.empty() ? 0 : all[size_t(q * (all.size() - 1))]; };
+        const auto at = [&](double q) {
+            return all.empty() ? 0 : all[size_t(q * (all.size() - 1))];
+        };
         state.counters["calls"] = double(all.size());
         state.counters["p50_ms"] = at(0.5);
         state.counters["p99_ms"] = at(0.99);
