@@ -504,6 +504,9 @@ struct StepFigures {
     double wallMs = 0;
     double threadMs = 0;  // the game thread's processor time
     uint64_t allocations = 0;
+    // Its span on the steady clock (the system's monotonic clock), to find it in a profile.
+    int64_t beganNs = 0;
+    int64_t endedNs = 0;
 };
 
 struct Walk {
@@ -551,10 +554,12 @@ public:
 
     void Step() {
         StepFigures figures;
+        figures.beganNs = Clock::now().time_since_epoch().count();
         {
             const GameFrameTally tally;
             figures.wallMs = Frame(_game, _last, &figures.threadMs);
         }
+        figures.endedNs = Clock::now().time_since_epoch().count();
         figures.allocations = frameAllocations;
         _lastStep = figures;
     }
@@ -943,39 +948,39 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     }
 }
 
-/// A new player's first start on another device, timed as a later start is: fresh saves and
-/// shared secrets of its own beside `saves`, the same server. With QUORVANE_BENCH_FIRST_START_LOG
-/// naming a file, its timeline goes there as the later start's goes to its own.
+/// A new player's first start on another device of the same machine, timed as a later start
+/// is: fresh saves and a device of its own (a configuration folder without the device's id)
+/// beside `saves`, the same server and the secrets the machine shares with it. With
+/// QUORVANE_BENCH_FIRST_START_LOG naming a file, its timeline goes there as the later start's
+/// goes to its own.
 benchsupport::LaterStart MeasureFirstStart(const fs::path& saves, const std::string& serverUrl) {
     const fs::path root = saves.parent_path() / "first-start";
     fs::remove_all(root);
-    fs::create_directories(root / "config");
-    fs::create_directories(root / "data");
-    const auto kept = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value ? std::optional<std::string>(value) : std::nullopt;
+    fs::create_directories(root / "saves");
+    fs::create_directories(root / "config" / "quorvane");
+    const auto value = [](const char* name) {
+        const char* set = std::getenv(name);
+        return set ? std::optional<std::string>(set) : std::nullopt;
     };
-    const std::pair<const char*, std::optional<std::string>> set[] = {
-        {"XDG_CONFIG_HOME", (root / "config").string()},
-        {"XDG_DATA_HOME", (root / "data").string()},
-        {"QUORVANE_BENCH_LATER_START_LOG", kept("QUORVANE_BENCH_FIRST_START_LOG")}};
-    std::vector<std::pair<const char*, std::optional<std::string>>> before;
-    for (const auto& [name, value] : set) {
-        before.emplace_back(name, kept(name));
-        if (value) {
-            ::setenv(name, value->c_str(), 1);
+    const auto restore = [](const char* name, const std::optional<std::string>& was) {
+        if (was) {
+            ::setenv(name, was->c_str(), 1);
         } else {
             ::unsetenv(name);
         }
+    };
+    const std::optional<std::string> config = value("XDG_CONFIG_HOME");
+    const std::optional<std::string> laterLog = value("QUORVANE_BENCH_LATER_START_LOG");
+    if (config) {
+        std::error_code ignored;
+        fs::copy_file(fs::path(*config) / "quorvane" / "secrets.json",
+                      root / "config" / "quorvane" / "secrets.json", ignored);
     }
+    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    restore("QUORVANE_BENCH_LATER_START_LOG", value("QUORVANE_BENCH_FIRST_START_LOG"));
     benchsupport::LaterStart start = benchsupport::MeasureLaterStart(root / "saves", serverUrl);
-    for (const auto& [name, value] : before) {
-        if (value) {
-            ::setenv(name, value->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
+    restore("XDG_CONFIG_HOME", config);
+    restore("QUORVANE_BENCH_LATER_START_LOG", laterLog);
     fs::remove_all(root);
     return start;
 }
@@ -1068,9 +1073,11 @@ void PrintTable(const Walk& walk) {
     if (walk.finishFrame) {
         std::printf(
             "the frame of the player's finish: %.2f ms, %.2f ms of it on the game thread, "
-            "%llu allocations\n",
+            "%llu allocations (from %lld ns to %lld ns of the monotonic clock)\n",
             walk.finishFrame->wallMs, walk.finishFrame->threadMs,
-            static_cast<unsigned long long>(walk.finishFrame->allocations));
+            static_cast<unsigned long long>(walk.finishFrame->allocations),
+            static_cast<long long>(walk.finishFrame->beganNs),
+            static_cast<long long>(walk.finishFrame->endedNs));
     } else {
         std::printf("the frame of the player's finish was not measured\n");
     }
