@@ -44,11 +44,18 @@ int64_t NumberOf(const GameJson& payload, const char* key, int64_t fallback) {
 namespace {
 
 // The public fields of a profile that a player may change, and the longest text each may hold.
-constexpr std::string_view kProfileTexts[] = {"userName", "champName",      "icon",
-                                              "skinId",   "favoriteGadget", "favoriteMoji"};
+// The public fields of a profile that a player may change: names, which meet the name rule; the
+// coach icon, one of the COACH_ICON table the server serves; the ids of the game's items; and
+// counts, from 0 to 2^31-1.
+constexpr std::string_view kProfileNames[] = {"userName", "champName"};
+constexpr std::string_view kProfileItemIds[] = {"skinId", "favoriteGadget", "favoriteMoji"};
 constexpr std::string_view kProfileNumbers[] = {"trophies", "power", "ownedShapes", "ownedGadgets",
                                                 "ownedMojis"};
 constexpr size_t kLongestProfileText = 64;
+// What the game generates as a default name: this word and four digits. Only it may skip the
+// name rule.
+constexpr std::string_view kGeneratedNameWord = "Coach";
+constexpr size_t kGeneratedNameDigits = 4;
 constexpr size_t kMostAbilities = 64;
 constexpr size_t kShortestName = 3;
 constexpr size_t kLongestName = 16;
@@ -101,25 +108,37 @@ void CheckName(const std::string& name) {
         if (isSeparator(c)) allowed = !edge && !(c == U' ' && codePoints[i - 1] == U' ');
         if (!allowed) throw CallRefusal(kInvalidArgument, "NAME_CHARACTERS");
     }
+    // Compared in the compatibility form and by the look of the letters: "ＡＤＭＩＮ" and "аdmin"
+    // with a Cyrillic "а" are "admin" too.
     const std::string folded = engine::FoldCompatible(trimmed);
+    const std::string skeleton = engine::ConfusableSkeleton(trimmed);
     for (const auto reserved : kReservedNames) {
-        if (folded.find(reserved) != std::string::npos)
+        if (folded.find(reserved) != std::string::npos ||
+            skeleton.find(engine::ConfusableSkeleton(reserved)) != std::string::npos)
             throw CallRefusal(kInvalidArgument, "NAME_RESERVED");
     }
 }
 
-/// What a name holds to even when the game bypasses the rule (for its generated default names):
-/// text that shows as it reads, without controls, line separators, invisible or direction marks,
-/// private-use or unassigned characters.
-void CheckNameShowsAsItReads(const std::string& name) {
-    if (!engine::IsValidUtf8(name)) throw CallRefusal(kInvalidArgument, "NAME_CHARACTERS");
-    using engine::CharacterKind;
-    for (size_t at = 0; at < name.size();) {
-        const CharacterKind kind = engine::KindOf(engine::NextCodePoint(name, at));
-        if (kind == CharacterKind::Control || kind == CharacterKind::Invisible ||
-            kind == CharacterKind::Other)
-            throw CallRefusal(kInvalidArgument, "NAME_CHARACTERS");
-    }
+/// Whether the name has the form of the game's generated default names, "Coach" and four digits.
+bool IsGeneratedName(const std::string& name) {
+    if (name.size() != kGeneratedNameWord.size() + kGeneratedNameDigits ||
+        !name.starts_with(kGeneratedNameWord))
+        return false;
+    return std::all_of(name.begin() + kGeneratedNameWord.size(), name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// An id of the game's items, as the tables write them: ASCII letters, digits, "_" and "-".
+bool IsItemId(const std::string& id) {
+    return id.size() <= kLongestProfileText &&
+           std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '_' || c == '-';
+           });
+}
+
+bool IsOneOf(std::string_view key, const auto& keys) {
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
 // The players a new server stores to befriend and race against; they never log in.
@@ -225,25 +244,44 @@ GameJson GetUserProfile(GameServer::Impl& server, GameCall& call) {
 GameJson UpdateUserProfile(GameServer::Impl& server, GameCall& call) {
     if (!call.payload.is_object())
         throw CallRefusal(kInvalidArgument, "The changes must be an object");
+    const GameJson& bypass = Member(call.payload, "bypassNameCheck");
+    const bool bypassed = bypass.is_boolean() && bypass.get<bool>();
     GameJson changes = GameJson::object();
     std::optional<std::string> newName;
+    const auto text = [](const std::string& key, const GameJson& value) {
+        if (!value.is_string() || value.get<std::string>().size() > kLongestProfileText)
+            throw CallRefusal(kInvalidArgument, fmt::format("\"{}\" must be a short text", key));
+        return value.get<std::string>();
+    };
     for (const auto& [key, value] : call.payload.items()) {
-        const bool text = std::find(std::begin(kProfileTexts), std::end(kProfileTexts), key) !=
-                          std::end(kProfileTexts);
-        const bool number = std::find(std::begin(kProfileNumbers), std::end(kProfileNumbers),
-                                      key) != std::end(kProfileNumbers);
-        if (text) {
-            if (!value.is_string() || value.get<std::string>().size() > kLongestProfileText)
+        if (key == "userName") {
+            newName = Trimmed(text(key, value));
+            // Only the generated form may skip the rule; any other name meets all of it.
+            if (!(bypassed && IsGeneratedName(*newName))) CheckName(*newName);
+        } else if (IsOneOf(key, kProfileNames)) {
+            // An empty champ name stands for the game's default one.
+            const std::string name = Trimmed(text(key, value));
+            if (!name.empty()) CheckName(name);
+            changes[key] = name;
+        } else if (key == "icon") {
+            const std::string icon = text(key, value);
+            if (!icon.empty() && !server.coachIcons.contains(icon))
+                throw CallRefusal(kInvalidArgument, "\"icon\" must be a coach icon of the game");
+            changes[key] = icon;
+        } else if (IsOneOf(key, kProfileItemIds)) {
+            if (!IsItemId(text(key, value)))
+                throw CallRefusal(kInvalidArgument, fmt::format("\"{}\" must be an item id", key));
+            changes[key] = value;
+        } else if (IsOneOf(key, kProfileNumbers)) {
+            const bool inRange =
+                value.is_number_integer() &&
+                (value.is_number_unsigned()
+                     ? value.get<uint64_t>() <= uint64_t(INT32_MAX)
+                     : value.get<int64_t>() >= 0 && value.get<int64_t>() <= INT32_MAX);
+            if (!inRange)
                 throw CallRefusal(kInvalidArgument,
-                                  fmt::format("\"{}\" must be a short text", key));
-            if (key == "userName")
-                newName = Trimmed(value.get<std::string>());
-            else
-                changes[key] = value;
-        } else if (number) {
-            if (!value.is_number_integer())
-                throw CallRefusal(kInvalidArgument,
-                                  fmt::format("\"{}\" must be a whole number", key));
+                                  fmt::format("\"{}\" must be a whole number from 0 to {}", key,
+                                              INT32_MAX));
             changes[key] = value;
         } else if (key == "isVip") {
             if (!value.is_boolean())
@@ -253,18 +291,12 @@ GameJson UpdateUserProfile(GameServer::Impl& server, GameCall& call) {
             if (!value.is_array() || value.size() > kMostAbilities)
                 throw CallRefusal(kInvalidArgument, "\"abilities\" must be a list of ids");
             for (const auto& item : value) {
-                if (!item.is_string() || item.get<std::string>().size() > kLongestProfileText)
+                if (!item.is_string() || !IsItemId(item.get<std::string>()))
                     throw CallRefusal(kInvalidArgument, "\"abilities\" must be a list of ids");
             }
             changes[key] = value;
         }
         // Other keys ("bypassNameCheck" among them) are not stored.
-    }
-    const GameJson& bypass = Member(call.payload, "bypassNameCheck");
-    if (newName && bypass.is_boolean() && bypass.get<bool>()) {
-        CheckNameShowsAsItReads(*newName);
-    } else if (newName) {
-        CheckName(*newName);
     }
     server.context.db.WriteAndWait([&](Connection& connection) {
         GameJson stored = GameJson::object();
@@ -330,12 +362,8 @@ GameJson AddFriend(GameServer::Impl& server, GameCall& call) {
             throw CallRefusal(kAlreadyExists, "ALREADY_FRIENDS");
         if (server.FriendStateOf(connection, other, call.userId) == kBlocked)
             throw CallRefusal(kPermissionDenied, "BLOCKED");
-        if (server.MutualFriendCount(connection, call.userId) >= kFriendLimit)
-            throw CallRefusal(kResourceExhausted, "REACHED_MAX_FRIENDS");
-        if (server.MutualFriendCount(connection, other) >= kFriendLimit)
-            throw CallRefusal(kResourceExhausted, "FRIEND_REACHED_MAX_FRIENDS");
-        server.SetFriendState(connection, call.userId, other, kMutual);
-        server.SetFriendState(connection, other, call.userId, kMutual);
+        if (const auto refusal = server.MakeFriends(connection, call.userId, other))
+            throw CallRefusal(kResourceExhausted, *refusal);
         // A player who joins through somebody's add-friend link in their first week is that
         // player's referral, counted once they validate it.
         if (source == "DeepLink") {
@@ -422,9 +450,7 @@ GameJson ImportFacebookFriends(GameServer::Impl& server, GameCall& call) {
             if (server.FriendStateOf(connection, call.userId, mate) == kMutual) continue;
             if (server.FriendStateOf(connection, mate, call.userId) == kBlocked) continue;
             if (server.MutualFriendCount(connection, call.userId) >= kFriendLimit) break;
-            if (server.MutualFriendCount(connection, mate) >= kFriendLimit) continue;
-            server.SetFriendState(connection, call.userId, mate, kMutual);
-            server.SetFriendState(connection, mate, call.userId, kMutual);
+            if (server.MakeFriends(connection, call.userId, mate)) continue;
             call.Notify(connection, mate, kFriendAdded, "friend_added",
                         GameJson{{"friend", self}, {"source", "facebook"}});
             made.emplace_back(mate, name);
@@ -626,8 +652,8 @@ using Scores = std::vector<std::pair<std::string, int64_t>>;
 void StoreScores(GameServer::Impl& server, GameCall& call, const Scores& scores, int64_t expiry) {
     for (const auto& [board, score] : scores) {
         if (board.empty()) throw CallRefusal(kInvalidArgument, "The leaderboard is needed");
-        if (score < INT32_MIN || score > INT32_MAX)
-            throw CallRefusal(kInvalidArgument, "The score is out of range");
+        if (score < 0 || score > INT32_MAX)
+            throw CallRefusal(kInvalidArgument, "The score is out of range: 0 to 2147483647");
     }
     server.context.db.WriteAndWait([&](Connection& connection) {
         for (const auto& [board, score] : scores) {

@@ -119,10 +119,7 @@ void GameServer::Impl::OnSocketMessage(const std::shared_ptr<WebSocketPeer>& soc
                 std::lock_guard lock(realtimeLock);
                 peers[socket.get()].status = status;
                 lastSeen[userId] = context.clock.NowMilliseconds();
-                for (WebSocketPeer* follower : followers[userId]) {
-                    if (const auto peer = peers.find(follower); peer != peers.end())
-                        audience.push_back(peer->second.socket);
-                }
+                audience = AudienceOf(userId);
             }
             GameJson event = {{"joins", GameJson::array()}, {"leaves", GameJson::array()}};
             event[status.empty() ? "leaves" : "joins"].push_back(Presence(userId, status));
@@ -153,7 +150,7 @@ void GameServer::Impl::OnSocketMessage(const std::shared_ptr<WebSocketPeer>& soc
             RealtimePeer& self = peers[socket.get()];
             for (const auto& id : ids) {
                 self.following.erase(id);
-                followers[id].erase(socket.get());
+                StopFollowing(id, socket.get());
             }
         } else if (const auto rpc = message.find("rpc"); rpc != message.end()) {
             if (!rpc->is_object() || !rpc->contains("id") || !(*rpc)["id"].is_string())
@@ -199,23 +196,44 @@ void GameServer::Impl::OnSocketClose(const std::shared_ptr<WebSocketPeer>& socke
         if (found == peers.end()) return;
         userId = found->second.userId;
         const bool wasShown = !found->second.status.empty();
-        for (const auto& id : found->second.following) followers[id].erase(socket.get());
+        for (const auto& id : found->second.following) StopFollowing(id, socket.get());
         peers.erase(found);
         lastSeen[userId] = context.clock.NowMilliseconds();
         bool stillShown = false;
         for (const auto& [key, peer] : peers)
             stillShown |= peer.userId == userId && !peer.status.empty();
-        if (wasShown && !stillShown) {
-            for (WebSocketPeer* follower : followers[userId]) {
-                if (const auto peer = peers.find(follower); peer != peers.end())
-                    audience.push_back(peer->second.socket);
-            }
-        }
+        if (wasShown && !stillShown) audience = AudienceOf(userId);
     }
     if (audience.empty()) return;
     GameJson event = {{"joins", GameJson::array()}, {"leaves", {Presence(userId, "")}}};
     const std::string pushed = GameJson{{"status_presence_event", event}}.dump();
     for (const auto& follower : audience) follower->Send(pushed);
+}
+
+// An account nobody follows any more leaves no entry behind: a client that follows and
+// unfollows ids without end must not grow the server.
+void GameServer::Impl::StopFollowing(const std::string& userId, WebSocketPeer* follower) {
+    const auto found = followers.find(userId);
+    if (found == followers.end()) return;
+    found->second.erase(follower);
+    if (found->second.empty()) followers.erase(found);
+}
+
+std::vector<std::shared_ptr<WebSocketPeer>> GameServer::Impl::AudienceOf(
+    const std::string& userId) const {
+    std::vector<std::shared_ptr<WebSocketPeer>> audience;
+    const auto found = followers.find(userId);
+    if (found == followers.end()) return audience;
+    for (WebSocketPeer* follower : found->second) {
+        if (const auto peer = peers.find(follower); peer != peers.end())
+            audience.push_back(peer->second.socket);
+    }
+    return audience;
+}
+
+size_t GameServer::Impl::FollowedAccounts() {
+    std::lock_guard lock(realtimeLock);
+    return followers.size();
 }
 
 void GameServer::Impl::Push(const std::string& userId, const GameJson& notification) {

@@ -130,20 +130,46 @@ std::vector<std::string> ClientKeysOf(const std::string& remoteDir) {
     return keys;
 }
 
-GameServer::Impl::Impl(Context& context, std::vector<std::string> clientKeys)
-    : context(context), clientKeys(std::move(clientKeys)) {}
+std::set<std::string> CoachIconsOf(const std::string& remoteDir) {
+    std::set<std::string> icons;
+    std::error_code error;
+    for (const auto& entity : std::filesystem::directory_iterator(remoteDir, error)) {
+        if (!entity.is_directory()) continue;
+        for (const auto& folder : std::filesystem::directory_iterator(entity.path(), error)) {
+            std::ifstream in(folder.path() / "game_data" / "COACH_ICON.json");
+            if (!in) continue;
+            std::stringstream text;
+            text << in.rdbuf();
+            const GameJson rows = GameJson::parse(text.str(), nullptr, false);
+            if (!rows.is_array()) continue;
+            for (const GameJson& row : rows) {
+                const auto id = row.is_object() ? row.find("ITEM_ID") : row.end();
+                if (row.is_object() && id != row.end() && id->is_string())
+                    icons.insert(id->get<std::string>());
+            }
+        }
+    }
+    return icons;
+}
+
+GameServer::Impl::Impl(Context& context, std::vector<std::string> clientKeys,
+                       std::set<std::string> coachIcons)
+    : context(context), clientKeys(std::move(clientKeys)), coachIcons(std::move(coachIcons)) {}
 
 void GameServer::PrepareTables(Connection& connection, int64_t nowSeconds) {
     connection.Execute(kTables);
     Impl::SeedStoredPlayers(connection, nowSeconds);
 }
 
-GameServer::GameServer(Context& context, std::vector<std::string> clientKeys)
-    : _impl(std::make_unique<Impl>(context, std::move(clientKeys))) {}
+GameServer::GameServer(Context& context, std::vector<std::string> clientKeys,
+                       std::set<std::string> coachIcons)
+    : _impl(std::make_unique<Impl>(context, std::move(clientKeys), std::move(coachIcons))) {}
 
 GameServer::~GameServer() = default;
 
 WebSocketRoute GameServer::SocketRoute() { return _impl->SocketRoute(); }
+
+size_t GameServer::FollowedAccounts() const { return _impl->FollowedAccounts(); }
 
 void GameServer::PlaceNotification(const std::string& userId, int code, const std::string& subject,
                                    const std::string& contentJson) {
@@ -261,8 +287,8 @@ Response GameServer::Impl::Route(const Request& request) {
                 const int theirs = FriendStateOf(connection, id, userId);
                 if (theirs == kBlocked) continue;
                 if (theirs == kInviteSent || theirs == kMutual) {
-                    SetFriendState(connection, userId, id, kMutual);
-                    SetFriendState(connection, id, userId, kMutual);
+                    if (const auto refusal = MakeFriends(connection, userId, id))
+                        throw GameRefusal(429, kResourceExhausted, *refusal);
                 } else if (FriendStateOf(connection, userId, id) != kMutual) {
                     SetFriendState(connection, userId, id, kInviteSent);
                     SetFriendState(connection, id, userId, kInviteReceived);
@@ -533,6 +559,19 @@ void GameServer::Impl::RemoveRelation(Connection& connection, const std::string&
         .Bind(3, other)
         .Bind(4, user)
         .Run();
+}
+
+std::optional<std::string> GameServer::Impl::MakeFriends(Connection& connection,
+                                                         const std::string& user,
+                                                         const std::string& other) {
+    if (FriendStateOf(connection, user, other) == kMutual &&
+        FriendStateOf(connection, other, user) == kMutual)
+        return std::nullopt;
+    if (MutualFriendCount(connection, user) >= kFriendLimit) return "REACHED_MAX_FRIENDS";
+    if (MutualFriendCount(connection, other) >= kFriendLimit) return "FRIEND_REACHED_MAX_FRIENDS";
+    SetFriendState(connection, user, other, kMutual);
+    SetFriendState(connection, other, user, kMutual);
+    return std::nullopt;
 }
 
 int GameServer::Impl::MutualFriendCount(Connection& connection, const std::string& user) {

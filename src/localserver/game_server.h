@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,10 @@ struct WebSocketRoute;
 class GameServer {
 public:
     /// Serves over the database of `context`, whose opening ran PrepareTables. `clientKeys` are
-    /// the keys a client may authenticate with; with none, every key is refused.
-    GameServer(Context& context, std::vector<std::string> clientKeys);
+    /// the keys a client may authenticate with; with none, every key is refused. `coachIcons`
+    /// are the ids a profile's coach icon may take.
+    GameServer(Context& context, std::vector<std::string> clientKeys,
+               std::set<std::string> coachIcons);
     /// Makes the game server's tables when the database lacks them and stores its players to
     /// race against: a step of the database's opening (see Database).
     static void PrepareTables(Connection& connection, int64_t nowSeconds);
@@ -63,6 +66,9 @@ public:
     /// Throws std::invalid_argument for an unknown player or content that is not JSON.
     void PlaceNotification(const std::string& userId, int code, const std::string& subject,
                            const std::string& contentJson);
+    /// How many accounts are followed by some realtime socket: an account nobody follows any
+    /// more is forgotten.
+    size_t FollowedAccounts() const;
     /// The realtime socket's route, served at "/ws".
     WebSocketRoute SocketRoute();
 
@@ -75,5 +81,9 @@ private:
 /// The client keys named by the remote-settings documents under `remoteDir`: the
 /// "CONFIGURATION.SERVER_KEY" of every ENTITY/*/online_data.json.
 std::vector<std::string> ClientKeysOf(const std::string& remoteDir);
+
+/// The coach icons of the remote-settings documents under `remoteDir`: the "ITEM_ID" of each
+/// row of every ENTITY/*/game_data/COACH_ICON.json.
+std::set<std::string> CoachIconsOf(const std::string& remoteDir);
 
 }  // namespace localserver

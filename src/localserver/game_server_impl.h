@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -73,10 +74,12 @@ struct RealtimePeer {
 };
 
 struct GameServer::Impl {
-    Impl(Context& context, std::vector<std::string> clientKeys);
+    Impl(Context& context, std::vector<std::string> clientKeys, std::set<std::string> coachIcons);
 
     Context& context;
     std::vector<std::string> clientKeys;
+    // The ids a profile's coach icon may take.
+    std::set<std::string> coachIcons;
 
     // Realtime state, under `realtimeLock`.
     std::mutex realtimeLock;
@@ -101,6 +104,11 @@ struct GameServer::Impl {
                         int state);
     void RemoveRelation(Connection& connection, const std::string& user, const std::string& other);
     int MutualFriendCount(Connection& connection, const std::string& user);
+    /// Makes the two players mutual friends, unless either already has `kFriendLimit` friends:
+    /// then nothing changes and the answer is the refusal, "REACHED_MAX_FRIENDS" for `user` or
+    /// "FRIEND_REACHED_MAX_FRIENDS" for `other`. Every path that makes a friend goes through it.
+    std::optional<std::string> MakeFriends(Connection& connection, const std::string& user,
+                                           const std::string& other);
     /// Stores a notification for `userId` and answers it in the form the routes give it.
     GameJson StoreNotification(Connection& connection, const std::string& userId, int code,
                                const std::string& subject, const GameJson& content,
@@ -129,6 +137,13 @@ struct GameServer::Impl {
     /// Sends the notifications to every socket of their user.
     void Push(const std::string& userId, const GameJson& notification);
     bool IsOnline(const std::string& userId);
+    /// Takes `follower` out of the followers of `userId`, and the account's entry once it has
+    /// none. Under `realtimeLock`.
+    void StopFollowing(const std::string& userId, WebSocketPeer* follower);
+    /// The open sockets that follow `userId`. Under `realtimeLock`.
+    std::vector<std::shared_ptr<WebSocketPeer>> AudienceOf(const std::string& userId) const;
+    /// How many accounts some socket follows.
+    size_t FollowedAccounts();
     int64_t LastSeen(const std::string& userId);
 };
 

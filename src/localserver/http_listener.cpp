@@ -26,6 +26,8 @@
 #include <deque>
 #include <future>
 #include <map>
+#include <mutex>
+#include <set>
 #include <utility>
 
 namespace localserver {
@@ -182,6 +184,22 @@ private:
 
 /// The connections of every listener of the process, against one cap.
 std::atomic<size_t> gOpenConnections{0};
+// Connection ids are numbered across the listeners, so that the oldest of them all is known.
+std::atomic<uint64_t> gNextConnectionId{0};
+
+class Listener;
+
+/// Every listener of the process, so that the cap makes room on whichever port has an idle
+/// connection.
+struct Listeners {
+    std::mutex lock;
+    std::set<Listener*> open;
+
+    static Listeners& Shared() {
+        static Listeners listeners;
+        return listeners;
+    }
+};
 
 /// One loopback listener with its connections.
 class Listener final : public HttpListener, public std::enable_shared_from_this<Listener> {
@@ -194,6 +212,15 @@ public:
           _connectionCap(connectionCap > 0 ? connectionCap : DefaultConnectionCap()),
           _bodies(bodies ? std::move(bodies) : std::make_shared<BodyBudget>(kDefaultBodyMemory)) {
         ReserveDescriptor::Hold();
+        Listeners& listeners = Listeners::Shared();
+        std::lock_guard lock(listeners.lock);
+        listeners.open.insert(this);
+    }
+
+    ~Listener() override {
+        Listeners& listeners = Listeners::Shared();
+        std::lock_guard lock(listeners.lock);
+        listeners.open.erase(this);
     }
 
     /// Listens on 127.0.0.1 at the port (0: a free one) and answers the port.
@@ -273,7 +300,7 @@ private:
     uint64_t Register(std::function<void(std::function<void()>)> post, std::function<void()> close,
                       std::shared_ptr<std::atomic<bool>> idle = {}) {
         std::lock_guard lock(_lock);
-        const uint64_t id = ++_nextId;
+        const uint64_t id = ++gNextConnectionId;
         _closers[id] = Closer{std::move(post), std::move(close), std::move(idle)};
         return id;
     }
@@ -283,18 +310,36 @@ private:
         _closers.erase(id);
     }
 
-    /// Closes the connection that has been open longest among those waiting for a request;
-    /// false when every connection is busy.
-    bool CloseOldestIdle() {
-        std::lock_guard lock(_lock);
-        for (auto& [id, closer] : _closers) {
-            if (!closer.idle) continue;
+    /// Closes the connection that has been open longest among those of every listener that
+    /// wait for a request or a sign-in: the cap is the process's, and so is the room it makes.
+    /// False when every connection is busy.
+    static bool CloseOldestIdle() {
+        Listeners& listeners = Listeners::Shared();
+        std::lock_guard all(listeners.lock);
+        // Another listener's connection may turn busy meanwhile: the claim below tells.
+        for (;;) {
+            Listener* oldestOwner = nullptr;
+            uint64_t oldest = 0;
+            for (Listener* listener : listeners.open) {
+                std::lock_guard lock(listener->_lock);
+                for (const auto& [id, closer] : listener->_closers) {
+                    if (!closer.idle || !closer.idle->load()) continue;
+                    if (!oldestOwner || id < oldest) {
+                        oldestOwner = listener;
+                        oldest = id;
+                    }
+                    break;  // ids grow: the first idle one is this listener's oldest
+                }
+            }
+            if (!oldestOwner) return false;
+            std::lock_guard lock(oldestOwner->_lock);
+            const auto found = oldestOwner->_closers.find(oldest);
+            if (found == oldestOwner->_closers.end()) continue;
             bool expected = true;
-            if (!closer.idle->compare_exchange_strong(expected, false)) continue;
-            closer.post(closer.close);
+            if (!found->second.idle->compare_exchange_strong(expected, false)) continue;
+            found->second.post(found->second.close);
             return true;
         }
-        return false;
     }
 
     /// Answers 503 on a connection over the cap and closes it.
@@ -337,7 +382,7 @@ private:
             if (moved) continue;
             tcp::socket socket(asio::make_strand(self->_context), tcp::v4(), descriptor);
             auto executor = socket.get_executor();
-            if (gOpenConnections.load() >= self->_connectionCap && !self->CloseOldestIdle()) {
+            if (gOpenConnections.load() >= self->_connectionCap && !CloseOldestIdle()) {
                 asio::co_spawn(executor, TurnAway(std::move(socket)), asio::detached);
                 continue;
             }
@@ -712,7 +757,6 @@ private:
     std::shared_ptr<tcp::acceptor> _acceptor;
     std::unique_ptr<PortHold> _hold;  // set by Open, from the thread that opens and closes
     std::map<uint64_t, Closer> _closers;
-    uint64_t _nextId = 0;
 };
 
 }  // namespace

@@ -287,7 +287,8 @@ struct Server::Impl {
 
     /// The game server, on its own listener and port, over the same database. Called by Start.
     void OpenGameServer() {
-        gameServer = std::make_unique<GameServer>(*context, ClientKeysOf(options.remoteDir));
+        gameServer = std::make_unique<GameServer>(*context, ClientKeysOf(options.remoteDir),
+                                                  CoachIconsOf(options.remoteDir));
         const WebSocketRoute socketRoute = gameServer->SocketRoute();
         gameServerListener = HttpListener::Make(
             pool->context,
@@ -669,6 +670,10 @@ void Server::PlaceGameNotification(const std::string& userId, int code, const st
                                    const std::string& contentJson) {
     if (!_impl->gameServer) throw std::logic_error("The server is not started");
     _impl->gameServer->PlaceNotification(userId, code, subject, contentJson);
+}
+
+size_t Server::GameFollowedAccounts() const {
+    return _impl->gameServer ? _impl->gameServer->FollowedAccounts() : 0;
 }
 
 int Server::SendPush(const std::optional<std::string>& token,

@@ -241,6 +241,10 @@ public:
     void PlaceGameNotification(const std::string& userId, int code, const std::string& subject,
                                const std::string& contentJson);
 
+    /// How many accounts the game server's realtime sockets follow (see
+    /// GameServer::FollowedAccounts).
+    size_t GameFollowedAccounts() const;
+
     /// Sends a push message (its JSON) to a device's token, to a topic, or to every listening
     /// device; answers how many devices it reaches.
     int SendPush(const std::optional<std::string>& token, const std::optional<std::string>& topic,

@@ -25,6 +25,8 @@ constexpr int64_t kOnFireMembers = 2;
 // The stored players keep their own pace: every other one last trained long ago and sleeps.
 constexpr int64_t kSleepingSince = 15 * 3600;
 constexpr int64_t kWokenUpPower = 5;
+// A mate sleeps, and may be woken up, once its last contribution is this old: the game's rule.
+constexpr int64_t kAsleepAfter = 14 * 3600;
 
 constexpr int kInviteReceived = 500;
 constexpr int kInviteAccepted = 501;
@@ -140,6 +142,16 @@ void MoveInto(Connection& connection, const std::string& userId, const Membershi
         .Run();
 }
 
+/// Whether a player who is not a stored one, other than `userId`, is in the squad: a stored
+/// player in such a squad belongs to it, and one left alone by its players may join another.
+bool HasPlayerOtherThan(Connection& connection, const std::string& squadId,
+                        const std::string& userId) {
+    for (const MemberRow& member : MembersOf(connection, squadId)) {
+        if (member.userId != userId && !IsStoredPlayer(member.userId)) return true;
+    }
+    return false;
+}
+
 /// A stored player takes an invitation at once, with what their power lets them add; every
 /// other one has been asleep for hours.
 void StoredPlayerAccepts(GameServer::Impl& server, GameCall& call, Connection& connection,
@@ -202,6 +214,9 @@ GameJson SendInvite(GameServer::Impl& server, GameCall& call) {
             theirs && theirs->squadId == own.squadId)
             throw CallRefusal(kAlreadyExists, "ALREADY_IN_SQUAD");
         if (IsStoredPlayer(other)) {
+            if (const auto theirs = MembershipOf(connection, other, own.seasonId);
+                theirs && HasPlayerOtherThan(connection, theirs->squadId, other))
+                throw CallRefusal(kAlreadyExists, "ALREADY_IN_SQUAD");
             StoredPlayerAccepts(server, call, connection, other, own);
             return;
         }
@@ -416,15 +431,17 @@ GameJson PushNotif(GameServer::Impl& server, GameCall& call) {
         }
         for (const std::string& addressee : addressees) {
             if (type == kWakeUp && IsStoredPlayer(addressee)) {
-                // A stored player woken up trains at once.
+                // A stored player woken up trains at once, if it was asleep: a wake-up told
+                // again finds it awake.
                 connection
                     .Prepare(
                         "UPDATE game_squad_members SET power = power + ?, last_contribution_s = "
-                        "? WHERE user_id = ? AND season_id = ?")
+                        "? WHERE user_id = ? AND season_id = ? AND last_contribution_s <= ?")
                     .Bind(1, kWokenUpPower)
                     .Bind(2, call.now)
                     .Bind(3, addressee)
                     .Bind(4, own.seasonId)
+                    .Bind(5, call.now - kAsleepAfter)
                     .Run();
                 continue;
             }

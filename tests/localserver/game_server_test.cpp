@@ -10,86 +10,13 @@
 #include <thread>
 
 #include "engine/text/base64.h"
+#include "game_socket.h"
 #include "test_client.h"
 
 namespace localserver::testing {
 namespace {
 
-namespace websocket = beast::websocket;
-
 constexpr const char* kKey = "quorvane-local-client";
-
-/// A realtime socket to the game server, read and written synchronously; it signs in with the
-/// token unless that is empty.
-class Socket {
-public:
-    Socket(uint16_t port, const std::string& token) : _socket(_context) {
-        beast::get_lowest_layer(_socket).connect(
-            asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), port));
-        _socket.handshake("127.0.0.1", "/ws");
-        if (token.empty()) return;
-        hello = Ask({{"session", {{"token", token}}}});
-        userId = hello.value("/session/user_id"_json_pointer, std::string());
-    }
-
-    /// Sends a message with a new "cid" and answers the reply with that cid; pushed messages
-    /// met on the way are kept for Next.
-    json Ask(json message) {
-        message["cid"] = std::to_string(++_cid);
-        _socket.write(asio::buffer(message.dump()));
-        for (;;) {
-            json reply = Read();
-            if (reply.value("cid", std::string()) == message["cid"].get<std::string>())
-                return reply;
-            _pushed.push_back(std::move(reply));
-        }
-    }
-
-    /// Sends text as it stands and answers the next message.
-    json AskRaw(const std::string& text) {
-        _socket.write(asio::buffer(text));
-        return Read();
-    }
-
-    /// The next message the server sent unasked.
-    json Next() {
-        if (!_pushed.empty()) {
-            json first = std::move(_pushed.front());
-            _pushed.erase(_pushed.begin());
-            return first;
-        }
-        return Read();
-    }
-
-    void Close() { _socket.close(websocket::close_code::normal); }
-
-    /// Sends text as the first part of a message whose end does not follow.
-    void WritePart(const std::string& text) { _socket.write_some(false, asio::buffer(text)); }
-    /// True once the server has closed the socket; a message it sends instead is false.
-    bool IsClosedByServer() {
-        beast::flat_buffer buffer;
-        beast::get_lowest_layer(_socket).expires_after(std::chrono::seconds(10));
-        beast::error_code error;
-        _socket.read(buffer, error);
-        return error && error != beast::error::timeout;
-    }
-
-    json hello;
-    std::string userId;
-
-private:
-    json Read() {
-        beast::flat_buffer buffer;
-        beast::get_lowest_layer(_socket).expires_after(std::chrono::seconds(10));
-        _socket.read(buffer);
-        return json::parse(beast::buffers_to_string(buffer.data()));
-    }
-
-    asio::io_context _context;
-    websocket::stream<beast::tcp_stream> _socket;
-    int _cid = 0;
-    std::vector<json> _pushed;
-};
 
 class GameServerTest : public ServerTest {
 protected:
@@ -190,7 +117,7 @@ TEST_F(GameServerTest, AddingAFriendBefriendsBothAndLeavesTheOtherANotification)
     EXPECT_TRUE(Notifications(ada).empty());
 }
 
-TEST_F(GameServerTest, ProfileChangesPassTheNameCheckUnlessItIsBypassed) {
+TEST_F(GameServerTest, ProfileChangesPassTheNameCheck) {
     const auto [token, id] = Player("device-names");
     // The answer to each name: "" when it is kept, else the refusal's message.
     const std::string characters = "NAME_CHARACTERS", length = "NAME_LENGTH",
@@ -264,21 +191,15 @@ TEST_F(GameServerTest, ProfileChangesPassTheNameCheckUnlessItIsBypassed) {
         if (!refusal.empty()) EXPECT_EQ(answer.value("message", ""), refusal) << shown;
     }
     EXPECT_EQ(Call(token, "get_user_profile")["user"]["userName"], "Ada");
-    // Bypassed, the rule still keeps out what does not show as it reads.
-    for (const std::string name : {"Pip\u202Enimda", "Ada\u200B", "Ad\na", "Ada\uE000"}) {
-        const json answer =
-            Call(token, "update_user_profile", {{"userName", name}, {"bypassNameCheck", true}});
-        EXPECT_EQ(answer.value("message", ""), characters) << json(name).dump();
-    }
     EXPECT_EQ(Call(token, "update_user_profile",
-                   {{"userName", "Al"},
+                   {{"userName", "Coach1234"},
                     {"bypassNameCheck", true},
                     {"trophies", 12},
                     {"abilities", {"boost_a"}}})["status"],
               0);
     EXPECT_EQ(Call(token, "update_user_profile", {{"trophies", "many"}})["code"], 3);
     const json profile = Call(token, "get_user_profile")["user"];
-    EXPECT_EQ(profile["userName"], "Al");
+    EXPECT_EQ(profile["userName"], "Coach1234");
     EXPECT_EQ(profile["trophies"], 12);
     EXPECT_EQ(profile["userId"], id);
     EXPECT_FALSE(profile.contains("bypassNameCheck"));

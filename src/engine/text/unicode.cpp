@@ -10,6 +10,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
 #include <unicode/unorm2.h>
+#include <unicode/uspoof.h>
 #include <unicode/ustring.h>
 
 #include "engine/text/utf.h"
@@ -180,6 +181,38 @@ std::string FoldCompatible(std::string_view text) {
         return ToUtf8(folded);
     }
     throw std::runtime_error("folding did not fit");
+}
+
+std::string ConfusableSkeleton(std::string_view text) {
+    struct Checker {
+        USpoofChecker* checker = nullptr;
+        ~Checker() {
+            if (checker) uspoof_close(checker);
+        }
+    };
+    // A checker is not safe to share between threads while in use: one for each.
+    thread_local Checker local;
+    UErrorCode error = U_ZERO_ERROR;
+    if (!local.checker) {
+        local.checker = uspoof_open(&error);
+        if (U_FAILURE(error)) throw std::runtime_error(u_errorName(error));
+    }
+    const std::string folded = FoldCompatible(text);
+    std::string skeleton(folded.size() * 2 + 16, '\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        error = U_ZERO_ERROR;
+        const int32_t length = uspoof_getSkeletonUTF8(
+            local.checker, 0, folded.data(), static_cast<int32_t>(folded.size()),
+            skeleton.data(), static_cast<int32_t>(skeleton.size()), &error);
+        if (error == U_BUFFER_OVERFLOW_ERROR) {
+            skeleton.assign(static_cast<size_t>(length) + 1, '\0');
+            continue;
+        }
+        if (U_FAILURE(error)) throw std::runtime_error(u_errorName(error));
+        skeleton.resize(static_cast<size_t>(length));
+        return FoldCompatible(skeleton);
+    }
+    throw std::runtime_error("the skeleton did not fit");
 }
 
 CharacterKind KindOf(char32_t codePoint) {

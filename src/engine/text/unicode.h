@@ -40,6 +40,12 @@ int CompareText(std::string_view a, std::string_view b, std::string_view languag
 /// "admin". The form in which two texts that read alike compare equal.
 std::string FoldCompatible(std::string_view text);
 
+/// The text's folded confusable skeleton: `FoldCompatible` of Unicode's skeleton (UTS #39) of
+/// `FoldCompatible(text)`, so that letters of other scripts that look alike, and look-alike
+/// sequences, give the same text: "admin" and "аdmin" with a Cyrillic "а" give one skeleton.
+/// Meant for comparing, never for showing. Thread-safe.
+std::string ConfusableSkeleton(std::string_view text);
+
 /// What a character is, by its Unicode general category, in the classes that text rules tell
 /// apart. A character that draws nothing (default-ignorable: zero-width spaces and joiners,
 /// direction marks, variation selectors, the Hangul fillers) is `Invisible` whatever its
