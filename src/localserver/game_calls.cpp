@@ -56,6 +56,10 @@ constexpr size_t kLongestProfileText = 64;
 // name rule.
 constexpr std::string_view kGeneratedNameWord = "Coach";
 constexpr size_t kGeneratedNameDigits = 4;
+// The icons the game gives a new profile, which no table lists.
+constexpr std::string_view kDefaultCoachIcons[] = {"coachicon_base_happy", "coachicon_base_hihi",
+                                                   "coachicon_base_smile",
+                                                   "coachicon_base_tongue"};
 constexpr size_t kMostAbilities = 64;
 constexpr size_t kShortestName = 3;
 constexpr size_t kLongestName = 16;
@@ -265,7 +269,8 @@ GameJson UpdateUserProfile(GameServer::Impl& server, GameCall& call) {
             changes[key] = name;
         } else if (key == "icon") {
             const std::string icon = text(key, value);
-            if (!icon.empty() && !server.coachIcons.contains(icon))
+            if (!icon.empty() && !server.coachIcons.contains(icon) &&
+                !IsOneOf(icon, kDefaultCoachIcons))
                 throw CallRefusal(kInvalidArgument, "\"icon\" must be a coach icon of the game");
             changes[key] = icon;
         } else if (IsOneOf(key, kProfileItemIds)) {

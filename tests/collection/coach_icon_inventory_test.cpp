@@ -10,6 +10,7 @@
 #include "engine/time/random.h"
 #include "gamedata/gamedata_fixture.h"
 #include "inventory/inventory_fixture.h"
+#include "social/ui/screen_helpers.h"
 
 namespace game::testing {
 namespace {
@@ -39,6 +40,23 @@ protected:
     std::unique_ptr<gamedata::BalancingLoader> data;
     CoachIconInventoryManager* icons = nullptr;
 };
+
+// A friend's profile may name any icon: one the game does not know is shown as the first default
+// icon, never looked up as it stands.
+TEST_F(CoachIconInventoryTest, AProfilesUnknownIconIsShownAsTheDefaultOne) {
+    Load();
+    const std::pair<std::optional<std::string>, std::string> shown[] = {
+        {"coachicon_star", "coachicon_star"},
+        {"coachicon_base_tongue", "coachicon_base_tongue"},
+        {"../../x", "coachicon_base_happy"},
+        {"coachicon_../../x", "coachicon_base_happy"},
+        {"coachicon_unknown", "coachicon_base_happy"},
+        {"", ""},
+        {std::nullopt, ""},
+    };
+    for (const auto& [icon, expected] : shown)
+        EXPECT_EQ(social::screens::CoachIcon(icon), expected) << icon.value_or("(none)");
+}
 
 TEST_F(CoachIconInventoryTest, IconsHeldAtStartAreOwnedAndGrantsAddOnlyTableIconsOnce) {
     Grant({{"coachicon_star", 1}});

@@ -285,6 +285,7 @@ TEST_F(ServerRules, EachProfileFieldIsCheckedAsWhatItIs) {
         {{{"champName", "admin"}}, "NAME_RESERVED"},
         {{{"icon", "../../x"}}, "\"icon\" must be a coach icon of the game"},
         {{{"icon", "coachicon_unknown"}}, "\"icon\" must be a coach icon of the game"},
+        {{{"icon", "coachicon_base_happy/../x"}}, "\"icon\" must be a coach icon of the game"},
         {{{"skinId", "../skin"}}, "\"skinId\" must be an item id"},
         {{{"favoriteGadget", "gadget\nwings"}}, "\"favoriteGadget\" must be an item id"},
         {{{"abilities", {"../x"}}}, "\"abilities\" must be a list of ids"},
@@ -299,6 +300,8 @@ TEST_F(ServerRules, EachProfileFieldIsCheckedAsWhatItIs) {
         EXPECT_EQ(answer.value("code", 0), 3) << change.dump();
         EXPECT_EQ(answer.value("message", ""), message) << change.dump();
     }
+    // A new profile's default icon is no row of the table, and passes too.
+    EXPECT_EQ(Call(mate, "update_user_profile", {{"icon", "coachicon_base_hihi"}})["status"], 0);
     const json served = Call(mate, "get_friends_list")["friends"][0];
     EXPECT_EQ(served["champName"], "Bolt");
     EXPECT_EQ(served["icon"], "coachicon_star");

@@ -192,7 +192,7 @@ engine::Task<void> SquadStateNewChampsJoined::PlayNewPlayerAnimation() {
             social::screens::ShowCoachName(name, social::screens::Text(newcomer.profile.userName),
                                            newcomer.profile.isVip);
         if (rewards::ResourceDisplayer* icon = page->NewPlayerIcon()) {
-            const std::string iconId = social::screens::Text(newcomer.profile.icon);
+            const std::string iconId = social::screens::CoachIcon(newcomer.profile.icon);
             if (iconId.empty())
                 icon->Clear();
             else

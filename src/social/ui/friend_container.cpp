@@ -41,7 +41,7 @@ void FriendContainer::Init(std::shared_ptr<QuorvaneSocialProfile> profile, bool 
     SetActive(friendBackground, !isPlayer);
     SetPlayerName(screens::Text(_friendProfile->userName));
     if (trophiesText) trophiesText->SetText(std::to_string(_friendProfile->trophies));
-    SetCoachIcon(screens::Text(_friendProfile->icon));
+    SetCoachIcon(screens::CoachIcon(_friendProfile->icon));
     if (iconDisplayer) {
         if (auto* coach = dynamic_cast<rewards::CoachIconResourceDisplayed*>(
                 iconDisplayer->CurrentResourceDisplayed()))

@@ -162,7 +162,7 @@ void PlayerProfilePopup::SetPlayerProfileUI(std::shared_ptr<QuorvaneSocialProfil
     }
     ShowChamp(*profile);
     ShowResource(mojiDisplayer.Get(), profile->favoriteMoji);
-    ShowResource(coachIconDisplayer.Get(), profile->icon);
+    ShowResource(coachIconDisplayer.Get(), screens::CoachIcon(profile->icon));
     ShowAbilities(*profile);
 }
 
@@ -311,7 +311,7 @@ void PlayerProfileHomeButton::UpdateProfileImage(const uiflow::Payload&) {
     if (!_userProfile) _userProfile = screens::PlayerProfile();
     if (!_userProfile) return;
     const std::string icon = screens::Text(_userProfile->icon);
-    ShowResource(resourceDisplayer.Get(), _userProfile->icon);
+    ShowResource(resourceDisplayer.Get(), screens::CoachIcon(_userProfile->icon));
     SetActive(_loadingObject, icon.empty());
     if (!icon.empty() || _waitingForProfile) return;
     _waitingForProfile = true;

@@ -1,5 +1,8 @@
 #include "social/ui/screen_helpers.h"
 
+#include <algorithm>
+
+#include "collection/coach_icons/coach_icon_inventory_manager.h"
 #include "engine/render/color.h"
 #include "engine/ui/text.h"
 #include "race/racers/race_vip_look.h"
@@ -10,6 +13,17 @@ namespace game::social::screens {
 std::shared_ptr<QuorvaneSocialProfile> PlayerProfile() {
     auto* service = QuorvaneSocialService::Instance();
     return service ? service->SocialProfile() : nullptr;
+}
+
+std::string CoachIcon(const std::optional<std::string>& icon) {
+    const std::string id = icon.value_or("");
+    const auto& defaults = CoachIconInventoryManager::DEFAULT_PROFILE_COACH_ICON_IDS;
+    CoachIconInventoryManager* icons = CoachIconInventoryManager::Instance();
+    if (id.empty() || !icons) return id;
+    gamedata::CoachIconData known;
+    if (icons->TryGetCoachIconById(id, known)) return id;
+    if (std::find(defaults.begin(), defaults.end(), id) != defaults.end()) return id;
+    return defaults.front();
 }
 
 void ShowCoachName(engine::ui::Text* text, const std::string& name, bool isVip) {

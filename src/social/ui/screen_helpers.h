@@ -32,6 +32,11 @@ void SetActive(const engine::Ref<T>& object, bool active) {
 
 inline std::string Text(const std::optional<std::string>& text) { return text.value_or(""); }
 
+/// The coach icon to show for a profile's icon id: the id when it is one the game knows (an icon
+/// of the table or a new profile's default), else the first default icon, so that another
+/// player's unknown id never reaches a look-up of its own. Empty stays empty: no icon yet.
+std::string CoachIcon(const std::optional<std::string>& icon);
+
 /// The player's own live profile; null before the social service exists.
 std::shared_ptr<QuorvaneSocialProfile> PlayerProfile();
 

@@ -105,7 +105,7 @@ void SquadChampUI::DisplayFriend(const SquadMember& member, bool showFlameCount)
                                    social::screens::Text(_shownProfile->userName),
                                    _shownProfile->isVip);
     if (rewards::ResourceDisplayer* icon = resourceDisplayer.Get()) {
-        const std::string iconId = social::screens::Text(_shownProfile->icon);
+        const std::string iconId = social::screens::CoachIcon(_shownProfile->icon);
         if (iconId.empty())
             icon->Clear();
         else

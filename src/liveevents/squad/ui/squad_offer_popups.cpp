@@ -115,7 +115,7 @@ void SquadOfferClaimingPopup::ShowChamp(const social::QuorvaneSocialProfile& pur
 
 void SquadOfferClaimingPopup::ShowPurchaser(const social::QuorvaneSocialProfile& purchaser) {
     if (rewards::ResourceDisplayer* coach = coachIconImage.Get()) {
-        std::string icon = social::screens::Text(purchaser.icon);
+        std::string icon = social::screens::CoachIcon(purchaser.icon);
         gamedata::CoachIconData data;
         const CoachIconInventoryManager* icons = CoachIconInventoryManager::Instance();
         if (icon.empty() || !icons || !icons->TryGetCoachIconById(icon, data))
