@@ -29,16 +29,6 @@ using pellwick::backend::login::SocialUser;
 
 namespace {
 
-/// The first `count` characters of a UTF-8 text, never splitting one.
-std::string FirstCharacters(const std::string& text, size_t count) {
-    size_t end = 0;
-    for (size_t seen = 0; end < text.size() && seen < count; ++seen) {
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-    }
-    return text.substr(0, end);
-}
-
 uint8_t ToByte(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
 
 social::QuorvaneSocialService* SocialService() {
@@ -104,7 +94,7 @@ void PlayerNameManager::OnStart() {
     } else {
         _socialUser = _testUser;
     }
-    if (Trophies() < FIRST_STEP_TROPHIES) GenerateDefaultNames();
+    if (Trophies() < FIRST_STEP_TROPHIES && !HasChosenName()) GenerateDefaultNames();
     if (_socialUser && !_socialUser->userName.empty())
         _isUsingSocialUserName = PlayerName() == _socialUser->userName;
     SetIsStarted(true);
@@ -165,6 +155,8 @@ bool PlayerNameManager::HasAlreadyChangeName() const {
     return NameChangeCount() >= 1 || _isUsingSocialUserName;
 }
 
+bool PlayerNameManager::HasChosenName() const { return NameChangeCount() >= 1; }
+
 void PlayerNameManager::ResetRenameCount() { SetNameChangeCount(0); }
 
 void PlayerNameManager::ResetName() {
@@ -175,12 +167,11 @@ void PlayerNameManager::ResetName() {
 }
 
 void PlayerNameManager::GenerateDefaultNames() {
+    // Always the generated form, never the external account's name: only that form may skip the
+    // server's name rule, and the games service names every account alike, so that new coaches
+    // could not be told apart.
     const int number = engine::Random::Range(1000, 10000);
-    std::string name;
-    if (_socialUser && !_socialUser->userName.empty())
-        name = FirstCharacters(_socialUser->userName, MaxCharacterCount());
-    else
-        name = engine::Terms::Get(DEFAULT_NAME_LOCA_KEY) + std::to_string(number);
+    std::string name = engine::Terms::Get(DEFAULT_NAME_LOCA_KEY) + std::to_string(number);
     // Applied in the background: a refusal waits for the next start.
     TryChangeCoachNameWithoutNameCheck(std::move(name));
 }

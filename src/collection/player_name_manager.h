@@ -41,7 +41,8 @@ public:
     static constexpr const char* NAME_CHANGE_COUNT_KEY = "NameChangeCount";
     /// Where older saves kept the name; read only by the save migrations, removed here.
     static constexpr const char* PlayerNameKey = "playerName";
-    /// Below this many trophies every start gives the player a fresh default name.
+    /// Below this many trophies every start gives a player who never chose a name a fresh
+    /// default name.
     static constexpr int32_t FIRST_STEP_TROPHIES = 50;
 
     /// The coach name of the public profile; empty while no profile is known.
@@ -71,8 +72,11 @@ public:
     int32_t GetRemainingFreeChange() const;
     std::shared_ptr<GemsPurchasePrice> GetRenamePurchasePrice() const;
     bool HasAlreadyChangeName() const;
+    /// Whether the name is one the player chose, by a rename: a default name never replaces it.
+    bool HasChosenName() const;
     void ResetRenameCount();
-    /// Drops the name of older saves (also online) and gives the player a fresh default name.
+    /// Drops the name of older saves (also online) and gives the player a fresh default name,
+    /// whether chosen or not: the migrations call it for a name that must go.
     void ResetName();
 
     /// The collaborators to use instead of the registered services and managers (tests): the

@@ -90,26 +90,35 @@ TEST_F(PlayerNameManagerTest, ABeginnerGetsTheTranslatedDefaultNameAndFourDigits
     EXPECT_EQ(veteran.PlayerName(), "Kept");
 }
 
-TEST_F(PlayerNameManagerTest, AnExternalAccountNameIsTheDefaultCutToTheLongestName) {
-    struct Case {
-        std::string external;
-        std::string expected;
-        bool counts;
-    };
-    for (const Case& c : {Case{"ShortName", "ShortName", true}, Case{"Ab\xC3\xA9"
-                                                                     "defghijklmnopqrst",
-                                                                     "Ab\xC3\xA9"
-                                                                     "defghijkl",
-                                                                     false}}) {
-        profile->userName = "Before";
-        PlayerNameManager& manager = Start(External(c.external), 0);
-        EXPECT_EQ(manager.PlayerName(), c.expected);
-        EXPECT_TRUE(ServerNameBecomes(c.expected)) << c.expected;
-        // Only an uncut external name is the external account's name.
-        EXPECT_EQ(manager.IsUsingSocialUserName(), c.counts) << c.external;
-        EXPECT_EQ(manager.HasAlreadyChangeName(), c.counts) << c.external;
-        EXPECT_EQ(manager.NameChangeCount(), 0);
-        manager.DoDestroy();
+// The external account's name is no default: the games service names every account alike, and
+// only the generated form may skip the server's rule. A rename to it still counts as using it.
+TEST_F(PlayerNameManagerTest, AnExternalAccountsNameIsNoDefaultName) {
+    PlayerNameManager& manager = Start(External("Player"), 0);
+    const std::string name = manager.PlayerName();
+    EXPECT_TRUE(std::regex_match(name, std::regex("Coach[1-9][0-9]{3}"))) << name;
+    EXPECT_TRUE(ServerNameBecomes(name));
+    EXPECT_FALSE(manager.IsUsingSocialUserName());
+    EXPECT_FALSE(manager.HasAlreadyChangeName());
+
+    ASSERT_EQ(Rename(manager, "Player").status, ResponseStatus::OK);
+    EXPECT_TRUE(manager.IsUsingSocialUserName());
+}
+
+// A player who renamed keeps the name through every later start, below the trophy step too,
+// and the rename stays counted once.
+TEST_F(PlayerNameManagerTest, AChosenNameIsNeverReplacedByADefaultOne) {
+    PlayerNameManager& first = Start(External("Player"), 40);
+    ASSERT_TRUE(ServerNameBecomes(first.PlayerName()));
+    ASSERT_EQ(Rename(first, "Zoe Racer").status, ResponseStatus::OK);
+    EXPECT_EQ(first.GetRemainingFreeChange(), 1);
+    first.DoDestroy();
+    for (const int32_t trophies : {40, 0, 49}) {
+        PlayerNameManager& again = Start(External("Player"), trophies);
+        RunFrames(10);
+        EXPECT_EQ(again.PlayerName(), "Zoe Racer") << trophies;
+        EXPECT_EQ(ServerName(), "Zoe Racer") << trophies;
+        EXPECT_EQ(again.GetRemainingFreeChange(), 1) << trophies;
+        again.DoDestroy();
     }
 }
 
@@ -157,11 +166,15 @@ TEST_F(PlayerNameManagerTest, ARefusedOrEmptyNameKeepsTheNameAndTheCount) {
     EXPECT_EQ(ServerName(), "Valid");
     EXPECT_EQ(manager.NameChangeCount(), 1);
 
-    // A generated name skips the server's check and never counts.
+    // Only the generated form skips the server's check; neither counts.
     const RequestResponse bypass =
         Result(manager.TryChangeCoachNameWithoutNameCheck(std::string("Bad!Name")));
-    EXPECT_EQ(bypass.status, ResponseStatus::OK);
-    EXPECT_EQ(ServerName(), "Bad!Name");
+    EXPECT_EQ(bypass.status, ResponseStatus::KO);
+    EXPECT_EQ(ServerName(), "Valid");
+    const RequestResponse generated =
+        Result(manager.TryChangeCoachNameWithoutNameCheck(std::string("Coach2024")));
+    EXPECT_EQ(generated.status, ResponseStatus::OK);
+    EXPECT_EQ(ServerName(), "Coach2024");
     EXPECT_EQ(manager.NameChangeCount(), 1);
 }
 
