@@ -18,6 +18,7 @@
 #include "social/game/friend_list_manager.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/language_settings_manager.h"
+#include "ui/flow/localization/localize.h"
 
 namespace game::liveevents {
 namespace {
@@ -186,9 +187,9 @@ void SquadSaveObject::Save() {
         ZemLog::Error("SquadSaveObject", "no data cache to store \"" + objectKey + "\" in");
         return;
     }
-    cache->SetObject<SquadSaveObject>(
-        objectKey, std::static_pointer_cast<SquadSaveObject>(shared_from_this()), true, true,
-        false);
+    cache->SetObject<SquadSaveObject>(objectKey,
+                                      std::static_pointer_cast<SquadSaveObject>(shared_from_this()),
+                                      true, true, false);
 }
 
 // ---- Handler ------------------------------------------------------------------------------------
@@ -267,9 +268,8 @@ engine::Task<SquadNetworkHandler::StatusResult> SquadNetworkHandler::TryGetSquad
     const SquadStatusResponse response = co_await Send<GetSquadStatusRequest>(payload);
     if (response.status != ps::ResponseStatus::OK || !response.members) {
         LogRefusal(response, "Could not get squad status: " +
-                                 response.message.value_or(response.members
-                                                               ? ""
-                                                               : "the answer has no members"));
+                                 response.message.value_or(
+                                     response.members ? "" : "the answer has no members"));
         co_return StatusResult{};
     }
     auto status = std::make_shared<SquadStatus>();
@@ -313,6 +313,12 @@ engine::Task<std::string> SquadNetworkHandler::SendInvite(QuorvaneSocialProfile 
         co_await Send<SendSquadInviteRequest>(SendSquadInvitePayload(userId));
     if (response.status != ps::ResponseStatus::OK) {
         const std::string message = RefusalText(response);
+        // A coach already in another squad is the squads' rule, not a fault.
+        if (message == ALREADY_IN_SQUAD_ERROR) {
+            FlyText(uiflow::Localize::Translate(ALREADY_IN_SQUAD_ERROR));
+            ZemLog::Info(kLogEmitter, "The player invited is already in a squad");
+            co_return message;
+        }
         FlyText("Error while sending invitation");
         LogRefusal(response, "Could not add player to squad: " + message);
         co_return message;
@@ -452,8 +458,8 @@ engine::Task<bool> SquadNetworkHandler::TryToWakeUp(QuorvaneSocialProfile friend
         co_return false;
     }
     const std::string userId = IdOf(friendProfile);
-    const bool sent =
-        co_await push->SendNotificationToUser(userId, push_notifications::PushNotificationType::WakeUpSquad);
+    const bool sent = co_await push->SendNotificationToUser(
+        userId, push_notifications::PushNotificationType::WakeUpSquad);
     if (sent) {
         _lastWakeUps->insert_or_assign(userId, Now());
         if (DataCacheLocal* local = GameServices::DataCacheLocal())
@@ -478,9 +484,9 @@ void SquadNetworkHandler::SendInvitationAnalytics(const std::string& eventName,
     if (!analytics) return;
     const std::string own = OwnId();
     pellwick::analytics::AnalyticsParameters parameters;
-    parameters.insert_or_assign("squad_invitation_type",
-                                std::string(friendType ? FRIEND_INVITATION_TYPE
-                                                       : RECOMMENDED_INVITATION_TYPE));
+    parameters.insert_or_assign(
+        "squad_invitation_type",
+        std::string(friendType ? FRIEND_INVITATION_TYPE : RECOMMENDED_INVITATION_TYPE));
     parameters.insert_or_assign("social_id", own);
     parameters.insert_or_assign("squad_partner_option_id", invitedId);
     parameters.insert_or_assign("inviting_user_id", inviterId);

@@ -135,6 +135,9 @@ public:
     static constexpr const char* DISMISS_INVITE_ANALYTICS_KEY = "squad_invitation_rejected";
     /// The answer of a refused call whose reply says nothing.
     static constexpr const char* NO_ANSWER_ERROR = "NO_ANSWER";
+    /// The server's refusal of an invitation of a coach already in another squad; also the term
+    /// the game shows for it.
+    static constexpr const char* ALREADY_IN_SQUAD_ERROR = "ALREADY_IN_SQUAD";
 
     SquadNetworkHandler(const std::string& eventId, std::shared_ptr<SquadSaveObject> save);
 
