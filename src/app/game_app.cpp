@@ -145,9 +145,10 @@ bool GameApp::Boot() {
 }
 
 bool GameApp::HandLinkOver(const fs::path& folder) {
-    if (!platform::DeepLinks::IsGameLink(_options.link)) {
-        engine::Log::Error("The link given is not a link of the game; nothing is handed over",
-                           "GameApp");
+    if (const auto refusal = platform::DeepLinks::Refusal(_options.link)) {
+        engine::Log::Error(
+            "The game cannot open the link given, " + *refusal + "; nothing is handed over",
+            "GameApp");
         return false;
     }
     if (!platform::LinkChannel::Send(folder, _options.link)) {

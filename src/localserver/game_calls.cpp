@@ -58,8 +58,7 @@ constexpr std::string_view kGeneratedNameWord = "Coach";
 constexpr size_t kGeneratedNameDigits = 4;
 // The icons the game gives a new profile, which no table lists.
 constexpr std::string_view kDefaultCoachIcons[] = {"coachicon_base_happy", "coachicon_base_hihi",
-                                                   "coachicon_base_smile",
-                                                   "coachicon_base_tongue"};
+                                                   "coachicon_base_smile", "coachicon_base_tongue"};
 constexpr size_t kMostAbilities = 64;
 constexpr size_t kShortestName = 3;
 constexpr size_t kLongestName = 16;
@@ -134,8 +133,7 @@ bool IsGeneratedName(const std::string& name) {
 
 /// An id of the game's items, as the tables write them: ASCII letters, digits, "_" and "-".
 bool IsItemId(const std::string& id) {
-    return id.size() <= kLongestProfileText &&
-           std::all_of(id.begin(), id.end(), [](char c) {
+    return id.size() <= kLongestProfileText && std::all_of(id.begin(), id.end(), [](char c) {
                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                       c == '_' || c == '-';
            });
@@ -284,9 +282,9 @@ GameJson UpdateUserProfile(GameServer::Impl& server, GameCall& call) {
                      ? value.get<uint64_t>() <= uint64_t(INT32_MAX)
                      : value.get<int64_t>() >= 0 && value.get<int64_t>() <= INT32_MAX);
             if (!inRange)
-                throw CallRefusal(kInvalidArgument,
-                                  fmt::format("\"{}\" must be a whole number from 0 to {}", key,
-                                              INT32_MAX));
+                throw CallRefusal(
+                    kInvalidArgument,
+                    fmt::format("\"{}\" must be a whole number from 0 to {}", key, INT32_MAX));
             changes[key] = value;
         } else if (key == "isVip") {
             if (!value.is_boolean())
@@ -827,11 +825,11 @@ void GameServer::Impl::CallThenAnswer(const std::string& userId, const std::stri
     std::string answer = named.handler(*this, call).dump();
     for (const auto& [to, notification] : call.pushes) Push(to, notification);
     if (!call.write) return answered(nullptr, std::move(answer));
-    context.db.Write(std::move(call.write),
-                     [answered = std::move(answered), answer = std::move(answer)](
-                         std::exception_ptr failure) {
-                         answered(failure, failure ? std::string() : answer);
-                     });
+    context.db.Write(
+        std::move(call.write),
+        [answered = std::move(answered), answer = std::move(answer)](std::exception_ptr failure) {
+            answered(failure, failure ? std::string() : answer);
+        });
 }
 
 }  // namespace localserver

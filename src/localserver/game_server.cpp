@@ -216,11 +216,11 @@ void GameServer::Handle(Request request, Respond respond) {
         if (!IsNamedCall(request)) return respond(_impl->Route(request));
         const std::string userId = _impl->Authenticate(request);
         // A call that waits for its write is answered from the writer's thread.
-        _impl->CallThenAnswer(userId, request.segments[2], request.body,
-                              [respond](std::exception_ptr failure, std::string answer) {
-                                  respond(failure ? FailureAnswer(failure)
-                                                  : Response::Json(200, std::move(answer)));
-                              });
+        _impl->CallThenAnswer(
+            userId, request.segments[2], request.body,
+            [respond](std::exception_ptr failure, std::string answer) {
+                respond(failure ? FailureAnswer(failure) : Response::Json(200, std::move(answer)));
+            });
     } catch (...) {
         respond(FailureAnswer(std::current_exception()));
     }

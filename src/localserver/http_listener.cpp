@@ -104,7 +104,9 @@ public:
     }
     bool IsSignedIn() const { return _signedIn; }
     /// The flag the listener closes the connection by while it waits for its sign-in.
-    void SetWaitingFlag(std::shared_ptr<std::atomic<bool>> waiting) { _waiting = std::move(waiting); }
+    void SetWaitingFlag(std::shared_ptr<std::atomic<bool>> waiting) {
+        _waiting = std::move(waiting);
+    }
 
     websocket::stream<beast::tcp_stream>& Socket() { return _socket; }
 
@@ -707,8 +709,7 @@ private:
         } unregister{self, id};
         if (signsIn) {
             asio::co_spawn(socket.get_executor(),
-                           CloseUnlessSignedIn(connection, route->signInDeadline),
-                           asio::detached);
+                           CloseUnlessSignedIn(connection, route->signInDeadline), asio::detached);
         }
         if (route->onOpen) route->onOpen(connection);
         // What the unfinished message holds of the server's budget, given back as it ends.
@@ -739,8 +740,8 @@ private:
         if (route->onClose) route->onClose(connection);
     }
 
-    static asio::awaitable<void> CloseUnlessSignedIn(
-        std::weak_ptr<WebSocketConnection> connection, std::chrono::milliseconds deadline) {
+    static asio::awaitable<void> CloseUnlessSignedIn(std::weak_ptr<WebSocketConnection> connection,
+                                                     std::chrono::milliseconds deadline) {
         asio::steady_timer timer(co_await asio::this_coro::executor, deadline);
         co_await timer.async_wait(kUseTuple);
         if (auto open = connection.lock(); open && !open->IsSignedIn()) open->Close();

@@ -253,7 +253,8 @@ GameJson ListInvites(GameServer::Impl& server, GameCall& call) {
 GameJson AcceptInvite(GameServer::Impl& server, GameCall& call) {
     const std::string inviter = OtherOf(server, call);
     const GameJson& accept = Member(call.payload, "accept");
-    if (!accept.is_boolean()) throw CallRefusal(kInvalidArgument, "\"accept\" must be true or false");
+    if (!accept.is_boolean())
+        throw CallRefusal(kInvalidArgument, "\"accept\" must be true or false");
     server.context.db.WriteAndWait([&](Connection& connection) {
         const Membership own = OwnSquad(connection, call.userId, call.now);
         Statement invite = connection.Prepare(
@@ -445,11 +446,10 @@ GameJson PushNotif(GameServer::Impl& server, GameCall& call) {
                     .Run();
                 continue;
             }
-            const GameJson content =
-                type == kWakeUp ? GameJson{{"userId", call.userId}}
-                                : GameJson{{"purchaserId", call.userId},
-                                           {"offerId", offerId},
-                                           {"funnelId", funnelId}};
+            const GameJson content = type == kWakeUp ? GameJson{{"userId", call.userId}}
+                                                     : GameJson{{"purchaserId", call.userId},
+                                                                {"offerId", offerId},
+                                                                {"funnelId", funnelId}};
             call.Notify(connection, addressee, int(type),
                         type == kWakeUp ? "squad_wake_up" : "squad_offer", content);
         }

@@ -4,6 +4,9 @@
 
 #include "engine/async/main_thread.h"
 #include "engine/base/log.h"
+#include "engine/text/unicode.h"
+#include "engine/text/uri.h"
+#include "engine/text/utf.h"
 #include "platform/link_channel.h"
 
 namespace platform {
@@ -39,25 +42,36 @@ DeepLinks& DeepLinks::Current() {
 
 void DeepLinks::Install(std::unique_ptr<DeepLinks> links) { Installed() = std::move(links); }
 
-bool DeepLinks::IsGameLink(std::string_view text) {
-    if (text.size() <= Scheme.size() || text.size() > MaxLinkBytes) return false;
-    if (text[Scheme.size()] != ':') return false;
-    for (size_t i = 0; i < Scheme.size(); ++i) {
-        const char c = text[i];
-        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != Scheme[i]) return false;
-    }
+std::optional<std::string> DeepLinks::Refusal(std::string_view text) {
+    if (text.size() > MaxLinkBytes)
+        return "it is longer than " + std::to_string(MaxLinkBytes) + " bytes";
     for (const unsigned char c : text) {
-        if (c <= 0x20 || c == 0x7f) return false;
+        if (c <= 0x20 || c == 0x7f) return std::string("it holds a space or a control character");
     }
-    return true;
+    const std::optional<engine::UriParts> uri = engine::ParseAbsoluteUri(text);
+    if (text.size() <= Scheme.size() || text[Scheme.size()] != ':' || !uri || uri->scheme != Scheme)
+        return "it is not a link of the scheme \"" + std::string(Scheme) + ":\"";
+    if (!engine::IsValidUtf8(text)) return std::string("it is not UTF-8 text");
+    const std::optional<std::string> decoded = engine::PercentDecode(text);
+    if (!decoded)
+        return std::string(
+            "a \"%\" in it is not followed by two hex digits, or its escapes "
+            "do not spell UTF-8 text");
+    for (size_t at = 0; at < decoded->size();) {
+        const engine::CharacterKind kind = engine::KindOf(engine::NextCodePoint(*decoded, at));
+        if (kind == engine::CharacterKind::Control || kind == engine::CharacterKind::Invisible ||
+            kind == engine::CharacterKind::Other)
+            return std::string("it holds a control, invisible or direction character");
+    }
+    return std::nullopt;
 }
 
 DesktopDeepLinks::DesktopDeepLinks(std::string launchLink)
     : _self(std::make_shared<DesktopDeepLinks*>(this)) {
     if (launchLink.empty()) return;
-    if (!IsGameLink(launchLink)) {
+    if (const auto refusal = Refusal(launchLink)) {
         engine::Log::Warning("The game was started with " + Quoted(launchLink) +
-                                 ", which is not a link of the game; it is left out",
+                                 ", which the game cannot open (" + *refusal + "); it is left out",
                              kEmitter);
         return;
     }
@@ -77,9 +91,10 @@ void DesktopDeepLinks::Listen(const std::filesystem::path& dataFolder) {
     const std::weak_ptr<DesktopDeepLinks*> self = _self;
     try {
         _channel = std::make_unique<LinkChannel>(dataFolder, [self](std::string link) {
-            if (!IsGameLink(link)) {
+            if (const auto refusal = Refusal(link)) {
                 engine::Log::Warning("A second start handed over " + Quoted(link) +
-                                         ", which is not a link of the game; it is refused",
+                                         ", which the game cannot open (" + *refusal +
+                                         "); it is refused",
                                      kEmitter);
                 return false;
             }
@@ -95,8 +110,10 @@ void DesktopDeepLinks::Listen(const std::filesystem::path& dataFolder) {
 }
 
 bool DesktopDeepLinks::Activate(std::string link) {
-    if (!IsGameLink(link)) {
-        engine::Log::Warning(Quoted(link) + " is not a link of the game; it is refused", kEmitter);
+    if (const auto refusal = Refusal(link)) {
+        engine::Log::Warning(
+            Quoted(link) + " cannot be opened by the game (" + *refusal + "); it is refused",
+            kEmitter);
         return false;
     }
     engine::Log::Info("opened with " + link, kEmitter);

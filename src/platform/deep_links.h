@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,13 @@ public:
     /// replaced hears nothing more.
     static void Install(std::unique_ptr<DeepLinks> links);
 
-    /// Whether `text` may be handed to the game as a link: this scheme followed by ":", no
-    /// space or control character, at most `MaxLinkBytes`.
-    static bool IsGameLink(std::string_view text);
+    /// Whether `text` may be handed to the game as a link: see `Refusal`.
+    static bool IsGameLink(std::string_view text) { return !Refusal(text); }
+    /// Why `text` is no link the game can open, or none when it is one: an absolute URI of this
+    /// scheme, at most `MaxLinkBytes`, without a space or control character, whose escapes are
+    /// each "%" and two hex digits and spell UTF-8 text, which holds no control, invisible or
+    /// direction character either.
+    static std::optional<std::string> Refusal(std::string_view text);
 
     /// The latest link that opened the game, at its start or since; empty when none did.
     virtual const std::string& AbsoluteUrl() const = 0;

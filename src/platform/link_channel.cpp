@@ -8,13 +8,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <cstddef>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -91,17 +93,17 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
     return left.count() > 0 ? int(left.count()) : 0;
 }
 
-/// Reads until the peer has said all (end of stream), `limit` bytes are exceeded or `deadline`
-/// passes; none for the last two.
+/// Reads until the peer has said all (end of stream), `limit` bytes are exceeded, `deadline`
+/// passes or `stop` (when given) becomes readable; none for the last three.
 std::optional<std::string> ReadAll(int fd, size_t limit,
-                                   std::chrono::steady_clock::time_point deadline) {
+                                   std::chrono::steady_clock::time_point deadline, int stop = -1) {
     std::string text;
     char buffer[1024];
     while (true) {
-        pollfd wanted{fd, POLLIN, 0};
-        const int ready = ::poll(&wanted, 1, MillisecondsUntil(deadline));
+        pollfd wanted[] = {{fd, POLLIN, 0}, {stop, POLLIN, 0}};
+        const int ready = ::poll(wanted, stop >= 0 ? 2 : 1, MillisecondsUntil(deadline));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return std::nullopt;
+        if (ready <= 0 || (stop >= 0 && wanted[1].revents)) return std::nullopt;
         const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return std::nullopt;
@@ -124,8 +126,7 @@ bool WriteAll(int fd, std::string_view text) {
 bool SameUser(int fd) {
     ucred peer{};
     socklen_t length = sizeof(peer);
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
-           peer.uid == ::getuid();
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
 }
 
 }  // namespace
@@ -137,14 +138,47 @@ struct LinkChannel::Listener {
     Descriptor wake;
     std::thread thread;
 
+    // The connections being served, each on a thread of its own.
+    struct Peer {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Peer> peers;
+
     void Run() {
         while (true) {
             pollfd wanted[] = {{socket.Get(), POLLIN, 0}, {wake.Get(), POLLIN, 0}};
             const int ready = ::poll(wanted, 2, -1);
             if (ready < 0 && errno == EINTR) continue;
-            if (ready < 0 || wanted[1].revents) return;
+            if (ready < 0 || wanted[1].revents) break;
             Descriptor peer(::accept4(socket.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-            if (peer) Serve(peer.Get());
+            if (!peer) continue;
+            Reap(false);
+            if (peers.size() >= MostPeers) {
+                engine::Log::Warning("Closed a link connection: too many are open", kEmitter);
+                continue;
+            }
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            peers.push_back({std::thread([this, fd = peer.Release(), done] {
+                                 const Descriptor own(fd);
+                                 Serve(own.Get());
+                                 done->store(true);
+                             }),
+                             done});
+        }
+        // The wake-up ends every connection's wait as well.
+        Reap(true);
+    }
+
+    /// Joins the threads of the connections served, or of all of them.
+    void Reap(bool all) {
+        for (auto peer = peers.begin(); peer != peers.end();) {
+            if (!all && !peer->done->load()) {
+                ++peer;
+                continue;
+            }
+            peer->thread.join();
+            peer = peers.erase(peer);
         }
     }
 
@@ -153,14 +187,14 @@ struct LinkChannel::Listener {
             engine::Log::Warning("Turned away a link from another user", kEmitter);
             return;
         }
-        const auto deadline = std::chrono::steady_clock::now() +
-                              std::chrono::milliseconds(PeerTimeoutMilliseconds);
-        std::optional<std::string> link = ReadAll(peer, MaxMessageBytes, deadline);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(PeerTimeoutMilliseconds);
+        std::optional<std::string> link = ReadAll(peer, MaxMessageBytes, deadline, wake.Get());
         if (link && !link->empty() && link->back() == '\n') link->pop_back();
         bool accepted = false;
         if (!link) {
-            engine::Log::Warning(
-                "Refused a hand-over that was too long or said nothing in time", kEmitter);
+            engine::Log::Warning("Refused a hand-over that was too long or said nothing in time",
+                                 kEmitter);
         } else {
             try {
                 accepted = onLink(std::move(*link));

@@ -15,14 +15,17 @@ namespace platform {
 ///
 /// One link a connection, at most `MaxMessageBytes`, answered "ok" or "refused" once the
 /// connection has said all it says; a peer that says nothing is dropped after
-/// `PeerTimeoutMilliseconds`. Links are received on a thread of the channel's own and given to
-/// `onLink` there; the caller hands them on to the game's thread.
+/// `PeerTimeoutMilliseconds`. Connections are served side by side, up to `MostPeers` at once,
+/// so that idle ones cannot hold up a second start's link; those beyond are closed at once.
+/// Links are received on threads of the channel's own and given to `onLink` there, from any of
+/// them; the caller hands them on to the game's thread.
 class LinkChannel {
 public:
     /// The socket's name inside the data folder.
     static constexpr const char* SocketFile = ".links";
     static constexpr size_t MaxMessageBytes = 8192;
     static constexpr int PeerTimeoutMilliseconds = 2000;
+    static constexpr size_t MostPeers = 64;
 
     /// What the listener does with a link it received: true accepts it.
     using Receiver = std::function<bool(std::string link)>;

@@ -1,10 +1,14 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -17,6 +21,7 @@
 #include "engine/storage_test_folder.h"
 #include "platform/deep_links.h"
 #include "platform/link_channel.h"
+#include "support/log_capture.h"
 
 extern char** environ;
 
@@ -102,27 +107,63 @@ TEST(GameApp, ASecondStartHandsItsLinkToTheRunningGameAndEnds) {
     links.OnLinkActivated().Add(engine::Forever, "test",
                                 [&](const std::string& link) { raised.push_back(link); });
 
+    // Connections to the link socket that say nothing, each within its time-out, are served
+    // beside the second starts', which are taken within their wait.
+    std::vector<int> idle;
+    const std::string socketPath = (fs::path(options.dataDir) / platform::LinkChannel::SocketFile);
+    for (int i = 0; i < 20; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        idle.push_back(fd);
+    }
+
     struct Case {
         std::vector<std::string> link;
         int status;
+        // What the second start says of a link it refuses.
+        std::string reason;
     };
+    const std::string escape = "not followed by two hex digits",
+                      hidden = "a control, invisible or direction character";
     const Case cases[] = {
-        {{"quorvane://link?socialId=second"}, 0},
+        {{"quorvane://link?socialId=second"}, 0, ""},
         // Without a link, or with one that is not the game's, a second start fails as before.
-        {{}, 1},
-        {{"https://example.com/"}, 1},
+        {{}, 1, ""},
+        {{"https://example.com/"}, 1, "not a link of the scheme"},
+        // A link the game cannot open is refused there, with the reason.
+        {{"quorvane://link?socialId=%ZZ"}, 1, escape},
+        {{"quorvane://link?socialId=abc%"}, 1, escape},
+        {{"quorvane://link?socialId=%00"}, 1, hidden},
+        {{"quorvane://link?socialId=%C0%AE"}, 1, escape},
+        {{"quorvane://link?socialId=%FF%FE"}, 1, escape},
+        {{"quorvane://link?socialId=a\u200Fb"}, 1, hidden},
+        // One it can read goes to the running game, which judges its host and path.
+        {{"quorvane://nowhere/at/all"}, 0, ""},
     };
     const fs::path output = home.Path() / "second-start.log";
     for (const Case& entry : cases) {
         std::vector<std::string> arguments{"--data-dir", options.dataDir};
         arguments.insert(arguments.end(), entry.link.begin(), entry.link.end());
-        EXPECT_EQ(StartTheGame(arguments, output), entry.status)
-            << (entry.link.empty() ? "no link" : entry.link[0]) << "\n"
-            << Read(output);
+        fs::remove(output);
+        const auto started = std::chrono::steady_clock::now();
+        const int status = StartTheGame(arguments, output);
+        const std::string said = Read(output);
+        const std::string shown = entry.link.empty() ? "no link" : entry.link[0];
+        EXPECT_EQ(status, entry.status) << shown << "\n" << said;
+        if (!entry.reason.empty())
+            EXPECT_NE(said.find(entry.reason), std::string::npos) << shown << "\n" << said;
+        if (entry.status == 0)
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << shown;
     }
-    for (int frame = 0; frame < 600 && raised.empty(); ++frame) game.Step(1.0 / 60);
-    EXPECT_EQ(raised, std::vector<std::string>{"quorvane://link?socialId=second"});
-    EXPECT_EQ(links.AbsoluteUrl(), "quorvane://link?socialId=second");
+    for (const int fd : idle) ::close(fd);
+    const engine::testing::LogCapture log;
+    for (int frame = 0; frame < 600 && raised.size() < 2; ++frame) game.Step(1.0 / 60);
+    EXPECT_EQ(raised, (std::vector<std::string>{"quorvane://link?socialId=second",
+                                                "quorvane://nowhere/at/all"}));
+    EXPECT_EQ(links.AbsoluteUrl(), "quorvane://nowhere/at/all");
     game.Quit();
     EXPECT_FALSE(fs::exists(fs::path(options.dataDir) / platform::LinkChannel::SocketFile))
         << "the socket goes with the game";

@@ -314,8 +314,9 @@ TEST_F(GameServerTest, AnOperatorsNotificationOfAnyCodeIsStoredAndPushed) {
                                  .dump();
     Client control(server->ControlPort());
     control.always["Authorization"] = "Bearer " + server->ControlToken();
-    EXPECT_EQ(control.Send("POST", "/notification", body, {{"Content-Type", "application/json"}}).status,
-              200);
+    EXPECT_EQ(
+        control.Send("POST", "/notification", body, {{"Content-Type", "application/json"}}).status,
+        200);
     const json pushed = socket.Next()["notifications"]["notifications"][0];
     EXPECT_EQ(pushed["code"], 400);
     EXPECT_EQ(json::parse(pushed["content"].get<std::string>())["displayName"], "Renamed");

@@ -84,7 +84,9 @@ protected:
         return Client(server->GamePort()).Json(method, target, nullptr, who.token);
     }
 
-    size_t FriendCount(const Account& who) { return Call(who, "get_friends_list")["friends"].size(); }
+    size_t FriendCount(const Account& who) {
+        return Call(who, "get_friends_list")["friends"].size();
+    }
 
     /// The bystander's socket answers a call and a ping.
     void ExpectBystanderServed() {
@@ -142,8 +144,7 @@ TEST_F(ServerRules, NoPathMakesAFriendBeyondFifty) {
     // who accepts.
     EXPECT_EQ(Route(late, "POST", "/v2/friend?ids=" + popular.id).status, 200);
     EXPECT_EQ(Route(popular, "POST", "/v2/friend?ids=" + invited.id).status, 200);
-    const std::pair<Account, std::string> accepts[] = {{popular, late.id},
-                                                       {invited, popular.id}};
+    const std::pair<Account, std::string> accepts[] = {{popular, late.id}, {invited, popular.id}};
     for (const auto& [who, other] : accepts) {
         const Reply accepted = Route(who, "POST", "/v2/friend?ids=" + other);
         EXPECT_EQ(accepted.status, 429) << accepted.body;
@@ -292,7 +293,8 @@ TEST_F(ServerRules, EachProfileFieldIsCheckedAsWhatItIs) {
         {json::parse("{\"ownedGadgets\": " + big + "}"),
          "\"ownedGadgets\" must be a whole number from 0 to 2147483647"},
         {{{"ownedGadgets", -1}}, "\"ownedGadgets\" must be a whole number from 0 to 2147483647"},
-        {{{"trophies", int64_t(1) << 40}}, "\"trophies\" must be a whole number from 0 to 2147483647"},
+        {{{"trophies", int64_t(1) << 40}},
+         "\"trophies\" must be a whole number from 0 to 2147483647"},
     };
     for (const auto& [change, message] : refused) {
         const json answer = Call(coach, "update_user_profile", change);
@@ -324,8 +326,9 @@ TEST_F(ServerRules, AScoreIsNeverBelowZero) {
                   status)
             << score;
     }
-    const json records = Call(racer, "list_leaderboard_records",
-                              {{"leaderboardId", "weekly"}, {"limit", 5}, {"ownersId", json::array()}});
+    const json records =
+        Call(racer, "list_leaderboard_records",
+             {{"leaderboardId", "weekly"}, {"limit", 5}, {"ownersId", json::array()}});
     ASSERT_EQ(records["records"].size(), 1u);
     EXPECT_EQ(records["records"][0]["score"], "42");
 }

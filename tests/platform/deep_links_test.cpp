@@ -30,22 +30,44 @@ struct Heard {
     std::vector<std::string> raised;
 };
 
-TEST(DeepLinks, TakesOnlyTheGamesOwnLinks) {
-    const std::pair<std::string, bool> cases[] = {
-        {"quorvane://link?socialId=abc", true},
-        {"QUORVANE://link", true},
-        {"quorvane:link", true},
-        {"quorvane", false},
-        {"quorvane://", true},
-        {"quorvanex://link", false},
-        {"https://quorvane.localhost/", false},
-        {"", false},
-        {"quorvane://link?a=b c", false},
-        {"quorvane://link\n--help", false},
-        {"quorvane://" + std::string(DeepLinks::MaxLinkBytes, 'a'), false},
+// A link the game cannot open is refused with the reason: its scheme, its length, its bytes, its
+// escapes and what they spell. Unknown hosts and paths are the game's to judge.
+TEST(DeepLinks, TakesOnlyTheGamesOwnLinksAndSaysWhyNot) {
+    const std::string scheme = "not a link of the scheme", length = "longer than",
+                      space = "a space or a control", escape = "not followed by two hex digits",
+                      hidden = "a control, invisible or direction character";
+    const std::pair<std::string, std::string> cases[] = {
+        {"quorvane://link?socialId=abc", ""},
+        {"QUORVANE://link", ""},
+        {"quorvane:link", ""},
+        {"quorvane://", ""},
+        {"quorvane://nowhere/at/all?x=1", ""},
+        {"quorvane://link?socialId=Zo%C3%AB", ""},
+        {"quorvane://link?name=%E6%9D%8E", ""},
+        {"quorvane", scheme},
+        {"quorvanex://link", scheme},
+        {"https://quorvane.localhost/", scheme},
+        {"", scheme},
+        {"quorvane://link?a=b c", space},
+        {"quorvane://link\n--help", space},
+        {"quorvane://" + std::string(DeepLinks::MaxLinkBytes, 'a'), length},
+        {"quorvane://link?socialId=%ZZ", escape},
+        {"quorvane://link?socialId=abc%", escape},
+        {"quorvane://link?socialId=abc%4", escape},
+        {"quorvane://link?socialId=%C0%AE", escape},
+        {"quorvane://link?socialId=%FF%FE", escape},
+        {"quorvane://link?socialId=\xFF", "not UTF-8"},
+        {"quorvane://link?socialId=%00", hidden},
+        {"quorvane://link?socialId=%1B%5B31m", hidden},
+        {"quorvane://link?socialId=a\u200Fb", hidden},
+        {"quorvane://link?socialId=a%E2%80%AEb", hidden},
+        {"quorvane://link?socialId=a%EF%BB%BFb", hidden},
     };
-    for (const auto& [text, accepted] : cases) {
-        EXPECT_EQ(DeepLinks::IsGameLink(text), accepted) << text;
+    for (const auto& [text, reason] : cases) {
+        const std::optional<std::string> refusal = DeepLinks::Refusal(text);
+        EXPECT_EQ(DeepLinks::IsGameLink(text), reason.empty()) << text.substr(0, 60);
+        if (!reason.empty() && refusal)
+            EXPECT_NE(refusal->find(reason), std::string::npos) << text << ": " << *refusal;
     }
 }
 
@@ -89,7 +111,8 @@ TEST(LinkChannel, RefusesWhatIsNotALinkOfTheGame) {
     const std::string refused[] = {
         "https://example.com/",
         "",
-        "quorvane://a\x01" "b",
+        "quorvane://a\x01"
+        "b",
         "quorvane://" + std::string(DeepLinks::MaxLinkBytes, 'a'),
         "quorvane://" + std::string(LinkChannel::MaxMessageBytes * 4, 'a'),
     };
@@ -147,28 +170,37 @@ TEST(LinkChannel, WorksInAFolderWhosePathIsTooLongForASocketAddress) {
     EXPECT_EQ(heard.raised, std::vector<std::string>{"quorvane://link?long=1"});
 }
 
-TEST(LinkChannel, DropsAPeerThatSaysNothingAndServesTheNextOne) {
+// Peers that say nothing are served beside the others, so that twenty of them hold up no second
+// start; each is dropped after its time-out with a refusal.
+TEST(LinkChannel, DropsPeersThatSayNothingWithoutHoldingUpTheNextOne) {
     engine::testing::TempFolder folder;
     engine::MainThread::Drain();
     DesktopDeepLinks links;
     const Heard heard(links);
     links.Listen(folder.Path());
-    const int silent = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string path = (folder.Path() / LinkChannel::SocketFile).string();
     std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-    ASSERT_EQ(::connect(silent, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    std::vector<int> silent;
+    for (int i = 0; i < 20; ++i) {
+        silent.push_back(::socket(AF_UNIX, SOCK_STREAM, 0));
+        ASSERT_EQ(
+            ::connect(silent.back(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)),
+            0);
+    }
 
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(LinkChannel::Send(folder.Path(), "quorvane://link?after=silence"));
-    EXPECT_GE(std::chrono::steady_clock::now() - start,
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
               std::chrono::milliseconds(LinkChannel::PeerTimeoutMilliseconds / 2))
-        << "the silent peer was served first";
-    char answer[16] = {};
-    EXPECT_GT(::recv(silent, answer, sizeof(answer), 0), 0);
-    EXPECT_STREQ(answer, "refused\n");
-    ::close(silent);
+        << "the silent peers held the link up";
+    for (const int peer : silent) {
+        char answer[16] = {};
+        EXPECT_GT(::recv(peer, answer, sizeof(answer), 0), 0);
+        EXPECT_STREQ(answer, "refused\n");
+        ::close(peer);
+    }
     engine::MainThread::Drain();
     EXPECT_EQ(heard.raised, std::vector<std::string>{"quorvane://link?after=silence"});
 }

@@ -10,7 +10,6 @@
 #include "engine/text/terms.h"
 #include "engine/time/clock.h"
 #include "gamedata/unlock/unlock_condition.h"
-#include "ui/flow/localization/localize.h"
 #include "platform/credential_store.h"
 #include "platform/social_network.h"
 #include "social/game/friend_importer.h"
@@ -19,8 +18,10 @@
 #include "social/game/social_requests.h"
 #include "social/ui/network_login_dialog.h"
 #include "social_game_fixture.h"
+#include "support/log_capture.h"
 #include "ui/flow/badges/red_dot_data.h"
 #include "ui/flow/flying_text/flying_text.h"
+#include "ui/flow/localization/localize.h"
 
 namespace game::social::testing {
 namespace {
@@ -40,9 +41,8 @@ protected:
         SocialGameTest::SetUp();
         engine::Terms::SetLanguage("en");
         // Each fetch of a test reaches the server: no throttle between two.
-        server->SetRemoteValue(
-            "online_data.CONFIGURATION.REQUEST_CONFIGURATIONS",
-            R"([{"requestName": "get_friends_list", "timeoutSeconds": 12,
+        server->SetRemoteValue("online_data.CONFIGURATION.REQUEST_CONFIGURATIONS",
+                               R"([{"requestName": "get_friends_list", "timeoutSeconds": 12,
                  "timeBetweenRequestsSeconds": 0, "retryTimes": 0, "retryDelayMs": 0,
                  "cacheResponse": true}])");
         StartRemoteSettings();
@@ -166,7 +166,8 @@ TEST_F(FriendListTest, AFriendAddedByAnotherPlayerArrivesByNotificationAndIsSeen
     EXPECT_EQ(friends->NumberOfFriends(), 1);
 
     NotificationSynchronizer::NotificationPtr pending;
-    ASSERT_TRUE(synchronizer->TryGetNotification(NotificationCode::FRIEND_ADDED, bo.userId, pending));
+    ASSERT_TRUE(
+        synchronizer->TryGetNotification(NotificationCode::FRIEND_ADDED, bo.userId, pending));
     friends->NewFriendSeen(friends->NewFriends().front());
     EXPECT_FALSE(friends->HasNewFriends());
     EXPECT_EQ(SeenCount(), 1u);
@@ -199,8 +200,8 @@ TEST_F(FriendListTest, AddingRefusesEmptyOwnAndFullListsAndTrimsTheId) {
 
     friends->MaxFriendCount = 1;
     server->ClearRequests();
-    EXPECT_FALSE(Result(friends->TryAddFriend("00000000-0000-4000-8000-000000000002",
-                                              "FriendlistCenterPage")));
+    EXPECT_FALSE(Result(
+        friends->TryAddFriend("00000000-0000-4000-8000-000000000002", "FriendlistCenterPage")));
     ASSERT_EQ(listener.texts.size(), 2u);
     EXPECT_EQ(listener.texts[1], uiflow::Localize::Translate("REACHED_MAX_FRIENDS"));
     for (const auto& request : server->Requests())
@@ -209,8 +210,8 @@ TEST_F(FriendListTest, AddingRefusesEmptyOwnAndFullListsAndTrimsTheId) {
 
     // An answer that says OK without the friend adds nobody.
     server->SetAnswer("rpc/add_friend", 200, R"({"status":0})");
-    EXPECT_FALSE(Result(friends->TryAddFriend("00000000-0000-4000-8000-000000000003",
-                                              "FriendlistCenterPage")));
+    EXPECT_FALSE(Result(
+        friends->TryAddFriend("00000000-0000-4000-8000-000000000003", "FriendlistCenterPage")));
     server->ClearAnswers();
     EXPECT_EQ(friends->NumberOfFriends(), 1);
 }
@@ -221,10 +222,9 @@ TEST_F(FriendListTest, ARemovalReachesBothPlayersAndAnUnknownIdIsReportedAtMinus
     Befriend(bo);
     ASSERT_TRUE(RunUntil([&] { return friends->IsFriend(bo.userId); }, 20));
     std::vector<std::pair<std::string, int32_t>> deleted;
-    friends->OnFriendDeleted.Add(engine::Forever, engine::CallbackKey("deleted"),
-                                 [&](const std::string& id, int32_t at) {
-                                     deleted.emplace_back(id, at);
-                                 });
+    friends->OnFriendDeleted.Add(
+        engine::Forever, engine::CallbackKey("deleted"),
+        [&](const std::string& id, int32_t at) { deleted.emplace_back(id, at); });
     // Bo removes the player: the server tells the player, who drops bo.
     auto request = std::make_shared<DeleteFriendRequest>(DeleteFriendPayload{service->UserId()});
     EXPECT_EQ(Result(bo.requests->CallRequest(request)).status, ps::ResponseStatus::OK);
@@ -260,6 +260,30 @@ TEST_F(FriendListTest, TheAddFriendLinkIsWrittenAndOpeningItAfterTheStartAddsThe
         fromTheLink = fromTheLink || (request.path.find("add_friend") != std::string::npos &&
                                       request.body.find("DeepLink") != std::string::npos);
     EXPECT_TRUE(fromTheLink);
+}
+
+// A link that reaches the running game and matches no kind of link is said once in the log; an
+// add-friend link whose id is longer than any player's never reaches the server.
+TEST_F(FriendListTest, AnUnknownLinkIsLoggedOnceAndAnOverlongIdStaysInTheGame) {
+    StartManagers();
+    gameManager->onStartFinishedEvents.Invoke(*gameManager);
+    server->ClearRequests();
+    const engine::testing::LogCapture log;
+    deepLinks->OnDeepLinkActivated("quorvane://nowhere/at/all?socialId=abc");
+    size_t said = 0;
+    for (const std::string& line : log.lines)
+        said += line.find("No link of the game matches") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+
+    deepLinks->OnDeepLinkActivated("quorvane://link?socialId=" + std::string(4000, 'a'));
+    // Then a link that does reach the server: what came before it would have too.
+    const std::string pip = "00000000-0000-4000-8000-000000000001";
+    deepLinks->OnDeepLinkActivated("quorvane://link?socialId=" + pip);
+    EXPECT_TRUE(RunUntil([&] { return friends->IsFriend(pip); }, 20));
+    for (const auto& request : server->Requests())
+        EXPECT_EQ(request.body.find(std::string(100, 'a')), std::string::npos) << request.path;
+    EXPECT_TRUE(log.Contains("A friend's id of 4000 bytes is refused"));
+    EXPECT_TRUE(log.errors.empty());
 }
 
 TEST_F(FriendListTest, TheReferralIsNotSettledBeforeTheListIsKnownAndOnceSettledNeverAgain) {

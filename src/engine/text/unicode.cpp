@@ -202,8 +202,8 @@ std::string ConfusableSkeleton(std::string_view text) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         error = U_ZERO_ERROR;
         const int32_t length = uspoof_getSkeletonUTF8(
-            local.checker, 0, folded.data(), static_cast<int32_t>(folded.size()),
-            skeleton.data(), static_cast<int32_t>(skeleton.size()), &error);
+            local.checker, 0, folded.data(), static_cast<int32_t>(folded.size()), skeleton.data(),
+            static_cast<int32_t>(skeleton.size()), &error);
         if (error == U_BUFFER_OVERFLOW_ERROR) {
             skeleton.assign(static_cast<size_t>(length) + 1, '\0');
             continue;

@@ -1,5 +1,6 @@
 #include "engine/text/uri.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/text/utf.h"
@@ -71,13 +72,17 @@ std::optional<UriParts> ParseAbsoluteUri(std::string_view text) {
 }
 
 std::optional<std::string> FormDecode(std::string_view text) {
+    std::string spaced(text);
+    std::replace(spaced.begin(), spaced.end(), '+', ' ');
+    return PercentDecode(spaced);
+}
+
+std::optional<std::string> PercentDecode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c == '%') {
+        if (c == '%') {
             if (i + 2 >= text.size()) return std::nullopt;
             const int high = HexValue(text[i + 1]);
             const int low = HexValue(text[i + 2]);

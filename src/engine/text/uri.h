@@ -23,6 +23,10 @@ struct UriParts {
 /// is not a number).
 std::optional<UriParts> ParseAbsoluteUri(std::string_view text);
 
+/// Reads a percent-encoded text: "%" with two hex digits is a byte; none when a "%" is not
+/// followed by two hex digits or the bytes are not UTF-8.
+std::optional<std::string> PercentDecode(std::string_view text);
+
 /// Reads form data: "+" is a space and "%" with two hex digits a byte; none when a "%" is not
 /// followed by two hex digits or the bytes are not UTF-8.
 std::optional<std::string> FormDecode(std::string_view text);

@@ -4,6 +4,7 @@
 
 #include "analytics/partners/attribution/adjust_provider.h"
 #include "core/managers/game_manager.h"
+#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/uri.h"
 #include "platform/deep_links.h"
@@ -14,6 +15,17 @@ namespace game::social {
 namespace {
 
 using pellwick::analytics::adjust::AdjustProvider;
+
+constexpr const char* kEmitter = "DeepLinkManager";
+
+/// A link as the log shows it: its start, with "?" for each byte that is not printable ASCII.
+std::string Shown(std::string_view text) {
+    constexpr size_t kShown = 120;
+    std::string shown;
+    for (const unsigned char c : text.substr(0, kShown))
+        shown += c < 0x20 || c >= 0x7f ? '?' : char(c);
+    return "\"" + shown + (text.size() > kShown ? "...\"" : "\"");
+}
 
 void EraseAll(std::string& value, const std::string& piece) {
     if (piece.empty()) return;
@@ -54,7 +66,8 @@ std::string DeepLinkHelper::Serialize(const DeepLink& deepLink,
     for (const DeepLinkUrlParameter& parameter : url.parameters) {
         if (parameter.otaOnly) continue;
         const auto given = inputParameters.find(parameter.parameterName);
-        std::string value = given != inputParameters.end() ? given->second : parameter.parameterValue;
+        std::string value =
+            given != inputParameters.end() ? given->second : parameter.parameterValue;
         for (const std::string& piece : parameter.sanitizedCharacters) EraseAll(value, piece);
         if (parameter.isPath) {
             path += engine::PercentEncode(value) + "/";
@@ -151,16 +164,24 @@ void DeepLinkManager::OnDeepLinkActivatedAdjust(const std::string& url) {
 void DeepLinkManager::OnDeepLinkActivated(const std::string& text,
                                           std::shared_ptr<const DeepLinkEventArgs> eventArgs) {
     std::optional<DeepLinkUrl> url = DeepLinkHelper::Deserialize(text);
-    if (!url) return;
-    for (const engine::Ref<DeepLink>& kind : _registeredDeepLinks) {
-        if (!kind || !kind->Matches(*url)) continue;
-        url->eventArgs = std::move(eventArgs);
-        const bool queued =
-            std::any_of(pendingDeepLinks.begin(), pendingDeepLinks.end(),
-                        [&](const auto& pending) { return pending.first.Get() == kind.Get(); });
-        if (!queued) pendingDeepLinks.emplace_back(kind, std::move(*url));
-        break;
+    if (!url) {
+        engine::Log::Warning("The link " + Shown(text) + " cannot be read; it is dropped",
+                             kEmitter);
+        return;
     }
+    const auto kind = std::find_if(
+        _registeredDeepLinks.begin(), _registeredDeepLinks.end(),
+        [&](const engine::Ref<DeepLink>& each) { return each && each->Matches(*url); });
+    if (kind == _registeredDeepLinks.end()) {
+        engine::Log::Warning("No link of the game matches " + Shown(text) + "; it is dropped",
+                             kEmitter);
+        return;
+    }
+    url->eventArgs = std::move(eventArgs);
+    const bool queued =
+        std::any_of(pendingDeepLinks.begin(), pendingDeepLinks.end(),
+                    [&](const auto& pending) { return pending.first.Get() == kind->Get(); });
+    if (!queued) pendingDeepLinks.emplace_back(*kind, std::move(*url));
     ProcessPendingDeepLink();
 }
 
@@ -189,8 +210,7 @@ REGISTER_TYPE(DeepLinkUrlParameter) {
     type.Field("parameterValue", &DeepLinkUrlParameter::parameterValue, engine::Optional);
     type.Field("isPath", &DeepLinkUrlParameter::isPath, engine::Optional);
     type.Field("otaOnly", &DeepLinkUrlParameter::otaOnly, engine::Optional);
-    type.Field("sanitizedCharacters", &DeepLinkUrlParameter::sanitizedCharacters,
-               engine::Optional);
+    type.Field("sanitizedCharacters", &DeepLinkUrlParameter::sanitizedCharacters, engine::Optional);
 }
 
 REGISTER_TYPE(DeepLinkUrl) {

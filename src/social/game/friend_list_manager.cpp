@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <regex>
 
+#include <fmt/format.h>
+
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
@@ -144,7 +146,8 @@ void FriendListManager::Subscribe(bool subscribe) {
         _authModule->ConnectionStatusUpdated().Remove(this, &FriendListManager::OnConnectionUpdate);
         _authModule->UserPresenceUpdated().Remove(this, &FriendListManager::OnUserPresenceUpdated);
         if (subscribe) {
-            _authModule->ConnectionStatusUpdated().Add(this, &FriendListManager::OnConnectionUpdate);
+            _authModule->ConnectionStatusUpdated().Add(this,
+                                                       &FriendListManager::OnConnectionUpdate);
             _authModule->UserPresenceUpdated().Add(this, &FriendListManager::OnUserPresenceUpdated);
         }
     }
@@ -319,7 +322,8 @@ void FriendListManager::PopulateNewFriends() {
         SaveSeenFriends();
     }
     std::shared_ptr<std::vector<QuorvaneSocialProfile>> stored;
-    if (cache) stored = cache->GetObject<std::vector<QuorvaneSocialProfile>>(LOCAL_FRIENDLIST_DATA_KEY);
+    if (cache)
+        stored = cache->GetObject<std::vector<QuorvaneSocialProfile>>(LOCAL_FRIENDLIST_DATA_KEY);
     _cachedSavedFriends = stored ? *stored : std::vector<QuorvaneSocialProfile>{};
     _newFriends = GetNewFriendsFromSavedFriends();
     TriggerRedDots();
@@ -372,16 +376,14 @@ void FriendListManager::NewFriendSeen(const ProfilePtr& profile) {
     std::string page = ADD_FRIEND_DEFAULT_PAGE;
     NotificationSynchronizer* synchronizer = Synchronizer();
     NotificationSynchronizer::NotificationPtr notification;
-    const auto local =
-        std::find_if(_localFriendAdded.begin(), _localFriendAdded.end(),
-                     [&](const ProfileWithSource& entry) {
-                         return entry.profile && entry.profile->userId == profile->userId;
-                     });
+    const auto local = std::find_if(
+        _localFriendAdded.begin(), _localFriendAdded.end(), [&](const ProfileWithSource& entry) {
+            return entry.profile && entry.profile->userId == profile->userId;
+        });
     if (synchronizer && synchronizer->TryGetNotification(NotificationCode::FRIEND_ADDED,
                                                          IdOf(*profile), notification)) {
-        const auto payload =
-            engine::TryFromJson<FriendNotification>(notification->Message, nullptr,
-                                                    "a friend-added notification");
+        const auto payload = engine::TryFromJson<FriendNotification>(notification->Message, nullptr,
+                                                                     "a friend-added notification");
         if (payload && !payload->source.empty()) page = payload->source;
         synchronizer->TryDiscardNotification(notification);
     } else if (local != _localFriendAdded.end()) {
@@ -411,14 +413,24 @@ void FriendListManager::ShowFlyingText(const std::string& message) {
 engine::Task<bool> FriendListManager::TryAddFriend(std::string userId, std::string invitationPage) {
     userId = Trimmed(userId);
     if (userId.empty() || (_playerProfile && _playerProfile->userId == userId)) co_return false;
+    // A link or a code may carry anything: an id longer than any player's never leaves the game.
+    if (userId.size() > LONGEST_USER_ID) {
+        engine::Log::Warning(fmt::format("A friend's id of {} bytes is refused: no player has "
+                                         "one longer than {}",
+                                         userId.size(), LONGEST_USER_ID),
+                             "FriendListManager");
+        ShowFlyingText(uiflow::Localize::Translate("USER_NOT_FOUND"));
+        co_return false;
+    }
     if (HasReachedMaxFriends()) {
         ShowFlyingText(uiflow::Localize::Translate(REACHED_MAX_FRIENDS_KEY));
         co_return false;
     }
     engine::Ref<pellwick::social::ARequestModule> requests = _requestModule;
     if (!requests) co_return false;
-    const AddFriendResponse response = co_await requests->CallRequest(
-        std::make_shared<AddFriendRequest>(AddFriendPayload{userId, IsSocialUnlocked(), invitationPage}));
+    const AddFriendResponse response =
+        co_await requests->CallRequest(std::make_shared<AddFriendRequest>(
+            AddFriendPayload{userId, IsSocialUnlocked(), invitationPage}));
     // An answer without the friend is no success either: there is nobody to list.
     if (response.status == ResponseStatus::KO || !response.friend_) {
         if (response.message && !response.message->empty()) {
@@ -490,8 +502,7 @@ void FriendListManager::OnNotificationReceived(
     std::string error;
     const auto payload = engine::TryFromJson<FriendNotification>(notification->Message, &error,
                                                                  "a friend notification");
-    if (!error.empty())
-        engine::Log::Warning("[OnNotificationReceived] " + error, LOG_EMITTER);
+    if (!error.empty()) engine::Log::Warning("[OnNotificationReceived] " + error, LOG_EMITTER);
     const std::string friendId = payload ? IdOf(payload->friend_) : std::string();
     if (code == NotificationCode::FRIEND_DELETED) {
         if (!friendId.empty()) DeleteFriend(friendId);
@@ -560,7 +571,8 @@ engine::Task<void> FriendListManager::FollowUsers(std::vector<std::string> userI
         QuorvaneSocialService::Instance() ? QuorvaneSocialService::Instance()->UserId() : own;
     for (const std::string& id : userIds) {
         if (id.empty() || id == own || id == serviceId) continue;
-        if (std::find(_followedUserIds.begin(), _followedUserIds.end(), id) != _followedUserIds.end())
+        if (std::find(_followedUserIds.begin(), _followedUserIds.end(), id) !=
+            _followedUserIds.end())
             continue;
         if (std::find(kept.begin(), kept.end(), id) == kept.end()) kept.push_back(id);
     }
@@ -645,8 +657,9 @@ engine::Task<bool> FriendListManager::ImportFacebookFriends(std::string userToke
     try {
         engine::Ref<pellwick::social::ARequestModule> requests = _requestModule;
         if (requests) {
-            response = co_await requests->CallRequest(std::make_shared<ImportFacebookFriendsRequest>(
-                ImportFacebookFriendsRequestPayload{userToken}));
+            response =
+                co_await requests->CallRequest(std::make_shared<ImportFacebookFriendsRequest>(
+                    ImportFacebookFriendsRequestPayload{userToken}));
         }
         if (response && response->status == ResponseStatus::OK && response->friends) {
             for (const QuorvaneSocialProfile& profile : *response->friends)
@@ -669,7 +682,8 @@ engine::Task<bool> FriendListManager::ImportFacebookFriends(std::string userToke
     }
     if (!isAuto) ShowFlyingText(uiflow::Localize::Translate(FACEBOOK_CONNECTION_VALIDATION_KEY));
     OnFacebookConnectionUpdate.Invoke(true);
-    if (CustomAnalyticsManager* analytics = AnalyticsCatalogue()) analytics->OnFacebookConnect(true);
+    if (CustomAnalyticsManager* analytics = AnalyticsCatalogue())
+        analytics->OnFacebookConnect(true);
     co_return true;
 }
 
@@ -748,8 +762,8 @@ void FriendListManager::FormatFriendID() {
     std::string link = addFriendLinkUrl;
     if (link.starts_with(WEB_LINK_BASE)) link = link.substr(std::string(WEB_LINK_BASE).size());
     link = link.substr(0, link.find('?'));
-    const std::string formatted = std::regex_replace(
-        link, std::regex("(.{8})(.{4})(.{4})(.{4})(.*)"), "$1-$2-$3-$4-$5");
+    const std::string formatted =
+        std::regex_replace(link, std::regex("(.{8})(.{4})(.{4})(.{4})(.*)"), "$1-$2-$3-$4-$5");
     engine::Log::Info("old friendid : " + friendId + " new friend id " + formatted, LOG_EMITTER);
     friendId = formatted;
 }
@@ -762,7 +776,8 @@ void FriendListManager::DeleteAllFriends() {
 void FriendListManager::DeleteUserProfile() { Background(TryDeleteUserProfile()); }
 
 void FriendListManager::Add50FriendsBatch() {
-    for (const std::string& id : randomUserIds) Background(TryAddFriend(id, ADD_FRIEND_DEFAULT_PAGE));
+    for (const std::string& id : randomUserIds)
+        Background(TryAddFriend(id, ADD_FRIEND_DEFAULT_PAGE));
 }
 
 void FriendListManager::ForceFetchFriendList() { Background(FetchFriendList()); }
@@ -805,8 +820,7 @@ void FacebookNames::SetValue(const std::string& userId, const std::string& name)
 REGISTER_TYPE(ImporterInitSettings) {
     type.Field("Id", &ImporterInitSettings::Id, engine::Optional);
     type.Field("Token", &ImporterInitSettings::Token, engine::Optional);
-    type.Field("autoFetchDelayHours", &ImporterInitSettings::autoFetchDelayHours,
-               engine::Optional);
+    type.Field("autoFetchDelayHours", &ImporterInitSettings::autoFetchDelayHours, engine::Optional);
 }
 
 REGISTER_TYPE(FacebookName) {
@@ -854,7 +868,8 @@ EXPOSE_MEMBERS(FriendListManager) {
     expose.Class()
         .Field("friendId", ExposeFieldAttribute(social))
         .Field("addFriendLinkUrl", ExposeFieldAttribute(social))
-        .Method("AddFriend", &FriendListManager::AddFriendCommand, {}, ExposeMethodAttribute(social))
+        .Method("AddFriend", &FriendListManager::AddFriendCommand, {},
+                ExposeMethodAttribute(social))
         .Method("FormatFriendID", &FriendListManager::FormatFriendID, {},
                 ExposeMethodAttribute(social))
         .Method("DeleteAllFriends", &FriendListManager::DeleteAllFriends, {},

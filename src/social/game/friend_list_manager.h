@@ -90,6 +90,8 @@ public:
     static constexpr const char* PLEASE_CHECK_YOUR_INTERNET_CONNECTION_KEY =
         "PLEASE_CHECK_YOUR_INTERNET_CONNECTION";
     static constexpr const char* REACHED_MAX_FRIENDS_KEY = "REACHED_MAX_FRIENDS";
+    /// The longest id a player can have (the server's custom ids; its own are shorter).
+    static constexpr size_t LONGEST_USER_ID = 128;
     static constexpr const char* COACH_NAME_KEY = "{[COACH_NAME]}";
     static constexpr const char* REFERRAL_VALIDATION_KEY = "FriendReferralValidation";
     static constexpr const char* INVITER_USER_IDS_KEY = "InviterUserIds";
