@@ -29,6 +29,16 @@ using pellwick::backend::login::SocialUser;
 
 namespace {
 
+/// The first `count` characters of a UTF-8 text, never splitting one.
+std::string FirstCharacters(const std::string& text, size_t count) {
+    size_t end = 0;
+    for (size_t seen = 0; end < text.size() && seen < count; ++seen) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return text.substr(0, end);
+}
+
 uint8_t ToByte(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
 
 social::QuorvaneSocialService* SocialService() {
@@ -167,13 +177,14 @@ void PlayerNameManager::ResetName() {
 }
 
 void PlayerNameManager::GenerateDefaultNames() {
-    // Always the generated form, never the external account's name: only that form may skip the
-    // server's name rule, and the games service names every account alike, so that new coaches
-    // could not be told apart.
     const int number = engine::Random::Range(1000, 10000);
-    std::string name = engine::Terms::Get(DEFAULT_NAME_LOCA_KEY) + std::to_string(number);
-    // Applied in the background: a refusal waits for the next start.
-    TryChangeCoachNameWithoutNameCheck(std::move(name));
+    // Applied in the background: a refusal waits for the next start. Only the generated form
+    // may skip the server's name rule; the account's name meets all of it.
+    if (_socialUser && !_socialUser->userName.empty())
+        ChangeCoachName(FirstCharacters(_socialUser->userName, MaxCharacterCount()), false);
+    else
+        TryChangeCoachNameWithoutNameCheck(engine::Terms::Get(DEFAULT_NAME_LOCA_KEY) +
+                                           std::to_string(number));
 }
 
 engine::Task<ps::RequestResponse> PlayerNameManager::TryChangeCoachName(

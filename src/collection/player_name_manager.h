@@ -61,7 +61,8 @@ public:
     /// success counts as a rename.
     engine::Task<pellwick::social::RequestResponse> TryChangeCoachName(
         std::optional<std::string> name);
-    /// Renames with the server's name check skipped (generated names); never counts.
+    /// Renames with the server's name check skipped, which it grants only to the generated form,
+    /// "Coach" and four digits; never counts.
     engine::Task<pellwick::social::RequestResponse> TryChangeCoachNameWithoutNameCheck(
         std::optional<std::string> name);
     /// False, with the refusal in `response`, for an empty or absent name.

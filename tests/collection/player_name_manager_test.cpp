@@ -90,18 +90,37 @@ TEST_F(PlayerNameManagerTest, ABeginnerGetsTheTranslatedDefaultNameAndFourDigits
     EXPECT_EQ(veteran.PlayerName(), "Kept");
 }
 
-// The external account's name is no default: the games service names every account alike, and
-// only the generated form may skip the server's rule. A rename to it still counts as using it.
-TEST_F(PlayerNameManagerTest, AnExternalAccountsNameIsNoDefaultName) {
-    PlayerNameManager& manager = Start(External("Player"), 0);
-    const std::string name = manager.PlayerName();
-    EXPECT_TRUE(std::regex_match(name, std::regex("Coach[1-9][0-9]{3}"))) << name;
-    EXPECT_TRUE(ServerNameBecomes(name));
-    EXPECT_FALSE(manager.IsUsingSocialUserName());
-    EXPECT_FALSE(manager.HasAlreadyChangeName());
+TEST_F(PlayerNameManagerTest, AnExternalAccountNameIsTheDefaultCutToTheLongestName) {
+    struct Case {
+        std::string external;
+        std::string expected;
+        bool counts;
+    };
+    for (const Case& c : {Case{"ShortName", "ShortName", true}, Case{"Ab\xC3\xA9"
+                                                                     "defghijklmnopqrst",
+                                                                     "Ab\xC3\xA9"
+                                                                     "defghijkl",
+                                                                     false}}) {
+        profile->userName = "Before";
+        PlayerNameManager& manager = Start(External(c.external), 0);
+        EXPECT_EQ(manager.PlayerName(), c.expected);
+        EXPECT_TRUE(ServerNameBecomes(c.expected)) << c.expected;
+        // Only an uncut external name is the external account's name.
+        EXPECT_EQ(manager.IsUsingSocialUserName(), c.counts) << c.external;
+        EXPECT_EQ(manager.HasAlreadyChangeName(), c.counts) << c.external;
+        EXPECT_EQ(manager.NameChangeCount(), 0);
+        manager.DoDestroy();
+    }
+}
 
-    ASSERT_EQ(Rename(manager, "Player").status, ResponseStatus::OK);
-    EXPECT_TRUE(manager.IsUsingSocialUserName());
+// The account's name meets the server's whole rule: a name it refuses is not applied.
+TEST_F(PlayerNameManagerTest, AnExternalAccountNameMeetsTheWholeRule) {
+    PlayerNameManager& manager = Start(External("Admin"), 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (manager.PlayerName() != "Before" && std::chrono::steady_clock::now() < until)
+        RunFrames(5);
+    EXPECT_EQ(manager.PlayerName(), "Before") << "the refused name is taken back";
+    EXPECT_NE(ServerName(), "Admin");
 }
 
 // A player who renamed keeps the name through every later start, below the trophy step too,
