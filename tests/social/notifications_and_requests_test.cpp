@@ -56,14 +56,17 @@ TEST_F(SocialRequestsTest, TheNameCheckMarkerGoesIntoOneCallAndNeverIntoThePendi
     EXPECT_FALSE(fields.Contains(UpdateProfileRequest::BYPASS_NAME_CHECK));
     EXPECT_EQ(UpdateProfileRequest(fields, false).PayloadText(), R"({"userName":"Coach1234"})");
 
-    // Against the server: the generated name passes with the marker, a name typed next is
-    // checked.
+    // Against the server: only the generated form passes with the marker; any other name is
+    // checked, with the marker or without.
     ps::testing::Player ada = MakePlayer("device-ada-names");
     fields.Set("userName", engine::JsonValue("x"));
-    const auto typed = Result(ada.requests->CallRequest(
-        std::make_shared<UpdateProfileRequest>(fields, false)));
-    EXPECT_EQ(typed.status, ResponseStatus::KO);
-    EXPECT_EQ(typed.message, "NAME_LENGTH");
+    for (const bool marked : {false, true}) {
+        const auto typed = Result(
+            ada.requests->CallRequest(std::make_shared<UpdateProfileRequest>(fields, marked)));
+        EXPECT_EQ(typed.status, ResponseStatus::KO) << marked;
+        EXPECT_EQ(typed.message, "NAME_LENGTH") << marked;
+    }
+    fields.Set("userName", engine::JsonValue("Coach1234"));
     const auto generated = Result(ada.requests->CallRequest(
         std::make_shared<UpdateProfileRequest>(fields, true)));
     EXPECT_EQ(generated.status, ResponseStatus::OK);
