@@ -9,6 +9,7 @@
 #include "live_events_fixture.h"
 #include "liveevents/live_event_manager.h"
 #include "liveevents/squad/squad_training_event.h"
+#include "support/log_capture.h"
 #include "ui/flow/flying_text/flying_text.h"
 
 namespace game::liveevents::testing {
@@ -114,6 +115,25 @@ TEST_F(SquadEventTest, AnInvitationIsRememberedAfterARestartAndARefusalChangesNo
     EXPECT_FALSE(again.AlreadySentInvite(nobody.userId.value()));
 }
 
+// A stored player already in another player's squad stays there: the invitation is refused, and
+// the player is told so, without an error.
+TEST_F(SquadEventTest, AnInvitationOfACoachInAnotherSquadSaysSo) {
+    OtherPlayer rival = Other("squad-rival-1");
+    const std::string pip = "00000000-0000-4000-8000-000000000001";
+    ASSERT_EQ(rival.Call("squad_send_invite", {{"userId", pip}})["status"], 0);
+    SquadTrainingEvent& squad = MakeEvent();
+    QuorvaneSocialProfile taken;
+    taken.userId = pip;
+    const engine::testing::LogCapture log;
+    EXPECT_EQ(Result(squad.NetworkHandler()->SendInvite(taken)), "ALREADY_IN_SQUAD");
+    ASSERT_FALSE(texts.texts.empty());
+    EXPECT_EQ(texts.texts.back(), "This coach is already in a squad");
+    EXPECT_TRUE(log.errors.empty());
+    EXPECT_FALSE(squad.NetworkHandler()->AlreadySentInvite(pip));
+    EXPECT_EQ(rival.Call("squad_get_status", {{"seasonId", ""}})["members"][0]["profile"]["userId"],
+              pip);
+}
+
 TEST_F(SquadEventTest, SuggestionsLeaveOutTheInvitedAndAreAskedForAgainOnlyAfterTwentyMinutes) {
     SquadTrainingEvent& squad = MakeEvent();
     SquadNetworkHandler& handler = *squad.NetworkHandler();
@@ -155,8 +175,8 @@ TEST_F(SquadEventTest, SquadPowerFromAGrantRaisesTheShareAndTheSquadTotalAndReac
     EXPECT_EQ(squad.PlayerContribution(), 15);
     EXPECT_EQ(Held("currency_squadpower"), 45);
     ASSERT_TRUE(RunUntil([&] {
-        return mate.Call("squad_get_status", {{"seasonId", ""}})["members"][0]["powerContribution"] ==
-               15;
+        return mate.Call("squad_get_status",
+                         {{"seasonId", ""}})["members"][0]["powerContribution"] == 15;
     }));
 
     // A grant without squad power sends nothing.
