@@ -108,6 +108,11 @@ void RewardPage::Awake() {
         std::make_unique<TapToLabelAnimator>(_animator.Get(), TAP_TO_LAYER, _tapToLabel.Get());
     _tapToLabelAnimator->Hide();
     if (_closeButton) _closeButton->onClick.Add(this, &RewardPage::OnCloseClicked);
+    // The hint is a button of its own: on a card that waits for its continue button it goes on
+    // as that button does.
+    if (_tapToLabel)
+        if (auto* hint = _tapToLabel->GetComponent<engine::ui::Button>())
+            hint->onClick.Add(this, &RewardPage::OnTapLabelClicked);
     // The cards count with the page's sounds.
     if (_rewardItemDisplayer && !_rewardItemDisplayer->_rewardPageSound)
         _rewardItemDisplayer->_rewardPageSound = _rewardPageSound;
@@ -333,6 +338,11 @@ engine::Routine RewardPage::ShowInfo(std::vector<std::shared_ptr<Info>> infos) {
     OnCloseClicked();
 }
 
+void RewardPage::OnTapLabelClicked() {
+    if (HighlightedRewardDisplayer* highlighted = _highlightedRewardDisplayer.Get())
+        highlighted->TapToContinueAction();
+}
+
 void RewardPage::OnCloseClicked() {
     if (_hadLevelUp) {
         // The level-up popup plays over the page and goes back, when the player taps on, to
@@ -530,6 +540,7 @@ REGISTER_TYPE(RewardPage, uiflow::AUIFlowBehaviour) {
     type.Method("ShowLegendaryConfettis", &RewardPage::ShowLegendaryConfettis);
     type.Method("ShowVanityChestFX", &RewardPage::ShowVanityChestFX);
     type.Method("OnCloseClicked", &RewardPage::OnCloseClicked);
+    type.Method("OnTapLabelClicked", &RewardPage::OnTapLabelClicked);
 }
 
 }  // namespace game::rewards

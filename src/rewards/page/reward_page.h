@@ -169,6 +169,7 @@ public:
     SkinInfoProcessor& SkinProcessor() const { return *_skinInfoProcessor; }
 
     void OnCloseClicked();
+    void OnTapLabelClicked();
 
     // Scene data.
     engine::Ref<engine::animation::Animator> _animator;
