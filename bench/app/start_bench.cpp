@@ -1,6 +1,7 @@
 // The start of the game in a window, as a player meets it: the time to "Main" on a first start
 // (fresh saves and fresh shared secrets) and on a second, the longest frame of the loading
-// screen, and the memory the process holds once "Main" is up.
+// screen, and the memory the process holds once "Main" is up. Each repetition makes both starts
+// in a process of its own.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "../support/frame_figures.h"
+#include "../support/run_apart.h"
 #include "analytics/partners/consent/gdpr_popup.h"
 #include "app/game_app.h"
 #include "engine/base/log.h"
@@ -172,34 +174,42 @@ Start RunOnce(const fs::path& saves) {
     return start;
 }
 
-void FirstAndSecondStartToMain(benchmark::State& state) {
-    const fs::path root =
-        fs::temp_directory_path() / ("quorvane-start-" + std::to_string(::getpid()));
-    Start first;
-    Start second;
-    for (auto _ : state) {
-        fs::remove_all(root);
-        fs::create_directories(root / "config");
-        fs::create_directories(root / "data");
-        // A first start makes the shared secrets and the server's database afresh.
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        first = RunOnce(root / "saves");
-        second = RunOnce(root / "saves");
-    }
+// Both starts in a process of their own for each repetition: a first start in a process where a
+// game ran before finds that game's state, which a player's first start never does.
+benchsupport::ApartResult MeasureStarts(const fs::path& root) {
+    fs::remove_all(root);
+    fs::create_directories(root / "config");
+    fs::create_directories(root / "data");
+    // A first start makes the shared secrets and the server's database afresh.
+    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    const Start first = RunOnce(root / "saves");
+    const Start second = RunOnce(root / "saves");
     ReportLongFrames("first", first);
     ReportLongFrames("second", second);
     ReportResidentParts(second.residentParts);
-    state.counters["first_start_s"] = first.toMainSeconds;
-    state.counters["second_start_s"] = second.toMainSeconds;
-    state.counters["first_longest_frame_ms"] = first.longestFrameMs;
-    state.counters["second_longest_frame_ms"] = second.longestFrameMs;
-    state.counters["title_resident_mb"] = second.residentMb;
-    state.counters["title_resident_10s_later_mb"] = second.residentLaterMb;
-    state.counters["title_heap_in_use_mb"] = second.residentParts.heapInUseMb;
-    state.counters["title_anonymous_mb"] = second.residentParts.anonymousMb;
-    state.counters["title_files_mb"] = second.residentParts.filesMb;
+    benchsupport::ApartResult result;
+    if (first.toMainSeconds <= 0) result.failure = "the first start did not boot";
+    result.counters = {{"first_start_s", first.toMainSeconds},
+                       {"second_start_s", second.toMainSeconds},
+                       {"first_longest_frame_ms", first.longestFrameMs},
+                       {"second_longest_frame_ms", second.longestFrameMs},
+                       {"title_resident_mb", second.residentMb},
+                       {"title_resident_10s_later_mb", second.residentLaterMb},
+                       {"title_heap_in_use_mb", second.residentParts.heapInUseMb},
+                       {"title_anonymous_mb", second.residentParts.anonymousMb},
+                       {"title_files_mb", second.residentParts.filesMb}};
+    return result;
+}
+
+void FirstAndSecondStartToMain(benchmark::State& state) {
+    const fs::path root =
+        fs::temp_directory_path() / ("quorvane-start-" + std::to_string(::getpid()));
+    benchsupport::ApartResult result;
+    for (auto _ : state) result = benchsupport::RunApart([&] { return MeasureStarts(root); });
     fs::remove_all(root);
+    if (!result.failure.empty()) state.SkipWithError(result.failure.c_str());
+    for (const auto& [name, value] : result.counters) state.counters[name] = value;
 }
 BENCHMARK(FirstAndSecondStartToMain)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
