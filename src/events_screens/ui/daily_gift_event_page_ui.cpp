@@ -119,4 +119,5 @@ REGISTER_TYPE(DailyGiftEventPageUI, uiflow::AUIFlowBehaviour) {
     type.Field("timerDisplayer", &DailyGiftEventPageUI::timerDisplayer, engine::Optional);
     type.Field("mountainQuestPage", &DailyGiftEventPageUI::mountainQuestPage, engine::Optional);
     type.Field("tooltipAnchor", &DailyGiftEventPageUI::tooltipAnchor, engine::Optional);
+    type.Field("page", &DailyGiftEventPageUI::page, engine::Optional);
 }

@@ -22,9 +22,10 @@ namespace game::events {
 class MountainQuestPage;
 }
 
-/// The daily gift block of the mountain quest's page: the day's gift to claim, or the time
-/// until the next one. It is evaluated again at each opening, when its countdown ends and when
-/// a claim finds the gift gone; a claim itself hands over to the reward page.
+/// The daily gift block of an event's page (the mountain quest's, the event lobby's): the day's
+/// gift of the current event to claim, or the time until the next one. It is evaluated again at
+/// each opening, when its countdown ends and when a claim finds the gift gone; a claim itself
+/// hands over to the reward page.
 class DailyGiftEventPageUI : public game::uiflow::AUIFlowBehaviour {
 public:
     static constexpr const char* DAILY_GIFT_LOCATION = "daily_gift";
@@ -32,7 +33,7 @@ public:
 
     bool ListenOpen() const override { return true; }
     bool ListenClose() const override { return true; }
-    game::uiflow::UIIds Id() const override { return game::uiflow::UIIds::MountainQuestPage; }
+    game::uiflow::UIIds Id() const override { return page; }
     void OnOpen(const game::uiflow::Payload& payload) override;
     void OnClose(const game::uiflow::Payload& payload) override;
 
@@ -49,6 +50,8 @@ public:
     engine::Ref<game::liveevents::TimerDisplayer> timerDisplayer;
     engine::Ref<game::events::MountainQuestPage> mountainQuestPage;
     engine::Ref<engine::ui::RectTransform> tooltipAnchor;
+    /// The page whose opening and closing the block follows.
+    game::uiflow::UIIds page = game::uiflow::UIIds::MountainQuestPage;
 
 private:
     REFLECT(DailyGiftEventPageUI);
