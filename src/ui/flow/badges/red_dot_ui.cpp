@@ -49,8 +49,11 @@ void RedDotUI::OnDestroy() {
 
 void RedDotUI::Add(const RedDotData& data) {
     if (data.Layer == 0) return;
-    // The same content again shows what is shown: a badge told it every second stays as it is.
-    if (const auto held = dotSet.find(data); held != dotSet.end() && *held == data) return;
+    // The same content again, while the badge draws its contents, shows what is shown: a badge
+    // told it every second stays as it is.
+    if (const auto held = dotSet.find(data);
+        _drawsItsContents && held != dotSet.end() && *held == data)
+        return;
     dotSet.erase(data);
     dotSet.insert(data);
     Set();
@@ -102,9 +105,17 @@ RedDotData RedDotUI::Shown() const {
 
 bool RedDotUI::Holds(int32_t layer) const { return dotSet.contains(RedDotData(layer)); }
 
-void RedDotUI::Set() { Set(Shown()); }
+void RedDotUI::Set() {
+    Draw(Shown());
+    _drawsItsContents = bgImage && textTM && textTransform && bgTransform;
+}
 
 void RedDotUI::Set(const RedDotData& data) {
+    _drawsItsContents = false;
+    Draw(data);
+}
+
+void RedDotUI::Draw(const RedDotData& data) {
     if (!bgImage || !textTM || !textTransform || !bgTransform) return;
     bgImage->SetColor(data.Color);
     textTM->SetText(data.Text);

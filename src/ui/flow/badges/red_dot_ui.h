@@ -77,10 +77,14 @@ private:
     };
 
     void FindParts();
+    void Draw(const RedDotData& data);
 
     RedDotRegisterType _savedRegisterType = RedDotRegisterType::None;
     std::set<RedDotData, ByLayer> dotSet;
     bool isInit = false;
+    /// Whether the badge last drew the highest layer of its contents, rather than nothing (its
+    /// parts missing) or a content it was handed directly.
+    bool _drawsItsContents = false;
 };
 
 }  // namespace game
