@@ -73,12 +73,19 @@ struct PendingReading {
     Reading reading;
 };
 
-/// The readings back from their workers, ready for the next (main thread only). It has the room
-/// of every reading kind at once, so that a reading coming back allocates nothing.
+/// How many readings the room holds from the start. A reading whose worker runs late is taken
+/// for lost after a while and asked for again, so on a busy machine several of one kind can be
+/// on their way at once.
+constexpr size_t KEPT_READINGS = 8;
+
+/// The readings back from their workers, ready for the next (main thread only). It starts with
+/// room for several readings of every kind on their way at once, so that asking for one, even
+/// while earlier ones are late, allocates nothing.
 std::vector<PendingReading*>& FreeReadings() {
     static auto* free = [] {
         auto* made = new std::vector<PendingReading*>();
-        made->reserve(8);
+        made->reserve(KEPT_READINGS);
+        for (size_t i = 0; i < KEPT_READINGS; ++i) made->push_back(new PendingReading());
         return made;
     }();
     return *free;
