@@ -46,8 +46,9 @@ void TournamentSummaryPopup::Awake() {
 void TournamentSummaryPopup::OnDestroy() {
     if (nextButton) nextButton->onClick.RemoveAllOf(this);
     if (_divisionPageAfterRewards)
-        uiflow::UIFlowManager::RemoveListener(uiflow::UIFlowManager::State::Open, uiflow::UIIds::RewardPage,
-                                              uiflow::CallbackDelegate(this, &TournamentSummaryPopup::OnRewardPageOpened));
+        uiflow::UIFlowManager::RemoveListener(
+            uiflow::UIFlowManager::State::Open, uiflow::UIIds::RewardPage,
+            uiflow::CallbackDelegate(this, &TournamentSummaryPopup::OnRewardPageOpened));
     AUIFlowBehaviour::OnDestroy();
 }
 
@@ -60,25 +61,30 @@ void TournamentSummaryPopup::OnOpen(const uiflow::Payload& payload) {
             SetUp(*event, std::nullopt);
     }
     const RankedTournamentPlayer separator;
-    if (staticQualifiedTopLabel) staticQualifiedTopLabel->Init(_tournamentEvent.Tournament, separator, true, true, false);
+    if (staticQualifiedTopLabel)
+        staticQualifiedTopLabel->Init(_tournamentEvent.Tournament, separator, true, true, false);
     if (staticQualifiedBottomLabel)
         staticQualifiedBottomLabel->Init(_tournamentEvent.Tournament, separator, true, true, false);
 }
 
 void TournamentSummaryPopup::TakeEntry(const TournamentLeaderboardPtr& leaderboard) {
-    _localTournamentPlayer = leaderboard ? leaderboard->LocalPlayerRanked() : RankedTournamentPlayer();
+    _localTournamentPlayer =
+        leaderboard ? leaderboard->LocalPlayerRanked() : RankedTournamentPlayer();
     _tournamentEvent.FinalLeaderboard = leaderboard;
 }
 
-engine::Task<void> TournamentSummaryPopup::SetUp(TournamentEvent event, std::optional<int64_t> start) {
+engine::Task<void> TournamentSummaryPopup::SetUp(TournamentEvent event,
+                                                 std::optional<int64_t> start) {
     if (loadingPanel) loadingPanel->SetActive(true);
     _tournamentEvent = event;
     _finishedTournament = event.Tournament;
     // Until the fetch ends, Next pays from the event's own final leaderboard, never from an
     // earlier opening's.
     TakeEntry(event.FinalLeaderboard);
-    _reachedDivision = event.FinalLeaderboard ? event.FinalLeaderboard->GetDivision()
-                                              : _finishedTournament->PlayerDivisionAtStep(_finishedTournament->PlayerStep());
+    _reachedDivision =
+        event.FinalLeaderboard
+            ? event.FinalLeaderboard->GetDivision()
+            : _finishedTournament->PlayerDivisionAtStep(_finishedTournament->PlayerStep());
     if (scroller) {
         scroller->ClearAllInstances();
         scroller->ClearAllData();
@@ -111,7 +117,8 @@ void TournamentSummaryPopup::OnLeaderboardSorted(const TournamentLeaderboardPtr&
     _listening = true;
     scroller->RecomputeAllItemsPos();
     scroller->UpdateAllItemsVisibility();
-    if (index > LeaderboardUIPopup::MAX_PLAYER_COUNT_SCROLL) scroller->GoToItem(index - LeaderboardUIPopup::MAX_PLAYER_COUNT_SCROLL, 0.5f, 0.5f, false);
+    if (index > LeaderboardUIPopup::MAX_PLAYER_COUNT_SCROLL)
+        scroller->GoToItem(index - LeaderboardUIPopup::MAX_PLAYER_COUNT_SCROLL, 0.5f, 0.5f, false);
     if (index >= LeaderboardUIPopup::MIN_PLAYER_COUNT_SCROLL) {
         scroller->_defaultAnimatedScrollParam.onCompleteScroll = nullptr;
         scroller->GoToItem(index, 0.5f, 0.5f, true, &scroller->_defaultAnimatedScrollParam);
@@ -132,13 +139,15 @@ int32_t TournamentSummaryPopup::Populate(const TournamentLeaderboardPtr& leaderb
     if (divisionLabel) divisionLabel->SetText(_reachedDivision.LocalizedDivisionName);
     if (finalDivisionLabel) finalDivisionLabel->SetText(_reachedDivision.LocalizedDivisionName);
     uiflow::GraphicUITheme* theme = nullptr;
-    if (divisionThemeApplier && uiflow::GraphicUIThemeManager::TryGetThemeFromName(_reachedDivision.DivisionTheme, theme) &&
+    if (divisionThemeApplier &&
+        uiflow::GraphicUIThemeManager::TryGetThemeFromName(_reachedDivision.DivisionTheme, theme) &&
         theme)
         divisionThemeApplier->ApplyTheme(theme);
     if (stepsContainer)
-        stepsContainer->InitSteps(*_finishedTournament, _tournamentEvent.StepIdx
-                                                            ? std::optional<int32_t>(*_tournamentEvent.StepIdx + 1)
-                                                            : std::nullopt);
+        stepsContainer->InitSteps(*_finishedTournament,
+                                  _tournamentEvent.StepIdx
+                                      ? std::optional<int32_t>(*_tournamentEvent.StepIdx + 1)
+                                      : std::nullopt);
     Show(promotedText, false);
     Show(notPromotedText, false);
     const bool stepEnd = _tournamentEvent.EventType == TournamentEventType::TOURNAMENT_STEP_END;
@@ -148,21 +157,22 @@ int32_t TournamentSummaryPopup::Populate(const TournamentLeaderboardPtr& leaderb
     }
     int32_t target = -1;
     if (!scroller || !playerTemplate) return target;
-    const engine::Ref<TournamentPlayerUI> rowTemplate(playerTemplate->GetComponent<TournamentPlayerUI>());
+    const engine::Ref<TournamentPlayerUI> rowTemplate(
+        playerTemplate->GetComponent<TournamentPlayerUI>());
     if (!rowTemplate) return target;
     const int32_t promoted = _reachedDivision.NumberOfPromotedPlayers;
     const auto& entries = leaderboard->RankedTournamentPlayers();
     for (size_t e = 0; e < entries.size(); ++e) {
         if (static_cast<int32_t>(e) == promoted) {
             auto separator = std::make_shared<TournamentPlayerScrollableElement>(
-                TournamentPlayerScrollableElement::InitParams{_finishedTournament, rowTemplate, entries[e], true,
-                                                              false, false});
+                TournamentPlayerScrollableElement::InitParams{_finishedTournament, rowTemplate,
+                                                              entries[e], true, false, false});
             separator->OverrideSize.y = QUALIFIED_DEFAULT_HEIGHT;
             _staticQualifiedInstance = &scroller->AddItem(separator);
         }
         scroller->AddItem(std::make_shared<TournamentPlayerScrollableElement>(
-            TournamentPlayerScrollableElement::InitParams{_finishedTournament, rowTemplate, entries[e], false, false,
-                                                          true}));
+            TournamentPlayerScrollableElement::InitParams{_finishedTournament, rowTemplate,
+                                                          entries[e], false, false, true}));
         if (entries[e].Rank == _localTournamentPlayer.Rank) target = static_cast<int32_t>(e);
     }
     return target;
@@ -173,34 +183,49 @@ void TournamentSummaryPopup::OnListScrolled() {
     const float y = _staticQualifiedInstance->pos.y + scroller->CurrentScrollPos().y;
     const float h = _staticQualifiedInstance->size.y;
     const float viewport = scroller->ViewportHeight();
-    if (staticQualifiedTopLabel) staticQualifiedTopLabel->GetSceneObject().SetActive(y + h * 0.25f >= 0);
-    if (staticQualifiedBottomLabel) staticQualifiedBottomLabel->GetSceneObject().SetActive(viewport + y - h <= 0);
+    if (staticQualifiedTopLabel)
+        staticQualifiedTopLabel->GetSceneObject().SetActive(y + h * 0.25f >= 0);
+    if (staticQualifiedBottomLabel)
+        staticQualifiedBottomLabel->GetSceneObject().SetActive(viewport + y - h <= 0);
 }
 
 std::vector<ResourcePtr> TournamentSummaryPopup::RewardsOf(const TournamentEvent& event,
-                                                            const RankedTournamentPlayer& local) {
+                                                           const RankedTournamentPlayer& local) {
     std::vector<ResourcePtr> rewards;
     if (!local.Reward || local.Reward->resourceId.empty()) return rewards;
-    rewards.push_back(
-        InventoryResourceFactory::ResourceFromResourceId(local.Reward->resourceId, local.Reward->resourceQuantity));
+    rewards.push_back(InventoryResourceFactory::ResourceFromResourceId(
+        local.Reward->resourceId, local.Reward->resourceQuantity));
     // The week's top prize goes with the end of the tournament, to a ranked player of the last
     // division, judged on this final leaderboard alone.
     if (event.EventType != TournamentEventType::TOURNAMENT_END || !event.Tournament) return rewards;
-    if (!TournamentHelper::IsEligibleForTournamentBestReward(*event.Tournament, local.Rank)) return rewards;
-    const TournamentHelper::BestReward best = TournamentHelper::GetSavedBestReward(*event.Tournament);
+    if (!TournamentHelper::IsEligibleForTournamentBestReward(*event.Tournament, local.Rank))
+        return rewards;
+    const TournamentHelper::BestReward best =
+        TournamentHelper::GetSavedBestReward(*event.Tournament);
     if (best.id.empty()) return rewards;
-    ResourcePtr resource = InventoryResourceFactory::ResourceFromResourceId(best.id, std::max(best.quantity, 1));
-    if (std::dynamic_pointer_cast<SkinInventoryResource>(resource) && OwnsAlready(best.id)) return rewards;
+    ResourcePtr resource =
+        InventoryResourceFactory::ResourceFromResourceId(best.id, std::max(best.quantity, 1));
+    if (std::dynamic_pointer_cast<SkinInventoryResource>(resource) && OwnsAlready(best.id))
+        return rewards;
     rewards.push_back(std::move(resource));
     return rewards;
 }
 
 void TournamentSummaryPopup::OnNext() {
-    uiflow::UIFlowManager::CloseElement(uiflow::UIIds::PopupTournamentEnd_New, uiflow::Payload::Of(_finishedTournament));
+    uiflow::UIFlowManager::CloseElement(uiflow::UIIds::PopupTournamentEnd_New,
+                                        uiflow::Payload::Of(_finishedTournament));
     if (!_finishedTournament) return;
     _tournamentEvent.ReachedDivision = _reachedDivision;
     TournamentHelper::SetReachedEndStep(*_finishedTournament, true);
     const bool stepEnd = _tournamentEvent.EventType == TournamentEventType::TOURNAMENT_STEP_END;
+    // The week's end plays on the division page too: the division the week ended in, with the
+    // best reward that division pays.
+    if (!stepEnd) {
+        const TournamentHelper::BestReward best =
+            TournamentHelper::GetDivisionBestReward(*_finishedTournament, _reachedDivision);
+        _tournamentEvent.BestRewardId = best.id;
+        _tournamentEvent.BestRewardQuantity = best.quantity;
+    }
     std::vector<ResourcePtr> rewards = RewardsOf(_tournamentEvent, _localTournamentPlayer);
     if (!rewards.empty()) {
         RewardsVisibilityParams visibility;
@@ -215,26 +240,26 @@ void TournamentSummaryPopup::OnNext() {
         analytics.isChoosable = "false";
         // The reward page goes back to the division page when it closes: the page it replaces
         // is noted as it opens, so the division page is noted once it has opened.
-        if (stepEnd) {
-            uiflow::UIFlowManager::SetLastClosedConfig(uiflow::UILayerIds::PageLayer,
-                                                       uiflow::UIIds::TournamentDivisionsPage,
-                                                       uiflow::Payload::Of(_tournamentEvent));
-            if (!_divisionPageAfterRewards)
-                uiflow::UIFlowManager::AddListener(
-                    uiflow::UIFlowManager::State::Open, uiflow::UIIds::RewardPage,
-                    uiflow::CallbackDelegate(this, &TournamentSummaryPopup::OnRewardPageOpened));
-            _divisionPageAfterRewards = true;
-        }
+        uiflow::UIFlowManager::SetLastClosedConfig(uiflow::UILayerIds::PageLayer,
+                                                   uiflow::UIIds::TournamentDivisionsPage,
+                                                   uiflow::Payload::Of(_tournamentEvent));
+        if (!_divisionPageAfterRewards)
+            uiflow::UIFlowManager::AddListener(
+                uiflow::UIFlowManager::State::Open, uiflow::UIIds::RewardPage,
+                uiflow::CallbackDelegate(this, &TournamentSummaryPopup::OnRewardPageOpened));
+        _divisionPageAfterRewards = true;
         if (InventoryManager* inventory = RunningManager<InventoryManager>())
             inventory->AddResourcesToInventory(rewards, visibility, analytics);
     } else {
-        const TournamentHelper::BestReward best =
-            TournamentHelper::GetDivisionBestReward(*_finishedTournament, _reachedDivision);
-        _tournamentEvent.BestRewardId = best.id;
-        _tournamentEvent.BestRewardQuantity = best.quantity;
-        if (stepEnd)
-            uiflow::UIFlowManager::OpenElement(uiflow::UIIds::TournamentDivisionsPage,
-                                               uiflow::Payload::Of(_tournamentEvent), uiflow::OpenType::DEFAULT);
+        if (stepEnd) {
+            const TournamentHelper::BestReward best =
+                TournamentHelper::GetDivisionBestReward(*_finishedTournament, _reachedDivision);
+            _tournamentEvent.BestRewardId = best.id;
+            _tournamentEvent.BestRewardQuantity = best.quantity;
+        }
+        uiflow::UIFlowManager::OpenElement(uiflow::UIIds::TournamentDivisionsPage,
+                                           uiflow::Payload::Of(_tournamentEvent),
+                                           uiflow::OpenType::DEFAULT);
     }
     if (!stepEnd) TournamentHelper::EndTournament(_finishedTournament);
 }
@@ -242,9 +267,11 @@ void TournamentSummaryPopup::OnNext() {
 void TournamentSummaryPopup::OnRewardPageOpened(const uiflow::Payload&) {
     if (!_divisionPageAfterRewards) return;
     _divisionPageAfterRewards = false;
-    uiflow::UIFlowManager::RemoveListener(uiflow::UIFlowManager::State::Open, uiflow::UIIds::RewardPage,
-                                          uiflow::CallbackDelegate(this, &TournamentSummaryPopup::OnRewardPageOpened));
-    uiflow::UIFlowManager::SetLastClosedConfig(uiflow::UILayerIds::PageLayer, uiflow::UIIds::TournamentDivisionsPage,
+    uiflow::UIFlowManager::RemoveListener(
+        uiflow::UIFlowManager::State::Open, uiflow::UIIds::RewardPage,
+        uiflow::CallbackDelegate(this, &TournamentSummaryPopup::OnRewardPageOpened));
+    uiflow::UIFlowManager::SetLastClosedConfig(uiflow::UILayerIds::PageLayer,
+                                               uiflow::UIIds::TournamentDivisionsPage,
                                                uiflow::Payload::Of(_tournamentEvent));
 }
 
@@ -256,7 +283,8 @@ REGISTER_TYPE(TournamentSummaryPopup, uiflow::AUIFlowBehaviour) {
     type.Field("endOfTournamentObjects", &TournamentSummaryPopup::endOfTournamentObjects);
     type.Field("loadingPanel", &TournamentSummaryPopup::loadingPanel);
     type.Field("stepsContainer", &TournamentSummaryPopup::stepsContainer, engine::Optional);
-    type.Field("divisionThemeApplier", &TournamentSummaryPopup::divisionThemeApplier, engine::Optional);
+    type.Field("divisionThemeApplier", &TournamentSummaryPopup::divisionThemeApplier,
+               engine::Optional);
     type.Field("divisionLabel", &TournamentSummaryPopup::divisionLabel, engine::Optional);
     type.Field("finalDivisionLabel", &TournamentSummaryPopup::finalDivisionLabel, engine::Optional);
     type.Field("promotedText", &TournamentSummaryPopup::promotedText);
