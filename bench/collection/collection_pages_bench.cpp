@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "../support/home_game.h"
+#include "../support/run_apart.h"
 #include "collection/halloffame/hof_manager.h"
 #include "collection/pages/diorama_scene.h"
 #include "collection/skins/skin_service.h"
@@ -137,13 +138,18 @@ engine::SceneObject* Screen(UIIds id) {
     return element ? &element->GetSceneObject() : nullptr;
 }
 
-void BM_CollectionPages(benchmark::State& state) {
+// The walk through the pages, in a process of its own (see `RunApart`).
+benchsupport::ApartResult CollectionPages() {
+    benchsupport::ApartResult result;
+    const auto add = [&](const char* name, double value) {
+        result.counters.emplace_back(name, value);
+    };
     benchsupport::HomeGame home("collection", &StockTheCollection);
     game::SkinService* skins = game::SkinService::Instance();
     if (!benchsupport::HomeGame::AtHome() || !skins ||
         skins->AllSkins().size() < static_cast<size_t>(kSkins)) {
-        state.SkipWithError("the game did not reach its home page with 100 skins");
-        return;
+        result.failure = "the game did not reach its home page with 100 skins";
+        return result;
     }
     // Past the trophies that open the hall of fame, owning every copied skin.
     benchsupport::HomeGame::Grant("currency_trophies", 1300);
@@ -155,7 +161,7 @@ void BM_CollectionPages(benchmark::State& state) {
     std::vector<double> equipWall, equipThread, turningWall, turningThread, stillWall, stillThread;
     size_t frames = 0, rotations = 0;
     Drawn still, turning;
-    for (auto _ : state) {
+    do {
         skinPage = home.OpenToFirstFrame(UIIds::SkinCollection);
         // The next skin equipped, to the frame after it.
         for (int i = 4; i < 24; ++i) {
@@ -165,9 +171,7 @@ void BM_CollectionPages(benchmark::State& state) {
             home.Step();
             equipWall.push_back(Ms(Clock::now() - wall));
             equipThread.push_back(ThreadCpuMs() - thread);
-            state.PauseTiming();
             home.RunFor(0.3);
-            state.ResumeTiming();
         }
         UIFlowManager::CloseElement(UIIds::SkinCollection);
         home.RunFor(1);
@@ -198,41 +202,54 @@ void BM_CollectionPages(benchmark::State& state) {
             thread.push_back(ThreadCpuMs() - cpu);
         };
         using engine::render::FramePresenter;
-        const Drawn beforeStill{FramePresenter::PresentedCount(), FramePresenter::TargetsDrawnCount()};
+        const Drawn beforeStill{FramePresenter::PresentedCount(),
+                                FramePresenter::TargetsDrawnCount()};
         for (int i = 0; i < 120; ++i) frame(stillWall, stillThread);
-        const Drawn afterStill{FramePresenter::PresentedCount(), FramePresenter::TargetsDrawnCount()};
+        const Drawn afterStill{FramePresenter::PresentedCount(),
+                               FramePresenter::TargetsDrawnCount()};
         // The first diorama turns to and fro, as under a finger's drag.
         for (int i = 0; i < 240 && !views.empty(); ++i) {
             const float angle = 17.0f * std::sin(float(i) * 0.08f);
             views.front()->SetRotation({angle, angle * 0.3f}, false);
             frame(turningWall, turningThread);
         }
-        const Drawn afterTurning{FramePresenter::PresentedCount(), FramePresenter::TargetsDrawnCount()};
+        const Drawn afterTurning{FramePresenter::PresentedCount(),
+                                 FramePresenter::TargetsDrawnCount()};
         still = afterStill - beforeStill;
         turning = afterTurning - afterStill;
-    }
-    state.counters["skins"] = double(skins->AllSkins().size());
-    state.counters["frames"] = double(frames);
-    state.counters["diorama_views"] = double(rotations);
-    state.counters["skin_collection_open_ms"] = skinPage.wallMs;
-    state.counters["skin_collection_open_cpu_ms"] = skinPage.threadMs;
-    state.counters["gallery_page_open_ms"] = galleryPage.wallMs;
-    state.counters["gallery_page_open_cpu_ms"] = galleryPage.threadMs;
-    state.counters["diorama_page_open_ms"] = dioramaPage.wallMs;
-    state.counters["diorama_page_open_cpu_ms"] = dioramaPage.threadMs;
-    state.counters["equip_next_skin_ms_p99"] = P99(equipWall);
-    state.counters["equip_next_skin_cpu_ms_p99"] = P99(equipThread);
-    state.counters["turning_frame_p99_ms"] = P99(turningWall);
-    state.counters["turning_frame_cpu_p99_ms"] = P99(turningThread);
-    state.counters["still_frame_p99_ms"] = P99(stillWall);
-    state.counters["still_frame_cpu_p99_ms"] = P99(stillThread);
-    state.counters["empty_frame_p99_ms"] = emptyFrameP99;
+    } while (false);
+    add("skins", double(skins->AllSkins().size()));
+    add("frames", double(frames));
+    add("diorama_views", double(rotations));
+    add("skin_collection_open_ms", skinPage.wallMs);
+    add("skin_collection_open_cpu_ms", skinPage.threadMs);
+    add("gallery_page_open_ms", galleryPage.wallMs);
+    add("gallery_page_open_cpu_ms", galleryPage.threadMs);
+    add("diorama_page_open_ms", dioramaPage.wallMs);
+    add("diorama_page_open_cpu_ms", dioramaPage.threadMs);
+    add("equip_next_skin_ms_p99", P99(equipWall));
+    add("equip_next_skin_cpu_ms_p99", P99(equipThread));
+    add("turning_frame_p99_ms", P99(turningWall));
+    add("turning_frame_cpu_p99_ms", P99(turningThread));
+    add("still_frame_p99_ms", P99(stillWall));
+    add("still_frame_cpu_p99_ms", P99(stillThread));
+    add("empty_frame_p99_ms", emptyFrameP99);
     // Of the 120 still and 240 turning frames, how many were presented, and how many pictures
     // the cameras drew into their textures meanwhile.
-    state.counters["still_frames_presented"] = double(still.frames);
-    state.counters["still_pictures_drawn"] = double(still.pictures);
-    state.counters["turning_frames_presented"] = double(turning.frames);
-    state.counters["turning_pictures_drawn"] = double(turning.pictures);
+    add("still_frames_presented", double(still.frames));
+    add("still_pictures_drawn", double(still.pictures));
+    add("turning_frames_presented", double(turning.frames));
+    add("turning_pictures_drawn", double(turning.pictures));
+    return result;
+}
+
+// Each repetition is a new player's game in a process of its own, as a player's is: a second game
+// in one process finds the first one's content and login. The time it reports is the whole run's.
+void BM_CollectionPages(benchmark::State& state) {
+    benchsupport::ApartResult result;
+    for (auto _ : state) result = benchsupport::RunApart(&CollectionPages);
+    if (!result.failure.empty()) state.SkipWithError(result.failure.c_str());
+    for (const auto& [name, value] : result.counters) state.counters[name] = value;
 }
 BENCHMARK(BM_CollectionPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../support/home_game.h"
+#include "../support/run_apart.h"
 #include "../support/whole_game.h"
 #include "core/managers/game_manager.h"
 #include "data/inventory/player_inventory_service.h"
@@ -84,16 +85,27 @@ Figures RunOnce() {
     return figures;
 }
 
+// Each repetition is a new player's race in a process of its own, as a player's is: the other
+// benchmark of the program starts a game too, and a second game in one process finds the first
+// one's content and login.
 void EmojiReactionsOfSixRacers(benchmark::State& state) {
-    Figures figures;
-    for (auto _ : state) figures = RunOnce();
-    if (figures.racers == 0) state.SkipWithError("the race did not start");
-    state.counters["racers"] = figures.racers;
-    state.counters["emoji_calls_cpu_p50_ms"] = figures.emojiCallsP50;
-    state.counters["emoji_calls_cpu_p99_ms"] = figures.emojiCallsP99;
-    state.counters["frame_after_calls_p99_ms"] = figures.framesWithCallsP99;
-    state.counters["frame_without_calls_p99_ms"] = figures.framesWithoutCallsP99;
-    state.counters["opponent_emojis_shown"] = figures.shown;
+    benchsupport::ApartResult result;
+    for (auto _ : state) {
+        result = benchsupport::RunApart([] {
+            const Figures figures = RunOnce();
+            benchsupport::ApartResult run;
+            if (figures.racers == 0) run.failure = "the race did not start";
+            run.counters = {{"racers", figures.racers},
+                            {"emoji_calls_cpu_p50_ms", figures.emojiCallsP50},
+                            {"emoji_calls_cpu_p99_ms", figures.emojiCallsP99},
+                            {"frame_after_calls_p99_ms", figures.framesWithCallsP99},
+                            {"frame_without_calls_p99_ms", figures.framesWithoutCallsP99},
+                            {"opponent_emojis_shown", figures.shown}};
+            return run;
+        });
+    }
+    if (!result.failure.empty()) state.SkipWithError(result.failure.c_str());
+    for (const auto& [name, value] : result.counters) state.counters[name] = value;
 }
 BENCHMARK(EmojiReactionsOfSixRacers)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
