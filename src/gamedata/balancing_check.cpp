@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -25,6 +26,24 @@ std::vector<DeclaredColumn>& Declared() {
     return declared;
 }
 
+struct DeclaredValues {
+    engine::TypeGetter rowType;
+    std::string column;
+    std::vector<std::string> values;
+};
+
+std::vector<DeclaredValues>& DeclaredTexts() {
+    static std::vector<DeclaredValues> declared;
+    return declared;
+}
+
+const std::vector<std::string>* ValuesOf(const engine::TypeInfo& rowType, std::string_view column) {
+    for (const DeclaredValues& declared : DeclaredTexts()) {
+        if (declared.column == column && &declared.rowType() == &rowType) return &declared.values;
+    }
+    return nullptr;
+}
+
 bool HasMeaning(const engine::TypeInfo& rowType, std::string_view column, ColumnMeaning meaning) {
     for (const DeclaredColumn& declared : Declared()) {
         if (declared.meaning == meaning && declared.column == column &&
@@ -34,24 +53,50 @@ bool HasMeaning(const engine::TypeInfo& rowType, std::string_view column, Column
     return false;
 }
 
-// Words of a column's name that make it a price, cost, quantity, weight, duration, count or
-// decrease: none of these can be below 0 without paying the player or breaking a draw.
-constexpr std::string_view NOT_NEGATIVE_WORDS[] = {"PRICE", "COST",   "QUANTITY", "WEIGHT",
-                                                   "DURATION", "COUNT", "DECREASE", "SECONDS",
-                                                   "HOURS", "DAYS",  "TIMER"};
+// Words of a column's name that make it a price, cost, quantity, weight, duration, count,
+// discount or decrease: none of these can be below 0 without paying the player or breaking a
+// draw.
+constexpr std::string_view NOT_NEGATIVE_WORDS[] = {
+    "PRICE",   "COST",  "QUANTITY", "WEIGHT", "DURATION", "COUNT", "DECREASE",
+    "SECONDS", "HOURS", "DAYS",     "TIMER",  "PLAYERS",  "RATE",  "DISCOUNT"};
 
-bool NamesAnAmount(std::string_view column) {
+// Words of a column's name that make it a count, a number of players, a duration, a timer or a
+// rate: at 0 a mission is done for nothing, a race has no one to race or a rate converts
+// nothing, so these are above 0 unless the row says what 0 means.
+constexpr std::string_view POSITIVE_WORDS[] = {"COUNT", "PLAYERS", "DURATION", "TIMER", "RATE"};
+
+// A ratio of players is a share, which may be none.
+constexpr std::string_view RATIO_WORDS[] = {"RATIO"};
+
+template <size_t N>
+bool HasWord(std::string_view column, const std::string_view (&words)[N]) {
     size_t start = 0;
     while (start <= column.size()) {
         size_t end = column.find('_', start);
         if (end == std::string_view::npos) end = column.size();
         const std::string_view word = column.substr(start, end - start);
-        for (std::string_view amount : NOT_NEGATIVE_WORDS) {
-            if (word == amount) return true;
+        for (std::string_view listed : words) {
+            if (word == listed) return true;
         }
         start = end + 1;
     }
     return false;
+}
+
+bool NamesAnAmount(std::string_view column) { return HasWord(column, NOT_NEGATIVE_WORDS); }
+
+bool IsDiscount(std::string_view column) {
+    return column == "DISCOUNT" || column.ends_with("_DISCOUNT");
+}
+
+bool IsDate(std::string_view column) { return column.ends_with("_DATE"); }
+
+// The dates of the tables are seconds since 1970; the calendar ends with 9999.
+constexpr double LAST_DATE = 253402300799.0;
+
+bool IsOptionalField(const engine::FieldInfo& field) {
+    return engine::HasFlag(field.flags, engine::FieldFlags::Optional) ||
+           field.Type().Kind() == engine::TypeKind::Optional;
 }
 
 bool IsNumberKind(const engine::TypeInfo& type) {
@@ -89,10 +134,125 @@ constexpr Reference REFERENCES[] = {
     {"game_data/WHEEL_CONTENT", "REQUIREMENT", "game_data/REQUIREMENTS", "REQUIREMENT_ID"},
     {"game_data/CHEST_CONTENT", "ITEM_ID", "game_data/CHEST", "ITEM_ID"},
     {"game_data/GAUGE_REWARD_CONTENT", "GAUGE_ID", "game_data/GAUGE_REWARD", "GAUGE_ID"},
+    // Rarities.
+    {"game_data/EMOJI", "RARITY", "gadgets/GADGET_RARITIES", "RARITY_ID"},
+    {"game_data/TRAINING", "RARITY", "gadgets/GADGET_RARITIES", "RARITY_ID"},
+    {"skins/SKIN", "RARITY", "gadgets/GADGET_RARITIES", "RARITY_ID"},
+    // Offers and perks.
+    {"game_data/SO_CONTENT", "OFFER_ID", "game_data/SO_PACKS", "OFFER_ID"},
+    {"game_data/SO_SHARED", "OFFER_ID", "game_data/SO_PACKS", "OFFER_ID"},
+    {"game_data/MISSION_SEASONS", "PERK_POOL_ID", "game_data/PERKS_POOL", "PERK_POOL_ID"},
+    // Gauges.
+    {"live_ops/COMMUNITY_EVENTS", "REWARDS", "game_data/GAUGE_REWARD", "GAUGE_ID"},
+    {"live_ops/SQUAD_EVENTS", "REWARDS", "game_data/GAUGE_REWARD", "GAUGE_ID"},
+    {"game_data/MISSION_SEASONS", "MISSION_GAUGE_ID", "game_data/MISSION_GAUGE_REWARDS",
+     "MISSION_GAUGE_POOL_ID"},
+    // Pools and lists. A chest's bonus pool and a rotation's race pool are not among them: a
+    // chest whose pool is gone gives no bonus, and a rotation whose pool is gone races the
+    // fallback race.
+    {"game_data/MISSION_SEASONS", "LAYOUT_POOL_ID", "game_data/MISSION_LAYOUTS_POOL",
+     "LAYOUT_POOL_ID"},
+    {"game_data/MISSION_LAYOUTS_POOL", "MISSION_POOL_ID", "game_data/MISSIONS_POOL",
+     "MISSION_POOL_ID"},
+    {"game_data/MISSION_LAYOUTS_POOL", "MISSION_REWARD_LIST_ID", "game_data/MISSION_REWARD_LIST",
+     "MISSION_REWARD_LIST_ID"},
+    {"game_data/MISSION_GAUGE_REWARDS", "REWARD_POOL_ID", "game_data/LOOT_POOLS", "POOL_ID"},
+    {"game_data/MISSION_LAYOUT_FREE_OVERRIDE", "LOOT_POOL_ID", "game_data/LOOT_POOLS", "POOL_ID"},
+    {"game_data/BM_SLOTS", "LOOT_POOL", "game_data/LOOT_POOLS", "POOL_ID"},
+    {"game_data/TOURNAMENTS", "BEST_REWARD_POOL_ID", "game_data/LOOT_POOLS", "POOL_ID"},
+    {"game_data/TROPHY_ROAD_ROTATIONS", "MODIFIER_POOL_ID", "game_data/MODIFIERS_POOL",
+     "MODIFIER_POOL_ID"},
+    {"game_data/ENDLESS_ISLANDS_LEVELS", "RACE_POOL_ID", "game_data/RACES_POOL", "RACE_POOL_ID"},
+    {"game_data/MASTER_THEME_CYCLE", "BIOME_POOL_ID", "game_data/BIOME_POOLS", "BIOME_POOL_ID"},
+    {"game_data/ISLANDS", "GADGET_POOL_ID", "game_data/ISLANDS_GADGET_POOL", "GADGET_POOL_ID"},
+    {"game_data/TOURNAMENT_DIVISIONS", "AI_GROUP_ID", "game_data/TOURNAMENT_AI_GROUP",
+     "TOURNAMENT_AI_GROUP_ID"},
+    {"game_data/TOURNAMENT_DIVISIONS", "LINKED_TOURNAMENT_ID", "game_data/TOURNAMENTS",
+     "TOURNAMENT_ID"},
+    {"game_data/TOURNAMENT_DIVISIONS", "REWARD_LEADERBOARD_ID", "game_data/LEADERBOARD", "LB_ID"},
+    {"game_data/TOURNAMENT_AI_GROUP", "TOURNAMENT_AI_PROFILE_ID", "game_data/TOURNAMENT_AI_PROFILE",
+     "PROFILE_ID"},
 };
 
-// Every REQUIREMENT_ID of these sections names a row of their requirement tables.
-constexpr std::string_view REQUIREMENT_SECTIONS[] = {"game_data", "live_ops"};
+// A column that names a resource: its id's kind, the text before its first "_", says which
+// table lists it. A kind that no table lists (a currency, a counter) is not checked here.
+struct ResourceKindTable {
+    std::string_view prefix;  // "chest_"
+    std::string_view table;
+    std::string_view column;
+    // The id read without its kind ("pool_pool_gems" names the pool "pool_gems").
+    bool withoutPrefix = false;
+    // "gadget_rare": a draw of the rarity's kind.
+    bool orRarity = false;
+};
+
+constexpr ResourceKindTable RESOURCE_KINDS[] = {
+    {"chest_", "game_data/CHEST", "ITEM_ID"},
+    {"trainingpack_", "game_data/CHEST", "ITEM_ID"},
+    {"skin_", "skins/SKIN", "SKIN_ID"},
+    {"emoji_", "game_data/EMOJI", "ITEM_ID", false, true},
+    {"gadget_", "gadgets/GADGETS", "GADGET_ID", false, true},
+    {"newgadget_", "gadgets/GADGETS", "GADGET_ID", false, true},
+    {"pool_", "game_data/LOOT_POOLS", "POOL_ID", true},
+    {"lb_", "game_data/LEADERBOARD", "LB_ID"},
+    {"wheel_", "game_data/WHEEL", "ITEM_ID"},
+    {"coachicon_", "game_data/COACH_ICON", "ITEM_ID"},
+};
+
+// The columns that name a resource the player is given.
+constexpr std::pair<std::string_view, std::string_view> RESOURCE_COLUMNS[] = {
+    {"game_data/SHOP", "REWARD_ID"},
+    {"game_data/LOOT_POOLS", "REWARD_ID"},
+    {"game_data/SO_CONTENT", "REWARD_ID"},
+    {"game_data/SO_SHARED", "REWARD_ID"},
+    {"game_data/WHEEL_CONTENT", "REWARD_ID"},
+    {"game_data/LEADERBOARD_CONTENT", "REWARD_ID"},
+    {"game_data/XP_LEVELS", "REWARD_ID"},
+    {"game_data/EXTRA_REWARDS", "REWARD_ID"},
+    {"game_data/DAILY_GIFT", "REWARD_ID"},
+    {"game_data/GAUGE_REWARD_CONTENT", "RESOURCE_ID"},
+    {"game_data/EVENTS_LEVELS", "REWARD_ID"},
+    {"game_data/TROPHY_ROAD_LEVELS", "REWARD_ID"},
+    {"game_data/MISSION_REWARD_LIST", "FREE_REWARD_ID"},
+    {"game_data/MISSION_REWARD_LIST", "PREMIUM_REWARD_ID"},
+    {"hall_of_fame/FRAMES", "REWARD_ID"},
+    {"hall_of_fame/FRAME_ITEMS", "REVEAL_REWARD_ID"},
+};
+
+// The id columns of tables whose rows others name by it, or that the game keeps by it: a second
+// row with the same id would hide the first, or be drawn in its place.
+constexpr std::pair<std::string_view, std::string_view> UNIQUE_KEYS[] = {
+    {"skins/SKIN", "SKIN_ID"},
+    {"game_data/SKIN", "SKIN_ID"},
+    {"game_data/EMOJI", "ITEM_ID"},
+    {"game_data/SHOP", "ITEM_ID"},
+    {"game_data/MISSIONS_POOL", "MISSION_ID"},
+    {"game_data/TOURNAMENT_DIVISIONS", "TOURNAMENT_DIVISION_ID"},
+    {"game_data/TOURNAMENTS", "TOURNAMENT_ID"},
+    {"game_data/EVENTS", "EVENT_ID"},
+    {"live_ops/LIVE_OPS_EVENTS", "EVENT_ID"},
+    {"game_data/CHEST", "ITEM_ID"},
+    {"gadgets/GADGETS", "GADGET_ID"},
+    {"gadgets/GADGET_RARITIES", "RARITY_ID"},
+    {"game_data/SO_PACKS", "OFFER_ID"},
+    {"game_data/LEADERBOARD", "LB_ID"},
+    {"game_data/RACES", "RACE_ID"},
+    {"game_data/COACH_ICON", "ITEM_ID"},
+    {"game_data/TRAINING", "ITEM_ID"},
+    {"game_data/WHEEL", "ITEM_ID"},
+    {"game_data/GAUGE_REWARD", "GAUGE_ID"},
+};
+
+// The columns besides REQUIREMENT_ID that name a requirement.
+constexpr std::string_view REQUIREMENT_COLUMNS[] = {
+    "REQUIREMENT_ID",      "REQUIREMENT",
+    "REQUIREMENTS",        "REQUIREMENT_START",
+    "AI_REQUIREMENT",      "TROPHY_ROAD_RECOMMENDED_REQUIREMENT",
+    "HIDE_REQUIREMENT_ID", "DOWNLOAD_REQUIREMENT_ID"};
+
+// Every requirement column of these sections names a row of their requirement tables.
+constexpr std::string_view REQUIREMENT_SECTIONS[] = {"game_data", "live_ops", "hall_of_fame",
+                                                     "skins", "gadgets"};
 constexpr std::string_view REQUIREMENT_TABLES[] = {"game_data/REQUIREMENTS",
                                                    "live_ops/REQUIREMENTS"};
 
@@ -131,8 +291,13 @@ private:
     void Refuse(std::string table, size_t row, std::string column, const engine::JsonValue& value,
                 std::string reason) {
         std::string text = value.IsNumber() || value.IsString() ? value.Text() : value.Write();
+        RefuseText(std::move(table), row, std::move(column), std::move(text), std::move(reason));
+    }
+
+    void RefuseText(std::string table, size_t row, std::string column, std::string value,
+                    std::string reason) {
         _refused.push_back(
-            {std::move(table), row + 1, std::move(column), std::move(text), std::move(reason)});
+            {std::move(table), row + 1, std::move(column), std::move(value), std::move(reason)});
     }
 
     void CheckSection(const BalancingSection& section) {
@@ -157,41 +322,158 @@ private:
         for (size_t index = 0; index < rows.Size(); ++index) {
             const engine::JsonValue& row = rows[index];
             if (!row.IsObject()) continue;
+            CheckColumnsPresent(table, index, rowType, row);
             for (const auto& [column, value] : row.Members()) {
                 const engine::FieldInfo* field = rowType.FindField(column);
-                if (field && value.IsNumber() && IsNumberKind(field->Type()))
+                if (!field) continue;
+                if (value.IsNumber() && IsNumberKind(field->Type()))
                     CheckNumber(table, index, rowType, column, value);
+                if (value.IsString()) CheckDeclaredText(table, index, rowType, *field, value);
             }
-            if (checksRequirements) CheckRequirement(table, index, row);
+            CheckDateWindow(table, index, row);
+            CheckPromotion(table, index, row);
+            if (checksRequirements) CheckRequirements(table, index, row);
         }
         for (const Reference& reference : REFERENCES) {
             if (reference.table == table) CheckReference(reference, rows);
+        }
+        for (const auto& [resourceTable, column] : RESOURCE_COLUMNS) {
+            if (resourceTable == table) CheckResources(table, column, rows);
+        }
+        for (const auto& [keyTable, column] : UNIQUE_KEYS) {
+            if (keyTable == table) CheckUnique(table, column, rows);
+        }
+    }
+
+    // The record reader leaves a column that is not there at its default, which reads as 0 or
+    // an empty text: a price of nothing, a count done at once. A row leaves out only the columns
+    // its type marks optional.
+    void CheckColumnsPresent(const std::string& table, size_t row, const engine::TypeInfo& rowType,
+                             const engine::JsonValue& json) {
+        for (const engine::FieldInfo* field : rowType.Fields()) {
+            if (IsOptionalField(*field) || json.Find(field->name)) continue;
+            RefuseText(table, row, field->name, "", "is missing: the row must give it");
         }
     }
 
     void CheckNumber(const std::string& table, size_t row, const engine::TypeInfo& rowType,
                      const std::string& column, const engine::JsonValue& value) {
         const std::optional<double> number = value.AsDouble();
+        const bool isSigned = HasMeaning(rowType, column, ColumnMeaning::Signed);
+        const bool isDivisor = HasMeaning(rowType, column, ColumnMeaning::Divisor);
         if (!number || !std::isfinite(*number)) {
             Refuse(table, row, column, value, "is not a finite number");
-        } else if (*number < 0 && !HasMeaning(rowType, column, ColumnMeaning::Signed) &&
-                   (NamesAnAmount(column) || HasMeaning(rowType, column, ColumnMeaning::Divisor))) {
+        } else if (*number < 0 && !isSigned && (NamesAnAmount(column) || isDivisor)) {
             Refuse(table, row, column, value, "is below 0");
-        } else if (*number <= 0 && HasMeaning(rowType, column, ColumnMeaning::Divisor)) {
+        } else if (*number <= 0 && isDivisor) {
             Refuse(table, row, column, value, "divides amounts: it must be above 0");
+        } else if (*number == 0 && !isSigned && HasWord(column, POSITIVE_WORDS) &&
+                   !HasWord(column, RATIO_WORDS) &&
+                   !HasMeaning(rowType, column, ColumnMeaning::ZeroMeansSomething)) {
+            Refuse(table, row, column, value, "must be above 0");
+        } else if (IsDiscount(column) && *number > 1) {
+            Refuse(table, row, column, value, "is a discount over 100% (1 is the whole price)");
+        } else if (IsDate(column) && (*number < 0 || *number > LAST_DATE)) {
+            Refuse(table, row, column, value, "is not a date between 1970 and 9999");
         }
     }
 
-    void CheckRequirement(const std::string& table, size_t row, const engine::JsonValue& json) {
-        const engine::JsonValue* cell = json.Find("REQUIREMENT_ID");
-        if (!cell || !cell->IsString() || cell->Text().empty()) return;
-        if (!_requirements) {
-            _requirements.emplace();
-            for (std::string_view name : REQUIREMENT_TABLES)
-                _requirements->merge(Keys(name, "REQUIREMENT_ID"));
+    // A kind the feature reading the column knows, as its row declares them.
+    void CheckDeclaredText(const std::string& table, size_t row, const engine::TypeInfo& rowType,
+                           const engine::FieldInfo& field, const engine::JsonValue& value) {
+        const std::vector<std::string>* values = ValuesOf(rowType, field.name);
+        if (!values) return;
+        const std::string& text = value.Text();
+        if (text.empty() && IsOptionalField(field)) return;
+        if (std::find(values->begin(), values->end(), text) != values->end()) return;
+        std::string known;
+        for (const std::string& listed : *values) known += (known.empty() ? "" : ", ") + listed;
+        Refuse(table, row, field.name, value, "is not one the game knows (" + known + ")");
+    }
+
+    void CheckDateWindow(const std::string& table, size_t row, const engine::JsonValue& json) {
+        const engine::JsonValue* start = json.Find("START_DATE");
+        const engine::JsonValue* end = json.Find("END_DATE");
+        if (!start || !end || !start->IsNumber() || !end->IsNumber()) return;
+        const std::optional<double> from = start->AsDouble();
+        const std::optional<double> to = end->AsDouble();
+        if (from && to && *to <= *from)
+            Refuse(table, row, "END_DATE", *end,
+                   "does not come after the window's START_DATE " + start->Text());
+    }
+
+    void CheckPromotion(const std::string& table, size_t row, const engine::JsonValue& json) {
+        const engine::JsonValue* total = json.Find("TOTAL_PLAYERS");
+        const engine::JsonValue* promoted = json.Find("PROMOTED_PLAYERS");
+        if (!total || !promoted || !total->IsNumber() || !promoted->IsNumber()) return;
+        const std::optional<double> holds = total->AsDouble();
+        const std::optional<double> promotes = promoted->AsDouble();
+        if (holds && promotes && *promotes > *holds)
+            Refuse(table, row, "PROMOTED_PLAYERS", *promoted,
+                   "promotes more players than the division holds (" + total->Text() + ")");
+    }
+
+    void CheckRequirements(const std::string& table, size_t row, const engine::JsonValue& json) {
+        for (std::string_view column : REQUIREMENT_COLUMNS) {
+            const engine::JsonValue* cell = json.Find(column);
+            if (!cell || !cell->IsString() || cell->Text().empty()) continue;
+            if (!_requirements) {
+                _requirements.emplace();
+                for (std::string_view name : REQUIREMENT_TABLES)
+                    _requirements->merge(Keys(name, "REQUIREMENT_ID"));
+            }
+            if (!_requirements->contains(cell->Text()))
+                Refuse(table, row, std::string(column), *cell, "names no requirement");
         }
-        if (!_requirements->contains(cell->Text()))
-            Refuse(table, row, "REQUIREMENT_ID", *cell, "names no requirement");
+    }
+
+    bool IsRarity(std::string_view id) const {
+        return RarityRange(engine::ToLower(id)).has_value();
+    }
+
+    bool NamesResource(const std::string& id) {
+        for (const ResourceKindTable& kind : RESOURCE_KINDS) {
+            if (!id.starts_with(kind.prefix)) continue;
+            if (!Table(kind.table)) return true;
+            const std::set<std::string>& keys = CachedKeys(kind.table, kind.column);
+            if (keys.contains(id)) return true;
+            const std::string rest = id.substr(kind.prefix.size());
+            if (kind.withoutPrefix && keys.contains(rest)) return true;
+            return kind.orRarity && Table("gadgets/GADGET_RARITIES") && IsRarity(rest);
+        }
+        return true;
+    }
+
+    void CheckResources(const std::string& table, std::string_view column,
+                        const engine::JsonValue& rows) {
+        for (size_t index = 0; index < rows.Size(); ++index) {
+            const engine::JsonValue* cell =
+                rows[index].IsObject() ? rows[index].Find(column) : nullptr;
+            if (!cell || !cell->IsString() || cell->Text().empty()) continue;
+            if (!NamesResource(cell->Text()))
+                Refuse(table, index, std::string(column), *cell,
+                       "names no row of the table that lists its kind");
+        }
+    }
+
+    void CheckUnique(const std::string& table, std::string_view column,
+                     const engine::JsonValue& rows) {
+        std::set<std::string> seen;
+        for (size_t index = 0; index < rows.Size(); ++index) {
+            const engine::JsonValue* cell =
+                rows[index].IsObject() ? rows[index].Find(column) : nullptr;
+            if (!cell || !cell->IsString() || cell->Text().empty()) continue;
+            if (!seen.insert(cell->Text()).second)
+                Refuse(table, index, std::string(column), *cell,
+                       "is the id of an earlier row: an id is used once");
+        }
+    }
+
+    const std::set<std::string>& CachedKeys(std::string_view table, std::string_view column) {
+        const std::string key = std::string(table) + "/" + std::string(column);
+        auto found = _keys.find(key);
+        if (found == _keys.end()) found = _keys.emplace(key, Keys(table, column)).first;
+        return found->second;
     }
 
     void CheckReference(const Reference& reference, const engine::JsonValue& rows) {
@@ -295,6 +577,7 @@ private:
     const std::vector<BalancingSection>& _sections;
     std::vector<RefusedCell> _refused;
     std::optional<std::set<std::string>> _requirements;
+    std::map<std::string, std::set<std::string>> _keys;
 };
 
 std::string RefusalSummary(const std::vector<RefusedCell>& cells) {
@@ -311,8 +594,13 @@ void DeclareColumn(engine::TypeGetter rowType, std::string_view column, ColumnMe
 }
 
 std::string RefusedCell::Text() const {
-    return table + " row " + std::to_string(row) + " column " + column + ": " + value + " " +
-           reason;
+    return table + " row " + std::to_string(row) + " column " + column + ": " +
+           (value.empty() ? "" : value + " ") + reason;
+}
+
+void DeclareColumnValues(engine::TypeGetter rowType, std::string_view column,
+                         std::vector<std::string> values) {
+    DeclaredTexts().push_back({rowType, std::string(column), std::move(values)});
 }
 
 std::vector<RefusedCell> CheckBalancing(const engine::JsonValue& document,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,8 +18,10 @@ namespace game::gamedata {
 
 /// What a number column of a balancing table means when its name does not tell it all:
 /// `Signed` lets negative values through (-1 for no limit, a quantity taken away), `Divisor`
-/// asks for a value above 0 (something divides by it).
-enum class ColumnMeaning : uint8_t { Signed, Divisor };
+/// asks for a value above 0 (something divides by it), `ZeroMeansSomething` lets 0 through a
+/// count, duration or rate that must otherwise be above 0 (`INTERVAL_DAYS` 0: runs back to
+/// back).
+enum class ColumnMeaning : uint8_t { Signed, Divisor, ZeroMeansSomething };
 
 /// Declares the meaning of a column of the rows of type `Row`, in the row's registration, for
 /// the check of the balancing document.
@@ -26,6 +29,15 @@ void DeclareColumn(engine::TypeGetter rowType, std::string_view column, ColumnMe
 template <class Row>
 void DeclareColumn(std::string_view column, ColumnMeaning meaning) {
     DeclareColumn(&engine::TypeOf<Row>, column, meaning);
+}
+
+/// Declares the only texts a column of the rows of type `Row` may hold (the kinds that the
+/// feature reading it knows); an empty text passes when the column is optional.
+void DeclareColumnValues(engine::TypeGetter rowType, std::string_view column,
+                         std::vector<std::string> values);
+template <class Row>
+void DeclareColumnValues(std::string_view column, std::vector<std::string> values) {
+    DeclareColumnValues(&engine::TypeOf<Row>, column, std::move(values));
 }
 
 /// One cell of a balancing table that the check refused, with what was wrong with it.
@@ -47,12 +59,20 @@ struct BalancingSection {
 };
 
 /// Checks the tables of a balancing document by what their columns mean, before anything reads
-/// it, and answers every refused cell in document order:
+/// it, and answers every refused cell:
+/// - every column that the row's type reads is there, unless its field is `Optional` (or a
+///   `std::optional`);
 /// - every number is finite;
-/// - a price, cost, quantity, weight, duration, count or decrease (a column named with one of
-///   those words) is not below 0, unless the row's declaration gives the column the meaning
-///   `Signed`; a `Divisor` column is above 0;
-/// - an id column names a row that exists (a requirement, a rarity, a list, a chest);
+/// - a price, cost, quantity, weight, duration, count, discount or decrease (a column named
+///   with one of those words) is not below 0, unless the row's declaration gives the column the
+///   meaning `Signed`; a `Divisor` column is above 0, and so is a count, a number of players, a
+///   duration, a timer or a rate unless the row gives it `ZeroMeansSomething`;
+/// - a discount is at most 1 (100%); a date lies between 1970 and 9999, and a window of dates
+///   ends after it starts; a division promotes at most the players it holds;
+/// - an id column names a row that exists (a requirement, a rarity, a pool, a gauge, an offer, a
+///   chest, a skin, a list), a resource of a kind that a table lists, or one of the texts its
+///   row declares (a price's currency, a mission type, an event type, an emotion);
+/// - the id of a row that others name is not used twice in its table;
 /// - the level of a gadget upgrade lies within its rarity's range.
 /// A section or table the document leaves out is not checked.
 std::vector<RefusedCell> CheckBalancing(const engine::JsonValue& document,
@@ -60,8 +80,25 @@ std::vector<RefusedCell> CheckBalancing(const engine::JsonValue& document,
 
 class BalancingLoader;
 
-/// The sections of the balancing document that the game reads, with their types.
+/// The sections of the balancing document that the game reads, with their types: the game
+/// data's own, and those that a feature above reads and registers with
+/// `QUORVANE_BALANCING_SECTION`.
 std::vector<BalancingSection> BalancingSections();
+
+/// Adds a section that a feature reads from the balancing document to those checked; a second
+/// registration of a key stops the program.
+bool RegisterBalancingSection(const char* key, engine::TypeGetter type);
+#define QUORVANE_BALANCING_SECTION(key, Type)   \
+    static const bool balancingSection_##Type = \
+        ::game::gamedata::RegisterBalancingSection(key, &::engine::TypeOf<Type>)
+
+/// The document the balancing plays with: `document` once it passes `CheckBalancing`, else (its
+/// refused cells logged once as errors) the last document that passed in this run, else the
+/// shipped one. A feature that reads a section of the document itself reads it from here, so
+/// that it plays with the same tables as the rest of the game. Throws `BalancingRefused` when
+/// there is none to fall back on.
+std::shared_ptr<const engine::JsonValue> CheckedDocument(
+    std::shared_ptr<const engine::JsonValue> document);
 
 /// Starts `loader` on `document` once it passes `CheckBalancing`. A document with refused
 /// cells logs each as an error and changes nothing: the loader starts instead on the last

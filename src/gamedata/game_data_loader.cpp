@@ -23,17 +23,35 @@ std::shared_ptr<const QVData>& Current() {
 }
 
 // The last document that passed the check, for a later start whose document is refused.
-std::optional<engine::JsonValue>& LastAccepted() {
-    static std::optional<engine::JsonValue> accepted;
+std::shared_ptr<const engine::JsonValue>& LastAccepted() {
+    static std::shared_ptr<const engine::JsonValue> accepted;
     return accepted;
 }
 
+// The last document checked and the one it put in use, so that a second reader of the same
+// document (a feature that reads a section of its own, then the loader) neither checks nor logs
+// it again. Holding the document keeps its address from being reused by another.
+struct LastVerdict {
+    std::shared_ptr<const engine::JsonValue> checked;
+    std::shared_ptr<const engine::JsonValue> inUse;
+};
+LastVerdict& LastChecked() {
+    static LastVerdict verdict;
+    return verdict;
+}
+
 // The document the game ships with, for a first start whose document is refused.
-std::optional<engine::JsonValue> ShippedDocument() {
+std::shared_ptr<const engine::JsonValue> ShippedDocument() {
     using pellwick::backend::remote_settings::RemoteSettingsConfig;
     const RemoteSettingsConfig* config = RemoteSettingsConfig::Instance();
-    if (!config) return std::nullopt;
-    return engine::JsonValue::Parse(config->DefaultBaselineData(), "the shipped remote settings");
+    if (!config) return nullptr;
+    return std::make_shared<const engine::JsonValue>(
+        engine::JsonValue::Parse(config->DefaultBaselineData(), "the shipped remote settings"));
+}
+
+std::vector<std::pair<const char*, engine::TypeGetter>>& FeatureSections() {
+    static std::vector<std::pair<const char*, engine::TypeGetter>> sections;
+    return sections;
 }
 
 // Names the table file and row of the first row that does not read, for a section that failed:
@@ -79,38 +97,61 @@ const GadgetsSectionType& GadgetsSectionType::Registered() {
 }
 
 std::vector<BalancingSection> BalancingSections() {
-    return {{"live_ops", &engine::TypeOf<LiveOps>()},
-            {"gadgets", &GadgetsSectionType::Registered().type()},
-            {"game_data", &engine::TypeOf<GameData>()},
-            {"game_curves", &engine::TypeOf<GameCurvesData>()},
-            {"news", &engine::TypeOf<NewsData>()},
-            {"hall_of_fame", &engine::TypeOf<gamedata::HallOfFameData>()},
-            {"localization", &engine::TypeOf<LocalizationData>()}};
+    std::vector<BalancingSection> sections = {
+        {"live_ops", &engine::TypeOf<LiveOps>()},
+        {"gadgets", &GadgetsSectionType::Registered().type()},
+        {"game_data", &engine::TypeOf<GameData>()},
+        {"game_curves", &engine::TypeOf<GameCurvesData>()},
+        {"news", &engine::TypeOf<NewsData>()},
+        {"hall_of_fame", &engine::TypeOf<gamedata::HallOfFameData>()},
+        {"localization", &engine::TypeOf<LocalizationData>()}};
+    for (const auto& [key, type] : FeatureSections()) sections.push_back({key, &type()});
+    return sections;
 }
 
-void StartCheckedOrKeepPrevious(BalancingLoader& loader, const engine::JsonValue& document) {
-    std::vector<RefusedCell> refused = CheckBalancing(document, BalancingSections());
+bool RegisterBalancingSection(const char* key, engine::TypeGetter type) {
+    for (const auto& [held, heldType] : FeatureSections()) {
+        if (std::string_view(held) == key)
+            throw std::logic_error(std::string("the balancing section \"") + key +
+                                   "\" is registered twice");
+    }
+    FeatureSections().emplace_back(key, type);
+    return true;
+}
+
+std::shared_ptr<const engine::JsonValue> CheckedDocument(
+    std::shared_ptr<const engine::JsonValue> document) {
+    if (!document) throw std::invalid_argument("no balancing document to check");
+    LastVerdict& last = LastChecked();
+    if (last.checked == document && last.inUse) return last.inUse;
+    std::vector<RefusedCell> refused = CheckBalancing(*document, BalancingSections());
     if (refused.empty()) {
-        loader.Start(document);
         LastAccepted() = document;
-        return;
+        last = {document, document};
+        return document;
     }
     for (const RefusedCell& cell : refused) engine::Log::Error(cell.Text(), "GameDataLoader");
     const BalancingRefused refusal(std::move(refused));
     if (LastAccepted()) {
         engine::Log::Warning(std::string(refusal.what()) + "; the document before it stays in use",
                              "GameDataLoader");
-        // A copy: a start may replace the one kept.
-        const engine::JsonValue previous = *LastAccepted();
-        loader.Start(previous);
-        return;
+        last = {document, LastAccepted()};
+        return last.inUse;
     }
-    const std::optional<engine::JsonValue> shipped = ShippedDocument();
+    std::shared_ptr<const engine::JsonValue> shipped = ShippedDocument();
     if (!shipped) throw refusal;
     engine::Log::Warning(std::string(refusal.what()) + "; the shipped document is used",
                          "GameDataLoader");
-    loader.Start(*shipped);
-    LastAccepted() = *shipped;
+    LastAccepted() = shipped;
+    last = {document, shipped};
+    return shipped;
+}
+
+void StartCheckedOrKeepPrevious(BalancingLoader& loader, const engine::JsonValue& document) {
+    // A copy: the check keeps the document it accepts for a later refusal.
+    const std::shared_ptr<const engine::JsonValue> inUse =
+        CheckedDocument(std::make_shared<const engine::JsonValue>(document));
+    loader.Start(*inUse);
 }
 
 REGISTER_TYPE(SerializedGameCurvePointItem) {
@@ -171,7 +212,8 @@ void BalancingLoader::Start() {
         throw std::runtime_error("The balancing document needs the remote settings service");
     // The game's own start: a document that would pay the player or breaks its tables is
     // refused, and the balancing the game had stays in use.
-    StartCheckedOrKeepPrevious(*this, *document);
+    const std::shared_ptr<const engine::JsonValue> inUse = CheckedDocument(document);
+    Start(*inUse);
 }
 
 void BalancingLoader::LoadModels(const engine::JsonValue& remoteSettings) {
@@ -222,6 +264,7 @@ KeptBalancing::KeptBalancing() : _current(Current()), _lastAccepted(LastAccepted
 KeptBalancing::~KeptBalancing() {
     Current() = std::move(_current);
     LastAccepted() = std::move(_lastAccepted);
+    LastChecked() = {};
     // The curves read the document they were filled from: refill them from the one put back.
     GameCurvesGetter::Reset();
     if (Current())

@@ -132,7 +132,7 @@ public:
 
 private:
     std::shared_ptr<const QVData> _current;
-    std::optional<engine::JsonValue> _lastAccepted;
+    std::shared_ptr<const engine::JsonValue> _lastAccepted;
 };
 
 /// The manager of the main scene that loads the balancing document from the remote settings

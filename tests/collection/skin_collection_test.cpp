@@ -77,6 +77,8 @@ protected:
             {"SKIN_ID":"skin_lost","RARITY":"rare","COLLECTION_CATEGORY":"nowhere",
              "AVAILABLE_FOR_PLAYERS":true},
             {"SKIN_ID":"skin_staff","RARITY":"rare","COLLECTION_CATEGORY":"category_skins",
+             "AVAILABLE_FOR_PLAYERS":false},
+            {"SKIN_ID":"skin_lagoon","RARITY":"rare","COLLECTION_CATEGORY":"category_skins",
              "AVAILABLE_FOR_PLAYERS":false}])");
         ASSERT_EQ(StartSkins(), ServiceStatus::SUCCESS);
         loader = std::make_unique<gamedata::BalancingLoader>(

@@ -8,9 +8,10 @@
 #include "collection/skins/skin_service.h"
 #include "collection/skins_fixture.h"
 #include "engine/assets/addressables.h"
-#include "engine/text/unicode.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/text/unicode.h"
+#include "gamedata/game_data_loader.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/loot/availability_data_generator.h"
 #include "gamedata/tables/xp_tables.h"
@@ -41,19 +42,27 @@ TEST_F(SkinServiceTest, GetSkinCompletesThePrefixAndFallsBackOnTheDefault) {
     EXPECT_EQ(skins->GetSkin("lagoon")->LocalizedDescription().Value(), "Mask on: ready to dive.");
 }
 
-TEST_F(SkinServiceTest, ALaterRowOfTheSameIdWinsTheLookUpAndBothAreListed) {
-    Catalogue(R"([{"SKIN_ID":"skin_base_white","RARITY":"common"},
-                  {"SKIN_ID":"skin_twin","RARITY":"rare","WEIGHT":1},
-                  {"SKIN_ID":"skin_twin","RARITY":"epic","WEIGHT":2}])");
+// A catalogue that lists a skin twice and gives one a weight below 0 is refused with each table,
+// row and column named; the skins of the catalogue before it stay in use.
+TEST_F(SkinServiceTest, ARefusedCatalogueLeavesTheSkinsBeforeIt) {
+    const gamedata::KeptBalancing kept;
+    ASSERT_EQ(StartSkins(), ServiceStatus::SUCCESS) << "the shipped catalogue passes";
+    Catalogue(R"([{"SKIN_ID":"skin_base_white"},{"SKIN_ID":"skin_sunny"},
+                  {"SKIN_ID":"skin_lagoon","WEIGHT":-10},{"SKIN_ID":"skin_sunny"}])");
+    LoggedErrors errors;
     ASSERT_EQ(StartSkins(), ServiceStatus::SUCCESS);
-    EXPECT_EQ(skins->AllSkins().size(), 3u);
-    EXPECT_EQ(skins->SkinDictionary().size(), 2u);
-    EXPECT_EQ(skins->GetSkin("twin")->Weight(), 2);
-    EXPECT_EQ(skins->GetSkin("base_white")->SkinGraphicsAddress().address, "");
+    EXPECT_TRUE(errors.Contains("skins/SKIN row 3 column WEIGHT: -10 is below 0"));
+    EXPECT_TRUE(
+        errors.Contains("skins/SKIN row 4 column SKIN_ID: skin_sunny is the id of an "
+                        "earlier row"));
+    EXPECT_EQ(skins->AllSkins().size(), 4u);
+    EXPECT_EQ(skins->GetSkin("royal")->SkinId(), "skin_royal");
+    EXPECT_EQ(skins->GetSkin("lagoon")->Weight(), 10);
 }
 
 TEST_F(SkinServiceTest, ACatalogueWithoutTheDefaultSkinFailsTheStart) {
-    Catalogue(R"([{"SKIN_ID":"skin_sunny"}])");
+    // The road's rewards name the sunny and lagoon skins.
+    Catalogue(R"([{"SKIN_ID":"skin_sunny"},{"SKIN_ID":"skin_lagoon"}])");
     LoggedErrors errors;
     EXPECT_EQ(StartSkins(), ServiceStatus::FAILURE);
     EXPECT_TRUE(errors.Contains("Service had an uncaught error"));

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/reflect/type_registry.h"
+#include "engine/render/asset_paths.h"
 #include "gamedata/balancing_check.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
@@ -77,7 +80,9 @@ std::vector<std::string> Texts(const std::vector<RefusedCell>& cells) {
 
 TEST(BalancingCheck, TheShippedDocumentPasses) {
     const auto refused = Texts(CheckBalancing(ShippedDocument(), BalancingSections()));
-    EXPECT_TRUE(refused.empty()) << refused.front();
+    std::string lines;
+    for (const std::string& text : refused) lines += text + "\n";
+    EXPECT_TRUE(refused.empty()) << lines;
 }
 
 TEST(BalancingCheck, ACopyWithBadCellsNamesEachAndThePreviousDocumentStaysInUse) {
@@ -103,6 +108,130 @@ TEST(BalancingCheck, ACopyWithBadCellsNamesEachAndThePreviousDocumentStaysInUse)
     EXPECT_EQ(PriceOf(*GameDataLoader::GetGameData(), "training_time_minute"), 0.1f);
     ASSERT_FALSE(GameDataLoader::GetGameData()->WIN_STREAK.empty());
     EXPECT_EQ(GameDataLoader::GetGameData()->WIN_STREAK.front().COUNTER_DECREASE_PER_LOOSE, 1);
+}
+
+// One bad cell of each kind the check refuses, each in a copy of the shipped document of its
+// own: the cell to write (a dotted path, a whole row to take a column away) and the refusal.
+struct BadCell {
+    const char* path;
+    const char* json;
+    const char* refusal;
+};
+
+const BadCell BAD_CELL_KINDS[] = {
+    // A column that the row's type reads and the row leaves out.
+    {"game_data.SHOP.4",
+     R"({"ITEM_ID":"shop_gold_small","DISPLAY_NAME":"Bag of Gold","CATEGORY":"Gold",
+         "REWARD_ID":"currency_softcurrency","QUANTITY":1000,"DAILY_PURCHASES":0,"DISCOUNT":0.0,
+         "PRICE_ID":"currency_hardcurrency","BUNDLE_ID":""})",
+     "game_data/SHOP row 5 column PRICE_QUANTITY: is missing"},
+    // Ids that name nothing of their kind.
+    {"game_data.SHOP.4.PRICE_ID", R"("currency_bogus")",
+     "game_data/SHOP row 5 column PRICE_ID: currency_bogus is not one the game knows"},
+    {"game_data.SHOP.6.REWARD_ID", R"("chest_bogus")",
+     "game_data/SHOP row 7 column REWARD_ID: chest_bogus names no row of the table that lists"},
+    {"game_data.LOOT_POOLS.2.REWARD_ID", R"("skin_bogus")",
+     "game_data/LOOT_POOLS row 3 column REWARD_ID: skin_bogus names no row"},
+    {"game_data.EMOJI.0.RARITY", R"("mythic")",
+     "game_data/EMOJI row 1 column RARITY: mythic names no row of gadgets/GADGET_RARITIES"},
+    {"skins.SKIN.1.RARITY", R"("mythic")",
+     "skins/SKIN row 2 column RARITY: mythic names no row of gadgets/GADGET_RARITIES"},
+    {"game_data.SO_CONTENT.0.OFFER_ID", R"("offer_bogus")",
+     "game_data/SO_CONTENT row 1 column OFFER_ID: offer_bogus names no row of game_data/SO_PACKS"},
+    {"game_data.MISSION_SEASONS.0.PERK_POOL_ID", R"("perks_bogus")",
+     "game_data/MISSION_SEASONS row 1 column PERK_POOL_ID: perks_bogus names no row"},
+    {"skins.SKIN.1.REQUIREMENT", R"("req_bogus")",
+     "skins/SKIN row 2 column REQUIREMENT: req_bogus names no requirement"},
+    {"live_ops.SQUAD_EVENTS.0.REWARDS", R"("gauge_bogus")",
+     "live_ops/SQUAD_EVENTS row 1 column REWARDS: gauge_bogus names no row of "
+     "game_data/GAUGE_REWARD"},
+    {"game_data.MISSION_LAYOUTS_POOL.0.MISSION_POOL_ID", R"("missions_bogus")",
+     "game_data/MISSION_LAYOUTS_POOL row 1 column MISSION_POOL_ID: missions_bogus names no row"},
+    {"game_data.MISSIONS_POOL.0.MISSION_TYPE", R"("fly_to_the_moon")",
+     "game_data/MISSIONS_POOL row 1 column MISSION_TYPE: fly_to_the_moon is not one the game "
+     "knows"},
+    {"game_data.EVENTS.0.EVENT_TYPE", R"("Picnic")",
+     "game_data/EVENTS row 1 column EVENT_TYPE: Picnic is not one the game knows"},
+    {"game_data.EMOJI.0.EMOTION", R"("Bored")",
+     "game_data/EMOJI row 1 column EMOTION: Bored is not one the game knows"},
+    // Ids used twice.
+    {"skins.SKIN.3.SKIN_ID", R"("skin_sunny")",
+     "skins/SKIN row 4 column SKIN_ID: skin_sunny is the id of an earlier row"},
+    {"game_data.EMOJI.2.ITEM_ID", R"("emoji_happy")",
+     "game_data/EMOJI row 3 column ITEM_ID: emoji_happy is the id of an earlier row"},
+    {"game_data.SHOP.5.ITEM_ID", R"("shop_gold_small")",
+     "game_data/SHOP row 6 column ITEM_ID: shop_gold_small is the id of an earlier row"},
+    {"game_data.MISSIONS_POOL.1.MISSION_ID", R"("daily_win_3")",
+     "game_data/MISSIONS_POOL row 2 column MISSION_ID: daily_win_3 is the id of an earlier row"},
+    {"game_data.TOURNAMENT_DIVISIONS.1.TOURNAMENT_DIVISION_ID", R"("division_bronze")",
+     "game_data/TOURNAMENT_DIVISIONS row 2 column TOURNAMENT_DIVISION_ID: division_bronze is the "
+     "id of an earlier row"},
+    // Zero where something must happen.
+    {"game_data.MISSIONS_POOL.0.COUNT", "0",
+     "game_data/MISSIONS_POOL row 1 column COUNT: 0 must be above 0"},
+    {"game_data.EVENTS_LEVELS.0.PLAYERS", "0",
+     "game_data/EVENTS_LEVELS row 1 column PLAYERS: 0 must be above 0"},
+    {"live_ops.SQUAD_EVENTS.0.DURATION_HOURS", "0",
+     "live_ops/SQUAD_EVENTS row 1 column DURATION_HOURS: 0 must be above 0"},
+    {"live_ops.TEMPORARY_CURRENCIES.0.CONVERSION_RATE", "0",
+     "live_ops/TEMPORARY_CURRENCIES row 1 column CONVERSION_RATE: 0 must be above 0"},
+    // Dates.
+    {"live_ops.LIVE_OPS_EVENTS.0.END_DATE", "1798761599",
+     "live_ops/LIVE_OPS_EVENTS row 1 column END_DATE: 1798761599 does not come after the "
+     "window's START_DATE 1798761600"},
+    {"live_ops.LIVE_OPS_EVENTS.1.END_DATE", "9000000000000000000",
+     "live_ops/LIVE_OPS_EVENTS row 2 column END_DATE: 9000000000000000000 is not a date"},
+    // Discounts and promotions.
+    {"game_data.SO_PACKS.0.DISCOUNT", "1.5",
+     "game_data/SO_PACKS row 1 column DISCOUNT: 1.5 is a discount over 100%"},
+    {"game_data.SHOP.0.DISCOUNT", "-0.5", "game_data/SHOP row 1 column DISCOUNT: -0.5 is below 0"},
+    {"game_data.TOURNAMENT_DIVISIONS.0.PROMOTED_PLAYERS", "31",
+     "game_data/TOURNAMENT_DIVISIONS row 1 column PROMOTED_PLAYERS: 31 promotes more players "
+     "than the division holds (30)"},
+    // The skins' own numbers.
+    {"skins.SKIN.1.WEIGHT", "-10", "skins/SKIN row 2 column WEIGHT: -10 is below 0"},
+};
+
+TEST(BalancingCheck, EachKindOfBadCellIsRefusedByTableRowAndColumnAndTheShippedOneStaysInUse) {
+    const KeptBalancing kept;
+    const auto shipped = std::make_shared<const engine::JsonValue>(ShippedDocument());
+    ASSERT_EQ(CheckedDocument(shipped), shipped);
+    for (const BadCell& cell : BAD_CELL_KINDS) {
+        const auto bad =
+            std::make_shared<const engine::JsonValue>(ShippedDocument({{cell.path, cell.json}}));
+        const LoggedErrors errors;
+        EXPECT_EQ(CheckedDocument(bad), shipped) << cell.path;
+        ASSERT_EQ(errors.lines.size(), 1u) << cell.path << "\n"
+                                           << ::testing::PrintToString(errors.lines);
+        EXPECT_NE(errors.lines.front().find(cell.refusal), std::string::npos)
+            << errors.lines.front() << "\nwanted: " << cell.refusal;
+    }
+}
+
+// The local server assembles each section of tables from a folder of table files; every reader
+// of the balancing reads those sections. Each is checked, and the check reads every table of it.
+TEST(BalancingCheck, EverySectionOfTablesIsChecked) {
+    const std::filesystem::path baseline =
+        std::filesystem::path(engine::render::AssetPath("remote")) / "pellwick.quorvane" /
+        "baseline";
+    const std::vector<BalancingSection> sections = BalancingSections();
+    size_t folders = 0;
+    for (const auto& folder : std::filesystem::directory_iterator(baseline)) {
+        if (!folder.is_directory()) continue;
+        ++folders;
+        const std::string key = folder.path().filename().string();
+        const auto section = std::find_if(sections.begin(), sections.end(),
+                                          [&](const BalancingSection& s) { return s.key == key; });
+        ASSERT_NE(section, sections.end()) << "the section \"" << key << "\" is not checked";
+        for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+            const std::string table = file.path().stem().string();
+            const engine::FieldInfo* field = section->type->FindField(table);
+            EXPECT_TRUE(field && field->Type().Kind() == engine::TypeKind::List &&
+                        field->Type().Element().Kind() == engine::TypeKind::Record)
+                << key << "/" << table << " is not a table the check reads";
+        }
+    }
+    EXPECT_GE(folders, 7u) << "the shipped sections of tables were not found in " << baseline;
 }
 
 // A use count of -1 is unlimited, and a rank below the cut loses trophies: their tables say so.

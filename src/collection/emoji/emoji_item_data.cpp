@@ -10,6 +10,7 @@
 #include "engine/text/utf.h"
 #include "engine/time/random.h"
 #include "gadgets/scriptable_manager.h"
+#include "gamedata/balancing_check.h"
 #include "gamedata/data_class_generator.h"
 #include "gamedata/loot/availability_data_generator.h"
 #include "inventory/currencies/currency.h"
@@ -27,6 +28,17 @@ constexpr std::pair<const char*, Emotion> kEmotions[] = {{"Happy", Emotion::Happ
                                                          {"Mad", Emotion::Mad},
                                                          {"Troll", Emotion::Troll},
                                                          {"Thoughtfull", Emotion::Thoughtfull}};
+
+std::vector<std::string> EmotionNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, emotion] : kEmotions) names.emplace_back(name);
+    return names;
+}
+const bool emotions =
+    (gamedata::DeclareColumnValues<gamedata::SerializedEmojiItem>("EMOTION", EmotionNames()),
+     gamedata::DeclareColumnValues<gamedata::SerializedEmojiAISituationPoolItem>("EMOTION",
+                                                                                 EmotionNames()),
+     true);
 
 constexpr std::pair<const char*, EmojiSituation> kSituations[] = {
     {"StartRace", EmojiSituation::StartRace},

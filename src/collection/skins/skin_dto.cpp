@@ -4,6 +4,7 @@
 
 #include "engine/reflect/type_registry.h"
 #include "engine/text/unicode.h"
+#include "gamedata/balancing_check.h"
 #include "ui/flow/localization/localize.h"
 
 namespace game {
@@ -59,6 +60,9 @@ REGISTER_TYPE(SkinModuleDto) {
     type.FullName("Game.Skins.SkinModuleDto");
     type.Field("SKIN", &SkinModuleDto::SKIN);
 }
+
+// The skins are read by the skin service, from the document the check let through.
+QUORVANE_BALANCING_SECTION("skins", SkinModuleDto);
 
 REGISTER_TYPE(SkinRemoteSettingsDto) {
     type.FullName("Game.Skins.SkinRemoteSettingsDto");

@@ -14,6 +14,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/scene/scene_object.h"
+#include "gamedata/balancing_check.h"
 #include "gamedata/data_class_generator.h"
 #include "gamedata/loot/availability_data_generator.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
@@ -54,7 +55,12 @@ engine::Task<ServiceInitializationResponse> SkinService::AsyncInit() {
     auto* remote =
         services.GetService<pellwick::backend::remote_settings::RemoteSettingsService>(true);
     if (!remote) throw std::runtime_error("no remote settings to read the skins from");
-    const SkinRemoteSettingsDto settings = remote->GetConfig<SkinRemoteSettingsDto>();
+    // The skins of the document the balancing check let through: a refused one leaves the skins
+    // the rest of the game plays with.
+    SkinRemoteSettingsDto settings;
+    if (const auto document = remote->RemoteSettingsDocument())
+        engine::ReadValue(*gamedata::CheckedDocument(document),
+                          engine::TypeOf<SkinRemoteSettingsDto>(), &settings);
     _allSkins.clear();
     _skinDictionary.clear();
     for (const SkinDto& row : settings.SkinModule().Skins()) {

@@ -5,6 +5,7 @@
 #include "core/managers/game_manager.h"
 #include "events/core/game_event_kinds.h"
 #include "events/game/game_event_notif_data_generator.h"
+#include "gamedata/balancing_check.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/live_ops.h"
@@ -26,6 +27,20 @@ REGISTER_DATA_GENERATOR(SlotDataGenerator, "SlotDataGenerator");
 using events::GameEventProgressType;
 
 namespace {
+
+// The kinds of game event; any other text would be raced as a wheel event without a word.
+std::vector<std::string> EventTypes() {
+    return {GameEventDataGenerator::EVENT_TYPE_LEVELS,
+            GameEventDataGenerator::EVENT_TYPE_GAUGE,
+            GameEventDataGenerator::EVENT_TYPE_BATTLE_ROYAL,
+            GameEventDataGenerator::EVENT_TYPE_DAILY,
+            GameEventDataGenerator::POWER_GRIND,
+            GameEventDataGenerator::PERK_CHOICE,
+            GameEventDataGenerator::EVENT_TYPE_WHEEL};
+}
+const bool eventTypes =
+    (DeclareColumnValues<SerializeGameEventItem>("EVENT_TYPE", EventTypes()),
+     DeclareColumnValues<SerializedLiveOpsGameEventItem>("EVENT_TYPE", EventTypes()), true);
 
 const RequirementList& NoRequirements() {
     static const RequirementList none;

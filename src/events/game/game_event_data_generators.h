@@ -21,12 +21,14 @@ public:
     static constexpr const char* EVENT_TYPE_BATTLE_ROYAL = "Battle Royale";
     static constexpr const char* POWER_GRIND = "PowerGrind";
     static constexpr const char* PERK_CHOICE = "Perk Choice";
+    /// The random kind's name in the tables.
+    static constexpr const char* EVENT_TYPE_WHEEL = "Wheel";
 
     void Initialize() override;
     /// Throws when an event's SLOT names no event slot.
     void SetDataClassReferences() override;
 
-    /// Exact text; any other text is a random (wheel) event.
+    /// Exact text; any other text (the tables write "Wheel") is a random (wheel) event.
     static events::GameEventProgressType GetEventProgressType(const std::string& eventType);
     std::shared_ptr<events::AGameEvent> InstantiateGameEvent(
         events::GameEventProgressType progressType, const SerializeGameEventItem& gameEventItem,

@@ -3,11 +3,14 @@
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/unicode.h"
+#include "gamedata/balancing_check.h"
 
 namespace game::gamedata {
 
 REGISTER_TYPE(SerializeGameEventItem) {
     using R = SerializeGameEventItem;
+    // An event of no length in hours runs without end.
+    DeclareColumn<R>("TIMER", ColumnMeaning::ZeroMeansSomething);
     type.Field("EVENT_ID", &R::EVENT_ID).Field("DISPLAY_NAME", &R::DISPLAY_NAME);
     type.Field("THEME", &R::THEME).Field("SLOT", &R::SLOT);
     type.Field("SPECIAL_EVENT_CATEGORY", &R::SPECIAL_EVENT_CATEGORY);

@@ -4,6 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
+#include "gamedata/balancing_check.h"
 #include "gamedata/requirements/requirements_factory.h"
 
 namespace game::gamedata {
@@ -29,6 +30,9 @@ REGISTER_TYPE(SerializedLiveEvent) { LiveEventColumns<SerializedLiveEvent>(type)
 
 REGISTER_TYPE(SerializedCommunityEvent, SerializedLiveEvent) {
     type.Field("PROGRESSION_CURVE", &SerializedCommunityEvent::PROGRESSION_CURVE);
+    // A community event of no length is never in progress: it shows nothing and pays nothing
+    // (the shipped one is such).
+    DeclareColumn<SerializedCommunityEvent>("DURATION_HOURS", ColumnMeaning::ZeroMeansSomething);
 }
 
 REGISTER_TYPE(SerializedLiveEventThemes) {

@@ -1,6 +1,7 @@
 #include "gamedata/tables/mission_tables.h"
 
 #include "engine/reflect/type_registry.h"
+#include "gamedata/balancing_check.h"
 
 namespace game::gamedata {
 
@@ -17,6 +18,8 @@ REGISTER_TYPE(SerializedMissionPoolItem) {
 
 REGISTER_TYPE(SerializedMissionLayoutItem) {
     using R = SerializedMissionLayoutItem;
+    // A season's layouts give no timer of their own: their missions last with the season.
+    DeclareColumn<R>("MISSION_TIMER", ColumnMeaning::ZeroMeansSomething);
     type.Field("LAYOUT_ID", &R::LAYOUT_ID).Field("LAYOUT_POOL_ID", &R::LAYOUT_POOL_ID);
     type.Field("UI_CATEGORY", &R::UI_CATEGORY).Field("MAX_ITEMS", &R::MAX_ITEMS);
     type.Field("VIP_ONLY", &R::VIP_ONLY).Field("MISSION_POOL_ID", &R::MISSION_POOL_ID);

@@ -4,13 +4,14 @@
 
 #include "engine/base/stable_sort.h"
 #include "engine/time/random.h"
-#include "missions/mission_timer.h"
+#include "gamedata/balancing_check.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/loot/loot_pool_item_selector.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "missions/mission_layout.h"
+#include "missions/mission_timer.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/localization/localize.h"
 
@@ -20,10 +21,18 @@ namespace {
 constexpr std::string_view LOG_EMITTER = "MissionsDataGenerator";
 
 const char* const TYPE_NAMES[MISSION_TYPE_COUNT] = {
-    "win_races",      "play_races",       "win_races_row", "spin_wheel",
-    "spend_currency", "collect_currency", "open_training", "win_using_gadget",
-    "daily_deal",     "watch_ad",         "use_mojis",     "reach_race",
-    "discover_races", "earn_power",       "get_promoted_tournament", "play_for_days"};
+    "win_races",      "play_races",       "win_races_row",
+    "spin_wheel",     "spend_currency",   "collect_currency",
+    "open_training",  "win_using_gadget", "daily_deal",
+    "watch_ad",       "use_mojis",        "reach_race",
+    "discover_races", "earn_power",       "get_promoted_tournament",
+    "play_for_days"};
+
+// A mission of a type no counter follows could never be done, or be done at once.
+const bool missionTypes =
+    (gamedata::DeclareColumnValues<gamedata::SerializedMissionPoolItem>(
+         "MISSION_TYPE", std::vector<std::string>(std::begin(TYPE_NAMES), std::end(TYPE_NAMES))),
+     true);
 
 std::optional<int32_t> ParseInteger(const std::string& text) {
     int32_t value = 0;
@@ -92,10 +101,9 @@ bool Refuses(std::string_view table, size_t row, std::string_view column, int64_
 bool RefusesEmpty(std::string_view table, size_t row, std::string_view column,
                   const std::string& value) {
     if (!value.empty()) return false;
-    pellwick::logging::ZemLog::Error(LOG_EMITTER, std::string(table) + " row " +
-                                                      std::to_string(row + 1) +
-                                                      " is refused: " + std::string(column) +
-                                                      " is empty");
+    pellwick::logging::ZemLog::Error(LOG_EMITTER,
+                                     std::string(table) + " row " + std::to_string(row + 1) +
+                                         " is refused: " + std::string(column) + " is empty");
     return true;
 }
 
@@ -216,10 +224,10 @@ void MissionsDataGenerator::Initialize(const gamedata::MissionsConfig& config) {
             Refuses(table, i, "DAYS_DELAY", row.DAYS_DELAY))
             continue;
         if (_layouts.contains(row.LAYOUT_ID)) {
-            pellwick::logging::ZemLog::Error(
-                LOG_EMITTER, std::string(table) + " row " + std::to_string(i + 1) +
-                                 " is refused: LAYOUT_ID \"" + row.LAYOUT_ID +
-                                 "\" is used by an earlier row");
+            pellwick::logging::ZemLog::Error(LOG_EMITTER,
+                                             std::string(table) + " row " + std::to_string(i + 1) +
+                                                 " is refused: LAYOUT_ID \"" + row.LAYOUT_ID +
+                                                 "\" is used by an earlier row");
             continue;
         }
         auto layout = std::make_shared<MissionLayoutItemData>();
@@ -244,7 +252,8 @@ void MissionsDataGenerator::Initialize(const gamedata::MissionsConfig& config) {
         if (_seasons.contains(row.SEASON_ID)) continue;
         auto season = std::make_shared<SeasonItemData>();
         season->Row = row;
-        if (!season->Row.OFFER_ID) season->Row.OFFER_ID = gamedata::SerializedSeasonItem::DEFAULT_OFFER_ID;
+        if (!season->Row.OFFER_ID)
+            season->Row.OFFER_ID = gamedata::SerializedSeasonItem::DEFAULT_OFFER_ID;
         season->Requirements = RequirementsOf(row.REQUIREMENT_ID);
         if (const auto group = layoutGroups.find(row.LAYOUT_POOL_ID); group != layoutGroups.end())
             season->MissionLayouts = group->second;
@@ -259,7 +268,8 @@ void MissionsDataGenerator::Initialize(const gamedata::MissionsConfig& config) {
 
     for (const auto& row : config.PerkPools) _perkPools[row.PERK_POOL_ID].push_back(row);
     for (const auto& row : config.MissionLayoutFreeOverride)
-        MissionFreeRewardOverrides[row.MISSION_LAYOUT_ID].push_back({row.LOOT_POOL_ID, row.REQUIREMENT_ID});
+        MissionFreeRewardOverrides[row.MISSION_LAYOUT_ID].push_back(
+            {row.LOOT_POOL_ID, row.REQUIREMENT_ID});
 }
 
 void MissionsDataGenerator::RefreshLocalization() {
@@ -277,8 +287,7 @@ bool MissionsDataGenerator::TryGetNextSeason(SeasonItemPtr& season) const {
     return false;
 }
 
-bool MissionsDataGenerator::TryGetSeason(const std::string& seasonId,
-                                         SeasonItemPtr& season) const {
+bool MissionsDataGenerator::TryGetSeason(const std::string& seasonId, SeasonItemPtr& season) const {
     const auto found = _seasons.find(seasonId);
     season = found != _seasons.end() ? found->second : nullptr;
     return season != nullptr;
@@ -290,8 +299,7 @@ bool MissionsDataGenerator::TryGetMissionRewardOverride(const MissionLayout& lay
     if (found == MissionFreeRewardOverrides.end()) return false;
     const auto factory = gamedata::RequirementsFactory::Current();
     for (const auto& entry : found->second) {
-        if (factory && !factory->IsValid(std::optional<std::string>(entry.RequirementId)))
-            continue;
+        if (factory && !factory->IsValid(std::optional<std::string>(entry.RequirementId))) continue;
         std::string rewardId;
         int32_t quantity = 0;
         if (!DrawFromPool(entry.LootpoolId, true, rewardId, quantity)) continue;

@@ -4,6 +4,7 @@
 
 #include "backend/connectivity/online_checker_service.h"
 #include "extensions/tasks/tasks_extensions.h"
+#include "gamedata/balancing_check.h"
 #include "gamedata/tables/loot_pool_tables.h"
 #include "gamedata/tables/shop_tables.h"
 #include "services/core/services_manager.h"
@@ -29,6 +30,16 @@ std::string DecimalText(double price) {
     }
     return text;
 }
+
+// The currencies a price can be charged in; the shop never sells what it cannot charge.
+std::vector<std::string> PriceCurrencies() {
+    return {"currency_free", "currency_softcurrency", "currency_hardcurrency",
+            "currency_rewardedvideo", "currency_dollar"};
+}
+const bool priceCurrencies =
+    (gamedata::DeclareColumnValues<gamedata::SerializedShopItem>("PRICE_ID", PriceCurrencies()),
+     gamedata::DeclareColumnValues<gamedata::SerializedLootPoolItem>("PRICE_ID", PriceCurrencies()),
+     true);
 
 }  // namespace
 

@@ -20,6 +20,12 @@ namespace game::deterministic {
     type.Field(#Name,                                                                            \
                static_cast<std::remove_reference_t<decltype(std::declval<Row&>().Name)> Row::*>( \
                    &Row::Name))
+// A column that a row of a table shared by several kinds gives only for its own kind.
+#define QV_OPTIONAL_COLUMN(Row, Name)                                                            \
+    type.Field(#Name,                                                                            \
+               static_cast<std::remove_reference_t<decltype(std::declval<Row&>().Name)> Row::*>( \
+                   &Row::Name),                                                                  \
+               engine::Optional)
 // A use count below 0 is unlimited.
 #define QV_USE_COUNT_COLUMN(Row, Name) \
     QV_COLUMN(Row, Name);              \
@@ -46,7 +52,8 @@ REGISTER_TYPE(SerializedGadgetData) {
 }
 
 // The columns a bonus gadget's row starts with: its gadget, its bonus on each terrain and how
-// often it can be used.
+// often it can be used. A row names only the curves by which its gadget's values grow with its
+// level; a use count or distance without one stays as written.
 template <class R>
 void BonusColumns(engine::TypeBuilder<R>& type) {
     QV_COLUMN(R, GADGET_ID);
@@ -55,23 +62,23 @@ void BonusColumns(engine::TypeBuilder<R>& type) {
     QV_COLUMN(R, BONUS_CLIMB);
     QV_COLUMN(R, BONUS_FLY);
     QV_USE_COUNT_COLUMN(R, BONUS_USE_COUNT);
-    QV_COLUMN(R, BONUS_USE_COUNT_CURVE);
+    QV_OPTIONAL_COLUMN(R, BONUS_USE_COUNT_CURVE);
 }
 
 REGISTER_TYPE(SerializedBonusMalusGadgetStateMachine) {
     using R = SerializedBonusMalusGadgetStateMachine;
     BonusColumns(type);
     QV_COLUMN(R, BONUS_DISTANCE);
-    QV_COLUMN(R, BONUS_DISTANCE_CURVE);
+    QV_OPTIONAL_COLUMN(R, BONUS_DISTANCE_CURVE);
     QV_COLUMN(R, BONUS_SPEED_CURVE);
     QV_COLUMN(R, MALUS_RUN);
     QV_COLUMN(R, MALUS_SWIM);
     QV_COLUMN(R, MALUS_CLIMB);
     QV_COLUMN(R, MALUS_FLY);
     QV_USE_COUNT_COLUMN(R, MALUS_USE_COUNT);
-    QV_COLUMN(R, MALUS_USE_COUNT_CURVE);
+    QV_OPTIONAL_COLUMN(R, MALUS_USE_COUNT_CURVE);
     QV_COLUMN(R, MALUS_DISTANCE);
-    QV_COLUMN(R, MALUS_DISTANCE_CURVE);
+    QV_OPTIONAL_COLUMN(R, MALUS_DISTANCE_CURVE);
     QV_COLUMN(R, MALUS_SPEED_CURVE);
 }
 
@@ -81,9 +88,9 @@ REGISTER_TYPE(SerializedBoostGadgetStateMachine) {
     QV_COLUMN(R, BONUS_DISTANCE_1);
     QV_COLUMN(R, BONUS_DISTANCE_2);
     QV_COLUMN(R, BONUS_DISTANCE_3);
-    QV_COLUMN(R, BONUS_DISTANCE_CURVE_1);
-    QV_COLUMN(R, BONUS_DISTANCE_CURVE_2);
-    QV_COLUMN(R, BONUS_DISTANCE_CURVE_3);
+    QV_OPTIONAL_COLUMN(R, BONUS_DISTANCE_CURVE_1);
+    QV_OPTIONAL_COLUMN(R, BONUS_DISTANCE_CURVE_2);
+    QV_OPTIONAL_COLUMN(R, BONUS_DISTANCE_CURVE_3);
     QV_COLUMN(R, BONUS_SPEED_CURVE_1);
     QV_COLUMN(R, BONUS_SPEED_CURVE_2);
     QV_COLUMN(R, BONUS_SPEED_CURVE_3);
@@ -93,14 +100,14 @@ template <class R>
 void ChargeColumns(engine::TypeBuilder<R>& type) {
     BonusColumns(type);
     QV_COLUMN(R, BONUS_DISTANCE);
-    QV_COLUMN(R, BONUS_DISTANCE_CURVE);
+    QV_OPTIONAL_COLUMN(R, BONUS_DISTANCE_CURVE);
     QV_COLUMN(R, BONUS_SPEED_CURVE);
     QV_COLUMN(R, CHARGE_RUN);
     QV_COLUMN(R, CHARGE_SWIM);
     QV_COLUMN(R, CHARGE_CLIMB);
     QV_COLUMN(R, CHARGE_FLY);
     QV_COLUMN(R, CHARGE_DISTANCE);
-    QV_COLUMN(R, CHARGE_DISTANCE_CURVE);
+    QV_OPTIONAL_COLUMN(R, CHARGE_DISTANCE_CURVE);
 }
 
 REGISTER_TYPE(SerializedLoadingGadgetStateMachine) { ChargeColumns(type); }
@@ -110,7 +117,7 @@ REGISTER_TYPE(SerializedTerrainSwitchGadgetStateMachine) {
     using R = SerializedTerrainSwitchGadgetStateMachine;
     BonusColumns(type);
     QV_COLUMN(R, BONUS_DISTANCE);
-    QV_COLUMN(R, BONUS_DISTANCE_CURVE);
+    QV_OPTIONAL_COLUMN(R, BONUS_DISTANCE_CURVE);
     QV_COLUMN(R, BONUS_SPEED_CURVE);
     QV_COLUMN(R, SWITCH_TO_RUN);
     QV_COLUMN(R, SWITCH_TO_SWIM);
@@ -124,13 +131,16 @@ REGISTER_TYPE(SerializedEvolutiveDistanceGadgetStateMachine) {
     QV_COLUMN(R, BONUS_DISTANCE_1);
     QV_COLUMN(R, BONUS_DISTANCE_2);
     QV_COLUMN(R, BONUS_DISTANCE_3);
-    QV_COLUMN(R, BONUS_DISTANCE_CURVE_1);
-    QV_COLUMN(R, BONUS_DISTANCE_CURVE_2);
-    QV_COLUMN(R, BONUS_DISTANCE_CURVE_3);
+    QV_OPTIONAL_COLUMN(R, BONUS_DISTANCE_CURVE_1);
+    QV_OPTIONAL_COLUMN(R, BONUS_DISTANCE_CURVE_2);
+    QV_OPTIONAL_COLUMN(R, BONUS_DISTANCE_CURVE_3);
     QV_COLUMN(R, BONUS_SPEED_CURVE);
 }
 
 REGISTER_TYPE(SerializedStackGadgetStateMachine) {
+    // A stacking gadget may start a race with none of its stacks.
+    gamedata::DeclareColumn<SerializedStackGadgetStateMachine>(
+        "START_STACKS_COUNT", gamedata::ColumnMeaning::ZeroMeansSomething);
     using R = SerializedStackGadgetStateMachine;
     QV_COLUMN(R, GADGET_ID);
     QV_COLUMN(R, BONUS_STACK_RUN);
@@ -138,9 +148,9 @@ REGISTER_TYPE(SerializedStackGadgetStateMachine) {
     QV_COLUMN(R, BONUS_STACK_CLIMB);
     QV_COLUMN(R, BONUS_STACK_FLY);
     QV_USE_COUNT_COLUMN(R, BONUS_USE_COUNT);
-    QV_COLUMN(R, BONUS_USE_COUNT_CURVE);
+    QV_OPTIONAL_COLUMN(R, BONUS_USE_COUNT_CURVE);
     QV_COLUMN(R, BONUS_DISTANCE);
-    QV_COLUMN(R, BONUS_DISTANCE_CURVE);
+    QV_OPTIONAL_COLUMN(R, BONUS_DISTANCE_CURVE);
     QV_COLUMN(R, BONUS_SPEED_CURVE);
     QV_COLUMN(R, START_STACKS_COUNT);
     QV_COLUMN(R, MAX_STACKS_COUNT);
@@ -149,34 +159,35 @@ REGISTER_TYPE(SerializedStackGadgetStateMachine) {
 
 REGISTER_TYPE(SerializedGadgetDataItem) {
     using R = SerializedGadgetDataItem;
+    // The gadgets of every kind share this table; each kind reads its own curves and charges.
     QV_COLUMN(R, ID);
     QV_COLUMN(R, GADGET_ID);
     QV_COLUMN(R, USE_COUNT);
     QV_COLUMN(R, DISTANCE);
-    QV_COLUMN(R, USE_COUNT_CURVE);
-    QV_COLUMN(R, DISTANCE_CURVE);
+    QV_OPTIONAL_COLUMN(R, USE_COUNT_CURVE);
+    QV_OPTIONAL_COLUMN(R, DISTANCE_CURVE);
     QV_COLUMN(R, BOOST_TYPE);
-    QV_COLUMN(R, GLOBAL_SPEED_CURVE);
-    QV_COLUMN(R, RUN_SPEED_CURVE);
-    QV_COLUMN(R, SWIM_SPEED_CURVE);
-    QV_COLUMN(R, CLIMB_SPEED_CURVE);
-    QV_COLUMN(R, FLY_SPEED_CURVE);
-    QV_COLUMN(R, BOOST_SPEED_CURVE1);
-    QV_COLUMN(R, BOOST_SPEED_CURVE2);
-    QV_COLUMN(R, BOOST_SPEED_CURVE3);
-    QV_COLUMN(R, REPLACEMENT_SPEED_CURVE);
-    QV_COLUMN(R, BONUS_DISTANCE_1);
-    QV_COLUMN(R, BONUS_DISTANCE_2);
-    QV_COLUMN(R, BONUS_DISTANCE_3);
-    QV_COLUMN(R, CHARGE_RUN);
-    QV_COLUMN(R, CHARGE_SWIM);
-    QV_COLUMN(R, CHARGE_CLIMB);
-    QV_COLUMN(R, CHARGE_FLY);
-    QV_COLUMN(R, CHARGE_DISTANCE);
-    QV_COLUMN(R, SPEED_BONUS_PER_INACTIVE_TERRAIN);
-    QV_COLUMN(R, MAX_STACKS);
-    QV_COLUMN(R, RESET_ON_USE);
-    QV_COLUMN(R, ELIGIBLE_TERRAIN);
+    QV_OPTIONAL_COLUMN(R, GLOBAL_SPEED_CURVE);
+    QV_OPTIONAL_COLUMN(R, RUN_SPEED_CURVE);
+    QV_OPTIONAL_COLUMN(R, SWIM_SPEED_CURVE);
+    QV_OPTIONAL_COLUMN(R, CLIMB_SPEED_CURVE);
+    QV_OPTIONAL_COLUMN(R, FLY_SPEED_CURVE);
+    QV_OPTIONAL_COLUMN(R, BOOST_SPEED_CURVE1);
+    QV_OPTIONAL_COLUMN(R, BOOST_SPEED_CURVE2);
+    QV_OPTIONAL_COLUMN(R, BOOST_SPEED_CURVE3);
+    QV_OPTIONAL_COLUMN(R, REPLACEMENT_SPEED_CURVE);
+    QV_OPTIONAL_COLUMN(R, BONUS_DISTANCE_1);
+    QV_OPTIONAL_COLUMN(R, BONUS_DISTANCE_2);
+    QV_OPTIONAL_COLUMN(R, BONUS_DISTANCE_3);
+    QV_OPTIONAL_COLUMN(R, CHARGE_RUN);
+    QV_OPTIONAL_COLUMN(R, CHARGE_SWIM);
+    QV_OPTIONAL_COLUMN(R, CHARGE_CLIMB);
+    QV_OPTIONAL_COLUMN(R, CHARGE_FLY);
+    QV_OPTIONAL_COLUMN(R, CHARGE_DISTANCE);
+    QV_OPTIONAL_COLUMN(R, SPEED_BONUS_PER_INACTIVE_TERRAIN);
+    QV_OPTIONAL_COLUMN(R, MAX_STACKS);
+    QV_OPTIONAL_COLUMN(R, RESET_ON_USE);
+    QV_OPTIONAL_COLUMN(R, ELIGIBLE_TERRAIN);
     QV_COLUMN(R, GADGET_BOOST_TYPE);
 }
 
@@ -229,6 +240,7 @@ REGISTER_TYPE(GadgetsData) {
 }
 
 #undef QV_COLUMN
+#undef QV_OPTIONAL_COLUMN
 #undef QV_USE_COUNT_COLUMN
 
 namespace {
