@@ -100,6 +100,9 @@ bool GameApp::Boot() {
     // Ready long before the services ask for it, without a write on this thread.
     platform::DeviceIdentity::Prepare();
     if (!StartServer()) return false;
+    // A desktop game has no task to send behind the others: leaving it ends the run, which
+    // saves as any quit does.
+    engine::Loop::SetBackgroundHook([] { engine::Loop::RequestQuit(); });
     if (_options.window) {
         try {
             _display = std::make_unique<Display>();
@@ -115,7 +118,6 @@ bool GameApp::Boot() {
         }
         engine::Loop::SetDrawHook([this] { Draw(); });
         platform::Window* window = _display->window.get();
-        engine::Loop::SetBackgroundHook([window] { window->Minimize(); });
         engine::ui::Clipboard::SetBackend(
             [window] { return window->ClipboardText(); },
             [window](const std::string& text) { window->SetClipboardText(text); });

@@ -60,6 +60,15 @@
 namespace driver {
 namespace {
 
+/// A game that asked to end its run takes no other line than the one that expects it.
+constexpr const char* kQuitBySelf = "the game quit by itself: only a `wait quit` line expects that";
+
+/// The quit question's "Yes", which ends the game's run.
+bool LeavesTheGame(const engine::SceneObject& object) {
+    const std::string path = object.Path();
+    return path.ends_with("Frame/Yes") && path.find("PopupQuit") != std::string::npos;
+}
+
 using nlohmann::json;
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
@@ -218,8 +227,9 @@ int Agent::Run() {
         } catch (const std::exception& error) {
             reply = Fail(error.what());
         }
+        const bool quit = op == "quit" || (op == "wait quit" && reply.value("ok", false));
         Reply(std::move(reply));
-        if (op == "quit") break;
+        if (quit) break;
     }
     engine::audio::AudioSystem::SetStartListener(nullptr);
     engine::Log::RemoveSink(_sink);
@@ -253,6 +263,7 @@ bool Agent::Allowed(const std::string& line) const {
 json Agent::Handle(const json& command) {
     const std::string op = command.at("op");
     if (op == "boot") return Boot(command.at("options"));
+    if (engine::Loop::QuitRequested() && op != "wait quit" && op != "quit") return Fail(kQuitBySelf);
     if (op == "allow") {
         std::lock_guard lock(_mutex);
         _allowed.push_back(command.at("text"));
@@ -394,6 +405,20 @@ json Agent::Handle(const json& command) {
     if (op.starts_with("social") || op == "wait online" || op == "wait notification")
         return Social(op, command);
     if (op == "quit") {
+        const bool bySelf = engine::Loop::QuitRequested();
+        _app->Quit();
+        return bySelf ? Fail(kQuitBySelf) : Ok();
+    }
+    if (op == "wait quit") {
+        // The game asked to end its run: it ends it as its own loop would, saving first.
+        const int frames = command.at("frames");
+        for (int frame = 0; frame < frames && !_app->QuitRequested(); ++frame) {
+            Frame();
+            std::lock_guard lock(_mutex);
+            if (_unallowedError) return Fail("an error was logged: " + *_unallowedError);
+        }
+        if (!_app->QuitRequested())
+            return Fail("the game did not quit after " + std::to_string(frames / 60) + " s");
         _app->Quit();
         return Ok();
     }
@@ -534,7 +559,8 @@ json Agent::RunUntil(int count, Holds holds, const std::string& timeoutReason) {
             std::lock_guard lock(_mutex);
             if (_unallowedError) return Fail("an error was logged: " + *_unallowedError);
         }
-        if (_app->QuitRequested()) return Fail("the game quit");
+        // The game asked to end its run: the line that led there is done, and no frame follows.
+        if (_app->QuitRequested()) return Ok();
     }
     if (timeoutReason.empty() || holds()) return Ok();
     return Fail(timeoutReason);
@@ -693,6 +719,13 @@ json Agent::Monkey(uint64_t seed, int actions) {
                 return Fail("nothing on screen responds any more: after " +
                             std::to_string(action - 1) + " actions nothing can be tapped for " +
                             std::to_string(kFramesWithoutTappables / 60) + " s");
+            }
+            // "Yes" to the quit question ends the run, and the monkey with it: it is left alone.
+            std::erase_if(tappable, [](const TapSpot& spot) { return LeavesTheGame(*spot.object); });
+            if (tappable.empty()) {
+                reply = RunUntil(1, [] { return false; }, "");
+                if (!reply.value("ok", false)) return reply;
+                continue;
             }
             // Pressed where it was found this frame: it has not moved since.
             const TapSpot spot = tappable[below(tappable.size())];

@@ -157,6 +157,21 @@ TEST_F(DriveProgram, WaitsAndChecksSeeOnlyTheTextsAPlayerCouldRead) {
     }
 }
 
+TEST_F(DriveProgram, ExpectNoLogFailsOnAnyEntryOfTheRunThatHoldsTheText) {
+    const Outcome held = Drive(
+        "wait log \"Loaded scene Texts\"\nexpect no log \"Loaded scene Elsewhere\"\n", {},
+        WithAssets("screens"));
+    EXPECT_EQ(held.status, 0) << held.output;
+
+    // Passed by a wait or not, an entry written counts.
+    const Outcome failed = Drive(
+        "wait log \"Loaded scene Texts\"\nexpect no log \"scene Texts\"\n", {},
+        WithAssets("screens"));
+    EXPECT_EQ(failed.status, 1) << failed.output;
+    EXPECT_NE(failed.output.find("\n  an entry was logged: ["), std::string::npos) << failed.output;
+    EXPECT_NE(failed.output.find("Loaded scene Texts"), std::string::npos) << failed.output;
+}
+
 TEST_F(DriveProgram, SteadyFramesFailOnTheFirstAllocationOfTheGamesThread) {
     // A page of still texts, once drawn, runs its frames without one.
     const Outcome still =

@@ -418,6 +418,11 @@ void Scenario::Execute(const ScriptLine& line) {
             if (!line.on) break;
             ArmKillWriting(line);
             return;
+        case LineKind::ExpectNoLog:
+            for (const LogLine& entry : _wholeLog)
+                if (entry.text.find(line.value) != std::string::npos)
+                    throw LineFailure{fmt::format("an entry was logged: [{}] {}", entry.kind, entry.text)};
+            return;
         case LineKind::Kill:
             if (_game) _game->Kill();
             _game.reset();
@@ -506,6 +511,15 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::ExpectNoSound:
             Call({{"op", "expect no sound"}, {"value", line.name}});
             return;
+        case LineKind::WaitQuit: {
+            // The game ends its run itself, as a player's quit does; the next line starts a new one.
+            Call({{"op", "wait quit"}, {"frames", kWaitFrames}});
+            const ProcessEnd end = _game->WaitForExit();
+            _game.reset();
+            CheckErrors();
+            if (!end.Clean()) throw LineFailure{fmt::format("the game {} as it quit{}", end.Describe(), OutputTail())};
+            return;
+        }
         case LineKind::ExpectSteadyFrames:
             Call({{"op", "steady frames"}, {"count", line.count}});
             return;
@@ -943,6 +957,7 @@ void Scenario::CheckErrors() {
 void Scenario::OnLog(const std::string& kind, const std::string& text) {
     _log.push_back({_processCount, kind, text});
     if (_log.size() > kLogKept) _log.pop_front();
+    _wholeLog.push_back({_processCount, kind, text});
     if (_unallowedError || (kind != "error" && kind != "exception")) return;
     for (const std::string& pattern : _allowed) {
         if (text.find(pattern) != std::string::npos) return;

@@ -162,6 +162,8 @@ private:
     std::optional<std::pair<std::string, std::string>> _bootKill;
     std::optional<std::string> _unallowedError;
     std::deque<LogLine> _log;
+    /// Every entry of every game of the run, for `expect no log`.
+    std::vector<LogLine> _wholeLog;
     /// The screens of the flow that an `expect tidy` found open and tidy, in any game of the
     /// run, and every screen the games ship.
     std::set<std::string> _tidied;

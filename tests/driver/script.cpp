@@ -35,6 +35,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::WaitEvent, "wait event"},
     {LineKind::WaitSound, "wait sound"},
     {LineKind::WaitOnline, "wait online"},
+    {LineKind::WaitQuit, "wait quit"},
     {LineKind::WaitNotification, "wait notification"},
     {LineKind::Tap, "tap"},
     {LineKind::Drag, "drag"},
@@ -82,6 +83,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::ExpectNoRequest, "expect no request"},
     {LineKind::ExpectEvents, "expect events"},
     {LineKind::ExpectNoSound, "expect no sound"},
+    {LineKind::ExpectNoLog, "expect no log"},
     {LineKind::ExpectClipboard, "expect clipboard"},
     {LineKind::ExpectSteadyFrames, "expect steady frames"},
     {LineKind::ExpectTidy, "expect tidy"},
@@ -271,6 +273,9 @@ void LineParser::Parse() {
             break;
         case LineKind::WaitNotification:
             line.count = ParseInteger(Next("the notification code"), "the notification code");
+            break;
+        case LineKind::ExpectNoLog:
+            line.value = Quoted("the text");
             break;
         case LineKind::WaitLog:
         case LineKind::WaitText:
@@ -551,6 +556,7 @@ void LineParser::Parse() {
         case LineKind::ExpectTidy:
         case LineKind::NotificationTap:
         case LineKind::Crash:
+        case LineKind::WaitQuit:
             break;
     }
     End();

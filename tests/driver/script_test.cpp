@@ -85,6 +85,8 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
         {"wait notification 300", LineKind::WaitNotification, "", ""},
         {"wait sound kit/tap", LineKind::WaitSound, "kit/tap", ""},
         {"expect no sound rewards/reveal", LineKind::ExpectNoSound, "rewards/reveal", ""},
+        {R"(expect no log "is null")", LineKind::ExpectNoLog, "", "is null"},
+        {"wait quit", LineKind::WaitQuit, "", ""},
         {R"(expect clipboard "a1-b2")", LineKind::ExpectClipboard, "", "a1-b2"},
         {"expect steady frames 60", LineKind::ExpectSteadyFrames, "", ""},
     };
@@ -210,6 +212,7 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheReason) {
         {R"(wait sound "kit/tap")", "t.scn:1: the sound's name (as in kit/tap) must be a bare word"},
         {"wait sound kit/tap within 0", "t.scn:1: the seconds of \"within\" must be more than 0"},
         {"expect no sound", "t.scn:1: the sound's name (as in kit/tap) is missing"},
+        {"expect no log null", "t.scn:1: the text must be in double quotes"},
         {"expect clipboard Info/Id", "t.scn:1: the text must be in double quotes"},
         {R"(expect clipboard of "Player ID")", "t.scn:1: the target (the end of an object path) must be a bare word"},
     };

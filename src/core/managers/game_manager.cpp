@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/data/game_services.h"
-#include "core/managers/plain_managers.h"
 #include "core/data/level_manager.h"
+#include "core/managers/plain_managers.h"
 #include "core/resources/resource_asset_center.h"
 #include "core/time/time_manager.h"
 #include "engine/app/loop.h"
@@ -252,8 +252,9 @@ void GameManager::OnDestroy() {
     _pocoManagers.clear();
 }
 
+// The platform decides how the game leaves the screen: a phone sends it behind the others, the
+// desktop game quits (its background hook, set by the application).
 void GameManager::PutGameInBackground() { engine::Loop::MoveToBackground(); }
-
 
 engine::Task<void> GameManager::ResetGame() {
     if (pellwick::data::DataCache* cache = GameServices::DataCache())
