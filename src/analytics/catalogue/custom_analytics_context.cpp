@@ -394,6 +394,9 @@ CustomAnalyticsManager::Params& CustomAnalyticsManager::AddSocialParameters(Para
 
 void CustomAnalyticsManager::AddWeeklyThemeIfNotPresent(Params& set) {
     TrophyRoadManager* road = Road();
+    // Events sent while the game starts, before the road has, carry no theme yet: the road is
+    // there, only not ready.
+    if (!road && RunningManager<TrophyRoadManager>()) return;
     WeeklyThemeManager* weekly = road ? road->GetWeeklyThemeManager() : nullptr;
     if (!road || !weekly) {
         engine::Log::Warning(std::string("[CustomAnalyticsManager.AddWeeklyThemeIfNotPresent] ") +
