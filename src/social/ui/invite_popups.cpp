@@ -200,8 +200,13 @@ void NewFriendPopup::ReleaseChamp() {
 // ---- FriendReferralUISystem ------------------------------------------------------------------
 
 void FriendReferralUISystem::Start() {
+    if (!_gaugeInitialized) InitializeGauge();
+}
+
+void FriendReferralUISystem::InitializeGauge() {
     auto* referrals = RunningManager<FriendReferralManager>();
     if (!referralGauge || !referrals) return;
+    _gaugeInitialized = true;
     referralGauge->Initialize(referrals->GaugeItems(), referrals->GetInventoryReferralValue(), 0);
 }
 
@@ -210,6 +215,9 @@ void FriendReferralUISystem::OnOpen(const uiflow::Payload&) {
     if (!referrals) return;
     const int32_t inventory = referrals->GetInventoryReferralValue();
     const int32_t profile = referrals->GetSocialProfileReferralValue();
+    // Each opening shows the count already paid, even after a roll cut short by a close, and
+    // rolls from there along the gauge's own steps (the first opening comes before `Start`).
+    InitializeGauge();
     if (inventory >= profile) return;
     // Every step above the count already paid and up to the new one is paid once, whether the
     // gauge's roll reports it or the popup closes before the roll ends.

@@ -122,6 +122,7 @@ public:
 
 protected:
     void Start() override;
+    void InitializeGauge();
 
 private:
     REFLECT(FriendReferralUISystem);
@@ -129,6 +130,8 @@ private:
     bool GrantPending();
 
     std::vector<std::shared_ptr<GaugeRewardRoadElement>> _pendingSteps;
+    /// Whether an opening already set the gauge up, before `Start`.
+    bool _gaugeInitialized = false;
 };
 
 /// The friend-invite popup's two share buttons: through the social network or the share
