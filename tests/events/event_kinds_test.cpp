@@ -177,6 +177,18 @@ TEST_F(EventKindsTest, AGaugeResetEmptiesItsGaugeAndAForcedWinFillsItWhole) {
     EXPECT_TRUE(event->IsCompleted());
 }
 
+TEST_F(EventKindsTest, AGaugeFirstRunKeepsTheCurrencyEarnedBeforeItAndTheNextRunClearsIt) {
+    auto event = Make("gauge_first", GameEventProgressType::Gauge, "gauge_kind");
+    event->AddLevel(Level("gauge_first", 0, "lb_gauge", RewardType::Leaderboard));
+    SetTrophies(25);
+    event->OnEventSeen();
+    EXPECT_TRUE(event->StateHandler().IsStarted());
+    EXPECT_EQ(Held("currency_trophies"), 25) << "earned before the first sight";
+    event->StateHandler().RemoveState(GameEventState::Started);
+    event->OnEventSeen();
+    EXPECT_EQ(Held("currency_trophies"), 0) << "the next run clears the one before";
+}
+
 TEST_F(EventKindsTest, APerkChoiceRacePaysOnlyTheRankingsReward) {
     auto event = Make("perk_cup", GameEventProgressType::PerkChoice, "gauge_kind");
     event->AddLevel(Level("perk_cup", 0, "lb_gauge", RewardType::Leaderboard));

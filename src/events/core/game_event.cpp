@@ -308,7 +308,10 @@ void AGameEvent::OnEventSeen() {
 }
 
 void AGameEvent::OnStartEvent() {
+    _startsFirstRun =
+        Inventory().GetQuantity(LastTimeEventResetResource(ID(), 0).ResourceId()) <= 0;
     ResetEvent();
+    _startsFirstRun = false;
     _stateHandler->AddState(GameEventState::Started);
     SetEventPowerBase(float(CurrentTrainingPower()));
 }

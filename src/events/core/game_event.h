@@ -179,6 +179,9 @@ public:
     std::shared_ptr<gamedata::EventNotification> EventNotification;
 
 protected:
+    /// True inside the reset that starts the event's first run (no run was reset before it).
+    bool StartsFirstRun() const { return _startsFirstRun; }
+
     std::vector<std::shared_ptr<GameEventLevel>> _eventLevels;
     std::string _dataCacheFullProgressionKey;
     std::string _dataCacheEventPowerBaseKey;
@@ -190,6 +193,7 @@ protected:
 
 private:
     bool _resetProgressionOnEnded;
+    bool _startsFirstRun = false;
     std::shared_ptr<upgrader::PowerTrainingContainer> _powerTrainingContainer;
     GameEventCategory _gameEventCategory;
     bool _isSubEvent;

@@ -181,6 +181,9 @@ std::vector<ResourcePtr> GaugeGameEvent::GetRewardsAtGaugeUpdate(int32_t previou
 
 void GaugeGameEvent::ResetEvent() {
     AGameEvent::ResetEvent();
+    // The gauge's currency is earned outside the event's races too (a gift's footprints): the
+    // start of the first run has no earlier run to clear and keeps what the player holds.
+    if (StartsFirstRun()) return;
     const auto road = Road();
     Currency* currency = road ? road->LinkedCurrency() : nullptr;
     if (!currency) return;
