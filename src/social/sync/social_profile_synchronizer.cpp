@@ -199,9 +199,10 @@ void SocialProfileSynchronizer::UpdateProfileInventory() {
     auto* skins = ps::ServiceLookup::Get<SkinService>();
     auto* inventory = ps::ServiceLookup::Get<pellwick::data::inventory::PlayerInventoryService>();
     if (skins && inventory) {
-        local->ownedShapes = static_cast<int32_t>(std::count_if(
-            skins->AllSkins().begin(), skins->AllSkins().end(),
-            [&](const auto& skin) { return skin && inventory->GetQuantity(skin->SkinId()) > 0; }));
+        // Counted as the collection counts them: the starting skin is owned without a quantity.
+        local->ownedShapes = static_cast<int32_t>(
+            std::count_if(skins->AllSkins().begin(), skins->AllSkins().end(),
+                          [&](const auto& skin) { return skin && SkinService::IsOwned(*skin); }));
     }
     if (EquipmentManager* gadgets = RunningManager<EquipmentManager>())
         local->ownedGadgets = gadgets->TotalOwnedEquipment();
@@ -214,8 +215,10 @@ void SocialProfileSynchronizer::UpdateProfileAbilities() {
         permaboost::PlayerPermaBoostInventory();
     if (!boosts) return;
     std::vector<std::string> abilities;
+    // Every boost of the tables has an entry; only those of a level above 0 are the coach's.
     for (const auto& item : boosts->PermaBoostInventoryItems()) {
-        if (item.PermaBoostItem) abilities.push_back(item.PermaBoostItem->ItemID());
+        if (item.PermaBoostItem && boosts->GetPermaBoostInventoryQuantity(*item.PermaBoostItem) > 0)
+            abilities.push_back(item.PermaBoostItem->ItemID());
     }
     TryGetLocalProfile()->abilities = std::move(abilities);
 }
