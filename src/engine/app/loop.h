@@ -44,10 +44,11 @@ public:
     /// Called once per frame after LateUpdate, to draw (set by the renderer).
     static void SetDrawHook(std::function<void()> draw);
 
-    /// Takes the game off the screen without ending it: the window is minimised, and focus is
-    /// lost as when the player switches away. Without a window only focus is lost.
+    /// Sends the game behind the others: runs the application's background hook (the desktop
+    /// game's ends the run, which saves as any quit does), then loses focus as when the player
+    /// switches away. Without a hook only focus is lost.
     static void MoveToBackground();
-    /// How the window leaves the screen (set by the application; null: focus only).
+    /// What sending the game behind the others does (set by the application; null: focus only).
     static void SetBackgroundHook(std::function<void()> hide);
 
     /// Registers work that runs once when the application has loaded, before its first scene
