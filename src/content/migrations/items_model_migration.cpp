@@ -1,5 +1,7 @@
 #include "content/migrations/items_model_migration.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "collection/skins/skin_dto.h"
@@ -43,8 +45,7 @@ std::string ReplaceAll(std::string text, const std::string& part, const std::str
 }  // namespace
 
 bool ItemsModelMigration::DoMigration() {
-    if (!playerInventoryService())
-        throw std::runtime_error("the player inventory is not started");
+    if (!playerInventoryService()) throw std::runtime_error("the player inventory is not started");
     bool result = false;
     result = MigrateCurrencies() || result;
     result = MigrateTrainings() || result;
@@ -57,8 +58,9 @@ bool ItemsModelMigration::DoMigration() {
 
 bool ItemsModelMigration::MigrateCurrencies() {
     auto& held = *playerInventoryService();
-    auto* local = pellwick::services::ServicesManager::Instance()
-                      .GetService<pellwick::data::DataCacheLocal>(true);
+    auto* local =
+        pellwick::services::ServicesManager::Instance().GetService<pellwick::data::DataCacheLocal>(
+            true);
     bool result = false;
     for (const auto& currency : _currencies) {
         if (!currency) continue;
@@ -74,7 +76,8 @@ bool ItemsModelMigration::MigrateCurrencies() {
             Inventory().SetMaxQuantity(resource->ResourceId(), maximum, false);
             if (quantity > 0) result = true;
         }
-        if (local && local->HasDataKey(spentKey)) currency->SetTotalSpent(local->GetInt(spentKey, 0));
+        if (local && local->HasDataKey(spentKey))
+            currency->SetTotalSpent(local->GetInt(spentKey, 0));
     }
     return result;
 }
@@ -82,10 +85,11 @@ bool ItemsModelMigration::MigrateCurrencies() {
 bool ItemsModelMigration::MigrateTrainings() {
     auto& held = *playerInventoryService();
     bool result = false;
-    const std::pair<TrainingType, const char*> terrains[] = {{TrainingType::Run, "trainings.run"},
-                                                             {TrainingType::Swim, "trainings.swim"},
-                                                             {TrainingType::Climb, "trainings.climb"},
-                                                             {TrainingType::Fly, "trainings.fly"}};
+    const std::pair<TrainingType, const char*> terrains[] = {
+        {TrainingType::Run, "trainings.run"},
+        {TrainingType::Swim, "trainings.swim"},
+        {TrainingType::Climb, "trainings.climb"},
+        {TrainingType::Fly, "trainings.fly"}};
     for (const auto& [type, oldId] : terrains) {
         const TrainingInventoryResource training(0, type);
         if (!Holds(held, oldId)) continue;
@@ -124,6 +128,7 @@ bool ItemsModelMigration::MigrateEquipments() {
     if (!gadgets) throw std::runtime_error("the gadget manager is not started");
     auto& held = *playerInventoryService();
     bool result = false;
+    std::vector<std::shared_ptr<Equipment>> owned;
     for (const auto& gadget : gadgets->GetAll()) {
         if (!gadget) continue;
         const std::string availability =
@@ -151,8 +156,16 @@ bool ItemsModelMigration::MigrateEquipments() {
             Inventory().SetQuantity(*move.resource);
             Inventory().SetMaxQuantity(move.resource->ResourceId(), move.maximum, false);
         }
-        if (moves[0].held && moves[0].resource->Quantity() > 0) result = true;
+        if (moves[0].held && moves[0].resource->Quantity() > 0) {
+            owned.push_back(gadget);
+            result = true;
+        }
     }
+    // The gadget manager picked the gadget in use as it started, before the save's gadgets
+    // were under their ids: a pick the save does not own gives way to the save's first gadget.
+    const auto current = gadgets->CurrentEquipment();
+    if (!owned.empty() && std::ranges::find(owned, current) == owned.end())
+        gadgets->PickEquipment(owned.front());
     return result;
 }
 
@@ -171,16 +184,21 @@ bool ItemsModelMigration::MigrateSkins() {
     }
     if (auto* local = pellwick::services::ServicesManager::Instance()
                           .GetService<pellwick::data::DataCacheLocal>(true))
-        MigrateCurrentSkin(*local);
+        MigrateCurrentSkin(*local, &*skins);
     return result;
 }
 
-void ItemsModelMigration::MigrateCurrentSkin(pellwick::data::DataCacheLocal& local) {
+void ItemsModelMigration::MigrateCurrentSkin(pellwick::data::DataCacheLocal& local,
+                                             SkinService* skins) {
     // No saved value is the default skin, which needs no writing; a value that already carries
     // the prefix is a current id and stays as it is.
     const std::string current = local.GetString(CURRENT_SKIN_KEY, "");
-    if (!current.empty() && !current.starts_with(SKIN_PREFIX))
-        local.SetString(CURRENT_SKIN_KEY, SKIN_PREFIX + current);
+    if (current.empty() || current.starts_with(SKIN_PREFIX)) return;
+    const std::string id = SKIN_PREFIX + current;
+    local.SetString(CURRENT_SKIN_KEY, id);
+    // The skin service read the equipped skin from the synchronised data as it started, before
+    // this ran: equipping it there saves it where the service reads it, and dresses the champ.
+    if (skins && skins->SkinDictionary().contains(id)) skins->SetSkin(skins->GetSkin(id));
 }
 
 bool ItemsModelMigration::MigrateEvents() {

@@ -14,6 +14,7 @@ class DataCacheLocal;
 namespace game {
 
 class Currency;
+class SkinService;
 
 /// Moves a save of the old flat inventory, whose ids were a family word, a dot and a name, to
 /// the typed resources: currencies, terrain trainings, training bags, gadgets, skins and event
@@ -40,8 +41,10 @@ public:
     bool MigrateEquipments();
     bool MigrateSkins();
     bool MigrateEvents();
-    /// Puts "skin_" in front of the saved current skin unless it is there already.
-    static void MigrateCurrentSkin(pellwick::data::DataCacheLocal& local);
+    /// Puts "skin_" in front of the saved current skin unless it is there already, and equips
+    /// that skin in `skins` when given.
+    static void MigrateCurrentSkin(pellwick::data::DataCacheLocal& local,
+                                   SkinService* skins = nullptr);
 
     std::vector<engine::Ref<Currency>> _currencies;
 
