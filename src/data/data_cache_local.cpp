@@ -546,10 +546,12 @@ void DataCacheLocal::PrepareSave() {
     }
 }
 
-void DataCacheLocal::Save() {
+bool DataCacheLocal::Save() {
     PrepareSave();
     if (_fileStorage) _fileStorage->Flush();
-    Preferences::Save();
+    const bool files = !_fileStorage || _fileStorage->IsWritten();
+    const bool preferences = Preferences::Save();
+    return files && preferences;
 }
 
 engine::Task<void> DataCacheLocal::SaveAsync() {

@@ -215,8 +215,10 @@ public:
     /// Every file by name with its text, then every other registered key as its preference text.
     std::map<std::string, std::string>& GetAllData(std::map<std::string, std::string>& into);
     std::map<std::string, std::string> GetAllData();
-    /// Writes the registry when it changed, every pending file and the preferences, now.
-    void Save();
+    /// Writes the registry when it changed, every pending file and the preferences, now. True
+    /// when everything set before the call is on disk; false when a write failed (a full disk),
+    /// which the store tries again later.
+    bool Save();
     /// As `Save`, with the writes on the disk worker: the task ends once everything set before
     /// the call has been written (a failed write is logged and tried again). For coroutines that
     /// must not go on before their values are stored, without stalling a frame.

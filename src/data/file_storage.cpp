@@ -803,6 +803,11 @@ void FileStorage::Flush() {
     PerformFlush(_state);
 }
 
+bool FileStorage::IsWritten() const {
+    std::lock_guard guard(_state->lock);
+    return _state->written >= _state->changes;
+}
+
 engine::Task<void> FileStorage::FlushAsync() {
     _state->flushDue = -1;
     _state->burstStart = -1;

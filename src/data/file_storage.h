@@ -68,6 +68,9 @@ public:
     /// Writes every pending text now, on the calling thread; waits for a flush under way on the
     /// disk worker, so that once it answers every text set before the call has been written.
     void Flush();
+    /// Whether every text set in this store so far is on disk: false from a change until a
+    /// write that holds it succeeds (a failed write keeps it false).
+    bool IsWritten() const;
     /// As `Flush`, on the disk worker: the task ends once every text set before the call has
     /// been written or its write failed (logged and tried again, as after a delayed flush).
     engine::Task<void> FlushAsync();

@@ -1,5 +1,6 @@
 #include "platform/store.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -120,14 +121,19 @@ engine::Task<void> Deliver(uint64_t generation, json purchase) {
     }
     product.receipt = json{{"receipt", receipt}, {"signature", signature}}.dump();
     product.transactionId = transactionId;
-    const StorePurchaseProcessingResult result = Current().listener->ProcessPurchase(product);
-    if (result == StorePurchaseProcessingResult::Complete) {
-        co_await Confirm(transactionId);
-        co_return;
-    }
+    // Listed before the listener hears of it, so that a confirmation it asks for while it
+    // processes the purchase finds it.
     auto& pending = Current().pending;
     std::erase_if(pending, [&](const auto& entry) { return entry.first == productId; });
     pending.emplace_back(productId, transactionId);
+    const StorePurchaseProcessingResult result = Current().listener->ProcessPurchase(product);
+    if (result != StorePurchaseProcessingResult::Complete || !Live(generation)) co_return;
+    const auto listed =
+        std::find_if(Current().pending.begin(), Current().pending.end(),
+                     [&](const auto& entry) { return entry.second == transactionId; });
+    if (listed == Current().pending.end()) co_return;
+    Current().pending.erase(listed);
+    co_await Confirm(transactionId);
 }
 
 engine::Task<void> DeliverPending(uint64_t generation) {

@@ -42,6 +42,7 @@ void ConnectionUiHandler::Awake() {
         {IAPErrorCodes::PRODUCT_NOT_REGISTERED_PURCHASE, offline},
         {IAPErrorCodes::ALREADY_IN_PROGRESS, Localize::Translate(IAP_ALREADY_IN_PROGRESS_LOCA_KEY)},
         {IAPErrorCodes::BILLING_NOT_ALLOWED, Localize::Translate(IAP_BILLING_NOT_ALLOWED_LOCA_KEY)},
+        {IAPErrorCodes::PURCHASE_NOT_SAVED, Localize::Translate(IAP_NOT_SAVED_LOCA_KEY)},
         {800, alreadyBought},
         {801, alreadyBought},
         {802, ""},

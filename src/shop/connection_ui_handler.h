@@ -36,6 +36,7 @@ public:
     static constexpr const char* IAP_BILLING_NOT_ALLOWED_LOCA_KEY = "IAP_BILLING_NOT_ALLOWED";
     static constexpr const char* IAP_ALREADY_BOUGHT_LOCA_KEY = "IAP_ALREADY_BOUGHT";
     static constexpr const char* IAP_USER_CANCELED_LOCA_KEY = "IAP_USER_CANCELED";
+    static constexpr const char* IAP_NOT_SAVED_LOCA_KEY = "IAP_NOT_SAVED";
     /// Seconds before the popup shows for a wait that is not a store purchase.
     static constexpr float _defaultDelayToShowWaiting = 0.1f;
     /// Seconds of real time the popup stays up without an answer.

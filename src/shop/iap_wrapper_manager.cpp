@@ -273,6 +273,13 @@ engine::Task<std::vector<IAPPurchaseDataPtr>> IAPWrapperManager::AsyncRetryIAPTr
 }
 
 void IAPWrapperManager::MarkPurchasesAsCollected(const std::vector<IAPPurchaseDataPtr>& records) {
+    if (!GrantsOnDisk()) {
+        // Collected, a purchase leaves the pending list and the store forgets its payment: the
+        // grant must be on the disk first, or a game stopped now would lose it.
+        ZemLog::Warning(LOG_EMITTER,
+                        "The grants are not on the disk yet; the purchases stay pending");
+        return;
+    }
     auto* service = Service();
     auto* analytics = RunningManager<CustomAnalyticsManager>();
     for (const IAPPurchaseDataPtr& record : records) {
@@ -290,6 +297,11 @@ void IAPWrapperManager::MarkPurchasesAsCollected(const std::vector<IAPPurchaseDa
 
 void IAPWrapperManager::MarkPurchaseAsCollected(IAPPurchaseDataPtr record) {
     MarkPurchasesAsCollected({std::move(record)});
+}
+
+bool IAPWrapperManager::GrantsOnDisk() const {
+    auto* cache = GameServices::DataCache();
+    return cache && cache->Save();
 }
 
 bool IAPWrapperManager::WasGranted(const pellwick::iap::IAPPurchaseData& record) const {

@@ -102,13 +102,16 @@ public:
     std::vector<pellwick::iap::IAPPurchaseDataPtr> GetInProgressIAPPurchases() const;
     /// Has the store answer for every pending purchase and tells the bus of each.
     engine::Task<std::vector<pellwick::iap::IAPPurchaseDataPtr>> AsyncRetryIAPTransaction();
-    /// Collects each processed record that is not collected yet, and counts it once.
+    /// Collects each processed record that is not collected yet, and counts it once; collects
+    /// nothing while what was granted is not on the disk (`GrantsOnDisk`).
     void MarkPurchasesAsCollected(const std::vector<pellwick::iap::IAPPurchaseDataPtr>& records);
     void MarkPurchaseAsCollected(pellwick::iap::IAPPurchaseDataPtr record);
     /// The purchase's content is in the inventory: a grant carrying the store-purchase marker
     /// writes its funnel's counter with the goods. What a kill left uncollected is then
     /// collected without a second grant.
     bool WasGranted(const pellwick::iap::IAPPurchaseData& record) const;
+    /// Saves the player's data and answers whether everything granted so far is on the disk.
+    bool GrantsOnDisk() const;
     /// The inventory counter that proves the grant of a purchase's funnel.
     static std::string GrantedPurchaseId(const std::string& funnelId);
 

@@ -77,8 +77,9 @@ protected:
         ASSERT_TRUE(RunUntilTrue([this] { return store->IsInitialized(); }));
     }
 
-    bool RunUntilTrue(const std::function<bool()>& condition) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool RunUntilTrue(const std::function<bool()>& condition,
+                      std::chrono::seconds within = std::chrono::seconds(20)) {
+        const auto until = std::chrono::steady_clock::now() + within;
         while (!condition() && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             RunFrames(1);
@@ -140,6 +141,31 @@ TEST_F(PurchaseFunnel, APaidPurchaseIsSavedProcessedAndCountedOnceUntilItIsColle
     // A collected record bought again is given back as it is, for the buyer to refuse.
     EXPECT_EQ(Buy(collected)->status, IAPStatus::Collected);
     Restart();
+    EXPECT_TRUE(data->GetInProgress().empty());
+}
+
+// The store forgets a payment only once the game has collected the purchase, which it does once
+// the grant is on the disk: until then each start has the store deliver it again.
+TEST_F(PurchaseFunnel, TheStoreHearsAPurchaseDoneOnlyOnceItIsCollected) {
+    const IAPPurchaseDataPtr bought = Buy(Impression());
+    ASSERT_NE(bought, nullptr);
+    ASSERT_EQ(bought->status, IAPStatus::Processed) << bought->errorMessage;
+    int32_t delivered = 0;
+    const auto countDeliveries = [&] {
+        store->OnPurchaseSuccess.Add(engine::Forever, "count",
+                                     [&](const platform::StoreProduct&) { ++delivered; });
+    };
+    Restart();
+    countDeliveries();
+    ASSERT_TRUE(RunUntilTrue([&] { return delivered == 1; })) << "paid, not yet collected";
+    ASSERT_EQ(data->GetInProgress().size(), 1u);
+    controller->MarkPurchaseAsCollected(data->GetInProgress().front());
+    RunUntilTrue([] { return false; }, std::chrono::seconds(1));
+    Restart();
+    delivered = 0;
+    countDeliveries();
+    RunUntilTrue([&] { return delivered > 0; }, std::chrono::seconds(2));
+    EXPECT_EQ(delivered, 0) << "collected: the store was told it is done";
     EXPECT_TRUE(data->GetInProgress().empty());
 }
 

@@ -298,7 +298,7 @@ bool DataCache::IsReinstall() const {
            _isLocalProgressionDataEmpty;
 }
 
-void DataCache::Save() { Local().Save(); }
+bool DataCache::Save() { return Local().Save(); }
 
 void DataCache::SaveSoon() { Local().SaveSoon(); }
 

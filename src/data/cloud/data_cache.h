@@ -111,8 +111,9 @@ public:
     engine::Task<bool> FetchData();
     /// The device had no progression at start while the back end had the player's data.
     bool IsReinstall() const;
-    /// Writes the local store to disk now; uploads nothing.
-    void Save();
+    /// Writes the local store to disk now; uploads nothing. True when everything set before the
+    /// call is on disk.
+    bool Save();
     /// Has the local store written on the disk worker and answers at once, for values that
     /// nothing reports as stored; uploads nothing.
     void SaveSoon();

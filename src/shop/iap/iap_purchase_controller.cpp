@@ -142,7 +142,12 @@ engine::Task<IAPPurchaseDataPtr> IAPPurchaseController::PurchaseProduct(IAPPurch
                        "There is already an IAP in progress", true);
     }
     record->status = IAPStatus::Started;
-    _data.SetInProgress(*record);
+    if (!_data.SetInProgress(*record)) {
+        // Paid without its record on the disk, the purchase would go with the game if it
+        // stopped before the grant: it goes to the store only once its record is saved.
+        co_return Fail(record, IAPErrorCodes::PURCHASE_NOT_SAVED,
+                       "The purchase could not be saved on this device", true);
+    }
     _purchaseInProgress = record;
     _purchaseTcs.emplace();
     const engine::Task<IAPPurchaseDataPtr> waiting = _purchaseTcs->Task();
@@ -159,8 +164,8 @@ void IAPPurchaseController::OnPurchaseSuccess(platform::StoreProduct product) {
     if (record && IAPResultUtil::IsProcessed(record->status) &&
         record->storePayload == product.receipt) {
         // Reported again after it was processed: its content is granted from the pending
-        // list, and counting it again would count one payment twice.
-        _store.ConfirmPendingPurchase(product.id);
+        // list, and counting it again would count one payment twice. The store hears it
+        // confirmed once it is collected.
         return;
     }
     if (!record) {
@@ -199,7 +204,6 @@ engine::Task<IAPPurchaseDataPtr> IAPPurchaseController::Process(IAPPurchaseDataP
     _events.PurchaseSucceeded.Invoke(record);
     _analytics.SendPurchaseAnalytics(*record);
     CompleteWaiting(record);
-    _store.ConfirmPendingPurchase(record->productId);
     co_return record;
 }
 
@@ -287,6 +291,9 @@ void IAPPurchaseController::MarkPurchaseAsCollected(IAPPurchaseDataPtr record) {
     _data.RemoveInProgress(record->funnelId);
     record->status = IAPStatus::Collected;
     _analytics.SendPurchaseAnalytics(*record);
+    // Only now may the store forget the payment: the game collects a purchase once its grant is
+    // on the disk, and until then the store delivers it again at every start.
+    _store.ConfirmPendingPurchase(record->productId);
 }
 
 engine::Task<RestoreResponse> IAPPurchaseController::RestorePurchases() {

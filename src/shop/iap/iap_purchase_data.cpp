@@ -53,21 +53,21 @@ IAPPurchaseDataPtr IAPPersistantData::GetInProgressByPurchasedProduct(
     return nullptr;
 }
 
-void IAPPersistantData::SetInProgress(const IAPPurchaseData& record) {
+bool IAPPersistantData::SetInProgress(const IAPPurchaseData& record) {
     const IAPPurchaseDataPtr copy = record.Clone();
     std::erase_if(_iapInProgress, [&](const IAPPurchaseDataPtr& pending) {
         return pending->funnelId == copy->funnelId;
     });
     _iapInProgress.push_back(copy);
-    Save();
+    return Save();
 }
 
-void IAPPersistantData::SaveInProgress() { Save(); }
+bool IAPPersistantData::SaveInProgress() { return Save(); }
 
-void IAPPersistantData::RemoveInProgress(const std::string& funnelId) {
+bool IAPPersistantData::RemoveInProgress(const std::string& funnelId) {
     std::erase_if(_iapInProgress,
                   [&](const IAPPurchaseDataPtr& pending) { return pending->funnelId == funnelId; });
-    Save();
+    return Save();
 }
 
 float IAPPersistantData::SetIapLtv(float amount) {
@@ -87,12 +87,12 @@ void IAPPersistantData::DeleteData() {
     _iapInProgress.clear();
 }
 
-void IAPPersistantData::Save() {
-    if (!_dataCache) return;
+bool IAPPersistantData::Save() {
+    if (!_dataCache) return false;
     auto list = std::make_shared<std::vector<IAPPurchaseData>>();
     for (const IAPPurchaseDataPtr& record : _iapInProgress) list->push_back(*record);
     _dataCache->SetObject<std::vector<IAPPurchaseData>>(IN_PROGRESS_KEY, list, false, true);
-    _dataCache->Save();
+    return _dataCache->Save();
 }
 
 REGISTER_TYPE(IAPStatus) {

@@ -32,6 +32,8 @@ struct IAPErrorCodes {
     static constexpr int32_t ALREADY_IN_PROGRESS = 500;
     static constexpr int32_t NOT_INITIALIZED = 600;
     static constexpr int32_t BILLING_NOT_ALLOWED = 601;
+    /// The purchase's record could not be saved on the device (a full disk).
+    static constexpr int32_t PURCHASE_NOT_SAVED = 610;
     static constexpr int32_t PRODUCT_NOT_AVAILABLE = 700;
     static constexpr int32_t PRODUCT_NOT_REGISTERED_PURCHASE = 702;
     static constexpr int32_t USER_CANCELLED = 900;
@@ -98,7 +100,7 @@ using IAPPurchaseDataPtr = std::shared_ptr<IAPPurchaseData>;
 
 /// The purchases not yet finished and the lifetime amount spent, kept in the player's data so
 /// that no purchase is lost when the application stops. Every change of the pending list is
-/// written at once.
+/// written at once, and answers whether it reached the disk.
 class IAPPersistantData {
 public:
     static constexpr const char* IN_PROGRESS_KEY = "IAP_IN_PROGRESS_CACHE_KEY";
@@ -114,11 +116,12 @@ public:
     /// The last pending record of the product whose payload is empty or is `payload`.
     IAPPurchaseDataPtr GetInProgressByPurchasedProduct(const std::string& productId,
                                                        const std::string& payload) const;
-    /// Replaces the records of its funnel by a copy of it, and saves.
-    void SetInProgress(const IAPPurchaseData& record);
+    /// Replaces the records of its funnel by a copy of it, and saves. False when the list could
+    /// not be written (a full disk); the copy is kept in memory all the same.
+    bool SetInProgress(const IAPPurchaseData& record);
     /// Saves the pending list as it stands (its records were changed in place).
-    void SaveInProgress();
-    void RemoveInProgress(const std::string& funnelId);
+    bool SaveInProgress();
+    bool RemoveInProgress(const std::string& funnelId);
 
     float TotalAmount() const { return _totalAmount; }
     float SetIapLtv(float amount);
@@ -126,7 +129,7 @@ public:
     void DeleteData();
 
 private:
-    void Save();
+    bool Save();
 
     data::DataCache* _dataCache;
     std::vector<IAPPurchaseDataPtr> _iapInProgress;

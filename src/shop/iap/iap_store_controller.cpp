@@ -104,14 +104,17 @@ engine::Task<void> IAPStoreController::RetryInitialization(int32_t seconds) {
 
 platform::StorePurchaseProcessingResult IAPStoreController::ProcessPurchase(
     const platform::StoreProduct& product) {
+    if (OnPurchaseSuccess.Count() == 0) return platform::StorePurchaseProcessingResult::Complete;
     try {
         OnPurchaseSuccess.Invoke(product);
     } catch (const std::exception& error) {
         logging::ZemLog::Error(
             kEmitter, std::string("Had an error when processing the purchase : ") + error.what());
-        return platform::StorePurchaseProcessingResult::Pending;
     }
-    return platform::StorePurchaseProcessingResult::Complete;
+    // Left pending: the purchase service confirms it (`ConfirmPendingPurchase`) once the
+    // purchase is collected, its grant on the disk, so that a game stopped before that finds
+    // it delivered again.
+    return platform::StorePurchaseProcessingResult::Pending;
 }
 
 void IAPStoreController::OnPurchaseFailed(
