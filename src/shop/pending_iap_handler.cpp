@@ -113,7 +113,7 @@ bool PendingIAPHandler::ProcessInventoryTransactionFromOffer(const IAPPurchaseDa
     if (offerName == record.Context.end()) return false;
     const std::string& offerId = offerName->second;
     if (offerId == VipInventoryResource::ID) {
-        ProcessPendingVipOffer();
+        ProcessPendingVipOffer(record.funnelId);
         return false;
     }
     const auto price = PurchasePrice::GetIapPriceByBundleId(record.productId);
@@ -160,12 +160,13 @@ bool PendingIAPHandler::IsVip() const {
     return _inventoryManager && _inventoryManager->GetQuantity(VipInventoryResource::ID) > 0;
 }
 
-bool PendingIAPHandler::ProcessPendingVipOffer() {
+bool PendingIAPHandler::ProcessPendingVipOffer(const std::string& funnelId) {
     if (IsVip()) return true;
-    // The pass, its popup and the vault's rewards, as a compensation would give them.
+    // The pass, its popup and the vault's rewards, as a compensation would give them, with the
+    // proof of this purchase in the same grant.
     missions::VipPassManager* vip = missions::VipPassManager::Instance();
     if (!vip) return false;
-    vip->OnVipPassCompensated();
+    vip->OnVipPassCompensated(funnelId);
     return IsVip();
 }
 

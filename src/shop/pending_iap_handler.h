@@ -48,7 +48,7 @@ public:
     bool MayCollect(const pellwick::iap::IAPPurchaseData& record);
     /// The VIP pass of a pending purchase: true when it is settled (the player holds the pass),
     /// false while the pass waits to be granted.
-    bool ProcessPendingVipOffer();
+    bool ProcessPendingVipOffer(const std::string& funnelId);
     /// The player holds the VIP pass.
     bool IsVip() const;
 

@@ -38,13 +38,20 @@ std::string SeasonBundleId() {
     return season ? season->BundleId() : gamedata::SerializedSeasonItem::DEFAULT_OFFER_ID;
 }
 
-void GrantVipPass(int32_t quantity, const InventoryAnalyticsParams& analytics, bool shown) {
+/// The pass and the vault in one grant, so that a game stopped during it keeps all of it or
+/// none. A purchase's grant carries the store-purchase marker: the inventory writes the
+/// purchase's proof with the goods, and the purchase is collected once they are saved.
+void GrantPassAndVault(InventoryAnalyticsParams analytics, bool purchased) {
+    std::vector<ResourcePtr> pass{std::make_shared<VipInventoryResource>(1)};
+    if (purchased) pass.push_back(std::make_shared<StorePurchaseMarkerResource>(1));
+    if (VaultManager* vault = MissionContext::Vault()) {
+        vault->GiveAllRewards(std::move(pass), std::move(analytics));
+        return;
+    }
     InventoryManager* inventory = MissionContext::Inventory();
-    if (!inventory) return;
     RewardsVisibilityParams visibility;
-    visibility.addRewards = shown;
-    std::vector<ResourcePtr> resources{std::make_shared<VipInventoryResource>(quantity)};
-    inventory->AddResourcesToInventory(resources, visibility, analytics);
+    visibility.addRewards = true;
+    if (inventory) inventory->AddResourcesToInventory(pass, visibility, analytics);
 }
 
 }  // namespace
@@ -145,20 +152,20 @@ void VipPassManager::OnVipPassBought(const std::string& bundleId, const std::str
     extra["funnel_id"] = funnelId;
     extra["bundle_id"] = bundleId;
     extra["offer_id"] = offerId;
-    GrantVipPass(1, analytics, true);
+    GrantPassAndVault(std::move(analytics), true);
     MissionScreens::Close(uiflow::UIIds::VipPassOfferPopUp, true);
     MissionScreens::Open(uiflow::UIIds::VaultPopup);
-    if (VaultManager* vault = MissionContext::Vault()) vault->GiveAllRewards();
     auto* conversions =
         pellwick::services::ServicesManager::Instance()
             .GetService<pellwick::analytics::conversion_events::ConversionEventsService>(true);
     if (conversions) conversions->TriggerCustomByName("vipPass");
 }
 
-void VipPassManager::OnVipPassCompensated() {
-    GrantVipPass(1, InventoryAnalyticsParams{}, true);
+void VipPassManager::OnVipPassCompensated(const std::string& purchaseFunnel) {
+    InventoryAnalyticsParams analytics;
+    analytics.funnelId = purchaseFunnel;
+    GrantPassAndVault(std::move(analytics), !purchaseFunnel.empty());
     MissionScreens::Open(uiflow::UIIds::VaultPopup);
-    if (VaultManager* vault = MissionContext::Vault()) vault->GiveAllRewards();
 }
 
 void VipPassManager::SetVipCheat(bool vip) {
@@ -220,8 +227,9 @@ void VaultManager::AddCollectedRewardToVault(const ResourcePtr& resource) {
     addCollectedRewardToVaultEvent().Invoke(resource);
 }
 
-void VaultManager::GiveAllRewards() {
-    std::vector<ResourcePtr> list;
+void VaultManager::GiveAllRewards(std::vector<ResourcePtr> with,
+                                  InventoryAnalyticsParams analytics) {
+    std::vector<ResourcePtr> list = std::move(with);
     if (PerksManager* perks = MissionContext::Perks()) {
         for (const PerkPtr& perk : perks->CurrentActivePerks())
             list.push_back(std::make_shared<PerkInventoryResource>(perk->PerkId()));
@@ -235,10 +243,9 @@ void VaultManager::GiveAllRewards() {
     RewardsVisibilityParams visibility;
     visibility.addRewards = true;
     visibility.overrideStoreSafeReward = true;
-    InventoryAnalyticsParams analytics;
-    analytics.source = ANALYTICS_NAME;
-    analytics.location = ANALYTICS_NAME;
-    inventory->AddResourcesToInventory(list, visibility, analytics);
+    if (analytics.source.empty()) analytics.source = ANALYTICS_NAME;
+    if (analytics.location.empty()) analytics.location = ANALYTICS_NAME;
+    inventory->AddResourcesToInventory(list, visibility, std::move(analytics));
 }
 
 REGISTER_TYPE(VipPassManager, AMonoManager) {

@@ -51,8 +51,9 @@ public:
     const std::shared_ptr<pellwick::iap::IAPPurchaseData>& PurchaseData() const {
         return _purchaseData;
     }
-    /// Grants the pass without a purchase (a compensation, a purchase left pending).
-    void OnVipPassCompensated();
+    /// Grants the pass with the perks and the vault, without a purchase of its own: a
+    /// compensation, or a purchase left pending, whose funnel the grant then proves paid.
+    void OnVipPassCompensated(const std::string& purchaseFunnel = {});
     /// The store's answer to a successful purchase.
     void OnVipPassBought(const std::string& bundleId, const std::string& offerId,
                          const std::string& funnelId, const std::string& iapAttemptId);
@@ -109,8 +110,10 @@ public:
     void Migrate(std::vector<ResourcePtr> rewards) { Rewards = std::move(rewards); }
     void AddRewardsToVault(const std::vector<ResourcePtr>& rewards);
     void AddCollectedRewardToVault(const ResourcePtr& resource);
-    /// Grants the season's perks and every vault entry in one call; the list stays.
-    void GiveAllRewards();
+    /// Grants `with` (the pass), the season's perks and a copy of every vault entry in one call,
+    /// so that they are written together; the missions take the entries as their pending premium
+    /// rewards. The list stays. Analytics without a source or location name the vault.
+    void GiveAllRewards(std::vector<ResourcePtr> with = {}, InventoryAnalyticsParams analytics = {});
 
     /// Raised as a single collected reward enters the vault.
     static engine::Signal<const ResourcePtr&>& addCollectedRewardToVaultEvent();
