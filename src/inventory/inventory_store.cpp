@@ -27,4 +27,8 @@ std::string InventoryStore::GrantedPurchaseId(const std::string& funnelId) {
                                           : std::string();
 }
 
+bool InventoryStore::PaidPurchaseAwaitsGrant() {
+    return Registered().paidPurchaseAwaitsGrant && Registered().paidPurchaseAwaitsGrant();
+}
+
 }  // namespace game

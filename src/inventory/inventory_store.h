@@ -5,7 +5,8 @@
 namespace game {
 
 /// What a grant from the store asks of the shop's purchases, which sit above the inventory: the
-/// funnel of the purchase in progress, and the counter that proves a funnel's purchase granted.
+/// funnel of the purchase in progress, the counter that proves a funnel's purchase granted, and
+/// whether a paid purchase still waits for its grant.
 /// The shop's own source registers the calls as the program starts (before `main`); without
 /// them no purchase is in progress and a store grant leaves no counter. Main thread only.
 class InventoryStore {
@@ -15,6 +16,8 @@ public:
         std::string (*inProgressFunnel)() = nullptr;
         /// The inventory id of the counter that proves the grant of that funnel's purchase.
         std::string (*grantedPurchaseId)(const std::string& funnelId) = nullptr;
+        /// Whether a purchase the store was paid for still waits for its grant.
+        bool (*paidPurchaseAwaitsGrant)() = nullptr;
     };
 
     /// Registers the calls; a second registration throws std::logic_error, which stops a
@@ -24,6 +27,8 @@ public:
     static std::string InProgressFunnel();
     /// Empty without the shop's calls.
     static std::string GrantedPurchaseId(const std::string& funnelId);
+    /// False without the shop's calls.
+    static bool PaidPurchaseAwaitsGrant();
 };
 
 }  // namespace game

@@ -60,6 +60,11 @@ namespace {
                  return record ? record->funnelId : std::string();
              },
          .grantedPurchaseId = &IAPWrapperManager::GrantedPurchaseId,
+         .paidPurchaseAwaitsGrant =
+             [] {
+                 const IAPWrapperManager* wrapper = IAPWrapperManager::Instance();
+                 return wrapper && wrapper->HasPaidPurchaseAwaitingGrant();
+             },
      }),
      true);
 
@@ -297,6 +302,14 @@ void IAPWrapperManager::MarkPurchasesAsCollected(const std::vector<IAPPurchaseDa
 
 void IAPWrapperManager::MarkPurchaseAsCollected(IAPPurchaseDataPtr record) {
     MarkPurchasesAsCollected({std::move(record)});
+}
+
+bool IAPWrapperManager::HasPaidPurchaseAwaitingGrant() const {
+    for (const IAPPurchaseDataPtr& record : GetInProgressIAPPurchases()) {
+        if (record->IsPaid() && record->status != IAPStatus::Collected && !WasGranted(*record))
+            return true;
+    }
+    return false;
 }
 
 bool IAPWrapperManager::GrantsOnDisk() const {

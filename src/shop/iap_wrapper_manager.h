@@ -110,6 +110,8 @@ public:
     /// writes its funnel's counter with the goods. What a kill left uncollected is then
     /// collected without a second grant.
     bool WasGranted(const pellwick::iap::IAPPurchaseData& record) const;
+    /// A pending purchase is paid and its content not yet in the inventory.
+    bool HasPaidPurchaseAwaitingGrant() const;
     /// Saves the player's data and answers whether everything granted so far is on the disk.
     bool GrantsOnDisk() const;
     /// The inventory counter that proves the grant of a purchase's funnel.

@@ -15,6 +15,7 @@
 #include "shop/iap_wrapper_manager.h"
 #include "shop/prices/purchase_price.h"
 #include "shop/shop_manager.h"
+#include "ui/flow/popups/popup_chain.h"
 
 namespace game {
 
@@ -74,6 +75,7 @@ engine::Task<void> PendingIAPHandler::ProcessPendingOffersAsync() {
         co_await _iapWrapperManager->AsyncRetryIAPTransaction();
     engine::Log::Info(fmt::format("The store answered for {} pending purchase(s)", answered.size()),
                       LOG_ID);
+    bool granted = false;
     try {
         for (const IAPPurchaseDataPtr& record : answered) {
             if (!IAPResultUtil::IsProcessed(record->status)) continue;
@@ -93,6 +95,7 @@ engine::Task<void> PendingIAPHandler::ProcessPendingOffersAsync() {
                                   LOG_ID);
             } else {
                 ProcessInventoryTransactionFromOffer(*record);
+                granted = true;
             }
             if (!MayCollect(*record)) {
                 engine::Log::Info("The VIP pass bought in " + record->funnelId +
@@ -106,6 +109,8 @@ engine::Task<void> PendingIAPHandler::ProcessPendingOffersAsync() {
         pellwick::logging::ZemLog::Error(
             LOG_ID, std::string("Exception when processing pending offers: ") + error.what());
     }
+    // The home page's popups waited for these grants (the popup that tells a purchase is safe).
+    if (granted) uiflow::PopupChain::OfferNext();
 }
 
 bool PendingIAPHandler::ProcessInventoryTransactionFromOffer(const IAPPurchaseData& record) {

@@ -3,6 +3,7 @@
 
 #include "engine/reflect/type_registry.h"
 #include "engine/storage/preferences.h"
+#include "inventory/inventory_store.h"
 #include "services/core/services_manager.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -17,10 +18,12 @@ REGISTER_TYPE(SafeRewardsService, pellwick::services::Service) {
 REGISTER_TYPE(SafeRewardsPopup, uiflow::AUIFlowBehaviour) {}
 
 engine::Task<ServiceInitializationResponse> SafeRewardsService::AsyncInit() {
+    _leftByEarlierRun = HasSafeRewards();
     co_return ServiceInitializationResponse::Success();
 }
 
 void SafeRewardsService::SetSafety(bool safe) {
+    if (!safe) _leftByEarlierRun = false;
     engine::Preferences::SetInt(SAFE_REWARD_KEY, safe ? 1 : 0);
     engine::Preferences::Save();
 }
@@ -30,7 +33,10 @@ bool SafeRewardsService::HasSafeRewards() const {
 }
 
 bool SafeRewardsService::TryOpenSafeRewardPopup() {
-    if (!HasSafeRewards()) return false;
+    // The popup speaks of a showing that the game's stop cut short, not of the one on screen,
+    // and says the rewards are in the inventory: a paid purchase still to grant comes first.
+    if (!_leftByEarlierRun || !HasSafeRewards()) return false;
+    if (InventoryStore::PaidPurchaseAwaitsGrant()) return false;
     uiflow::UIFlowManager::OpenElement(uiflow::UIIds::SafeRewardsPopup, {},
                                        uiflow::OpenType::DEFAULT);
     return true;
@@ -46,7 +52,8 @@ namespace {
 
 // Rewards kept safe through a failed grant greet the player before any other popup.
 bool OfferSafeRewards() {
-    auto* safe = pellwick::services::ServicesManager::Instance().GetService<SafeRewardsService>(true);
+    auto* safe =
+        pellwick::services::ServicesManager::Instance().GetService<SafeRewardsService>(true);
     return safe && safe->TryOpenSafeRewardPopup();
 }
 

@@ -9,10 +9,10 @@ namespace game {
 
 /// Remembers, across a kill of the game, that the rewards of a store purchase were being shown:
 /// the reward page sets the mark when it starts showing purchased rewards and clears it when its
-/// sequence ends. While the mark is set, the home page's popup chain opens `SafeRewardsPopup`,
-/// which tells the player that the purchase is safe in the inventory. The rewards themselves are
-/// granted before they are shown; the mark holds no resource. Lives for the process; main thread
-/// only.
+/// sequence ends. While a mark that an earlier run of the game left is set, the home page's popup
+/// chain opens `SafeRewardsPopup`, which tells the player that the purchase is safe in the
+/// inventory, once no paid purchase still waits for its grant. The mark holds no resource. Lives
+/// for the process; main thread only.
 class SafeRewardsService : public pellwick::services::Service {
 public:
     /// The device preference that holds the mark, 1 while set and 0 otherwise.
@@ -25,11 +25,15 @@ public:
     void SetSafety(bool safe);
     /// True while the mark is set.
     bool HasSafeRewards() const;
-    /// Opens `SafeRewardsPopup` and answers true while the mark is set; otherwise false.
+    /// Opens `SafeRewardsPopup` and answers true while a mark left by an earlier run is set and
+    /// every paid purchase is in the inventory; otherwise false.
     bool TryOpenSafeRewardPopup();
 
 private:
     REFLECT(SafeRewardsService);
+
+    /// The mark as this run found it: the showing that the game's stop cut short.
+    bool _leftByEarlierRun = false;
 };
 
 /// The popup that tells the player, after the game stopped while purchased rewards were being
