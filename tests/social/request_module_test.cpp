@@ -164,10 +164,12 @@ TEST_F(RequestModuleTest, WithTheServerGoneACallAnswersAConnectionError) {
     request->Config.retryTimes = 0;
     server->SetDown(true);
     // Before the online checker knows (unless its own round saw it first), the failure is the
-    // client's, with the address it could not reach; after, no call is made.
+    // client's, with the address it could not reach, and a connection error all the same;
+    // after, no call is made.
     const RequestResponse unseen = Result(ada.requests->CallRequest(request), 30);
     EXPECT_EQ(unseen.status, ResponseStatus::KO);
-    if (unseen.code == RequestResponseCode::UNKNOWN) {
+    EXPECT_TRUE(RequestResponseHelper::IsConnectionError(unseen));
+    if (unseen.code == RequestResponseCode::UNAVAILABLE) {
         EXPECT_NE(unseen.message->find("127.0.0.1"), std::string::npos) << *unseen.message;
     } else {
         EXPECT_EQ(unseen.code, RequestResponseCode::NO_CONNECTION);

@@ -4,6 +4,7 @@
 
 #include "analytics/analytics_service.h"
 #include "analytics/partners/game/push_notification_manager.h"
+#include "backend/connectivity/online_checker_service.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
@@ -13,6 +14,7 @@
 #include "data/date/date_service.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/time/random.h"
+#include "extensions/tasks/tasks_extensions.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 #include "social/game/friend_list_manager.h"
@@ -380,12 +382,42 @@ engine::Task<SquadCandidates> SquadNetworkHandler::GetCandidates() {
 
 engine::Task<void> SquadNetworkHandler::SetContribution(int32_t power) {
     const auto self = shared_from_this();
+    // The total is sent whole, so a newer one makes any kept one needless.
+    _unsentContribution.reset();
+    const uint64_t sending = ++_contributionsSent;
     const SetSquadContributionResponse response =
         co_await Send<SetSquadContributionRequest>(SetSquadContributionPayload(power));
-    if (response.status != ps::ResponseStatus::OK) {
-        FlyText("Error when trying to add power");
-        LogRefusal(response, "Could not add squad power: " + response.message.value_or(""));
-    }
+    if (response.status == ps::ResponseStatus::OK) co_return;
+    FlyText("Error when trying to add power");
+    LogRefusal(response, "Could not add squad power: " + response.message.value_or(""));
+    // The mates read the squad's total from the server: what did not get there goes again.
+    if (!ps::RequestResponseHelper::IsConnectionError(response) || sending != _contributionsSent)
+        co_return;
+    _unsentContribution = power;
+    if (!_waitingForConnection)
+        pellwick::extensions::TasksExtensions::HandleBackgroundException(SendAgainWhenOnline());
+}
+
+engine::Task<void> SquadNetworkHandler::SendAgainWhenOnline() {
+    const auto self = shared_from_this();
+    auto* checker = pellwick::services::ServicesManager::Instance()
+                        .GetService<pellwick::backend::connectivity::OnlineCheckerService>(true);
+    if (!checker) co_return;
+    _waitingForConnection = true;
+    // Pinged afresh first: the checker may not have seen the connection go yet.
+    co_await checker->AsyncOnlineCheck();
+    const std::weak_ptr<SquadNetworkHandler> handler = self;
+    checker->DoWhenOnline(pellwick::backend::connectivity::OnlineCheckerService::Action(
+        engine::Forever, "squad contribution", [handler] {
+            if (const auto live = handler.lock()) live->SendKeptContribution();
+        }));
+}
+
+void SquadNetworkHandler::SendKeptContribution() {
+    _waitingForConnection = false;
+    if (!_unsentContribution) return;
+    const int32_t power = *_unsentContribution;
+    pellwick::extensions::TasksExtensions::HandleBackgroundException(SetContribution(power));
 }
 
 engine::Task<bool> SquadNetworkHandler::ResetSquad() {

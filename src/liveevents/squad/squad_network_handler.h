@@ -151,6 +151,8 @@ public:
     engine::Task<std::string> SendInvite(QuorvaneSocialProfile profile);
     engine::Task<std::vector<QuorvaneSocialProfile>> FetchPendingInvites();
     engine::Task<SquadCandidates> GetCandidates();
+    /// Sends the player's whole contribution. One that could not reach the server is kept and
+    /// sent again, once, when the device is online again, unless a newer one went meanwhile.
     engine::Task<void> SetContribution(int32_t power);
     /// True only when the server reset the squad; the local lists are cleared either way.
     engine::Task<bool> ResetSquad();
@@ -181,6 +183,8 @@ private:
     std::shared_ptr<SquadStatus> OwnOnlyStatus() const;
     SquadMember OwnMember(int32_t contribution, bool onFire) const;
     void StoreStatus();
+    engine::Task<void> SendAgainWhenOnline();
+    void SendKeptContribution();
 
     std::string _sentInviteKey;
     std::string _statusKey;
@@ -192,6 +196,10 @@ private:
     int64_t _secondsBeforeWakeUp = int64_t(HOURS_MIN_FOR_WAKE_UP) * 3600;
     int64_t _secondsBetweenWakeUps = int64_t(HOURS_MIN_BETWEEN_WAKE_UP) * 3600;
     int64_t _trainingBuffer = int64_t(HOURS_TRAINING_BUFFER) * 3600;
+    /// The contribution the server did not get, waiting for the connection to come back.
+    std::optional<int32_t> _unsentContribution;
+    bool _waitingForConnection = false;
+    uint64_t _contributionsSent = 0;
 };
 
 /// Shows a short message on the game's floating texts.

@@ -100,12 +100,16 @@ void RequestResponseExtension::FromException(RequestResponse& response, std::exc
     response.code = RequestResponseCode::UNKNOWN;
     std::string text = "Unknown error";
     std::optional<long> apiStatus;  // set when the cause is the client's API error
+    bool unreached = false;         // no answer came: the server could not be reached
     const auto take = [&](std::exception_ptr cause) {
         try {
             std::rethrow_exception(cause);
         } catch (const platform::gameserver::ApiError& failure) {
             text = failure.what();
             apiStatus = failure.StatusCode();
+        } catch (const platform::gameserver::TransportError& failure) {
+            text = failure.what();
+            unreached = true;
         } catch (const std::exception& failure) {
             text = failure.what();
         } catch (...) {
@@ -133,6 +137,8 @@ void RequestResponseExtension::FromException(RequestResponse& response, std::exc
     }
     if (apiStatus && response.code == RequestResponseCode::UNKNOWN)
         response.code = static_cast<RequestResponseCode>(*apiStatus);
+    if (unreached && response.code == RequestResponseCode::UNKNOWN)
+        response.code = RequestResponseCode::UNAVAILABLE;
 }
 
 }  // namespace pellwick::social
