@@ -15,6 +15,7 @@
 #include "engine/ui/widgets/input_field.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "inventory/inventory_manager.h"
+#include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/gauge_reward_road.h"
 #include "platform/share_sheet.h"
 #include "race/runtime/characters/dynamic_character_manager.h"
@@ -220,7 +221,9 @@ void FriendReferralUISystem::OnOpen(const uiflow::Payload&) {
     InitializeGauge();
     if (inventory >= profile) return;
     // Every step above the count already paid and up to the new one is paid once, whether the
-    // gauge's roll reports it or the popup closes before the roll ends.
+    // gauge's roll reports it or the popup closes before the roll ends. The new count is written
+    // with them, so that a game stopped before they are paid pays them at the next opening.
+    _unrecordedReferrals = profile - inventory;
     for (const auto& step : referrals->GaugeItems()) {
         if (step && step->value > inventory && step->value <= profile)
             _pendingSteps.push_back(step);
@@ -231,7 +234,6 @@ void FriendReferralUISystem::OnOpen(const uiflow::Payload&) {
             if (self) self->OnEndOfGaugeAnim(reached);
         });
     }
-    referrals->UpdateReferred();
     referrals->DiscardFriendReferralNotifications(profile - inventory);
 }
 
@@ -240,21 +242,24 @@ void FriendReferralUISystem::OnEndOfGaugeAnim(const std::vector<RoadElementPtr>&
 }
 
 bool FriendReferralUISystem::GrantPending() {
-    if (_pendingSteps.empty()) return false;
     std::vector<ResourcePtr> rewards;
     for (const auto& step : _pendingSteps) {
         if (ResourcePtr reward = step->GetReward()) rewards.push_back(std::move(reward));
     }
     _pendingSteps.clear();
+    const bool shown = !rewards.empty();
+    if (_unrecordedReferrals > 0)
+        rewards.push_back(std::make_shared<ReferredFriendInventoryResource>(_unrecordedReferrals));
+    _unrecordedReferrals = 0;
     auto* inventory = InventoryManager::Instance();
     if (rewards.empty() || !inventory) return false;
     RewardsVisibilityParams visibility;
-    visibility.addRewards = true;
-    visibility.showRewards = true;
-    visibility.showAllCurrencies = true;
+    visibility.addRewards = shown;
+    visibility.showRewards = shown;
+    visibility.showAllCurrencies = shown;
     inventory->AddResourcesToInventory(rewards, visibility,
                                        FriendReferralManager::GetInventoryAnalyticsParams());
-    return true;
+    return shown;
 }
 
 void FriendReferralUISystem::OnClose(const uiflow::Payload&) { GrantPending(); }

@@ -126,12 +126,15 @@ protected:
 
 private:
     REFLECT(FriendReferralUISystem);
-    /// Grants the steps not paid yet; true when there were any.
+    /// Grants the steps not paid yet, with the referral count they were reached at; true when
+    /// there were steps.
     bool GrantPending();
 
     std::vector<std::shared_ptr<GaugeRewardRoadElement>> _pendingSteps;
     /// Whether an opening already set the gauge up, before `Start`.
     bool _gaugeInitialized = false;
+    /// The referrals that the profile counts and the inventory does not hold yet.
+    int32_t _unrecordedReferrals = 0;
 };
 
 /// The friend-invite popup's two share buttons: through the social network or the share
