@@ -15,7 +15,7 @@ using uiflow::UIFlowManager;
 using uiflow::UIIds;
 
 /// A counter of a currency, as the currency bar's are: it notes each catch-up.
-struct Counter : ICurrencyHolder {
+struct Counter : engine::Object, ICurrencyHolder {
     bool updating = false;
     int updates = 0;
     bool IsBeingUpdated() const override { return updating; }
@@ -42,8 +42,8 @@ protected:
 };
 
 TEST_F(CurrencyPopupTest, QueuedIncreasesShowOneAfterTheOtherAndThePopupClosesAfterTheLast) {
-    Counter gold;
-    Counter gems;
+    Counter& gold = engine::New<Counter>();
+    Counter& gems = engine::New<Counter>();
     ASSERT_TRUE(currencies->TryRegisterCurrencyHolder(CurrencyAsset("Gold"), gold));
     ASSERT_TRUE(currencies->TryRegisterCurrencyHolder(CurrencyAsset("Gems"), gems));
     // The trophies have no counter here: their increase ends at once.
@@ -67,6 +67,31 @@ TEST_F(CurrencyPopupTest, QueuedIncreasesShowOneAfterTheOtherAndThePopupClosesAf
     EXPECT_FALSE(IsOpen(UIIds::IncreaseCurrencyPopup));
 }
 
+// A counter destroyed while the manager lives is forgotten, whether it went before the increase
+// or while it runs: the popup never calls it again (the address sanitizer would see the call)
+// and the others catch up as usual.
+TEST_F(CurrencyPopupTest, ACounterDestroyedBeforeOrDuringAnIncreaseIsForgotten) {
+    Counter& gone = engine::New<Counter>();
+    Counter& leaving = engine::New<Counter>();
+    Counter& staying = engine::New<Counter>();
+    for (Counter* counter : {&gone, &leaving, &staying})
+        ASSERT_TRUE(currencies->TryRegisterCurrencyHolder(CurrencyAsset("Gold"), *counter));
+    engine::Object::Destroy(&gone);
+    RunFrames(1);
+    ASSERT_TRUE(currencies->GetCurrencyHolders(CurrencyAsset("Gold")));
+    EXPECT_EQ(currencies->GetCurrencyHolders(CurrencyAsset("Gold"))->size(), 2u);
+    UIFlowManager::OpenElement(UIIds::IncreaseCurrencyPopup,
+                               Payload::Of(Increase(CurrencyAsset("Gold"), 5)));
+    EXPECT_TRUE(leaving.updating);
+    EXPECT_TRUE(staying.updating);
+    engine::Object::Destroy(&leaving);
+    RunSeconds(4.0);
+    EXPECT_EQ(staying.updates, 1);
+    EXPECT_FALSE(staying.updating);
+    EXPECT_FALSE(IsOpen(UIIds::IncreaseCurrencyPopup));
+    EXPECT_EQ(currencies->GetCurrencyHolders(CurrencyAsset("Gold"))->size(), 1u);
+}
+
 TEST_F(CurrencyPopupTest, AnEmptyQueueOrAnotherPayloadClosesAtOnce) {
     for (Payload payload :
          {Payload::Of(IncreaseCurrencyPopup::Queue{}), Payload::Of(7), Payload{}}) {
@@ -77,7 +102,7 @@ TEST_F(CurrencyPopupTest, AnEmptyQueueOrAnotherPayloadClosesAtOnce) {
 }
 
 TEST_F(CurrencyPopupTest, LeavingTheHomePageClosesThePopup) {
-    Counter gold;
+    Counter& gold = engine::New<Counter>();
     ASSERT_TRUE(currencies->TryRegisterCurrencyHolder(CurrencyAsset("Gold"), gold));
     UIFlowManager::OpenElement(UIIds::MainPage);
     UIFlowManager::OpenElement(UIIds::IncreaseCurrencyPopup,

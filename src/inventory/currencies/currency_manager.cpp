@@ -186,19 +186,36 @@ bool CurrencyManager::TryGetTemporaryCurrencyFromEventId(
     return true;
 }
 
+namespace {
+
+void ForgetDestroyedHolders(std::vector<CurrencyHolderRef>& holders) {
+    std::erase_if(holders, [](const CurrencyHolderRef& known) { return !known.Get(); });
+}
+
+}  // namespace
+
 bool CurrencyManager::TryRegisterCurrencyHolder(Currency& currency, ICurrencyHolder& holder) {
-    auto& holders = _currencyHolders[&currency];
-    for (ICurrencyHolder* known : holders) {
-        if (known == &holder) return false;
+    auto* object = dynamic_cast<engine::Object*>(&holder);
+    if (!object) {
+        ZemLog::Error(LOG_EMITTER, "a currency holder that is not an engine object is refused");
+        return false;
     }
-    holders.push_back(&holder);
+    auto& holders = _currencyHolders[&currency];
+    // A destroyed holder goes first: a new one may have been made where it lay.
+    ForgetDestroyedHolders(holders);
+    for (const CurrencyHolderRef& known : holders) {
+        if (known.holder == &holder) return false;
+    }
+    holders.push_back({engine::Ref<engine::Object>(object), &holder});
     return true;
 }
 
-const std::vector<ICurrencyHolder*>* CurrencyManager::GetCurrencyHolders(
-    const Currency& currency) const {
-    const auto found = _currencyHolders.find(&currency);
-    return found == _currencyHolders.end() ? nullptr : &found->second;
+const std::vector<CurrencyHolderRef>* CurrencyManager::GetCurrencyHolders(
+    const Currency& currency) {
+    auto found = _currencyHolders.find(&currency);
+    if (found == _currencyHolders.end()) return nullptr;
+    ForgetDestroyedHolders(found.value());
+    return &found.value();
 }
 
 void CurrencyManager::RegisterCurrencyUI(ACurrencyCounter& currencyUI) {

@@ -17,13 +17,25 @@ namespace game {
 class ACurrencyCounter;
 class TemporaryCurrency;
 
-/// A display element that shows a currency and that the increase popup animates.
+/// A display element that shows a currency and that the increase popup animates. It is an
+/// engine object (a component of a screen), and the currency manager forgets it once it is
+/// destroyed.
 class ICurrencyHolder {
 public:
     virtual ~ICurrencyHolder() = default;
     virtual bool IsBeingUpdated() const = 0;
     virtual void SetIsBeingUpdated(bool updating) = 0;
     virtual void ForceUpdate() = 0;
+};
+
+/// A registered holder, held through the object it is, so that it reads as gone once that
+/// object is destroyed.
+struct CurrencyHolderRef {
+    engine::Ref<engine::Object> object;
+    ICurrencyHolder* holder = nullptr;
+
+    /// The holder, or null once its object is destroyed.
+    ICurrencyHolder* Get() const { return object ? holder : nullptr; }
 };
 
 /// A currency about to be shown increasing.
@@ -86,9 +98,12 @@ public:
     bool TryGetTemporaryCurrencyFromEventId(const std::string& eventId,
                                             std::vector<TemporaryCurrency*>& currencies) const;
 
+    /// False, with no change, when the holder is registered for the currency already, or is
+    /// not an engine object (logged).
     bool TryRegisterCurrencyHolder(Currency& currency, ICurrencyHolder& holder);
-    /// Null when none was registered.
-    const std::vector<ICurrencyHolder*>* GetCurrencyHolders(const Currency& currency) const;
+    /// The currency's holders in registration order, those destroyed since left out; null when
+    /// none was registered.
+    const std::vector<CurrencyHolderRef>* GetCurrencyHolders(const Currency& currency);
     void RegisterCurrencyUI(ACurrencyCounter& currencyUI);
     bool TryGetCurrencyUI(const Currency& currency, ACurrencyCounter*& currencyUI) const;
 
@@ -121,7 +136,7 @@ private:
         _temporaryCurrenciesFromEventId;
     engine::OrderedMap<const Currency*, engine::Ref<ACurrencyCounter>> _currencyToUI;
     std::deque<std::shared_ptr<CurrencyIncreaseEvent>> _pendingIncreaseEvents;
-    engine::OrderedMap<const Currency*, std::vector<ICurrencyHolder*>> _currencyHolders;
+    engine::OrderedMap<const Currency*, std::vector<CurrencyHolderRef>> _currencyHolders;
     std::vector<engine::Ref<TemporaryCurrency>> _temporaryCurrencies;
     bool _subscribed = false;
 };

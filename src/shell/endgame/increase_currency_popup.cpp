@@ -80,12 +80,13 @@ engine::Routine IncreaseCurrencyPopup::ShowQueue() {
         _currencyIncreaseEvents.pop_front();
         Currency* currency = increase->currency ? increase->currency.Get() : defaultCurrency.Get();
         CurrencyManager* currencies = CurrencyManager::Instance();
-        const std::vector<ICurrencyHolder*>* held =
+        const std::vector<CurrencyHolderRef>* held =
             currency && currencies ? currencies->GetCurrencyHolders(*currency) : nullptr;
         // Nothing to animate for a currency without a counter on screen.
         if (!held || held->empty()) continue;
-        // The counters may go while the sequence runs; it works on those there at the start.
-        const std::vector<ICurrencyHolder*> holders = *held;
+        // The sequence works on the counters there at its start; one that goes while it runs
+        // is passed by.
+        const std::vector<CurrencyHolderRef> holders = *held;
         if (backgroundCanvasGroup) backgroundCanvasGroup->SetAlpha(1);
         // The currency's burst flies while the counters wait, sized for the quantity; a
         // currency without one catches up as usual.
@@ -98,9 +99,11 @@ engine::Routine IncreaseCurrencyPopup::ShowQueue() {
             particles->EnableParticles(increase->quantity);
             emission = particles->EmissionTime(increase->quantity);
         }
-        for (ICurrencyHolder* holder : holders) holder->SetIsBeingUpdated(true);
+        for (const CurrencyHolderRef& holder : holders)
+            if (ICurrencyHolder* alive = holder.Get()) alive->SetIsBeingUpdated(true);
         co_await engine::WaitSeconds(std::chrono::duration<double>(initialDelay));
-        for (ICurrencyHolder* holder : holders) holder->ForceUpdate();
+        for (const CurrencyHolderRef& holder : holders)
+            if (ICurrencyHolder* alive = holder.Get()) alive->ForceUpdate();
         const double start = engine::Clock::Time();
         while (backgroundCanvasGroup && fadeDuration > 0) {
             const auto t =
@@ -110,7 +113,8 @@ engine::Routine IncreaseCurrencyPopup::ShowQueue() {
             co_await engine::NextFrame{};
         }
         if (emission > 0) co_await engine::WaitSeconds(std::chrono::duration<double>(emission));
-        for (ICurrencyHolder* holder : holders) holder->SetIsBeingUpdated(false);
+        for (const CurrencyHolderRef& holder : holders)
+            if (ICurrencyHolder* alive = holder.Get()) alive->SetIsBeingUpdated(false);
     }
     UIFlowManager::CloseElement(Id());
 }
