@@ -440,6 +440,29 @@ TEST_F(TaskTest, WorkerResultsArriveAtTheStartOfAFrame) {
     EXPECT_EQ(Workers::InFlight(), 0);
 }
 
+// Jobs queue behind a busy worker without the game's thread allocating: how many wait at once
+// depends on how soon the worker's thread runs, which a loaded machine delays, and a queue that
+// made its room then would allocate in a frame that allocates nothing otherwise.
+TEST_F(TaskTest, JobsQueuedBehindABusyWorkerCostTheGameThreadNothing) {
+    std::atomic<int> done{0};
+    std::atomic<bool> release{false};
+    Workers::Start(WorkerPool::Disk, [&done] { ++done; });  // the pool's thread is made
+    while (done.load() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Workers::Start(WorkerPool::Disk, [&release] {
+        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    size_t allocations = 0;
+    {
+        testing::AllocationCounter counter;
+        for (int i = 0; i < 40; ++i) Workers::Start(WorkerPool::Disk, [&done] { ++done; });
+        allocations = counter.Count();
+    }
+    release = true;
+    while (done.load() < 41) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    EXPECT_EQ(allocations, 0u);
+}
+
 // A job run again and again works in its own room and costs the game's thread nothing once
 // warmed; its failure fails the run, and a job dropped while it runs leaves the worker its room.
 TEST_F(TaskTest, AWorkerJobRunsAgainInItsRoomWithoutAllocatingAndSurvivesItsOwner) {

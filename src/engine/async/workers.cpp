@@ -21,6 +21,10 @@ public:
         {
             std::lock_guard lock(_mutex);
             if (_threads.empty()) {
+                // Room for the jobs that may wait at once while the threads are slow to take
+                // them (a loaded machine), made with the threads: queueing then allocates
+                // nothing on the caller's thread, however the threads are scheduled.
+                _jobs.reserve(kQueueRoom);
                 for (int i = 0; i < _size; ++i) _threads.emplace_back([this] { Loop(); });
             }
             _jobs.push_back(std::move(job));
@@ -65,6 +69,8 @@ private:
             }
         }
     }
+
+    static constexpr size_t kQueueRoom = 64;
 
     int _size;
     std::mutex _mutex;
