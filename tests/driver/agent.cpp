@@ -13,10 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -47,6 +47,7 @@
 #include "engine/ui/clipboard.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_event.h"
+#include "engine/web/web_request.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "platform/crash_reporting.h"
@@ -203,6 +204,11 @@ int Agent::Run() {
         engine::Log::Info("opened the address " + std::string(url), "UrlOpener");
         return true;
     });
+    // Simulated time stands still while requests are under way, but their own time-outs count
+    // real time, which a loaded machine spends before a local answer comes. Each waits ten
+    // seconds at least, the shortest time-out that a scenario meets by holding an answer back
+    // (`server delay`): only a held answer then meets one, not a busy machine.
+    engine::WebRequest::SetMinimumTimeout(10);
     // What a player would hear: a sound muted by its mixer group does not count.
     engine::audio::AudioSystem::SetStartListener([this](const engine::audio::AudioVoice& voice) {
         if (!voice.Clip() || voice.GroupGain() <= 0) return;
@@ -365,7 +371,8 @@ json Agent::Handle(const json& command) {
             constexpr size_t kShown = 24;
             std::string reason = fmt::format("the screen is not tidy ({} faults):", faults.size());
             for (size_t i = 0; i < faults.size() && i < kShown; ++i) reason += "\n  " + faults[i];
-            if (faults.size() > kShown) reason += fmt::format("\n  and {} more", faults.size() - kShown);
+            if (faults.size() > kShown)
+                reason += fmt::format("\n  and {} more", faults.size() - kShown);
             return Fail(reason);
         }
         // The screens of the flow that were open and so checked, for a run's count of every
@@ -377,7 +384,8 @@ json Agent::Handle(const json& command) {
                 if (!config) continue;
                 const std::string id = game::uiflow::NameOf(config->Id());
                 shipped.push_back(id);
-                if (config->State() == game::uiflow::UIConfig::StateEnum::OPENED) open.push_back(id);
+                if (config->State() == game::uiflow::UIConfig::StateEnum::OPENED)
+                    open.push_back(id);
             }
         }
         return {{"ok", true}, {"open", open}, {"shipped", shipped}};
@@ -517,7 +525,9 @@ void Agent::DismissScreens() {
         if (!UIFlowManager::IsOpened(id)) continue;
         UIFlowManager::CloseElement(id);
         int frames = 0;
-        const auto shown = [&] { return UIFlowManager::IsOpened(id) || ScreenReader::IsOpen(name); };
+        const auto shown = [&] {
+            return UIFlowManager::IsOpened(id) || ScreenReader::IsOpen(name);
+        };
         for (; frames < kDismissFrames && shown(); ++frames) Step(false);
         if (shown()) engine::Log::Error(name + " did not close when dismissed", "Driver");
     }

@@ -194,6 +194,28 @@ TEST_F(WebRequestTest, DownloadsAndDecodesPictures) {
     EXPECT_EQ(response.Header("etag"), "\"pic-1\"");
 }
 
+// A harness on a loaded machine raises every time-out to a minimum: a request whose own
+// time-out is shorter waits out a server that answers within the minimum, and one that holds its
+// answer longer still times out, naming the time-out it met.
+TEST_F(WebRequestTest, AMinimumTimeOutLetsASlowAnswerInAndStillStopsAHeldOne) {
+    TestHttpServer server([&server](const ReceivedExchange& request) {
+        server.Hold(request.target == "/slow" ? 2 : 20);
+        return TestHttpServer::Answer(200, "OK", "late");
+    });
+    WebRequest::SetMinimumTimeout(5);
+    WebRequest slow = WebRequest::Get(server.Url("/slow"));
+    slow.SetTimeout(1);
+    const WebResponse late = Fetch(std::move(slow));
+    WebRequest held = WebRequest::Get(server.Url("/held"));
+    held.SetTimeout(1);
+    const WebResponse timedOut = Fetch(std::move(held));
+    WebRequest::SetMinimumTimeout(0);
+    EXPECT_EQ(late.result, WebResult::Success) << late.error;
+    EXPECT_EQ(late.body, "late");
+    EXPECT_EQ(timedOut.result, WebResult::ConnectionError);
+    EXPECT_TRUE(Contains(timedOut.error, "within 5 s")) << timedOut.error;
+}
+
 /// A screen that loads something and may be closed while it waits.
 class Loader : public Object {
 public:

@@ -33,6 +33,7 @@ struct WebRequest::Transfer {
     std::string body;
     std::string contentType;
     int timeout = 0;
+    int effectiveTimeout = 0;  // `timeout` raised to the minimum as the transfer starts
     long maxRedirects = 32;
     bool image = false;
     WebRequest::BodySink sink;
@@ -69,6 +70,11 @@ struct WebRequest::Transfer {
 namespace {
 
 using Transfer = WebRequest::Transfer;
+
+std::atomic<int>& MinimumTimeout() {
+    static std::atomic<int> seconds{0};
+    return seconds;
+}
 
 // ---- Callbacks (on the transfer thread) ---------------------------------------------------
 
@@ -182,7 +188,7 @@ WebResponse Classify(Transfer& transfer, CURLcode code) {
         case CURLE_OPERATION_TIMEDOUT:
             fail(WebResult::ConnectionError,
                  fmt::format("request timeout: {} gave no complete answer within {} s",
-                             transfer.url, transfer.timeout));
+                             transfer.url, transfer.effectiveTimeout));
             break;
         case CURLE_BAD_CONTENT_ENCODING:
             fail(WebResult::DataProcessingError,
@@ -362,7 +368,8 @@ private:
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-        if (transfer.timeout > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, long(transfer.timeout));
+        if (transfer.effectiveTimeout > 0)
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT, long(transfer.effectiveTimeout));
         if (!transfer.connectTo.empty()) {
             transfer.connectList = curl_slist_append(nullptr, transfer.connectTo.c_str());
             curl_easy_setopt(easy, CURLOPT_CONNECT_TO, transfer.connectList);
@@ -573,6 +580,8 @@ const std::string& WebRequest::Body() const { return _transfer->body; }
 
 void WebRequest::SetTimeout(int seconds) { _transfer->timeout = std::max(seconds, 0); }
 
+void WebRequest::SetMinimumTimeout(int seconds) { MinimumTimeout() = std::max(seconds, 0); }
+
 int WebRequest::Timeout() const { return _transfer->timeout; }
 
 void WebRequest::SetRedirectLimit(int redirects) {
@@ -598,6 +607,8 @@ Task<WebResponse> WebRequest::Send() {
     if (transfer.sent)
         throw std::logic_error(fmt::format("the request to {} was sent twice", transfer.url));
     transfer.sent = true;
+    transfer.effectiveTimeout =
+        transfer.timeout > 0 ? std::max(transfer.timeout, MinimumTimeout().load()) : 0;
     Workers::BeginExternal();
     try {
         Route(transfer);

@@ -112,6 +112,11 @@ public:
     /// Whole seconds of real time that the transfer may take; 0 (the default) waits for ever.
     void SetTimeout(int seconds);
     int Timeout() const;
+    /// The fewest whole seconds a request's time-out lets its transfer take, for every request
+    /// sent from now on (0, the default: each keeps its own). For a harness whose machine may be
+    /// loaded: a request then times out only against a server that holds its answer on purpose
+    /// for longer, not because the machine ran it late. Any thread.
+    static void SetMinimumTimeout(int seconds);
     /// How many redirects the request follows (32 unless set); one more fails the transfer.
     void SetRedirectLimit(int redirects);
     /// The address of the answer now arriving, which moves on as redirects are followed; the
