@@ -10,6 +10,7 @@
 #include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/storage/preferences.h"
+#include "engine/storage/save_journal.h"
 #include "engine/text/number_format.h"
 #include "engine/text/number_parse.h"
 #include "engine/time/clock.h"
@@ -548,26 +549,18 @@ void DataCacheLocal::PrepareSave() {
 
 bool DataCacheLocal::Save() {
     PrepareSave();
-    if (_fileStorage) _fileStorage->Flush();
-    const bool files = !_fileStorage || _fileStorage->IsWritten();
-    const bool preferences = Preferences::Save();
-    return files && preferences;
+    // One commit: the files and the preferences together, or neither.
+    return engine::SaveJournal::CommitNow();
 }
 
 engine::Task<void> DataCacheLocal::SaveAsync() {
     PrepareSave();
-    // Both go to the disk worker at once, which runs its jobs in order: files, then preferences.
-    engine::Task<void> files =
-        _fileStorage ? _fileStorage->FlushAsync() : engine::Task<void>::FromResult();
-    engine::Task<bool> preferences = Preferences::SaveAsync();
-    co_await files;
-    co_await preferences;
+    co_await engine::SaveJournal::CommitAsync();
 }
 
 void DataCacheLocal::SaveSoon() {
     PrepareSave();
-    if (_fileStorage) _fileStorage->FlushAsync();
-    Preferences::SaveSoon();
+    engine::SaveJournal::CommitSoon();
 }
 
 void DataCacheLocal::DeleteDataCache() {

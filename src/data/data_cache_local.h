@@ -215,16 +215,17 @@ public:
     /// Every file by name with its text, then every other registered key as its preference text.
     std::map<std::string, std::string>& GetAllData(std::map<std::string, std::string>& into);
     std::map<std::string, std::string> GetAllData();
-    /// Writes the registry when it changed, every pending file and the preferences, now. True
-    /// when everything set before the call is on disk; false when a write failed (a full disk),
-    /// which the store tries again later.
+    /// Writes the registry when it changed, every pending file and the preferences, now, as one
+    /// commit of the saves: after a kill they are all old or all new. True when everything set
+    /// before the call is on disk; false when the commit failed (a full disk), which the store
+    /// tries again later.
     bool Save();
-    /// As `Save`, with the writes on the disk worker: the task ends once everything set before
-    /// the call has been written (a failed write is logged and tried again). For coroutines that
-    /// must not go on before their values are stored, without stalling a frame.
+    /// As `Save`, taken at the end of the frame and written on the disk worker: the task ends
+    /// once everything set before the call has been written (a failed commit is logged and tried
+    /// again). For coroutines that must not go on before their values are stored, without
+    /// stalling a frame.
     engine::Task<void> SaveAsync();
-    /// As `Save`, with the writes on the disk worker, answering at once: for values that nothing
-    /// reports as stored. A kill before the writes end leaves each file as it was, whole.
+    /// As `SaveAsync`, answering at once: for values that nothing reports as stored.
     void SaveSoon();
     /// Deletes every registered key and empties the registry and the memory.
     void DeleteDataCache();

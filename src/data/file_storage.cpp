@@ -8,13 +8,12 @@
 #include "engine/app/loop.h"
 #include "engine/async/main_thread.h"
 #include "engine/async/scheduler.h"
-#include "engine/async/worker_job.h"
-#include "engine/async/workers.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/json.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
 #include "engine/storage/preferences.h"
+#include "engine/storage/save_journal.h"
 #include "engine/text/digest.h"
 #include "engine/text/terms.h"
 #include "engine/time/clock.h"
@@ -24,31 +23,35 @@ namespace pellwick::data {
 
 using logging::ZemLog;
 
-/// What the instance shares with its delayed flush, which may outlive it.
-struct FileStorage::State : std::enable_shared_from_this<FileStorage::State> {
+/// What the instance shares with its delayed flush, which may outlive it. Its changes go to the
+/// disk as part of the saves' commits.
+struct FileStorage::State : engine::SaveSource, std::enable_shared_from_this<FileStorage::State> {
     std::filesystem::path folder;
-    // Guards the memory map and the dirty list together: the flush reads the map on a worker.
+    // Guards the memory map and the dirty list together: commits are written on a worker.
     std::mutex lock;
-    std::unordered_map<std::string, std::string, engine::OrderedHash<std::string>, std::equal_to<>>
+    // Each text is shared with the commits that carry it until they end: a text written while a
+    // commit holds it is written into a copy, else into its own room.
+    std::unordered_map<std::string, std::shared_ptr<std::string>, engine::OrderedHash<std::string>,
+                       std::equal_to<>>
         _memoryCache;
     std::vector<std::string> _dirtyKeys;
-    // Names the flush has written, kept with their room for the next keys listed: listing a
-    // key of a long name allocates nothing once the store has seen as many at once.
+    // Names a commit has taken, kept with their room for the next keys listed: listing a key
+    // of a long name allocates nothing once the store has seen as many at once.
     std::vector<std::string> _spareNames;
     // The key behind each file name made from a digest, for the keys too long to name a file.
     std::unordered_map<std::string, std::string> _longKeys;
-    // Keys deleted from memory whose files the next flush deletes: the store answers as if they
-    // were gone meanwhile. The room of each is kept as the dirty list's is.
+    // Keys deleted from memory whose files the next commit deletes: the store answers as if
+    // they were gone meanwhile. The room of each is kept as the dirty list's is.
     struct Deleted {
         std::string name;
         std::string plainCopy;  // where an earlier version wrote the key, or empty
     };
     std::vector<Deleted> _deletedKeys;
-    std::vector<Deleted> _deleting;  // taken by the flush under way
+    std::vector<Deleted> _deleting;  // taken by commits not yet written
+    // The count of texts set when each commit not yet written took this store's changes.
+    std::vector<uint64_t> _taken;
     // Real time of the first failed write since the last one that went through; -1 for none.
     double failingSince = -1;
-    // Serialises flushes; taken before `lock`.
-    std::mutex _flushLock;
     // Only touched on the main thread. The debounced flush is due at `flushDue` (real time; -1
     // for none): one wait at a time follows it as writes move it, so that a burst of writes
     // makes no wait of its own for each.
@@ -63,17 +66,16 @@ struct FileStorage::State : std::enable_shared_from_this<FileStorage::State> {
     // Between the instance's construction and its `Dispose`: the calls without an instance go
     // through this state then. Guarded by the list of live states' lock.
     bool serving = false;
-    // The delayed flush's job on the disk worker, made once; a flush asked while it runs goes
-    // as a job of its own. The main thread only.
-    engine::WorkerJob<State*> flushJob{engine::WorkerPool::Disk,
-                                       [](State*& state) { PerformFlushOf(*state); }};
 
-    static void PerformFlushOf(State& state);
+    void TakeChanges(engine::ChangeList& changes) override;
+    void Committed(std::span<engine::FileChange> changes, const std::string* error) override;
 };
 
 namespace {
 
 constexpr size_t kMaxFileName = 255;
+// The most names whose room the store keeps for names listed later.
+constexpr size_t kMostSpareNames = 256;
 // A write's temporary beside the file adds "." pid "-" counter and the partial suffix.
 constexpr size_t kTemporaryOverhead = 1 + 10 + 1 + 20 + engine::Files::PartialSuffix.size();
 constexpr size_t kMaxDirectName = kMaxFileName - kTemporaryOverhead;
@@ -124,6 +126,13 @@ std::string InSpareRoom(FileStorage::State& state, std::string_view name) {
     return room;
 }
 
+/// The text to write into: its own room, or a copy while a commit still holds it; under the
+/// state's lock, under which commits let their texts go.
+std::string& WritableText(std::shared_ptr<std::string>& text) {
+    if (text.use_count() > 1) text = std::make_shared<std::string>(*text);
+    return *text;
+}
+
 /// Lists `name` for the next flush, in the room of a name written before when there is one;
 /// under the state's lock.
 void ListDirty(FileStorage::State& state, std::string_view name) {
@@ -134,7 +143,6 @@ void ListDirty(FileStorage::State& state, std::string_view name) {
 
 /// Keeps the room of names no longer listed, up to a bound; under the state's lock.
 void KeepSpare(FileStorage::State& state, std::string&& name) {
-    constexpr size_t kMostSpareNames = 256;
     if (state._spareNames.size() < kMostSpareNames) state._spareNames.push_back(std::move(name));
 }
 
@@ -168,20 +176,6 @@ void ListDeleted(FileStorage::State& state, std::string_view name, std::string_v
 std::string FileNameFor(std::string_view key, std::string plain) {
     if (plain.size() <= kMaxDirectName && !IsDigestName(plain)) return plain;
     return std::string(kDigestPrefix) + engine::ToHex(engine::Sha256(key));
-}
-
-/// Deletes the file that an earlier version wrote under the plain name of a key now stored by
-/// digest; failures are left for the next write.
-void DeletePlainCopy(const std::filesystem::path& folder, std::string_view key) {
-    std::string plain(key);
-    for (char& c : plain) {
-        if (FileStorage::ILLEGAL_CHARACTERS.find(c) != std::string_view::npos) c = '_';
-    }
-    if (plain.size() > kMaxFileName || IsDigestName(plain)) return;
-    try {
-        engine::Files::Delete(folder / plain);
-    } catch (const engine::FileError&) {
-    }
 }
 
 /// A file named by digest holds its key first: the key's length in bytes, a line break, the
@@ -226,108 +220,102 @@ bool SaveKeyValuePair(const std::filesystem::path& folder, const std::string& na
     }
 }
 
-void PerformFlush(const std::shared_ptr<FileStorage::State>& state) {
-    FileStorage::State::PerformFlushOf(*state);
+/// Writes every pending text now, in a commit of the saves taken on this thread.
+void PerformFlush(const std::shared_ptr<FileStorage::State>&) { engine::SaveJournal::CommitNow(); }
+
+/// The plain name under which an earlier version wrote a key now stored by digest, when that
+/// file is still there.
+std::optional<std::string> PlainCopyOf(const std::filesystem::path& folder, std::string_view key) {
+    std::string plain(key);
+    for (char& c : plain) {
+        if (FileStorage::ILLEGAL_CHARACTERS.find(c) != std::string_view::npos) c = '_';
+    }
+    if (plain.size() > kMaxFileName || IsDigestName(plain)) return std::nullopt;
+    if (!engine::Files::Exists(folder / plain)) return std::nullopt;
+    return plain;
 }
 
 }  // namespace
 
-void FileStorage::State::PerformFlushOf(State& self) {
-    State* const state = &self;
-    std::lock_guard flushGuard(state->_flushLock);
-    struct Pending {
-        std::string name;
-        std::string text;
-        std::string longKey;  // for a file named by digest
-    };
-    std::vector<Pending> toWrite;
-    uint64_t upTo = 0;
-    {
-        std::lock_guard guard(state->lock);
-        upTo = state->changes;
-        std::swap(state->_deleting, state->_deletedKeys);
-        if (state->_dirtyKeys.empty() && state->_deleting.empty()) {
-            // A failed write would still be listed: every text set so far is on disk.
-            state->written = upTo;
-            return;
-        }
-        for (std::string& key : state->_dirtyKeys) {
-            const auto found = state->_memoryCache.find(key);
-            if (found == state->_memoryCache.end()) continue;
-            const auto longKey = state->_longKeys.find(key);
-            if (longKey == state->_longKeys.end()) {
-                toWrite.push_back({std::move(key), found->second, {}});
+void FileStorage::State::TakeChanges(engine::ChangeList& taken) {
+    std::lock_guard guard(lock);
+    _taken.push_back(changes);
+    const std::string_view where = folder.native();
+    for (std::string& name : _dirtyKeys) {
+        const auto found = _memoryCache.find(name);
+        if (found != _memoryCache.end()) {
+            const auto longKey = _longKeys.find(name);
+            if (longKey == _longKeys.end()) {
+                // Copied into the commit's room when it is large enough, else shared: taking a
+                // commit allocates nothing either way.
+                engine::FileChange& change = taken.Add(where, name, found->second->size());
+                if (change.bytes.capacity() >= found->second->size()) {
+                    change.bytes.assign(*found->second);
+                } else {
+                    change.shared = found->second;
+                }
             } else {
-                toWrite.push_back({std::move(key), EncodeWithKey(longKey->second, found->second),
-                                   longKey->second});
+                taken.Add(where, name).bytes = EncodeWithKey(longKey->second, *found->second);
+                if (const auto plain = PlainCopyOf(folder, longKey->second))
+                    taken.Remove(where, *plain);
             }
         }
-        state->_dirtyKeys.clear();
+        KeepSpare(*this, std::move(name));
     }
-    std::vector<std::string> failed;
-    bool renamed = false;
-    for (const auto& [name, text, longKey] : toWrite) {
-        {
-            // A key deleted since the list was taken must not come back as a file.
-            std::lock_guard guard(state->lock);
-            if (!state->_memoryCache.contains(name)) continue;
-        }
-        if (!SaveKeyValuePair(state->folder, name, text)) {
-            failed.push_back(name);
-            continue;
-        }
-        renamed = true;
-        if (!longKey.empty()) DeletePlainCopy(state->folder, longKey);
+    _dirtyKeys.clear();
+    for (Deleted& deleted : _deletedKeys) {
+        taken.Remove(where, deleted.name);
+        if (!deleted.plainCopy.empty()) taken.Remove(where, deleted.plainCopy);
+        _deleting.push_back(std::move(deleted));
     }
-    // Before the texts count as written: a power cut after this keeps every new file.
-    if (renamed) engine::Files::SyncFolder(state->folder);
-    size_t deletesFailed = 0;
-    for (auto& deleted : state->_deleting) {
-        {
-            // A key written again since it was deleted keeps its file for that write.
-            std::lock_guard guard(state->lock);
-            if (state->_memoryCache.contains(deleted.name)) continue;
-        }
-        try {
-            engine::Files::Delete(state->folder / deleted.name);
-            if (!deleted.plainCopy.empty())
-                engine::Files::Delete(state->folder / deleted.plainCopy);
-        } catch (const engine::FileError& error) {
+    _deletedKeys.clear();
+}
+
+void FileStorage::State::Committed(std::span<engine::FileChange> given,
+                                   const std::string* error) {
+    {
+        std::lock_guard guard(lock);
+        for (engine::FileChange& change : given) change.shared.reset();
+        const uint64_t upTo = _taken.empty() ? changes : _taken.front();
+        if (!_taken.empty()) _taken.erase(_taken.begin());
+        for (const engine::FileChange& change : given) {
+            const std::string_view path = change.path;
+            const std::string_view name = path.substr(path.rfind('/') + 1);
+            if (change.remove) {
+                const auto found = std::find_if(_deleting.begin(), _deleting.end(),
+                                                [&](const auto& one) { return one.name == name; });
+                if (found == _deleting.end()) continue;
+                Deleted deleted = std::move(*found);
+                _deleting.erase(found);
+                const bool deletedAgain =
+                    std::any_of(_deletedKeys.begin(), _deletedKeys.end(),
+                                [&](const auto& one) { return one.name == deleted.name; });
+                if (error && !_memoryCache.contains(deleted.name) && !deletedAgain) {
+                    ZemLog::Error("FileStorage",
+                                  "Failed to delete a key. Will retry later. " + *error);
+                    _deletedKeys.push_back(std::move(deleted));
+                } else {
+                    KeepSpare(*this, std::move(deleted.name));
+                }
+                continue;
+            }
+            if (!error || !_memoryCache.contains(name)) continue;
             ZemLog::Error("FileStorage",
-                          std::string("Failed to delete a key. Will retry later. ") + error.what());
-            std::lock_guard guard(state->lock);
-            std::swap(state->_deleting[deletesFailed++], deleted);
+                          "Failed to save key : " + std::string(name) + ". Will retry later. " +
+                              *error);
+            if (std::find(_dirtyKeys.begin(), _dirtyKeys.end(), name) == _dirtyKeys.end())
+                _dirtyKeys.emplace_back(name);
         }
-    }
-    {
-        std::lock_guard guard(state->lock);
-        for (Pending& pending : toWrite) KeepSpare(*state, std::move(pending.name));
-        for (size_t i = 0; i < state->_deleting.size(); ++i) {
-            auto& deleted = state->_deleting[i];
-            const bool deletedAgain =
-                std::any_of(state->_deletedKeys.begin(), state->_deletedKeys.end(),
-                            [&](const auto& one) { return one.name == deleted.name; });
-            if (i < deletesFailed && !state->_memoryCache.contains(deleted.name) && !deletedAgain) {
-                state->_deletedKeys.push_back(std::move(deleted));
-            } else {
-                KeepSpare(*state, std::move(deleted.name));
-            }
-        }
-        state->_deleting.clear();
-        if (failed.empty() && deletesFailed == 0) {
-            state->failingSince = -1;
-            state->written = std::max(state->written, upTo);
+        if (!error) {
+            failingSince = -1;
+            written = std::max(written, upTo);
             return;
         }
-        if (state->failingSince < 0) state->failingSince = Now();
-        for (std::string& name : failed) {
-            if (!state->_memoryCache.contains(name)) continue;
-            if (std::find(state->_dirtyKeys.begin(), state->_dirtyKeys.end(), name) ==
-                state->_dirtyKeys.end())
-                state->_dirtyKeys.push_back(std::move(name));
-        }
+        // A commit that failed without anything of this store lost nothing of it.
+        if (given.empty()) return;
+        if (failingSince < 0) failingSince = Now();
     }
-    std::shared_ptr<State> shared = state->shared_from_this();
+    std::shared_ptr<State> shared = shared_from_this();
     if (engine::MainThread::IsMainThread()) {
         DebouncedFlush(std::move(shared));
     } else {
@@ -409,28 +397,14 @@ engine::Task<void> FlushWhenQuiet(std::shared_ptr<FileStorage::State> state) {
     if (state->flushDue < 0) co_return;
     state->flushDue = -1;
     state->burstStart = -1;
-    try {
-        if (state->flushJob.IsRunning()) {
-            co_await engine::Workers::Run<void>(engine::WorkerPool::Disk,
-                                                [state] { PerformFlush(state); });
-        } else {
-            state->flushJob.Room() = state.get();
-            co_await state->flushJob.Run();
-        }
-    } catch (const std::exception& error) {
-        ZemLog::Error("FileStorage", std::string("Flush failed: ") + error.what());
-    }
+    // Taken at the end of this frame, with whatever else the frame changed in the saves.
+    co_await engine::SaveJournal::CommitAsync();
     NoticeUnsavedWrites(*state);
 }
 
 /// Writes every pending text on the disk worker now.
 engine::Task<void> FlushOnDisk(std::shared_ptr<FileStorage::State> state) {
-    try {
-        co_await engine::Workers::Run<void>(engine::WorkerPool::Disk,
-                                            [state] { PerformFlush(state); });
-    } catch (const std::exception& error) {
-        ZemLog::Error("FileStorage", std::string("Flush failed: ") + error.what());
-    }
+    co_await engine::SaveJournal::CommitAsync();
     NoticeUnsavedWrites(*state);
 }
 
@@ -455,7 +429,7 @@ std::optional<std::string> NameOrLog(std::string_view key) {
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-    std::optional<std::string> text = engine::Files::Read(path);
+    std::optional<std::string> text = engine::SaveJournal::Read(path);
     if (text && text->empty()) return std::nullopt;
     return text;
 }
@@ -515,7 +489,7 @@ std::optional<std::string> ReadThrough(FileStorage::State& state, std::string_vi
     {
         std::lock_guard guard(state.lock);
         const auto found = state._memoryCache.find(name);
-        if (found != state._memoryCache.end()) return found->second;
+        if (found != state._memoryCache.end()) return *found->second;
         if (IsDeleted(state, name)) return fallback;
     }
     std::optional<std::string> text = ReadKey(state.folder, key, name);
@@ -525,7 +499,9 @@ std::optional<std::string> ReadThrough(FileStorage::State& state, std::string_vi
     if (IsDeleted(state, name)) return fallback;
     if (IsDigestName(name)) state._longKeys.try_emplace(name, key);
     // A write that came in while the file was read wins over the file.
-    return state._memoryCache.try_emplace(name, std::move(*text)).first->second;
+    return *state._memoryCache
+                .try_emplace(name, std::make_shared<std::string>(std::move(*text)))
+                .first->second;
 }
 
 /// Keeps the text in memory, lists it for the next flush and arms the delayed flush.
@@ -538,10 +514,10 @@ void Put(const std::shared_ptr<FileStorage::State>& state, std::string_view key,
         // A text written again goes into the room of the one before; the same text again is
         // already on disk or listed for it.
         if (const auto found = state->_memoryCache.find(name); found != state->_memoryCache.end()) {
-            if (found->second == value) return;
-            found->second.assign(value);
+            if (*found->second == value) return;
+            WritableText(found->second).assign(value);
         } else {
-            state->_memoryCache.emplace(std::string(name), std::string(value));
+            state->_memoryCache.emplace(std::string(name), std::make_shared<std::string>(value));
         }
         ++state->changes;
         ListDirty(*state, name);
@@ -566,15 +542,19 @@ void Unlist(FileStorage::State& state, std::string_view name) {
 void Forget(FileStorage::State& state, std::string_view key, const std::string& plain) {
     const std::string name = FileNameFor(key, plain);
     Unlist(state, name);
-    // Under the flush lock, so that a flush that read the text before the erase cannot
-    // write the file after this delete.
-    std::lock_guard flushGuard(state._flushLock);
-    DeleteFiles(state.folder, key, plain);
+    {
+        std::lock_guard guard(state.lock);
+        const bool plainCopy = name != plain && !IsDigestName(plain);
+        ListDeleted(state, name, plainCopy ? std::string_view(plain) : std::string_view());
+    }
+    // At once, in a commit after the ones already taken: none of them writes the file again.
+    engine::SaveJournal::CommitNow();
 }
 
 void SetAside(FileStorage::State& state, const std::string& name, std::string_view reason) {
     Unlist(state, name);
-    std::lock_guard flushGuard(state._flushLock);
+    // The commits already taken are written first, so that none puts a text there meanwhile.
+    engine::SaveJournal::CommitNow();
     KeepFileAside(state.folder / name, reason);
 }
 
@@ -586,15 +566,24 @@ void ForgetAll(FileStorage::State& state) {
         state._dirtyKeys.clear();
         state._deletedKeys.clear();
     }
-    std::lock_guard flushGuard(state._flushLock);
-    for (const std::string& name : engine::Files::List(state.folder))
-        engine::Files::Delete(state.folder / name);
+    // What the commits already taken put in the folder is there before it is listed.
+    engine::SaveJournal::CommitNow();
+    {
+        std::lock_guard guard(state.lock);
+        for (const std::string& name : engine::Files::List(state.folder))
+            ListDeleted(state, name, {});
+    }
+    engine::SaveJournal::CommitNow();
 }
 
 }  // namespace
 
 FileStorage::FileStorage() : _state(std::make_shared<State>()) {
     _state->folder = StoragePath();
+    // Commits are taken on the game's thread: the lists they move names through have their
+    // room from the start.
+    _state->_taken.reserve(16);
+    _state->_spareNames.reserve(kMostSpareNames);
     {
         std::lock_guard guard(LiveStatesLock());
         std::erase_if(LiveStates(), [](const auto& live) { return live.expired(); });
@@ -602,6 +591,7 @@ FileStorage::FileStorage() : _state(std::make_shared<State>()) {
         _state->serving = true;
     }
     engine::Files::CreateFolder(_state->folder);
+    engine::SaveJournal::AddSource(_state);
     engine::Loop::FocusChanged().Add(this, &FileStorage::OnFocusChanged);
     engine::Loop::Quitting().Add(this, &FileStorage::OnQuit);
     _listening = true;
@@ -647,7 +637,7 @@ std::optional<std::string> FileStorage::GetString(std::string_view key,
     if (IsOwnFileName(key)) {
         std::lock_guard guard(_state->lock);
         const auto found = _state->_memoryCache.find(key);
-        if (found != _state->_memoryCache.end()) return found->second;
+        if (found != _state->_memoryCache.end()) return *found->second;
     }
     const std::optional<std::string> name = FileName(key);
     if (!name) return fallback;
@@ -679,8 +669,8 @@ bool FileStorage::ReplaceEnd(std::string_view key, std::string_view oldEnd,
         std::lock_guard guard(_state->lock);
         const auto found = _state->_memoryCache.find(name);
         held = found != _state->_memoryCache.end();
-        if (!held || !found->second.ends_with(oldEnd)) return false;
-        std::string& text = found->second;
+        if (!held || !found->second->ends_with(oldEnd)) return false;
+        std::string& text = WritableText(found->second);
         text.resize(text.size() - oldEnd.size());
         text.append(newEnd);
         ++_state->changes;
@@ -722,7 +712,7 @@ bool FileStorage::Holds(std::string_view key, std::string_view text) {
     if (IsOwnFileName(key)) {
         std::lock_guard guard(_state->lock);
         const auto found = _state->_memoryCache.find(key);
-        if (found != _state->_memoryCache.end()) return found->second == text;
+        if (found != _state->_memoryCache.end()) return *found->second == text;
     }
     return GetString(key).value_or("") == text;
 }
@@ -732,7 +722,7 @@ bool FileStorage::CopyString(std::string_view key, std::string& into) {
         std::lock_guard guard(_state->lock);
         const auto found = _state->_memoryCache.find(key);
         if (found != _state->_memoryCache.end()) {
-            into.assign(found->second);
+            into.assign(*found->second);
             return true;
         }
     }
@@ -831,16 +821,10 @@ bool FileStorage::SetStringStatic(std::string_view key, std::string_view value) 
     const std::string text = IsDigestName(*name) ? EncodeWithKey(key, value) : std::string(value);
     const std::shared_ptr<State> serving = ServingState(StoragePath());
     if (!serving) return SaveKeyValuePair(StoragePath(), *name, text);
-    // Written under the serving store's flush lock, which then holds this text and no longer
-    // lists an older one to write over it.
-    std::lock_guard flushGuard(serving->_flushLock);
-    if (!SaveKeyValuePair(StoragePath(), *name, text)) return false;
-    std::lock_guard guard(serving->lock);
-    Undelete(*serving, *name);
-    if (IsDigestName(*name)) serving->_longKeys.try_emplace(*name, key);
-    serving->_memoryCache.insert_or_assign(*name, std::string(value));
-    std::erase(serving->_dirtyKeys, *name);
-    return true;
+    // Through the serving store, in a commit of its own after the ones already taken: none of
+    // them writes an older text over it.
+    Put(serving, key, *name, value);
+    return engine::SaveJournal::CommitNow();
 }
 
 bool FileStorage::SetStringSoonStatic(std::string_view key, std::string_view value) {

@@ -20,12 +20,13 @@ namespace pellwick::data {
 /// After its first read a key is answered from memory. A write changes memory at once and is put
 /// on disk by a disk worker half a second after a burst of writes ends, and at the latest two
 /// seconds after the burst's first write, or at once on `Flush`, a focus change or quit. Every
-/// file is written through the engine's atomic file interface, so each is wholly old or wholly
-/// new; a failed write is logged, kept in memory and tried again 500 ms later, and once writes
+/// write goes in a commit of the saves (`engine::SaveJournal`), with the preferences and every
+/// other store's changes of the same frames, so that the saves are wholly old or wholly new; a
+/// failed commit is logged, kept in memory and tried again 500 ms later, and once writes
 /// have failed for `UnsavedNoticeSeconds` the player is told. A key too long to name a file
 /// with a write's temporary beside it is stored under a name made from its digest, the key kept
-/// at the head of the file. Made and used on the main thread; only the delayed flush runs on a
-/// worker, and it goes on after `Dispose` so that nothing written before is lost.
+/// at the head of the file. Made and used on the main thread; only the commits are written on a
+/// worker, and they go on after `Dispose` so that nothing written before is lost.
 class FileStorage : public engine::Object {
 public:
     FileStorage();
@@ -81,7 +82,8 @@ public:
     // otherwise they reach the files directly.
     static std::optional<std::string> GetStringStatic(
         std::string_view key, std::optional<std::string> fallback = std::nullopt);
-    /// Writes the key's file at once; a failure is logged, not retried, and answers false.
+    /// Writes the key's file at once (through the open store, in a commit of its own); a failure
+    /// is logged and answers false.
     static bool SetStringStatic(std::string_view key, std::string_view value);
     /// As `SetString` of the open store, which writes it on the disk worker (retried when it
     /// fails, flushed at a focus change or quit); as `SetStringStatic` when none is open. For

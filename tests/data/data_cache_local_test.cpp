@@ -3,6 +3,11 @@
 #include <atomic>
 #include <cerrno>
 #include <functional>
+#include <optional>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "data/file_storage.h"
 #include "data_test.h"
@@ -10,6 +15,7 @@
 #include "engine/app/loop.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/storage/preferences.h"
+#include "engine/storage/save_journal.h"
 #include "engine/time/clock.h"
 #include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
@@ -22,6 +28,18 @@ struct Progress {
     std::string name;
 };
 REGISTER_TYPE(Progress) { type.Field("coins", &Progress::coins).Field("name", &Progress::name); }
+
+/// What a start finds of a save that changes a file, a preference and a deleted file.
+struct Saved {
+    std::string save;
+    int coins = 0;
+    std::optional<std::string> gone;
+    bool operator==(const Saved&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Saved& saved) {
+        return out << saved.save << ", coins " << saved.coins << ", gone "
+                   << saved.gone.value_or("(none)");
+    }
+};
 
 using engine::Preferences;
 
@@ -310,6 +328,73 @@ TEST_F(DataCacheLocalTest, AKilledOrFailedSaveLeavesTheOldDataWhole) {
     data.SetObject("save", std::make_shared<Progress>(Progress{2, "new"}));
     data.Save();
     EXPECT_EQ(Start().GetObject<Progress>("save")->name, "new");
+}
+
+// A save changes files of the data cache and the preferences together. Killed after each step
+// of it in turn (each open, write, sync, rename and folder sync, counted as the fault seam sees
+// them), the next start finds either everything as it was or everything as the save left it.
+TEST_F(DataCacheLocalTest, AKillAfterAnyStepOfASaveLeavesTheFilesAndThePreferencesAllOldOrAllNew) {
+    DataCacheLocal& data = Start();
+    const auto oldOf = [](int round) {
+        return Saved{DataCacheLocal::ObjectText(Progress{round, "old"}), 100 + round,
+                     "here " + std::to_string(round)};
+    };
+    const auto newOf = [](int round) {
+        return Saved{DataCacheLocal::ObjectText(Progress{round, "new"}), 200 + round, std::nullopt};
+    };
+    // What the next start reads: the preferences opened again, the files through a new store.
+    const auto onDisk = [&] {
+        Preferences::Close();
+        Preferences::Open(temp.Path() / engine::DataFolder::PreferencesFile);
+        FileStorage& fresh = engine::New<FileStorage>();
+        Saved saved{fresh.GetString("save").value_or(""), Preferences::GetInt("coins"),
+                    fresh.GetString("gone")};
+        fresh.Dispose();
+        return saved;
+    };
+    int olds = 0;
+    int news = 0;
+    bool finished = false;
+    for (int round = 1; round < 200 && !finished; ++round) {
+        data.SetObject("save", std::make_shared<Progress>(Progress{round, "old"}));
+        data.SetInt("coins", 100 + round);
+        // Each round's values differ from the last round's, which the child may have saved.
+        data.SetStringInFile("gone", "here " + std::to_string(round));
+        data.Save();
+        Settle();
+        ASSERT_EQ(onDisk(), oldOf(round)) << round;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int steps = 0;
+            engine::Files::SetFaultHook([&](engine::FileStep, const std::filesystem::path&) {
+                if (++steps == round) ::raise(SIGKILL);
+                return 0;
+            });
+            data.SetObject("save", std::make_shared<Progress>(Progress{round, "new"}));
+            data.SetInt("coins", 200 + round);
+            data.DeleteKey("gone");
+            data.Save();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        finished = WIFEXITED(status);
+        if (!finished) ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << round;
+        const Saved saved = onDisk();
+        if (saved == oldOf(round)) {
+            ++olds;
+        } else {
+            EXPECT_EQ(saved, newOf(round)) << "killed at step " << round << " of the save";
+            ++news;
+        }
+        EXPECT_FALSE(engine::Files::Exists(temp.Path() / engine::SaveJournal::JournalFile))
+            << "the start finished the journal, killed at step " << round;
+    }
+    EXPECT_TRUE(finished) << "the save never ended";
+    // The kill came on both sides of the commit, and the save as a whole writes the new state.
+    EXPECT_GT(olds, 3);
+    EXPECT_GT(news, 3);
 }
 
 TEST_F(DataCacheLocalTest, TheClosingSaveOfAQuitWritesWhatIsStillPending) {

@@ -1,4 +1,5 @@
 #include "data/file_storage.h"
+#include "engine/storage/save_journal.h"
 
 #include <atomic>
 #include <cerrno>
@@ -242,7 +243,9 @@ TEST_F(FileStorageTest, AFailedWriteAtAnyStepKeepsTheOldFileAndIsRetried) {
     }
 }
 
-TEST_F(FileStorageTest, AFlushSyncsEachFileOnceAndTheirFolderOnceAfterTheLastRename) {
+// The flush is one commit: the journal is made first and is what a kill after it finishes from;
+// each file is then synced once and its folder once after the last rename, and the journal goes.
+TEST_F(FileStorageTest, AFlushCommitsThroughTheJournalAndSyncsEachFileAndFolderOnce) {
     FileStorage& files = Open();
     files.SetString("warm-up", "x");
     files.Flush();
@@ -259,12 +262,21 @@ TEST_F(FileStorageTest, AFlushSyncsEachFileOnceAndTheirFolderOnceAfterTheLastRen
     files.Flush();
     Files::SetFaultHook(nullptr);
     const std::string folder = StoreFile("").parent_path().filename().string();
+    const std::string saves = temp.Path().filename().string();
     const std::vector<std::pair<FileStep, std::string>> expected = {
-        {FileStep::Sync, "inventory"},    {FileStep::Rename, "inventory"},
-        {FileStep::Sync, "progress"},     {FileStep::Rename, "progress"},
-        {FileStep::Sync, "session_info"}, {FileStep::Rename, "session_info"},
-        {FileStep::SyncFolder, folder}};
+        {FileStep::Sync, engine::SaveJournal::JournalFile},
+        {FileStep::Rename, engine::SaveJournal::JournalFile},
+        {FileStep::SyncFolder, saves},
+        {FileStep::Sync, "inventory"},
+        {FileStep::Rename, "inventory"},
+        {FileStep::Sync, "progress"},
+        {FileStep::Rename, "progress"},
+        {FileStep::Sync, "session_info"},
+        {FileStep::Rename, "session_info"},
+        {FileStep::SyncFolder, folder},
+        {FileStep::SyncFolder, saves}};
     EXPECT_EQ(steps, expected);
+    EXPECT_FALSE(Files::Exists(temp.Path() / engine::SaveJournal::JournalFile));
     for (const char* key : {"inventory", "progress", "session_info"})
         EXPECT_EQ(Open().GetString(key), key);
 }

@@ -16,6 +16,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/behaviour_list.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/storage/save_journal.h"
 #include "engine/time/clock.h"
 #include "engine/ui/long_press.h"
 
@@ -47,6 +48,7 @@ void Loop::Step(double realDelta) {
     LoopState& state = State();
     MainThread::Claim();
     Clock::BeginFrame(realDelta);
+    SaveJournal::BeginFrame();
     MainThread::Drain();
     ui::LongPress::Update();
     SceneManager::Update();
@@ -76,6 +78,8 @@ void Loop::Step(double realDelta) {
     Scheduler::Run(FramePhase::EndOfFrame);
     ObjectTable::ProcessPendingDestroys();
     ObjectTable::FreeDestroyed();
+    // After the frame's last change, destroys included: what the frame changed is one commit.
+    SaveJournal::EndOfFrame();
     if (state.returnFreeMemory) {
         state.returnFreeMemory = false;
         // On a worker: reading the kernel's table of mappings alone takes several milliseconds,

@@ -1,9 +1,9 @@
 #include "engine/storage/preferences.h"
 
-#include <atomic>
 #include <charconv>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <variant>
@@ -11,10 +11,10 @@
 
 #include <fmt/format.h>
 
-#include "engine/async/workers.h"
 #include "engine/base/log.h"
 #include "engine/reflect/json.h"
 #include "engine/storage/files.h"
+#include "engine/storage/save_journal.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -27,9 +27,6 @@ namespace {
 using Value = std::variant<int, float, std::string>;
 
 struct Store {
-    /// Held for the whole of a write of the file, taken before `mutex`: writes happen one at a
-    /// time and in order, and opening or closing waits for the write under way.
-    std::mutex writeMutex;
     std::mutex mutex;
     std::map<std::string, Value, std::less<>> values;
     /// Entries made by `MakeRoomFor`, named after the key they wait for.
@@ -38,8 +35,10 @@ struct Store {
     bool dirty = false;
     /// Set when the file on disk could not be read nor moved aside: saving would destroy it.
     bool blocked = false;
-    /// A write asked for by `SaveSoon` is waiting for the disk worker.
-    std::atomic<bool> soonQueued{false};
+    /// The file's text for the commits, shared with those that carry it until they end, in room
+    /// made as the values grow: taking a commit allocates nothing once the room is there.
+    std::shared_ptr<std::string> encoded;
+    size_t roomWanted = 0;
 };
 
 Store& TheStore() {
@@ -47,23 +46,20 @@ Store& TheStore() {
     return *store;
 }
 
-std::string FloatText(float value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
-
-/// Written by hand rather than through a document tree: the game saves on every focus loss.
-std::string Encode(const std::map<std::string, Value, std::less<>>& values) {
-    std::string out = "{";
+/// Written by hand rather than through a document tree, into room kept from one save to the
+/// next: the game saves on every focus loss.
+void EncodeInto(std::string& out, const std::map<std::string, Value, std::less<>>& values) {
+    out = "{";
     for (const auto& [key, value] : values) {
         if (out.size() > 1) out += ',';
         AppendJsonString(out, key);
         if (const int* number = std::get_if<int>(&value)) {
-            out += fmt::format(":{{\"i\":{}}}", *number);
+            fmt::format_to(std::back_inserter(out), ":{{\"i\":{}}}", *number);
         } else if (const float* real = std::get_if<float>(&value)) {
             out += ":{\"f\":";
-            AppendJsonString(out, FloatText(*real));
+            char text[32];
+            const auto end = std::to_chars(text, text + sizeof text, *real).ptr;
+            AppendJsonString(out, std::string_view(text, size_t(end - text)));
             out += '}';
         } else {
             out += ":{\"s\":";
@@ -72,7 +68,6 @@ std::string Encode(const std::map<std::string, Value, std::less<>>& values) {
         }
     }
     out += '}';
-    return out;
 }
 
 /// Reads one member's typed value; throws JsonError naming the key when it does not fit.
@@ -112,6 +107,21 @@ std::map<std::string, Value, std::less<>> Decode(std::string_view text, const fs
     return values;
 }
 
+/// Makes the encoded text's room grow by about what a change adds to it, as the change is made,
+/// rather than when a commit encodes it; under the store's lock.
+void GrowRoom(Store& store, size_t more) {
+    store.roomWanted += more;
+    if (store.encoded && store.encoded.use_count() == 1 &&
+        store.encoded->capacity() < store.roomWanted) {
+        store.encoded->reserve(store.roomWanted + store.roomWanted / 4);
+    }
+}
+
+/// What an entry adds to the text at most: its key and value written out, escapes included.
+size_t EncodedRoom(std::string_view key, size_t valueSize = 0) {
+    return 2 * (key.size() + valueSize) + 48;
+}
+
 template <class T>
 T Get(std::string_view key, T fallback) {
     Store& store = TheStore();
@@ -143,6 +153,7 @@ void Set(std::string_view key, T value) {
             store.values.insert(std::move(entry));
         } else {
             store.values.emplace(std::string(key), std::move(value));
+            GrowRoom(store, EncodedRoom(key));
         }
     } else {
         found->second = std::move(value);
@@ -183,12 +194,15 @@ void Preferences::SetString(std::string_view key, std::string_view value) {
     const auto found = store.values.find(key);
     if (found == store.values.end()) {
         store.values.emplace(std::string(key), std::string(value));
+        GrowRoom(store, EncodedRoom(key, value.size()));
     } else if (std::string* held = std::get_if<std::string>(&found->second)) {
         // Into the string already there, which keeps its room: a value rewritten often, such
         // as a clock reference, allocates nothing.
+        if (value.size() > held->size()) GrowRoom(store, 2 * (value.size() - held->size()));
         held->assign(value);
     } else {
         found->second = std::string(value);
+        GrowRoom(store, EncodedRoom({}, value.size()));
     }
     store.dirty = true;
 }
@@ -215,6 +229,7 @@ void Preferences::MakeRoomFor(std::string_view key) {
     std::map<std::string, Value, std::less<>> maker;
     maker.emplace(std::string(key), Value{});
     store.spareEntries.push_back(maker.extract(maker.begin()));
+    GrowRoom(store, EncodedRoom(key));
 }
 
 void Preferences::DeleteAll() {
@@ -226,40 +241,70 @@ void Preferences::DeleteAll() {
 
 namespace {
 
-/// Writes the values when anything changed since the last write; false, logged, when it failed.
-/// The values are copied under their lock and written outside it.
-bool WriteIfChanged(Store& store) {
-    std::lock_guard write(store.writeMutex);
-    fs::path file;
-    std::string bytes;
-    {
+/// The preferences' part of each commit: the whole file, when a value changed since the last.
+class PreferencesSource : public SaveSource {
+public:
+    void TakeChanges(ChangeList& changes) override {
+        Store& store = TheStore();
         std::lock_guard lock(store.mutex);
-        if (!store.dirty) return true;
-        if (store.file.empty()) {
-            Log::Error("cannot save the preferences: no data folder is open", "Preferences");
-            return false;
-        }
-        if (store.blocked) {
-            Log::Error(
-                fmt::format(
-                    "not saving the preferences over {}, which could not be read nor moved aside",
-                    store.file.string()),
-                "Preferences");
-            return false;
-        }
-        file = store.file;
-        bytes = Encode(store.values);
+        if (!store.dirty || store.file.empty() || store.blocked) return;
+        FileChange& change = changes.Add(store.file.native(), {}, store.roomWanted);
         store.dirty = false;
+        // Into the commit's room when it is large enough, else into the store's own, which
+        // grows with the values: taking a commit allocates nothing either way.
+        if (change.bytes.capacity() >= store.roomWanted) {
+            EncodeInto(change.bytes, store.values);
+            store.roomWanted = std::max(store.roomWanted, change.bytes.size());
+            return;
+        }
+        if (!store.encoded || store.encoded.use_count() > 1) {
+            // The text a commit still carries stays as it is; this one is written anew.
+            store.encoded = std::make_shared<std::string>();
+            store.encoded->reserve(store.roomWanted);
+        }
+        EncodeInto(*store.encoded, store.values);
+        store.roomWanted = std::max(store.roomWanted, store.encoded->size());
+        change.shared = store.encoded;
     }
-    try {
-        Files::WriteAtomic(file, bytes);
-    } catch (const FileError& error) {
+
+    void Committed(std::span<FileChange> changes, const std::string* error) override {
+        Store& store = TheStore();
         {
             std::lock_guard lock(store.mutex);
+            for (FileChange& change : changes) change.shared.reset();
+            if (!error || changes.empty()) return;
             // Kept for the next attempt, unless the folder was closed meanwhile.
-            if (store.file == file) store.dirty = true;
+            if (store.file.native() == changes.front().path) store.dirty = true;
         }
-        Log::Error(fmt::format("cannot save the preferences: {}", error.what()), "Preferences");
+        Log::Error(fmt::format("cannot save the preferences: {}", *error), "Preferences");
+    }
+};
+
+/// Joins the commits once, before the first value is written.
+void JoinCommits() {
+    static const bool joined = [] {
+        static const std::shared_ptr<PreferencesSource> source =
+            std::make_shared<PreferencesSource>();
+        SaveJournal::AddSource(source);
+        return true;
+    }();
+    (void)joined;
+}
+
+/// Whether a save can write the file; false, logged, when values changed that it cannot.
+bool CanSave(Store& store) {
+    std::lock_guard lock(store.mutex);
+    if (!store.dirty) return true;
+    if (store.file.empty()) {
+        Log::Error("cannot save the preferences: no data folder is open", "Preferences");
+        return false;
+    }
+    if (store.blocked) {
+        Log::Error(
+            fmt::format(
+                "not saving the preferences over {}, which could not be read nor moved aside",
+                store.file.string()),
+            "Preferences");
         return false;
     }
     return true;
@@ -267,27 +312,29 @@ bool WriteIfChanged(Store& store) {
 
 }  // namespace
 
-bool Preferences::Save() { return WriteIfChanged(TheStore()); }
+bool Preferences::Save() {
+    JoinCommits();
+    if (!CanSave(TheStore())) return false;
+    return SaveJournal::CommitNow();
+}
 
 Task<bool> Preferences::SaveAsync() {
-    return Workers::Run<bool>(WorkerPool::Disk, [] { return WriteIfChanged(TheStore()); });
+    JoinCommits();
+    if (!CanSave(TheStore())) return Task<bool>::FromResult(false);
+    return SaveJournal::CommitAsync();
 }
 
 void Preferences::SaveSoon() {
-    Store& store = TheStore();
-    if (store.soonQueued.exchange(true)) return;
-    Workers::BeginExternal();
-    Workers::Start(WorkerPool::Disk, [&store] {
-        // Cleared before the values are copied: a change made after the copy queues again.
-        store.soonQueued = false;
-        WriteIfChanged(store);
-        Workers::EndExternal();
-    });
+    JoinCommits();
+    if (!CanSave(TheStore())) return;
+    SaveJournal::CommitSoon();
 }
 
 void Preferences::Open(const fs::path& file) {
+    JoinCommits();
+    // A commit that a kill cut short is finished before anything of the saves is read.
+    SaveJournal::Open(file.parent_path());
     Store& store = TheStore();
-    std::lock_guard write(store.writeMutex);
     std::lock_guard lock(store.mutex);
     store.values.clear();
     store.file = file;
@@ -295,7 +342,7 @@ void Preferences::Open(const fs::path& file) {
     store.blocked = false;
     std::string reason;
     try {
-        const std::optional<std::string> text = Files::Read(file);
+        const std::optional<std::string> text = SaveJournal::Read(file);
         if (!text) return;
         store.values = Decode(*text, file);
         return;
@@ -316,8 +363,8 @@ void Preferences::Open(const fs::path& file) {
 }
 
 void Preferences::Close() {
+    SaveJournal::Close();
     Store& store = TheStore();
-    std::lock_guard write(store.writeMutex);
     std::lock_guard lock(store.mutex);
     store.values.clear();
     store.file.clear();

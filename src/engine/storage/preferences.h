@@ -12,11 +12,12 @@ namespace engine {
 /// case-sensitive text keys.
 ///
 /// Each key holds one value of one type; a read of another type than the key holds answers the
-/// caller's default, as does a read of an absent key. Values change in memory only: `Save`
-/// writes them all as one file, replaced in one synced step. The data folder opens the file;
-/// a file that cannot be read is kept aside and reported, and the preferences start empty.
-/// Thread-safe, though the game uses it from its own thread; the file is written outside the
-/// values' lock, so a write on the disk worker never holds up a read.
+/// caller's default, as does a read of an absent key. Values change in memory only: a save
+/// writes them all as one file, inside a commit of the saves (`SaveJournal`) that carries what
+/// every other store changed with them. The data folder opens the file; a file that cannot be
+/// read is kept aside and reported, and the preferences start empty. Thread-safe, though the
+/// game uses it from its own thread; the file is written outside the values' lock, so a write
+/// on the disk worker never holds up a read.
 class Preferences {
 public:
     static int GetInt(std::string_view key, int fallback = 0);
@@ -49,11 +50,13 @@ public:
     /// coroutines that must not go on before their values are stored, without stalling a frame.
     static Task<bool> SaveAsync();
     /// Has the values written on the disk worker and answers at once, for values that nothing
-    /// reports as stored (settings, timers): several calls before the write starts make one write.
-    /// A kill before the write ends leaves the file as the last write left it, whole.
+    /// reports as stored (settings, timers): several calls in one frame make one commit. A kill
+    /// before the commit is made leaves the file as the last commit left it, whole.
     static void SaveSoon();
 
     /// Reads the preferences from `file` (see the class comment); what was in memory is dropped.
+    /// The commits of the saves keep their journal in the file's folder from then on, and a
+    /// commit that a kill cut short there is finished first.
     static void Open(const std::filesystem::path& file);
     /// Forgets the file and every value, without saving.
     static void Close();
