@@ -42,6 +42,7 @@
 #include "engine/render/image.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/files.h"
+#include "engine/storage/save_journal.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
 #include "engine/ui/clipboard.h"
@@ -434,23 +435,27 @@ json Agent::Handle(const json& command) {
 }
 
 void Agent::ArmKillWriting(const json& command) {
-    // The process dies by its own SIGKILL once the new bytes of the file are in their
-    // temporary and before they are synced and put in place: a kill in the middle of a save.
-    // With "after", only a write that follows a finished write of that other file: a kill
-    // between two saves of one change.
+    // The process dies by its own SIGKILL in a commit of the saves that carries the file, once
+    // the commit's bytes are in their temporary (the journal's, or the one file's) and before
+    // they are synced and put in place: the commit is lost whole. With "after", only a commit
+    // that comes after a commit carrying that other file was made.
     const std::filesystem::path file = command.at("file").get<std::string>();
     const std::filesystem::path after = command.value("after", std::string());
     auto armed = std::make_shared<std::atomic<bool>>(after.empty());
-    engine::Files::SetFaultHook(
-        [file, after, armed](engine::FileStep step, const std::filesystem::path& path) {
-            const std::filesystem::path target = std::filesystem::weakly_canonical(path);
-            if (step == engine::FileStep::Sync && target == file && *armed) ::raise(SIGKILL);
-            // The temporary's rename is asked before it is made; the next step of any write
-            // comes after it.
-            if (step == engine::FileStep::Rename && !after.empty() && target == after)
-                *armed = true;
-            return 0;
-        });
+    engine::Files::SetFaultHook([file, after, armed](engine::FileStep step,
+                                                     const std::filesystem::path&) {
+        if (step != engine::FileStep::Sync && step != engine::FileStep::Rename) return 0;
+        const std::vector<std::filesystem::path> carried = engine::SaveJournal::Carried();
+        const auto carries = [&](const std::filesystem::path& wanted) {
+            return std::any_of(carried.begin(), carried.end(), [&](const auto& one) {
+                return std::filesystem::weakly_canonical(one) == wanted;
+            });
+        };
+        if (step == engine::FileStep::Sync && *armed && carries(file)) ::raise(SIGKILL);
+        // The commit's rename is asked before it is made; the next commit comes after it.
+        if (step == engine::FileStep::Rename && !after.empty() && carries(after)) *armed = true;
+        return 0;
+    });
 }
 
 json Agent::Boot(const json& options) {

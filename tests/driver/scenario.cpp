@@ -22,6 +22,7 @@
 #include "engine/base/project_root.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
+#include "engine/storage/save_journal.h"
 #include "engine/base/shared_secrets.h"
 #include "localserver/server.h"
 #include "services/app_id/application_id.h"
@@ -737,20 +738,19 @@ std::optional<std::string> Scenario::SavedText(const std::filesystem::path& save
         const json& value = *found->begin();  // {"i": 3}, {"f": "0.8"} or {"s": "Ada"}
         return value.is_string() ? value.get<std::string>() : value.dump();
     }
-    if (const auto name = pellwick::data::FileStorage::SanitizeKey(key)) {
-        const std::filesystem::path file = saves / "DataCacheLocal" / *name;
-        if (std::ifstream in(file, std::ios::binary); in) return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    if (const auto name = pellwick::data::FileStorage::SanitizeKey(key))
+        return engine::SaveJournal::ReadSaved(saves, saves / "DataCacheLocal" / *name);
     return std::nullopt;
 }
 
 json Scenario::SavedPreferences() const { return SavedPreferences(_savesDir); }
 
 json Scenario::SavedPreferences(const std::filesystem::path& saves) const {
+    // As the next start reads them: a commit that a kill cut short after it was made counts.
     const std::filesystem::path preferences = saves / engine::DataFolder::PreferencesFile;
-    std::ifstream in(preferences);
-    if (!in) return json::object();
-    json saved = json::parse(in, nullptr, false);
+    const std::optional<std::string> text = engine::SaveJournal::ReadSaved(saves, preferences);
+    if (!text) return json::object();
+    json saved = json::parse(*text, nullptr, false);
     if (!saved.is_object()) throw LineFailure{fmt::format("{} is not a JSON object", preferences.string())};
     return saved;
 }
@@ -782,14 +782,18 @@ void Scenario::ArmKillWriting(const ScriptLine& line) {
 void Scenario::EndKilledWhileWriting() {
     const auto [key, file] = *_killWriting;
     _killWriting.reset();
-    // The write that died leaves its temporary beside the file, named after the process.
-    const std::string prefix = fmt::format("{}.{}-", file.filename().string(), _game->Pid());
-    bool inside = false;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
-        const std::string name = entry.path().filename().string();
-        inside = inside || (name.starts_with(prefix) && name.ends_with(engine::Files::PartialSuffix));
-    }
+    // The commit that died leaves its temporary, named after the process: the journal's in the
+    // saves, or, for a commit of one file, that file's beside it.
+    const auto leftTemporary = [&](const std::filesystem::path& target) {
+        const std::string prefix = fmt::format("{}.{}-", target.filename().string(), _game->Pid());
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(prefix) && name.ends_with(engine::Files::PartialSuffix)) return true;
+        }
+        return false;
+    };
+    const bool inside = leftTemporary(file) || leftTemporary(_savesDir / engine::SaveJournal::JournalFile);
     _game.reset();
     if (!inside) throw LineFailure{fmt::format("the game was killed, but not inside a write of {}", key)};
     throw KilledWhileWriting{};
