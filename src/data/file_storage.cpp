@@ -271,8 +271,7 @@ void FileStorage::State::TakeChanges(engine::ChangeList& taken) {
     _deletedKeys.clear();
 }
 
-void FileStorage::State::Committed(std::span<engine::FileChange> given,
-                                   const std::string* error) {
+void FileStorage::State::Committed(std::span<engine::FileChange> given, const std::string* error) {
     {
         std::lock_guard guard(lock);
         for (engine::FileChange& change : given) change.shared.reset();
@@ -300,9 +299,8 @@ void FileStorage::State::Committed(std::span<engine::FileChange> given,
                 continue;
             }
             if (!error || !_memoryCache.contains(name)) continue;
-            ZemLog::Error("FileStorage",
-                          "Failed to save key : " + std::string(name) + ". Will retry later. " +
-                              *error);
+            ZemLog::Error("FileStorage", "Failed to save key : " + std::string(name) +
+                                             ". Will retry later. " + *error);
             if (std::find(_dirtyKeys.begin(), _dirtyKeys.end(), name) == _dirtyKeys.end())
                 _dirtyKeys.emplace_back(name);
         }
@@ -499,8 +497,7 @@ std::optional<std::string> ReadThrough(FileStorage::State& state, std::string_vi
     if (IsDeleted(state, name)) return fallback;
     if (IsDigestName(name)) state._longKeys.try_emplace(name, key);
     // A write that came in while the file was read wins over the file.
-    return *state._memoryCache
-                .try_emplace(name, std::make_shared<std::string>(std::move(*text)))
+    return *state._memoryCache.try_emplace(name, std::make_shared<std::string>(std::move(*text)))
                 .first->second;
 }
 

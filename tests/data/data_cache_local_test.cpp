@@ -11,7 +11,6 @@
 
 #include "data/file_storage.h"
 #include "data_test.h"
-#include "support/allocation_counter.h"
 #include "engine/app/loop.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/storage/preferences.h"
@@ -19,6 +18,7 @@
 #include "engine/time/clock.h"
 #include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
+#include "support/allocation_counter.h"
 
 namespace pellwick::data {
 namespace {

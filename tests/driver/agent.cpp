@@ -442,20 +442,20 @@ void Agent::ArmKillWriting(const json& command) {
     const std::filesystem::path file = command.at("file").get<std::string>();
     const std::filesystem::path after = command.value("after", std::string());
     auto armed = std::make_shared<std::atomic<bool>>(after.empty());
-    engine::Files::SetFaultHook([file, after, armed](engine::FileStep step,
-                                                     const std::filesystem::path&) {
-        if (step != engine::FileStep::Sync && step != engine::FileStep::Rename) return 0;
-        const std::vector<std::filesystem::path> carried = engine::SaveJournal::Carried();
-        const auto carries = [&](const std::filesystem::path& wanted) {
-            return std::any_of(carried.begin(), carried.end(), [&](const auto& one) {
-                return std::filesystem::weakly_canonical(one) == wanted;
-            });
-        };
-        if (step == engine::FileStep::Sync && *armed && carries(file)) ::raise(SIGKILL);
-        // The commit's rename is asked before it is made; the next commit comes after it.
-        if (step == engine::FileStep::Rename && !after.empty() && carries(after)) *armed = true;
-        return 0;
-    });
+    engine::Files::SetFaultHook(
+        [file, after, armed](engine::FileStep step, const std::filesystem::path&) {
+            if (step != engine::FileStep::Sync && step != engine::FileStep::Rename) return 0;
+            const std::vector<std::filesystem::path> carried = engine::SaveJournal::Carried();
+            const auto carries = [&](const std::filesystem::path& wanted) {
+                return std::any_of(carried.begin(), carried.end(), [&](const auto& one) {
+                    return std::filesystem::weakly_canonical(one) == wanted;
+                });
+            };
+            if (step == engine::FileStep::Sync && *armed && carries(file)) ::raise(SIGKILL);
+            // The commit's rename is asked before it is made; the next commit comes after it.
+            if (step == engine::FileStep::Rename && !after.empty() && carries(after)) *armed = true;
+            return 0;
+        });
 }
 
 json Agent::Boot(const json& options) {

@@ -148,7 +148,8 @@ private:
     }
     std::string Path(uint64_t size) {
         const std::string_view name = Take(size);
-        if (name.find('\0') != std::string_view::npos) throw JournalError("a path in it holds a NUL");
+        if (name.find('\0') != std::string_view::npos)
+            throw JournalError("a path in it holds a NUL");
         const fs::path path = _folder / fs::path(name);
         if (!Inside(_folder, path) || fs::path(name).is_absolute())
             throw JournalError(fmt::format("the path \"{}\" in it leaves the saves", name));
@@ -256,8 +257,9 @@ std::vector<FileChange> Merged(Journal& journal, const Commit& commit) {
     }
     for (const Part& part : commit.Parts()) {
         for (const FileChange& change : part.changes.Changes()) {
-            const auto same = std::find_if(changes.begin(), changes.end(),
-                                           [&](const auto& one) { return one.path == change.path; });
+            const auto same = std::find_if(changes.begin(), changes.end(), [&](const auto& one) {
+                return one.path == change.path;
+            });
             if (same == changes.end()) {
                 changes.push_back(change);
             } else {
@@ -314,8 +316,8 @@ void Apply(Journal& journal, const fs::path& folder, std::vector<FileChange> cha
             if (std::find(folders.begin(), folders.end(), path.parent_path()) == folders.end())
                 folders.push_back(path.parent_path());
         } catch (const FileError& error) {
-            Log::Warning(fmt::format("{} stays in the journal until the next save: {}",
-                                     change.path, error.what()),
+            Log::Warning(fmt::format("{} stays in the journal until the next save: {}", change.path,
+                                     error.what()),
                          kEmitter);
             failed.push_back(std::move(change));
         }
