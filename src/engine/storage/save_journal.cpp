@@ -28,6 +28,12 @@ constexpr std::string_view kEmitter = "SaveJournal";
 //   end <changes> <FNV-1a of everything before this line, 16 hex digits>\n
 // Paths are relative to the journal's folder and may not leave it.
 constexpr std::string_view kHeader = "quorvane saves journal 1\n";
+// The room a change keeps for its file's path.
+constexpr size_t kPathRoom = 256;
+// The least number of changes a store's list in a record has room for, and the spare records
+// kept ready.
+constexpr size_t kWarmChanges = 16;
+constexpr size_t kWarmRecords = 4;
 // Bounds for a journal read back: a damaged length must not make a huge allocation.
 constexpr size_t kMostChanges = 1'000'000;
 
@@ -192,6 +198,8 @@ struct Journal {
     std::vector<std::shared_ptr<Commit>> queue;
     std::vector<std::shared_ptr<Commit>> spare;
     uint64_t taken = 0;
+    // The most changes one store gave a commit so far: records are given room for twice that.
+    size_t mostChanges = 0;
     bool asked = false;
     std::vector<CompletionSource<bool>> askedWaiters;
     int askedCounted = 0;
@@ -207,7 +215,13 @@ struct Journal {
 };
 
 Journal& TheJournal() {
-    static Journal* journal = new Journal;
+    static Journal* journal = [] {
+        auto* made = new Journal;
+        made->askedWaiters.reserve(4);
+        made->queue.reserve(8);
+        made->spare.reserve(8);
+        return made;
+    }();
     return *journal;
 }
 
@@ -217,7 +231,11 @@ thread_local bool inFrame = false;
 std::shared_ptr<Commit> Take(Journal& journal) {
     std::shared_ptr<Commit> commit;
     if (journal.spare.empty()) {
+        // A new record comes with room for the usual stores and waiters, so that using it
+        // makes nothing more.
         commit = std::make_shared<Commit>();
+        commit->parts.reserve(4);
+        commit->waiters.reserve(4);
     } else {
         commit = std::move(journal.spare.back());
         journal.spare.pop_back();
@@ -372,6 +390,29 @@ std::optional<std::string> Write(Journal& journal, const Commit& commit) {
     return std::nullopt;
 }
 
+/// Gives a written commit's record the room of a larger one, and the spare records a few more
+/// like it, here on the thread that wrote it: taking the next commits at the end of a frame
+/// then makes nothing on the game's thread.
+void WarmUp(Journal& journal, Commit& commit) {
+    size_t sources = 0;
+    {
+        std::lock_guard guard(journal.queueMutex);
+        sources = journal.sources.size();
+        for (size_t i = 0; i < commit.partCount; ++i)
+            journal.mostChanges = std::max(journal.mostChanges, commit.parts[i].changes.Size());
+    }
+    const size_t changes = std::max<size_t>(kWarmChanges, 2 * journal.mostChanges);
+    while (commit.parts.size() < sources + 2) commit.parts.emplace_back();
+    for (Part& part : commit.parts) part.changes.MakeRoom(changes);
+    std::lock_guard guard(journal.queueMutex);
+    if (journal.spare.size() >= kWarmRecords) return;
+    auto record = std::make_shared<Commit>();
+    record->waiters.reserve(4);
+    while (record->parts.size() < sources + 2) record->parts.emplace_back();
+    for (Part& part : record->parts) part.changes.MakeRoom(changes);
+    journal.spare.push_back(std::move(record));
+}
+
 /// Tells the commit's stores how it went, then its waiters, on the game's thread.
 void Finish(Journal& journal, const std::shared_ptr<Commit>& commit,
             const std::optional<std::string>& error) {
@@ -390,6 +431,7 @@ void Finish(Journal& journal, const std::shared_ptr<Commit>& commit,
         for (FileChange& change : part.changes.Changes()) change.shared.reset();
     }
     commit->written = !error;
+    WarmUp(journal, *commit);
     // A commit nobody waits for was made by `CommitNow`, which recycles it itself.
     if (commit->waiters.empty() && commit->counted == 0) return;
     MainThread::Post([commit, &journal] {
@@ -442,7 +484,10 @@ void Ask(std::optional<CompletionSource<bool>> waiter) {
 }  // namespace
 
 FileChange& ChangeList::Add(std::string_view folder, std::string_view name, size_t room) {
-    if (_count == _items.size()) _items.emplace_back();
+    if (_count == _items.size()) {
+        // Room for any usual path of the saves, so that a longer name later needs none.
+        _items.emplace_back().path.reserve(kPathRoom);
+    }
     // The smallest spare room that holds `room` bytes, so that the larger stay for larger texts.
     size_t chosen = _count;
     for (size_t i = _count; i < _items.size(); ++i) {
@@ -462,6 +507,11 @@ FileChange& ChangeList::Add(std::string_view folder, std::string_view name, size
     change.shared.reset();
     change.remove = false;
     return change;
+}
+
+void ChangeList::MakeRoom(size_t changes) {
+    _items.reserve(changes);
+    while (_items.size() < changes) _items.emplace_back().path.reserve(kPathRoom);
 }
 
 void ChangeList::Remove(std::string_view folder, std::string_view name) {

@@ -34,6 +34,9 @@ public:
     std::span<const FileChange> Changes() const { return {_items.data(), _count}; }
     std::span<FileChange> Changes() { return {_items.data(), _count}; }
     bool Empty() const { return _count == 0; }
+    size_t Size() const { return _count; }
+    /// Makes room for `changes` changes with paths of the usual length, for lists made ahead.
+    void MakeRoom(size_t changes);
     void Clear() { _count = 0; }
 
 private:
