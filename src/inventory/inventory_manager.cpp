@@ -253,12 +253,16 @@ void InventoryManager::AddResourcesToInventory(std::vector<ResourcePtr>& resourc
         _currentBatchCount = 0;
         if (auto* service = Service()) service->UploadNow();
     }
-    // A grant made by a listener inside another grant leaves the flush to the outer one, so
-    // that the stored inventory never holds half of the outer grant.
-    if (_grantDepth == 1) {
-        if (auto* cache = GameServices::DataCache()) cache->Save();
-    }
     if (auto* bus = Bus()) bus->DispatchEvent(AfterInventoryAddEvent{{}, model, shown});
+    // After the listeners, whose records of the grant (a squad's contribution, a mission's
+    // progress) go in the same commit of the saves. A grant made by a listener inside another
+    // grant, or under a save hold, leaves the save to the outer one, so that the stored
+    // inventory never holds half of what the outer grant pays.
+    if (_grantDepth == 1 && _saveHolds == 0) SaveGrants();
+}
+
+void InventoryManager::SaveGrants() {
+    if (auto* cache = GameServices::DataCache()) cache->Save();
 }
 
 RewardEventsHold InventoryManager::HoldRewardEvents() { return RewardEventsHold(*this); }
@@ -274,6 +278,20 @@ RewardEventsHold::RewardEventsHold(RewardEventsHold&& other) noexcept
 
 RewardEventsHold::~RewardEventsHold() {
     if (InventoryManager* inventory = _inventory.Get()) --inventory->_rewardEventHolds;
+}
+
+GrantSaveHold::GrantSaveHold(InventoryManager& inventory) : _inventory(&inventory) {
+    ++inventory._saveHolds;
+}
+
+GrantSaveHold::GrantSaveHold(GrantSaveHold&& other) noexcept : _inventory(other._inventory) {
+    other._inventory.Reset();
+}
+
+GrantSaveHold::~GrantSaveHold() {
+    InventoryManager* inventory = _inventory.Get();
+    if (!inventory || --inventory->_saveHolds > 0 || inventory->_grantDepth > 0) return;
+    inventory->SaveGrants();
 }
 
 void InventoryManager::AddQuantity(const ResourcePtr& resource, const RewardModel& model,

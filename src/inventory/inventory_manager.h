@@ -56,9 +56,10 @@ public:
 /// A grant, in one call on the main thread: duplicated collectibles gain a gems compensation,
 /// the rewards model factory resolves the list, a snapshot is kept, `BeforeInventoryAddEvent`,
 /// one write per resource each with `InventoryItemAddedEvent`, pack analytics, an upload every
-/// tenth grant, one flush of the local store, `AfterInventoryAddEvent`. Every write of a grant
-/// lands in memory before the one flush, so a kill leaves the stored inventory wholly before or
-/// wholly after the grant. Listeners run synchronously inside it and may grant again.
+/// tenth grant, `AfterInventoryAddEvent`, one save of the local store. Every write of a grant and
+/// of its listeners lands in memory before the one save, a commit of the saves, so a kill leaves
+/// them wholly before or wholly after the grant. Listeners run synchronously inside it and may
+/// grant again.
 ///
 /// A data-asset manager that outlives the main scene; `Instance` is the started one.
 class InventoryManager;
@@ -73,6 +74,21 @@ public:
     RewardEventsHold(const RewardEventsHold&) = delete;
     RewardEventsHold& operator=(const RewardEventsHold&) = delete;
     RewardEventsHold& operator=(RewardEventsHold&&) = delete;
+
+private:
+    engine::Ref<InventoryManager> _inventory;
+};
+
+/// A hold on the saves of grants (`InventoryManager::HoldGrantSaves`): the grants made while it
+/// lives leave their save to it, and the last hold to go saves once.
+class GrantSaveHold {
+public:
+    explicit GrantSaveHold(InventoryManager& inventory);
+    ~GrantSaveHold();
+    GrantSaveHold(GrantSaveHold&& other) noexcept;
+    GrantSaveHold(const GrantSaveHold&) = delete;
+    GrantSaveHold& operator=(const GrantSaveHold&) = delete;
+    GrantSaveHold& operator=(GrantSaveHold&&) = delete;
 
 private:
     engine::Ref<InventoryManager> _inventory;
@@ -118,6 +134,10 @@ public:
     /// caller asked. Holds nest.
     [[nodiscard]] RewardEventsHold HoldRewardEvents();
     bool RewardEventsHeld() const { return _rewardEventHolds > 0; }
+    /// While the hold lives, grants leave their save to it: several grants that pay one thing
+    /// (a frame and its reward) reach the disk in one commit, and a kill keeps all or none.
+    /// Holds nest.
+    [[nodiscard]] GrantSaveHold HoldGrantSaves() { return GrantSaveHold(*this); }
     void AddChosenItemToInventory(ResourcePtr chosen, ResourcePtr rejected, int32_t choosableId,
                                   int32_t chooseIndex);
     void AddForcedChosenItemToInventory(ResourcePtr chosen);
@@ -187,6 +207,9 @@ private:
     bool IsSingleCurrencySpend(const std::vector<ResourcePtr>& resources) const;
     void OnAnyItemChanged(const std::string& resourceId, int32_t change, int32_t balance);
     friend class RewardEventsHold;
+    friend class GrantSaveHold;
+    /// The save that ends a grant: everything the grant and its listeners changed, as one commit.
+    void SaveGrants();
 
     engine::Ref<pellwick::data::inventory::PlayerInventoryService> _playerInventoryService;
     std::shared_ptr<InventoryManagerAnalytics> _inventoryManagerAnalytics;
@@ -194,6 +217,7 @@ private:
     int32_t _currentBatchCount = 0;
     int32_t _grantDepth = 0;
     int32_t _rewardEventHolds = 0;
+    int32_t _saveHolds = 0;
     std::vector<ResourcePtr> isDuplicated;
     std::unordered_map<ResourcePtr, std::string, ResourceHash, ResourceEqual>
         fromDuplicatedResourceId;
