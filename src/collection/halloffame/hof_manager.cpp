@@ -137,7 +137,8 @@ namespace {
 
 /// Content that the catalogue's bundles hold; content shipped with the game has nothing to fetch.
 bool Downloadable(const std::string& address) {
-    return engine::Content::IsConfigured() && !engine::Content::Catalog().Locations(address).empty();
+    return engine::Content::IsConfigured() &&
+           !engine::Content::Catalog().Locations(address).empty();
 }
 
 /// The downloadable asset addresses of the records whose download requirements hold, in their
@@ -235,6 +236,8 @@ void HofManager::PatchPlayerDiorama(const FrameInventory& frame) {
 
 void HofManager::CheckIfFrameGaveReward(const FrameInventory& frame) {
     PatchPlayerDiorama(frame);
+    // A frame and its reward reach the disk in one commit: a revealed frame that is not owned
+    // was not paid either, and both are given back.
     InventoryManager* inventory = InventoryManager::Instance();
     if (!inventory || !frame.Revealed() || inventory->GetQuantity(frame.ParsedData.Id) > 0) return;
     if (frame.ParsedData.Reward) _toGiveBackRewards.push_back(frame.ParsedData.Reward);

@@ -773,6 +773,9 @@ void DioramaUI::AddResourceAndAnalytics() {
     if (!_frameData) return;
     InventoryManager* inventory = RunningManager<InventoryManager>();
     if (!inventory) return;
+    // The reward and the frame are saved together: an owned frame then says that its reward
+    // was paid, which the next start's compensation relies on.
+    const GrantSaveHold oneSave = inventory->HoldGrantSaves();
     CustomAnalyticsManager* analytics = RunningManager<CustomAnalyticsManager>();
     if (const auto& reward = _frameData->ParsedData.Reward) {
         InventoryAnalyticsParams params;
