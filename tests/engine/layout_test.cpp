@@ -126,5 +126,38 @@ TEST_F(LayoutTest, GridFillsRowsAndScalerMatchesTheReference) {
     EXPECT_FLOAT_EQ(fourth->WorldCorners()[1].x, grid.WorldCorners()[1].x);
 }
 
+TEST_F(LayoutTest, AGroupPlacesAChildThatFitsItsContentByItsFittedSize) {
+    Screen::SetSize({1080, 1920});
+    Canvas& canvas = MakeCanvas();
+    // A column that leaves its children's size alone, holding a box that fits a tile it is
+    // given after a first pass, as a column of widgets filled later does.
+    RectTransform& column = Child(canvas.GetTransform(), "Column");
+    auto& vertical = column.GetSceneObject().AddComponent<VerticalLayoutGroup>();
+    vertical.SetSpacing(0);
+    vertical.SetPadding({0, 0, 0, 0});
+    vertical.SetChildAlignment(Alignment::UpperLeft);
+    vertical.SetControlChildWidth(false);
+    vertical.SetControlChildHeight(false);
+    auto& columnFit = column.GetSceneObject().AddComponent<ContentSizeFitter>();
+    columnFit.SetHorizontalFit(ContentSizeFitter::Fit::PreferredSize);
+    columnFit.SetVerticalFit(ContentSizeFitter::Fit::PreferredSize);
+    Child(column, "Top").SetSizeDelta({300, 80});
+    RectTransform& box = Child(column, "Box");
+    auto& inner = box.GetSceneObject().AddComponent<VerticalLayoutGroup>();
+    inner.SetSpacing(0);
+    inner.SetPadding({0, 0, 0, 0});
+    auto& boxFit = box.GetSceneObject().AddComponent<ContentSizeFitter>();
+    boxFit.SetHorizontalFit(ContentSizeFitter::Fit::PreferredSize);
+    boxFit.SetVerticalFit(ContentSizeFitter::Fit::PreferredSize);
+    CanvasSystem::UpdateLayout();
+    Wish(Child(box, "Tile"), 176, 176, 0);
+    CanvasSystem::UpdateLayout();
+    EXPECT_FLOAT_EQ(box.Size().x, 176);
+    // At the column's left edge, under the top row, and inside the column.
+    EXPECT_FLOAT_EQ(box.WorldCorners()[0].x, column.WorldCorners()[0].x);
+    EXPECT_FLOAT_EQ(box.WorldCorners()[1].y, column.WorldCorners()[1].y - 80);
+    EXPECT_FLOAT_EQ(column.Size().y, 160);
+}
+
 }  // namespace
 }  // namespace engine::ui

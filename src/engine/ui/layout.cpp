@@ -137,7 +137,18 @@ void Place(RectTransform& rect, int axis) {
     const RectTransform::Roles& roles = rect.GetRoles();
     if (ContentSizeFitter* fitter = roles.fitter; fitter && fitter->Enabled())
         fitter->SetLayout(axis);
-    if (LayoutGroup* group = roles.layoutGroup; group && group->Enabled()) group->SetLayout(axis);
+    if (LayoutGroup* group = roles.layoutGroup; group && group->Enabled()) {
+        // A child that fits its own content takes its size before the group places it: a group
+        // that leaves its children's size alone places each by the size it has, and a size taken
+        // afterwards would grow the child around its pivot, out of its place.
+        for (size_t i = 0; i < rect.ChildCount(); ++i) {
+            RectTransform* child = AsRect(rect.Child(i));
+            if (!child || Ignored(*child)) continue;
+            if (ContentSizeFitter* fitter = child->GetRoles().fitter; fitter && fitter->Enabled())
+                fitter->SetLayout(axis);
+        }
+        group->SetLayout(axis);
+    }
     for (size_t i = 0; i < rect.ChildCount(); ++i) {
         if (RectTransform* child = AsRect(rect.Child(i));
             child && child->GetSceneObject().ActiveSelf()) {
@@ -197,7 +208,16 @@ LayoutSizes HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform& child, in
     const bool expand = axis == 0 ? _childForceExpandWidth : _childForceExpandHeight;
     LayoutSizes sizes;
     if (!control) {
-        sizes.min = sizes.preferred = child.SizeDelta()[axis];
+        // A child that fits its content is as large as the fit will make it in this pass.
+        float size = child.SizeDelta()[axis];
+        if (const ContentSizeFitter* fitter = child.GetRoles().fitter;
+            fitter && fitter->Enabled()) {
+            const ContentSizeFitter::Fit fit =
+                axis == 0 ? fitter->HorizontalFit() : fitter->VerticalFit();
+            if (fit == ContentSizeFitter::Fit::MinSize) size = child.layout[axis].min;
+            if (fit == ContentSizeFitter::Fit::PreferredSize) size = child.layout[axis].preferred;
+        }
+        sizes.min = sizes.preferred = size;
     } else {
         sizes = child.layout[axis];
     }
