@@ -1,6 +1,7 @@
 #include "content/migrations/training_bag_migrators.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "content/migrations/migration_lookups.h"
 #include "core/data/game_services.h"
@@ -14,6 +15,7 @@
 
 namespace game {
 
+using pellwick::data::inventory::PlayerInventoryService;
 using training::TrainingSlot;
 
 const std::vector<std::string>& TrainingBagConverter::TerrainTypes() {
@@ -40,7 +42,7 @@ std::vector<std::string> TrainingBagConverter::GetMatchingIds(const std::string&
 }
 
 std::vector<std::string> TrainingBagConverter::GetPowerIdToStatIds(const std::string& packId,
-                                                                  const Templates& templates) {
+                                                                   const Templates& templates) {
     std::string rarity = "common";
     for (const char* name : {"common", "rare", "epic", "legendary"}) {
         if (packId.find(name) != std::string::npos) {
@@ -100,11 +102,14 @@ std::string TrainingBagsMigrator5_2_0::GetCurrentTrainingId(int32_t slotNumber) 
 }
 
 void TrainingBagsMigrator5_2_0::SetCurrentTrainingId(int32_t slotNumber, const std::string& bagId) {
+    WriteCurrentTrainingId(slotNumber, bagId);
+    if (auto* local = GameServices::DataCacheLocal()) local->Save();
+}
+
+void TrainingBagsMigrator5_2_0::WriteCurrentTrainingId(int32_t slotNumber,
+                                                       const std::string& bagId) {
     const std::string key = TrainingSlot::TrainingSlotPackDataKey(slotNumber);
-    if (auto* local = GameServices::DataCacheLocal()) {
-        local->SetString(key, bagId);
-        local->Save();
-    }
+    if (auto* local = GameServices::DataCacheLocal()) local->SetString(key, bagId);
     if (auto* cache = GameServices::DataCache();
         cache && !cache->GetStringFromFile(key).value_or("").empty())
         cache->SetStringInFile(key, bagId, true);
@@ -125,32 +130,53 @@ void TrainingBagsMigrator5_2_0::DoBeforeMigration() {
     }
 }
 
-bool TrainingBagsMigrator5_2_0::DoMigration() {
-    if (trainingSlots.empty())
-        throw std::runtime_error("the migrator " + Name() + " lists no training slot");
+void TrainingBagsMigrator5_2_0::ConvertSlotBags() {
     std::vector<std::string> bags;
     for (const auto& slot : trainingSlots) {
-        if (!slot) throw std::runtime_error("the migrator " + Name() + " lists a missing slot");
+        if (!slot) return;
         bags.push_back(_packsToConvert[slot->MainOrder()]);
     }
     const std::vector<std::string> converted =
         TrainingBagConverter::ConvertTrainingBagsPowerToStat(bags, bagTemplates);
-    for (size_t i = 0; i < converted.size(); ++i) {
-        TrainingSlot& slot = *trainingSlots[i];
-        const int32_t n = slot.MainOrder();
-        if (converted[i] != bags[i]) {
-            SetCurrentTrainingId(n, converted[i]);
+    if (converted == bags) return;
+    PlayerInventoryService* inventory = playerInventoryService();
+    {
+        // Every change is made before the one save below, so that the slots' bags and the
+        // inventory's counts reach the disk in one commit: a kill keeps the generic bags in
+        // both or the terrain bags in both.
+        std::optional<PlayerInventoryService::WriteHold> hold;
+        if (inventory && inventory->MainController()) hold.emplace(inventory->HoldWrites());
+        for (size_t i = 0; i < converted.size(); ++i) {
+            if (converted[i] == bags[i]) continue;
+            const int32_t n = trainingSlots[i]->MainOrder();
+            WriteCurrentTrainingId(n, converted[i]);
             // The slots are rebuilt from the bags the inventory counts: the slot's bag moves
             // from the generic id to its terrain bag there too.
-            if (auto* held = playerInventoryService(); held && held->GetQuantity(bags[i]) > 0) {
-                held->AddQuantity(bags[i], -1);
-                held->AddQuantity(converted[i], 1);
+            if (inventory && inventory->GetQuantity(bags[i]) > 0) {
+                inventory->AddQuantity(bags[i], -1);
+                inventory->AddQuantity(converted[i], 1);
             }
+            _packsToConvert[n] = converted[i];
         }
-        const auto status = _prevStatus.find(n);
-        slot.SetCurrentStatus(status == _prevStatus.end() ? TrainingSlot::Status::EMPTY
-                                                          : status->second);
-        slot.IsFirstEmptySlot = false;
+    }
+    if (auto* local = GameServices::DataCacheLocal()) local->SaveSoon();
+}
+
+void TrainingBagsMigrator5_2_0::MigrateBeforeManagersStart() { ConvertSlotBags(); }
+
+bool TrainingBagsMigrator5_2_0::DoMigration() {
+    if (trainingSlots.empty())
+        throw std::runtime_error("the migrator " + Name() + " lists no training slot");
+    for (const auto& slot : trainingSlots) {
+        if (!slot) throw std::runtime_error("the migrator " + Name() + " lists a missing slot");
+    }
+    // Done in the registration pass already, unless the sequence became due since.
+    ConvertSlotBags();
+    for (const auto& slot : trainingSlots) {
+        const auto status = _prevStatus.find(slot->MainOrder());
+        slot->SetCurrentStatus(status == _prevStatus.end() ? TrainingSlot::Status::EMPTY
+                                                           : status->second);
+        slot->IsFirstEmptySlot = false;
     }
     if (auto trainings = ManagerLookup<training::TrainingManager>()) trainings->RefreshTrainings();
     return true;

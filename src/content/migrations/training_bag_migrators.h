@@ -47,10 +47,12 @@ public:
 };
 
 /// Converts the bags that sit in the training slots when the 5.2.0 update comes, keeping each
-/// slot's state. A step of the 5.2.0 sequence.
+/// slot's state. A step of the 5.2.0 sequence. The training manager reads the slots' bags as it
+/// starts, before any migration runs, so the bags are converted in the registration pass.
 class TrainingBagsMigrator5_2_0 : public AUserDataSubMigrator {
 public:
     void DoBeforeMigration() override;
+    void MigrateBeforeManagersStart() override;
     bool DoMigration() override;
 
     static std::string GetCurrentTrainingId(int32_t slotNumber);
@@ -62,6 +64,12 @@ public:
 
 private:
     REFLECT(TrainingBagsMigrator5_2_0);
+
+    /// `SetCurrentTrainingId` without the save.
+    static void WriteCurrentTrainingId(int32_t slotNumber, const std::string& bagId);
+    /// Writes the terrain bag of each slot that holds a generic one, and moves the bag from the
+    /// generic id to the terrain one in the inventory; the slots then hold the converted ids.
+    void ConvertSlotBags();
 
     std::map<int32_t, std::string> _packsToConvert;
     std::map<int32_t, training::TrainingSlot::Status> _prevStatus;

@@ -149,6 +149,14 @@ bool AUserDataSequenceMigrator::DoMigration() {
     return true;
 }
 
+void AUserDataSequenceMigrator::MigrateStepsBeforeManagersStart() {
+    for (const auto& sub : subMigrators) {
+        if (!sub) continue;
+        sub->InitTargetVersion(targetVersion);
+        if (!sub->Migrated() && sub->HasToMigrate()) sub->MigrateBeforeManagersStart();
+    }
+}
+
 bool AUserDataSequenceMigrator::TryDisplayPopup() {
     if (!HasMigratedDuringSession()) return false;
     bool opened = false;
@@ -158,7 +166,7 @@ bool AUserDataSequenceMigrator::TryDisplayPopup() {
     return opened;
 }
 
-bool UserDataSequenceMigrator5_2_0::DoMigration() {
+bool UserDataSequenceMigrator5_2_0::IsDue() const {
     const std::string previous =
         GameServices::DataCacheLocal()
             ? GameServices::DataCacheLocal()->GetString("previous_session_version")
@@ -170,8 +178,18 @@ bool UserDataSequenceMigrator5_2_0::DoMigration() {
         }
     }
     const bool fromSix = previous.find("6.0.") != std::string::npos;
-    if (pending > 0 || fromSix) AUserDataSequenceMigrator::DoMigration();
     return pending > 0 || fromSix;
+}
+
+void UserDataSequenceMigrator5_2_0::DoBeforeMigration() {
+    AUserDataSequenceMigrator::DoBeforeMigration();
+    if (IsDue()) MigrateStepsBeforeManagersStart();
+}
+
+bool UserDataSequenceMigrator5_2_0::DoMigration() {
+    const bool due = IsDue();
+    if (due) AUserDataSequenceMigrator::DoMigration();
+    return due;
 }
 
 void UserDataSequenceMigrator5_2_0::DebugClearMigration() {

@@ -100,6 +100,10 @@ public:
     std::string version() const override { return _targetVersion; }
     void InitTargetVersion(std::string targetVersion) { _targetVersion = std::move(targetVersion); }
     bool TryDisplayPopup() override;
+    /// The part of the step that a manager reads as it starts, which must therefore be on the
+    /// saves before the managers start: done in the registration pass, after every step's
+    /// `DoBeforeMigration`, when the sequence is due. `DoMigration` then finds it done.
+    virtual void MigrateBeforeManagersStart() {}
 
 private:
     REFLECT(AUserDataSubMigrator);
@@ -121,6 +125,11 @@ public:
     const std::vector<engine::Ref<AUserDataSubMigrator>>& SubMigrators() const {
         return subMigrators;
     }
+
+protected:
+    /// `MigrateBeforeManagersStart` of each step that is not migrated and is due by the
+    /// sequence's target version, in list order.
+    void MigrateStepsBeforeManagersStart();
 
 private:
     REFLECT(AUserDataSequenceMigrator);
@@ -158,6 +167,9 @@ public:
     uiflow::Payload PopupPayload() const override {
         return uiflow::Payload::Of(_migrationPopupPayload);
     }
+    /// Reads what the steps need and, for a save the sequence is due for, does the steps' part
+    /// that the managers read as they start.
+    void DoBeforeMigration() override;
     bool DoMigration() override;
     void DebugClearMigration() override;
     /// Whether an id is of the items that 6.0 introduced.
@@ -165,6 +177,9 @@ public:
 
 private:
     REFLECT(UserDataSequenceMigrator5_2_0);
+
+    /// A 6.0 save's first start, or a start while a step's popup waits for its claim.
+    bool IsDue() const;
 
     BaseMigrationPopup5_2_0Payload _migrationPopupPayload;
 };
