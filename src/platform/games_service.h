@@ -17,8 +17,9 @@ struct GamesServiceUser {
 };
 
 /// The platform's games-service sign-in. On the desktop it is a stand-in that signs in a user
-/// made from the device's id ("GP_" and the id, named "Player"), unless told otherwise. Main
-/// thread.
+/// made from the device's id ("GP_" and the id), unless told otherwise. A desktop has no
+/// games-service profile, so that user has no display name, and the game gives the player a
+/// coach name of its own rather than one that every account would share. Main thread.
 class GamesService {
 public:
     /// Makes the games service the platform's social platform.
@@ -36,7 +37,8 @@ public:
         std::string info = "Sign-in cancelled";
         /// The user id of a success; empty: "GP_" and the device id.
         std::string id;
-        std::string userName = "Player";
+        /// The account's display name; empty: none.
+        std::string userName;
         /// False leaves every sign-in waiting for ever, like a sign-in screen left open.
         bool answers = true;
     };
