@@ -361,6 +361,15 @@ json Agent::Handle(const json& command) {
             return Fail(fmt::format("{} is drawn ({})", target.Describe(), *drawn));
         return Ok();
     }
+    if (op == "expect sprite") {
+        const std::string target = command.at("target");
+        const std::string wanted = command.at("value");
+        const std::vector<std::string> sprites = Pointer::DrawnSprites(target);
+        if (std::find(sprites.begin(), sprites.end(), wanted) != sprites.end()) return Ok();
+        if (sprites.empty()) return Fail("no picture is drawn at " + target);
+        return Fail(fmt::format("the pictures drawn at {} show {}, not {}", target,
+                                fmt::join(sprites, ", "), wanted));
+    }
     if (op == "expect at top") {
         const Target target{command.at("isText").get<bool>(), command.at("target")};
         if (const auto fault = Pointer::TopFault(target)) return Fail(*fault);

@@ -264,7 +264,8 @@ TEST_F(DriveProgram, AShotIsAPictureOfTheScreenAtItsSize) {
 TEST_F(DriveProgram, PointerLinesReachOnlyWhatAFingerCould) {
     const Outcome held = Drive(
         "wait text \"Play\"\ntap \"Play\"\ntap Sound\nhold Gallery/Music\nrelease\n"
-        "key Escape\ntype \"abc\"\nexpect hidden \"Away\"\nexpect hidden Nowhere\ndump\n",
+        "key Escape\ntype \"abc\"\nexpect hidden \"Away\"\nexpect hidden Nowhere\n"
+        "expect sprite Gallery/Play \"kit/shine\"\ndump\n",
         {}, WithAssets("gallery"));
     EXPECT_EQ(held.status, 0) << held.output;
     // The dump lists what a tap reaches now: not the covered, locked or far-away buttons.
@@ -292,6 +293,8 @@ TEST_F(DriveProgram, PointerLinesReachOnlyWhatAFingerCould) {
         // Drawn beneath a cover is still drawn: a player sees it through or around the cover.
         {"expect hidden Shop", "Shop is drawn (Gallery/Shop"},
         {"expect hidden \"Play\"", "\"Play\" is drawn (Gallery/Play"},
+        {"expect sprite Play \"kit/star\"", "the pictures drawn at Play show kit/round"},
+        {"expect sprite Away \"kit/round\"", "no picture is drawn at Away"},
     };
     for (const auto& [line, reason] : refused) {
         const Outcome failed =

@@ -248,6 +248,17 @@ std::vector<std::string> Pointer::DrawnTexts(const std::string& pathEnd) {
     return texts;
 }
 
+std::vector<std::string> Pointer::DrawnSprites(const std::string& pathEnd) {
+    std::vector<std::string> sprites;
+    for (const VisibleGraphic& shown : engine::ui::CanvasSystem::VisibleGraphics()) {
+        auto* image = dynamic_cast<engine::ui::Image*>(shown.graphic);
+        if (image && !image->SpriteName().empty() &&
+            UnderPathEnding(image->GetSceneObject(), pathEnd))
+            sprites.push_back(image->SpriteName());
+    }
+    return sprites;
+}
+
 std::optional<std::string> Pointer::Drawn(const Target& target) {
     for (const VisibleGraphic& shown : engine::ui::CanvasSystem::VisibleGraphics()) {
         const SceneObject& object = shown.graphic->GetSceneObject();

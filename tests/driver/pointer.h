@@ -45,6 +45,9 @@ public:
     /// The visible texts (rich-text tags left out) drawn now at or under an object whose path
     /// ends in `pathEnd`, in drawing order.
     static std::vector<std::string> DrawnTexts(const std::string& pathEnd);
+    /// The sprites of the pictures drawn now at or under an object whose path ends in
+    /// `pathEnd`, by their names in the sprite library, in drawing order.
+    static std::vector<std::string> DrawnSprites(const std::string& pathEnd);
     /// The paths of the objects under `root` that a tap would reach now, in drawing order.
     static std::vector<std::string> Tappables(const engine::SceneObject& root);
     /// What a tap would reach now on the screens a player sees (those of the loaded scenes and

@@ -493,6 +493,9 @@ void Scenario::Execute(const ScriptLine& line) {
                   {"target", line.target.value},
                   {"isText", line.target.isText}});
             return;
+        case LineKind::ExpectSprite:
+            Call({{"op", "expect sprite"}, {"target", line.target.value}, {"value", line.value}});
+            return;
         case LineKind::ExpectAtTop:
             Call({{"op", "expect at top"},
                   {"target", line.target.value},

@@ -78,6 +78,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::ExpectNoText, "expect no text"},
     {LineKind::ExpectCount, "expect count"},
     {LineKind::ExpectHidden, "expect hidden"},
+    {LineKind::ExpectSprite, "expect sprite"},
     {LineKind::ExpectFreed, "expect freed"},
     {LineKind::ExpectAtTop, "expect at top"},
     {LineKind::ExpectNoRequest, "expect no request"},
@@ -302,6 +303,11 @@ void LineParser::Parse() {
                 if (!(line.seconds > 0 && line.seconds <= 120))
                     throw std::invalid_argument("the seconds of \"within\" must be more than 0 and at most 120");
             }
+            break;
+        case LineKind::ExpectSprite:
+            // "expect sprite Coach/Icon "rewards/items/coach_icon"": the picture drawn there.
+            line.target = {false, Word("the target (the end of an object path)")};
+            line.value = Quoted("the sprite's name");
             break;
         case LineKind::ExpectClipboard:
             // "expect clipboard of Info/Id": the text drawn there, as the player reads it.

@@ -60,6 +60,7 @@ enum class LineKind {
     ExpectNoText,
     ExpectCount,
     ExpectHidden,
+    ExpectSprite,
     ExpectFreed,
     ExpectAtTop,
     ExpectNoRequest,
