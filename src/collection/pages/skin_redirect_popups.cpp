@@ -9,6 +9,7 @@
 #include "core/managers/game_manager.h"
 #include "core/managers/running_manager.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/color.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/unicode.h"
 #include "engine/ui/graphic.h"
@@ -55,6 +56,10 @@ int32_t ValueOf(const engine::Ref<UnlockCondition>& condition) {
     return condition->Value();
 }
 
+// The pill of the trophy road's open look: go-green once the level is reached, gold before.
+constexpr engine::render::Color REACHED_COLOUR = engine::render::Color::Rgb(0x4CD964);
+constexpr engine::render::Color AHEAD_COLOUR = engine::render::Color::Rgb(0xFFC933);
+
 }  // namespace
 
 REGISTER_TYPE(IRedirectPopup, uiflow::AUIFlowBehaviour) {
@@ -86,6 +91,8 @@ REGISTER_TYPE(UnlockInTournamentPopup, IRedirectPopup) {
 }
 REGISTER_TYPE(UnlockInTrophyRoadPopup, IRedirectPopup) {
     type.FullName("Game.Skins.UnlockInTrophyRoadPopup");
+    type.Field("availablePill", &UnlockInTrophyRoadPopup::availablePill, engine::Optional);
+    type.Field("availableLabel", &UnlockInTrophyRoadPopup::availableLabel, engine::Optional);
 }
 
 // ---- The base ------------------------------------------------------------------------------
@@ -259,6 +266,24 @@ void UnlockInTournamentPopup::ClickRedirect() {
 }
 
 // ---- The trophy road -----------------------------------------------------------------------
+
+void UnlockInTrophyRoadPopup::Open(std::shared_ptr<const SkinDto> skin) {
+    if (!skin) return;
+    IRedirectPopup::Open(skin);
+    engine::ui::Text* label = availableLabel.Get();
+    const TrophyRoadManager* road = RunningManager<TrophyRoadManager>();
+    if (!label || !road) return;
+    // The road pays a level once the best trophies ever reached pass it.
+    const int32_t needed = TrophiesOfSkin(*road, skin->SkinId());
+    const Currency* trophies = road->Trophies();
+    const int32_t best = trophies ? trophies->MaxCurrencyReached() : 0;
+    const bool reached = best >= needed;
+    label->SetText(reached ? uiflow::Localize::Translate("SKIN_REDIRECT_AVAILABLE")
+                           : uiflow::Localize::TranslateSingleXParam("SKIN_ROAD_REACH_TROPHIES",
+                                                                     std::to_string(needed)));
+    if (engine::ui::Image* pill = availablePill.Get())
+        pill->SetColor(reached ? REACHED_COLOUR : AHEAD_COLOUR);
+}
 
 void UnlockInTrophyRoadPopup::ClickRedirect() {
     if (!IsAvailable()) {

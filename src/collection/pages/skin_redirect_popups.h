@@ -125,11 +125,18 @@ private:
     REFLECT(UnlockInTournamentPopup);
 };
 
-/// A skin waiting on the trophy road.
+/// A skin waiting on the trophy road. While the road is open, its available look says whether
+/// the player's best trophies have reached the skin's level yet, or how many it takes.
 class UnlockInTrophyRoadPopup : public IRedirectPopup {
 public:
     uiflow::UIIds Id() const override { return uiflow::UIIds::UnlockInTrophyRoadPopup; }
+    void Open(std::shared_ptr<const SkinDto> skin) override;
     void ClickRedirect() override;
+
+    /// The pill of the available look and its label: green once the skin's level is reached,
+    /// gold while it is still ahead.
+    engine::Ref<engine::ui::Image> availablePill;
+    engine::Ref<engine::ui::Text> availableLabel;
 
 private:
     REFLECT(UnlockInTrophyRoadPopup);
