@@ -326,9 +326,13 @@ engine::Task<void> SquadProfileRecommended::OnClickAdd() {
     Dispatch(SquadFriendsPopup::OnLoadingStart{});
     const std::string error = co_await event->NetworkHandler()->SendInvite(*profile);
     Dispatch(SquadFriendsPopup::OnLoadingFinish{});
-    FlyText(ReplaceAllIn(
-        error.empty() ? SquadProfilePage::INVITE_SUCCESS : SquadProfilePage::INVITE_FAILURE,
-        "{{USER_NAME}}", NameOf(profile)));
+    // A coach in another squad is no failure to report: the handler has told the player why, and
+    // a second text would cover it.
+    if (error != SquadNetworkHandler::ALREADY_IN_SQUAD_ERROR) {
+        FlyText(ReplaceAllIn(
+            error.empty() ? SquadProfilePage::INVITE_SUCCESS : SquadProfilePage::INVITE_FAILURE,
+            "{{USER_NAME}}", NameOf(profile)));
+    }
     if (!self) co_return;
     if (!error.empty()) {
         SetPressable(true);
