@@ -12,6 +12,7 @@
 #include "collection/emoji/emoji_inventory_manager.h"
 #include "collection/halloffame/hof_analytics.h"
 #include "collection/halloffame/hof_manager.h"
+#include "collection/emoji_animation/emoji_animator.h"
 #include "collection/pages/diorama_scene.h"
 #include "collection/pages/diorama_ui.h"
 #include "collection/pages/frame_loader.h"
@@ -32,6 +33,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/event_system.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "rewards/displayer/resource_displayer.h"
+#include "rewards/displayer/resource_views.h"
 #include "engine/ui/text.h"
 #include "events/game/game_events.h"
 #include "events/levels/game_event_level.h"
@@ -158,6 +161,39 @@ protected:
         return nullptr;
     }
 
+    /// The side at which an entry of a frame's plate draws its item: an emoji's model, once it
+    /// has come, else the still picture of its view.
+    static float DrawnSide(FrameItemResourceDisplayer& entry) {
+        rewards::ResourceDisplayer* displayer = entry.ResourceDisplayer();
+        rewards::AResourceDisplayed* shown =
+            displayer ? displayer->CurrentResourceDisplayed() : nullptr;
+        if (!shown) return 0;
+        const engine::ui::RectTransform* rect = nullptr;
+        if (auto* emoji = dynamic_cast<rewards::EmojiResourceDisplayed*>(shown)) {
+            if (EmojiAnimator* model = emoji->CurrentEmojiAnimator())
+                rect = model->EmojiImage() ? &model->EmojiImage()->GetRectTransform() : nullptr;
+        } else if (engine::SceneObject* picture = shown->GetSceneObject().Find("Picture")) {
+            rect = dynamic_cast<engine::ui::RectTransform*>(&picture->GetTransform());
+        }
+        if (!rect) return 0;
+        const glm::vec2 size = rect->Size();
+        return std::min(size.x, size.y);
+    }
+    /// Every item of a frame's plate is drawn as large as the others, whatever its kind.
+    void ExpectPlateItemsDrawnAlike(FramePlateUI& plate, const FrameInventory& frame) {
+        RunAWhile();  // the emojis' models come from the workers
+        std::map<std::string, float> sides;
+        for (const auto& silhouette : frame.Silhouettes()) {
+            FrameItemResourceDisplayer* entry = nullptr;
+            ASSERT_TRUE(plate.TryGetFrameItemFromId(silhouette->Key(), entry)) << silhouette->Key();
+            sides[silhouette->Key()] = DrawnSide(*entry);
+        }
+        const float first = sides.begin()->second;
+        EXPECT_GT(first, 0) << sides.begin()->first;
+        for (const auto& [item, side] : sides)
+            EXPECT_NEAR(side, first, 1.0f) << item << " beside " << sides.begin()->first;
+    }
+
     std::unique_ptr<gamedata::BalancingLoader> balancing;
     emoji::EmojiInventoryManager* emojis = nullptr;
     HofManager* hof = nullptr;
@@ -250,6 +286,7 @@ TEST_F(DioramaTest, EveryShippedFrameBindsEachOfItsSilhouettesToAViewAndAPlateEn
                 EXPECT_TRUE(view->SilhouetteUIById().contains(silhouette->Key())) << silhouette->Key();
             ASSERT_NE(view->State()->Plate(), nullptr);
             EXPECT_EQ(view->State()->Plate()->ItemCount(), frame->Silhouettes().size());
+            ExpectPlateItemsDrawnAlike(*view->State()->Plate(), *frame);
             // The scene is filmed in packed floats, the frame in 8-bit RGBA, both on 16-bit
             // depth, at the sizes the frame asks for.
             CollectionSetDiorama* diorama = view->State()->collectionSetDiorama.Get();

@@ -1,5 +1,6 @@
 #include "rewards/displayer/resource_views.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -542,6 +543,7 @@ engine::Task<void> EmojiResourceDisplayed::LoadModel(emoji::EmojiPtr emoji) {
 void EmojiResourceDisplayed::OnInstantiateComplete(engine::SceneObject& model) {
     _emojiInstance = engine::Ref<engine::SceneObject>(&model);
     _emojiAnimator = model.GetComponent<EmojiAnimator>();
+    if (EmojiAnimator* animator = _emojiAnimator.Get()) FitModelToPicture(*animator);
     // The model draws the emoji from now on: the still picture under it goes.
     ClearImage(resourceImage.Get());
     ShowModelGrey(IsGrey());
@@ -549,6 +551,19 @@ void EmojiResourceDisplayed::OnInstantiateComplete(engine::SceneObject& model) {
     _repeatRoutine.Stop();
     if (_emojiAnimationRepeatDelay > 0)
         _repeatRoutine = RepeatEmojiAnim(_emojiAnimationRepeatDelay);
+}
+
+void EmojiResourceDisplayed::FitModelToPicture(EmojiAnimator& model) const {
+    const engine::ui::RectTransform* picture = emojiHolder.Get();
+    const engine::render::Sprite* frame =
+        engine::render::SpriteLibrary::Shared().Find(model.DefaultFrame());
+    if (!picture || !frame || frame->size.x <= 0 || frame->size.y <= 0) return;
+    // The still pictures keep their aspect inside the picture's rectangle; the model does too.
+    const glm::vec2 room = picture->Size();
+    const float fit = std::min(room.x / frame->size.x, room.y / frame->size.y);
+    if (fit <= 0) return;
+    model.SetCustomScale({fit, fit});
+    model.SetDefaultFrame();
 }
 
 engine::Routine EmojiResourceDisplayed::RepeatEmojiAnim(float delay) {

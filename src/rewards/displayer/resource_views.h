@@ -371,6 +371,9 @@ private:
     /// moved on is given back.
     engine::Task<void> LoadModel(std::shared_ptr<emoji::EmojiItemData> emoji);
     void OnInstantiateComplete(engine::SceneObject& model);
+    /// Sizes the model's still frame to the picture it stands in for, as large as the still
+    /// picture of any other kind is drawn in the same view.
+    void FitModelToPicture(EmojiAnimator& model) const;
     engine::Routine RepeatEmojiAnim(float delay);
     void ShowModelGrey(bool grey);
 
