@@ -96,6 +96,24 @@ TEST_F(ProfileSyncTest, RacesSendOncePerPeriodWhileAFavouriteIsSentAtOnceAndTheS
     EXPECT_TRUE(UpdatesBecome(2));
 }
 
+TEST_F(ProfileSyncTest, WhatRacesChangedWithinThePeriodGoesOutOnceItIsOverWithoutAnotherRace) {
+    StartGame();
+    server->ClearRequests();
+    sync->TryGetLocalProfile()->trophies = 20;
+    sync->OnRaceEnded();
+    sync->TryGetLocalProfile()->trophies = 45;
+    sync->OnRaceEnded();
+    RunFrames(1, 300.0);
+    RunFrames(10);
+    EXPECT_EQ(Updates(), 0) << "half the period has passed";
+    RunFrames(1, 301.0);
+    ASSERT_TRUE(UpdatesBecome(1)) << "the period is over: the races' trophies go out, in one sync";
+    EXPECT_TRUE(RunUntil([&] { return ServerProfile().trophies == 45; }, 20));
+    RunFrames(10);
+    EXPECT_EQ(Updates(), 1);
+    EXPECT_FALSE(service->SocialProfile()->socialProfileUpdatedFields) << "nothing is left";
+}
+
 TEST_F(ProfileSyncTest, ARefusedRenameKeepsTheOldNameAndTheCheckIsNeverLeftSwitchedOff) {
     StartGame();
     const std::string before = service->SocialProfile()->userName.value_or("");
@@ -147,10 +165,7 @@ TEST_F(ProfileSyncTest, CustomerSupportRenamesOnceItsNotificationComesAndAnEmpty
     server->PlaceGameNotification(service->UserId(), 400, "support",
                                   R"({"displayName":"Coach Kind","reason":"offensive"})");
     ASSERT_TRUE(RunUntil(
-        [&] {
-            return sync->HandleCustomerSupportNotification(message) && !message.empty();
-        },
-        20));
+        [&] { return sync->HandleCustomerSupportNotification(message) && !message.empty(); }, 20));
     EXPECT_EQ(message, "Reason: offensive, displayName: Coach Kind");
     EXPECT_EQ(service->SocialProfile()->userName, "Coach Kind");
     EXPECT_FALSE(sync->HandleCustomerSupportNotification(message));

@@ -1,5 +1,7 @@
 #include "social/package/synchronizers.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/async/scheduler.h"
@@ -39,6 +41,10 @@ bool TimeSynchronizer::NeedSynchro() {
 void TimeSynchronizer::Update() { _lastUpdateTime = RealTimeSinceStart(); }
 
 void TimeSynchronizer::ForceSynchro() { _lastUpdateTime = -3.4028235e38f; }
+
+float TimeSynchronizer::SecondsUntilDue() const {
+    return std::max(0.0f, _syncTimePeriodicity - (RealTimeSinceStart() - _lastUpdateTime));
+}
 
 std::string TimeSynchronizer::ToString() const {
     return fmt::format("lastUpdateTime {} / syncTimePeriodicity {}",

@@ -28,6 +28,8 @@ public:
     void Update() override;
     /// Makes the next check due.
     void ForceSynchro();
+    /// Seconds of real time until the next check is due; 0 when it is due now.
+    float SecondsUntilDue() const;
     /// "lastUpdateTime {seconds since the last update} / syncTimePeriodicity {period}".
     std::string ToString() const override;
 

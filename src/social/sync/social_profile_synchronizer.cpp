@@ -1,6 +1,7 @@
 #include "social/sync/social_profile_synchronizer.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "collection/coach_icons/coach_icon_inventory_manager.h"
 #include "collection/emoji/emoji_inventory_manager.h"
@@ -10,6 +11,7 @@
 #include "core/managers/game_manager.h"
 #include "core/managers/running_manager.h"
 #include "data/inventory/player_inventory_service.h"
+#include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "extensions/tasks/tasks_extensions.h"
@@ -61,11 +63,15 @@ void SocialProfileSynchronizer::OnStart() {
     _synchronizer = std::make_unique<ps::TimeSynchronizer>(static_cast<float>(period));
     _isLocalProfileInit = false;
     _listensToInventory = false;
+    ++_starts;
+    _syncOnceDue = false;
     Subscribe(true);
     SetIsStarted(true);
 }
 
 void SocialProfileSynchronizer::DoDestroy() {
+    ++_starts;
+    _syncOnceDue = false;
     Subscribe(false);
     AScriptableManager::DoDestroy();
 }
@@ -238,7 +244,10 @@ engine::Task<void> SocialProfileSynchronizer::AsyncSyncProfile(bool forceSync) {
     if (service) local->facebookName = service->facebookName;
     LocalSave();
     ApplyToService();
-    if (!forceSync && _synchronizer && !_synchronizer->NeedSynchro()) co_return;
+    if (!forceSync && _synchronizer && !_synchronizer->NeedSynchro()) {
+        SyncOnceDue();
+        co_return;
+    }
     QuorvaneSocialService* social = Service();
     if (!social || !co_await social->InitializeIfNeeded()) co_return;
     service = ServiceProfile();
@@ -246,6 +255,24 @@ engine::Task<void> SocialProfileSynchronizer::AsyncSyncProfile(bool forceSync) {
         service->socialProfileUpdatedFields->Empty())
         co_return;
     co_await SendPending(false, true);
+}
+
+void SocialProfileSynchronizer::SyncOnceDue() {
+    if (_syncOnceDue || !_synchronizer) return;
+    const std::shared_ptr<QuorvaneSocialProfile> service = ServiceProfile();
+    if (!service || !service->socialProfileUpdatedFields ||
+        service->socialProfileUpdatedFields->Empty())
+        return;
+    _syncOnceDue = true;
+    Background(SyncWhenDue(_synchronizer->SecondsUntilDue(), _starts));
+}
+
+engine::Task<void> SocialProfileSynchronizer::SyncWhenDue(float seconds, int32_t start) {
+    // Real time, as the throttle counts it: a paused game still lets the period run out.
+    co_await engine::DelayRealtime(std::chrono::duration<double>(seconds));
+    if (start != _starts) co_return;
+    _syncOnceDue = false;
+    co_await AsyncSyncProfile(false);
 }
 
 engine::Task<ps::RequestResponse> SocialProfileSynchronizer::SendPending(bool bypassNameCheck,

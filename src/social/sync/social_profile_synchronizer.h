@@ -27,7 +27,8 @@ class NotificationSynchronizer;
 /// Keeps the player's public profile on the game server current: fills a local copy from the
 /// game (trophies, power, skin, favourites, owned counts, abilities, VIP), records what differs
 /// from the service's profile and sends the differences, at once for the player's own choices
-/// and at most once per period after races. Renames go through it too, with the old name back
+/// and at most once per period after races: what a race changed within the period goes out as
+/// soon as the period is over, race or not. Renames go through it too, with the old name back
 /// on a refusal, and so does a rename by customer support. A data-asset manager; main thread.
 class SocialProfileSynchronizer : public AScriptableManager {
 public:
@@ -104,6 +105,9 @@ private:
     engine::Task<pellwick::social::RequestResponse> ChangeNames(
         std::optional<std::string> coachName, std::optional<std::string> champName,
         bool bypassNameCheck);
+    /// Sends what is still pending once the throttle allows it, unless such a sync already waits.
+    void SyncOnceDue();
+    engine::Task<void> SyncWhenDue(float seconds, int32_t start);
     void ApplyToService();
     std::shared_ptr<QuorvaneSocialProfile> ServiceProfile() const;
     QuorvaneSocialService* Service();
@@ -115,6 +119,9 @@ private:
     QuorvaneSocialService* _socialService = nullptr;
     std::optional<CustomerSupportNotification> _customerSupportNotification;
     bool _listensToInventory = false;
+    bool _syncOnceDue = false;
+    // Counts starts and teardowns, so that a sync waiting from an earlier start does nothing.
+    int32_t _starts = 0;
 };
 
 }  // namespace game::social
