@@ -166,7 +166,13 @@ RaceMatchmakingData OnlineDataParser::ParseRaceMatchmakingData(const std::string
 
 OnlineMatchmaking::OnlineMatchmaking(RandomString* nameGenerator, std::string baseUrl)
     : _onlineDataParser(nameGenerator), _baseUrl(std::move(baseUrl)) {
-    DownloadTrophyRoadData();
+    GameManager* game = GameManager::Instance();
+    if (game && !game->IsStarted()) {
+        game->onStartFinishedEvents.Add(this, &OnlineMatchmaking::DownloadTrophyRoadData);
+        _waitsForGameStart = true;
+    } else {
+        DownloadTrophyRoadData();
+    }
     if (UIFlowManager::ConfigsSet()) {
         using State = UIFlowManager::State;
         UIFlowManager::AddListener(
@@ -186,6 +192,10 @@ OnlineMatchmaking::OnlineMatchmaking(RandomString* nameGenerator, std::string ba
 }
 
 OnlineMatchmaking::~OnlineMatchmaking() {
+    if (_waitsForGameStart) {
+        if (GameManager* game = GameManager::Instance())
+            game->onStartFinishedEvents.Remove(this, &OnlineMatchmaking::DownloadTrophyRoadData);
+    }
     if (!_listening || !UIFlowManager::ConfigsSet()) return;
     using State = UIFlowManager::State;
     UIFlowManager::RemoveListener(

@@ -66,7 +66,9 @@ public:
     /// (address, unique race id) of a file to fetch.
     using Download = std::function<void(const std::string& url, const std::string& raceUniqueId)>;
 
-    /// Starts the trophy-road pre-download and listens to the lobby and event screens.
+    /// Starts the trophy-road pre-download and listens to the lobby and event screens. While the
+    /// game is starting, the pre-download waits for the game manager's start to finish: the
+    /// master league's week and the endless islands, which replace road levels, come later.
     OnlineMatchmaking(RandomString* nameGenerator, std::string baseUrl);
     ~OnlineMatchmaking() override;
 
@@ -125,6 +127,7 @@ private:
     std::string _baseUrl;
     bool _downloadingCurrentRace = false;
     bool _listening = false;
+    bool _waitsForGameStart = false;
 };
 
 }  // namespace game
