@@ -202,9 +202,14 @@ void CustomNamePopup::ShowError(const ps::RequestResponse& response) {
         }
     }
     screens::FlyingText(text);
+    _shownRefusal = std::move(text);
 }
 
 void CustomNamePopup::ShowStatus(engine::SceneObject* status, float duration) {
+    if (!_shownRefusal.empty()) {
+        screens::WithdrawFlyingText(_shownRefusal);
+        _shownRefusal.clear();
+    }
     if (_currentAnimation) {
         StopRoutines();
         if (auto* player = _currentAnimation->GetComponent<engine::animation::ClipPlayer>())

@@ -92,6 +92,9 @@ private:
     engine::Ref<engine::ui::Button> _validNameButton;
     bool _canChangeName = false;
     engine::Ref<engine::SceneObject> _currentAnimation;
+    // The server's reason for the last refusal, shown as a flying text: the next outcome takes
+    // it away, so that a refusal never stays beside the success that follows it.
+    std::string _shownRefusal;
     int32_t _gemPurchasePrice = 0;
 };
 

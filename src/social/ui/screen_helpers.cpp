@@ -38,4 +38,8 @@ void FlyingText(const std::string& message) {
     if (events::EventBus* bus = Bus()) bus->DispatchEvent(FlyingTextEvent(message, ""), false);
 }
 
+void WithdrawFlyingText(const std::string& message) {
+    if (events::EventBus* bus = Bus()) bus->DispatchEvent(FlyingTextWithdrawEvent(message), false);
+}
+
 }  // namespace game::social::screens

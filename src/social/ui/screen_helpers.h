@@ -45,5 +45,7 @@ void ShowCoachName(engine::ui::Text* text, const std::string& name, bool isVip);
 
 /// Shows a flying text with no style on the game-wide bus.
 void FlyingText(const std::string& message);
+/// Takes a flying text shown with `FlyingText` off the screen before its time.
+void WithdrawFlyingText(const std::string& message);
 
 }  // namespace game::social::screens

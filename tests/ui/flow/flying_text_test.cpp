@@ -91,6 +91,24 @@ TEST_F(FlyingTextTest, TheBusAndStyleNamesReachTheDisplayer) {
                                                  "No connection", "plain"}));
 }
 
+TEST_F(FlyingTextTest, AWithdrawnMessageGoesAtOnceAndLeavesTheOthersAndItsPlace) {
+    auto* bus = engine::Resources::Load<events::EventBusScriptable>("Game/EventBusScriptable");
+    ASSERT_TRUE(bus);
+    displayer->Show("Refused");
+    displayer->Show("Other");
+    displayer->Show("Trophy reached", "Trophy");
+    RunFrames(2);
+    bus->GetEventBus().DispatchEvent(FlyingTextWithdrawEvent("Refused"));
+    bus->GetEventBus().DispatchEvent(FlyingTextWithdrawEvent("Trophy reached"));
+    bus->GetEventBus().DispatchEvent(FlyingTextWithdrawEvent("Never shown"));
+    RunFrames(2);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Other"})) << "a styled one goes by its own text";
+    EXPECT_EQ(displayer->ShownCount(), 1u);
+    for (int i = 0; i < 4; ++i) displayer->Show("next " + std::to_string(i));
+    RunFrames(2);
+    EXPECT_EQ(displayer->ShownCount(), 5u) << "the withdrawn ones are free again";
+}
+
 // A screen of the flow's layer: an opaque image over the whole screen, sorted as the flow sorts
 // the screens it opens on that layer.
 engine::SceneObject& ScreenOnLayer(const char* layer) {

@@ -68,6 +68,7 @@ void FlyingTextBehaviour::SetMsg(std::string_view message, const TextStyle* styl
         _animation->Stop();
         _animation->Play(_animationClipName);
     }
+    _message.assign(message);
     if (_msgTxt) _msgTxt->SetText(TextStyleSheet::Apply(style, message));
 }
 
@@ -87,6 +88,7 @@ void FlyingTextBehaviour::alpha(float value) {
 void FlyingTextDisplayer::Awake() {
     if (_eventBusScriptable && !_listening) {
         _eventBusScriptable->GetEventBus().AddListener(this, &FlyingTextDisplayer::OnFlyText);
+        _eventBusScriptable->GetEventBus().AddListener(this, &FlyingTextDisplayer::OnWithdraw);
         _listening = true;
     }
 }
@@ -94,10 +96,24 @@ void FlyingTextDisplayer::Awake() {
 void FlyingTextDisplayer::OnDestroy() {
     if (_listening && _eventBusScriptable)
         _eventBusScriptable->GetEventBus().RemoveListener(this, &FlyingTextDisplayer::OnFlyText);
+    if (_listening && _eventBusScriptable)
+        _eventBusScriptable->GetEventBus().RemoveListener(this, &FlyingTextDisplayer::OnWithdraw);
     _listening = false;
 }
 
 void FlyingTextDisplayer::OnFlyText(FlyingTextEvent event) { Show(event.message, event.style); }
+
+void FlyingTextDisplayer::OnWithdraw(FlyingTextWithdrawEvent event) { Withdraw(event.message); }
+
+void FlyingTextDisplayer::Withdraw(std::string_view message) {
+    std::erase_if(_busyPool, [&](const engine::Ref<FlyingTextBehaviour>& instance) {
+        if (!instance) return true;
+        if (instance->Message() != message) return false;
+        instance->alpha(0);
+        _freePool.Release(instance);
+        return true;
+    });
+}
 
 void FlyingTextDisplayer::Show(std::string_view message, std::string_view styleName) {
     Show(message, StyleNamed(styleName));

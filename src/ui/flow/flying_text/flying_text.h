@@ -36,6 +36,15 @@ struct FlyingTextEvent : events::IEvent {
     std::string style;
 };
 
+/// Takes a flying message off the screen before its time: one that a later outcome of the same
+/// screen contradicts, such as a refusal followed by a success. Every message shown with that
+/// text goes.
+struct FlyingTextWithdrawEvent : events::IEvent {
+    FlyingTextWithdrawEvent() = default;
+    explicit FlyingTextWithdrawEvent(std::string message) : message(std::move(message)) {}
+    std::string message;
+};
+
 namespace uiflow {
 
 /// A named rich-text style: the tags put before and after the text it styles.
@@ -77,6 +86,8 @@ public:
     /// As above, with the style looked up by name in the default sheet.
     void SetMsg(std::string_view message, std::string_view styleName);
     void alpha(float value);
+    /// The message it shows, as it was given (before its style).
+    const std::string& Message() const { return _message; }
     /// The game time at which it was last taken for a message.
     float startTime = 0;
 
@@ -91,6 +102,7 @@ protected:
 private:
     REFLECT(FlyingTextBehaviour);
     std::string _animationClipName;
+    std::string _message;
 };
 
 /// Shows flying messages over the current screen: at most `_maxAtSameTime` at once (further ones
@@ -102,6 +114,9 @@ public:
     /// An empty or unknown style name gives the normal style.
     void Show(std::string_view message, std::string_view styleName);
     void OnFlyText(FlyingTextEvent event);
+    /// Hides at once every message shown with that text.
+    void Withdraw(std::string_view message);
+    void OnWithdraw(FlyingTextWithdrawEvent event);
 
     size_t ShownCount() const { return _busyPool.size(); }
     size_t InstanceCount() const { return _busyPool.size() + _freePool.CountInactive(); }
