@@ -3,7 +3,9 @@
 // ports, the friend cap on every path, squads and their wake-ups, presence follows, names,
 // profile fields and scores.
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "engine/text/base64.h"
@@ -52,6 +54,7 @@ protected:
 
     /// A new server with this connection cap, and the bystander signed in again.
     void Restart(size_t maxConnections) {
+        StopWatching();
         bystanderSocket.reset();
         server.reset();
         options.maxConnections = maxConnections;
@@ -88,8 +91,15 @@ protected:
         return Call(who, "get_friends_list")["friends"].size();
     }
 
-    /// The bystander's socket answers a call and a ping.
+    /// The bystander was answered without an error all along the case, and its socket still
+    /// answers a call and a ping.
     void ExpectBystanderServed() {
+        StopWatching();
+        {
+            const std::lock_guard<std::mutex> lock(watchLock);
+            EXPECT_TRUE(watchFaults.empty()) << watchFaults.front();
+        }
+        EXPECT_GT(watchServed.load(), 0);
         ASSERT_TRUE(bystanderSocket);
         const json profile =
             bystanderSocket->Ask({{"rpc", {{"id", "get_user_profile"}, {"payload", "null"}}}});
@@ -107,7 +117,48 @@ private:
         bystander = Player("device-bystander");
         bystanderSocket = std::make_unique<Socket>(server->GamePort(), bystander.token);
         ASSERT_EQ(bystanderSocket->userId, bystander.id);
+        StartWatching();
     }
+
+    /// Asks the server for the bystander's profile through its socket every 50 ms, on a thread
+    /// of its own, while the case attacks the server: until StopWatching, that thread alone
+    /// uses the socket.
+    void StartWatching() {
+        watchStop = false;
+        watchServed = 0;
+        watcher = std::thread([this] {
+            do {
+                std::string fault;
+                try {
+                    const json answer = bystanderSocket->Ask(
+                        {{"rpc", {{"id", "get_user_profile"}, {"payload", "null"}}}});
+                    if (answer.contains("error") ||
+                        json::parse(answer["rpc"]["payload"].get<std::string>())["status"] != 0)
+                        fault = answer.dump();
+                } catch (const std::exception& error) {
+                    fault = error.what();
+                }
+                if (!fault.empty()) {
+                    const std::lock_guard<std::mutex> lock(watchLock);
+                    watchFaults.push_back(fault);
+                    return;
+                }
+                ++watchServed;
+                std::this_thread::sleep_for(50ms);
+            } while (!watchStop);
+        });
+    }
+
+    void StopWatching() {
+        watchStop = true;
+        if (watcher.joinable()) watcher.join();
+    }
+
+    std::thread watcher;
+    std::atomic<bool> watchStop{false};
+    std::atomic<int> watchServed{0};
+    std::mutex watchLock;
+    std::vector<std::string> watchFaults;
 };
 
 // Sessionless sockets held on the game server's port leave room at the process's cap for the
