@@ -9,6 +9,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/gauge.h"
 #include "gadgets/equipment.h"
@@ -261,6 +262,67 @@ TEST_F(ChestViews, AVanityChestWithoutAnEntryShowsTheDefaultBackgroundAndEffects
     EXPECT_TRUE(effects._rewardFxPerRarities[1]->ActiveSelf());
     effects.SetRewardFXPerRarity(7);
     EXPECT_FALSE(effects._rewardFxPerRarities[1]->ActiveSelf()) << "an index past the effects";
+}
+
+// The reward page's highlighted card from its prefab.
+class HighlightedCard : public testing::RewardsTest {
+protected:
+    void SetUp() override {
+        RewardsTest::SetUp();
+        _object = &engine::Addressables::Instantiate("rewards/highlighted_card");
+        card = _object->GetComponent<HighlightedRewardDisplayer>();
+        ASSERT_TRUE(card);
+        face = _object->Find("Face");
+        ASSERT_TRUE(face);
+    }
+    void TearDown() override {
+        if (_object) engine::Object::DestroyImmediate(_object);
+        RewardsTest::TearDown();
+    }
+    /// How far above the card face's lower edge its lowest drawn content ends (its own frame
+    /// and fill left out): the room the card leaves blank under what it shows.
+    float BlankUnderContent() const {
+        const float bottom = Bottom(*face);
+        float lowest = Top(*face);
+        for (engine::ui::Graphic* graphic : face->GetComponentsInChildren<engine::ui::Graphic>()) {
+            engine::SceneObject& object = graphic->GetSceneObject();
+            if (&object == face || object.Name() == "Fill" || !object.ActiveInHierarchy()) continue;
+            if (auto* text = dynamic_cast<engine::ui::Text*>(graphic);
+                text && text->GetText().empty())
+                continue;
+            if (graphic->GetColor().a == 0) continue;
+            lowest = std::min(lowest, Bottom(object));
+        }
+        return lowest - bottom;
+    }
+    static std::array<glm::vec3, 4> Corners(const engine::SceneObject& object) {
+        return static_cast<const engine::ui::RectTransform&>(object.GetTransform()).WorldCorners();
+    }
+    static float Bottom(const engine::SceneObject& object) { return Corners(object)[0].y; }
+    static float Top(const engine::SceneObject& object) { return Corners(object)[1].y; }
+
+    HighlightedRewardDisplayer* card = nullptr;
+    engine::SceneObject* face = nullptr;
+
+private:
+    engine::SceneObject* _object = nullptr;
+};
+
+TEST_F(HighlightedCard, ACoachIconsCardLeavesNoMoreRoomBlankThanAnEmojisWhichHasARarityBesides) {
+    const auto make = [](const char* id) {
+        return InventoryResourceFactory::ResourceFromResourceId(id, 1);
+    };
+    card->SetupEmojiData(*EmojiInfo::FromResource(make("emoji_smile")));
+    const float emoji = BlankUnderContent();
+    auto icon = CoachIconInfo::FromResource(make("coachicon_star"));
+    ASSERT_TRUE(icon);
+    card->SetupCoachIconData(*icon);
+    EXPECT_LE(BlankUnderContent(), emoji) << "a new coach icon";
+    icon->isDuplicated = true;
+    card->SetupCoachIconData(*icon);
+    EXPECT_LE(BlankUnderContent(), emoji) << "a coach icon already owned, with its line";
+    card->SetupEmojiData(*EmojiInfo::FromResource(make("emoji_smile")));
+    EXPECT_FLOAT_EQ(BlankUnderContent(), emoji) << "the emoji's card is as it was";
 }
 
 // The collectibles' infos over the shipped tables, with the perma boosts' generator the game
