@@ -262,7 +262,9 @@ void InventoryManager::AddResourcesToInventory(std::vector<ResourcePtr>& resourc
 }
 
 void InventoryManager::SaveGrants() {
-    if (auto* cache = GameServices::DataCache()) cache->Save();
+    // In the commit taken at the end of the frame, with everything else the frame changed,
+    // written on the disk worker: a grant never stalls the frame that makes it.
+    if (auto* cache = GameServices::DataCache()) cache->SaveSoon();
 }
 
 RewardEventsHold InventoryManager::HoldRewardEvents() { return RewardEventsHold(*this); }

@@ -299,6 +299,9 @@ json Agent::Handle(const json& command) {
         return Ok();
     }
     if (op == "kill writing") {
+        // The commits that the frames before the line took are written first: the kill waits
+        // for one that comes after it.
+        SettleWork();
         ArmKillWriting(command);
         return Ok();
     }

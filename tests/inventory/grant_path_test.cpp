@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/data_test.h"
 #include "support/allocation_counter.h"
+#include "engine/async/main_thread.h"
 #include "engine/storage/files.h"
 #include "inventory/inventory_fixture.h"
 #include "inventory/rewards/resource_center.h"
@@ -235,6 +238,28 @@ TEST_F(GrantPathTest, StoresAWholeGrantInOneWriteEvenWhenAListenerGrantsInsideIt
     EXPECT_EQ(writes.load(), 1) << "the nested grant's flush would store half of the outer one";
     EXPECT_EQ(Held("currency_trophies"), 6);
     EXPECT_EQ(manager->CurrentBatchCount(), 2) << "the nested grant counts as a grant";
+}
+
+TEST_F(GrantPathTest, AGrantInsideAFrameReachesTheDiskFromTheDiskWorkerOnceTheFrameEnds) {
+    const std::thread::id game = std::this_thread::get_id();
+    std::mutex lock;
+    std::vector<std::thread::id> writers;
+    engine::Files::SetFaultHook([&](engine::FileStep step, const std::filesystem::path&) {
+        if (step != engine::FileStep::Rename) return 0;
+        const std::lock_guard guard(lock);
+        writers.push_back(std::this_thread::get_id());
+        return 0;
+    });
+    // As a race's finish grants, from inside a frame of the game.
+    engine::MainThread::Post([this] { Grant({{"currency_softcurrency", 25}}); });
+    RunFrames(1);
+    RunUntilLanded();
+    engine::Files::SetFaultHook(nullptr);
+    ASSERT_FALSE(writers.empty()) << "the grant reached the disk";
+    for (const std::thread::id writer : writers)
+        EXPECT_NE(writer, game) << "the frame of the grant waited for the disk";
+    Restart();
+    EXPECT_EQ(Held("currency_softcurrency"), 175);
 }
 
 TEST_F(GrantPathTest, ConsumesAForcedRemoteOrderAtStart) {

@@ -86,7 +86,7 @@ void TrainingSlot::SetCurrentStatus(Status status, bool saveNow) {
     if (!store) return;
     store->SetObject(TrainingSlotStatusKey(_mainOrder), std::make_shared<Status>(status), true);
     if (!saveNow) return;
-    if (auto* local = GameServices::DataCacheLocal()) local->Save();
+    if (auto* local = GameServices::DataCacheLocal()) local->SaveSoon();
 }
 
 std::shared_ptr<const TrainingPackData> TrainingSlot::CurrentTrainingPackData() {

@@ -45,8 +45,8 @@ public:
     static std::string TrainingSlotPackDataKey(int32_t slotNumber);
 
     Status CurrentStatus();
-    /// Stores the status; on disk before it answers unless `saveNow` is false, in which case the
-    /// caller saves.
+    /// Stores the status, in the saves' commit at the end of the frame unless `saveNow` is
+    /// false, in which case the caller saves.
     void SetCurrentStatus(Status status, bool saveNow = true);
     Status GetStatus() { return CurrentStatus(); }
     bool IsEmpty() { return CurrentStatus() == Status::EMPTY; }
