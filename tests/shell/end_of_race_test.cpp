@@ -116,25 +116,36 @@ TEST_F(EndOfRaceTest, TheFinishersAreNumberedInOrderAndThePlayerTakesTheirCount)
     EXPECT_TRUE(IsOpen(UIIds::InGameLeaderboard));
 }
 
-TEST_F(EndOfRaceTest, TheLeaderboardsOpeningLetsGoOfThePicturesTheRaceLeftOnTheAtlas) {
+TEST_F(EndOfRaceTest, TheLeaderboardDrawsBesideTheRacesPicturesAndTheResultLetsGoOfThem) {
     engine::render::TextureAtlas& atlas = engine::render::TextureAtlas::Shared();
     const auto rowsTaken = [&] {
         int rows = 0;
         for (size_t i = 0; i < atlas.PageCount(); ++i) rows += atlas.RowsTaken(i);
         return rows;
     };
+    const auto draw = [] {
+        engine::ui::CanvasSystem::UpdateLayout();
+        engine::render::DrawList list;
+        engine::ui::CanvasSystem::Draw(list);
+        return list.QuadCount();
+    };
+    // The race's frames drew what they had to.
+    draw();
     // The race's countdown leaves large glyphs behind, at every size it grew through.
     while (rowsTaken() < 1200) atlas.Add(engine::render::Image(180, 180));
     const int before = rowsTaken();
     manager->SetEndGame(Finishers(2, 2));
     ASSERT_TRUE(IsOpen(UIIds::InGameLeaderboard));
     RunFrames(2);
-    engine::ui::CanvasSystem::UpdateLayout();
-    engine::render::DrawList list;
-    engine::ui::CanvasSystem::Draw(list);
-    EXPECT_GT(list.QuadCount(), 0u) << "the leaderboard draws";
+    EXPECT_GT(draw(), 0u) << "the leaderboard draws";
+    EXPECT_GE(rowsTaken(), before)
+        << "the finish keeps the race's pictures: it rasterises none of them again";
+    UIFlowManager::CloseElement(UIIds::InGameLeaderboard);
+    RunFrames(2);
+    ASSERT_FALSE(IsOpen(UIIds::InGameLeaderboard));
+    EXPECT_GT(draw(), 0u) << "the result draws";
     EXPECT_EQ(atlas.PageCount(), 1u);
-    EXPECT_LT(rowsTaken(), before / 2) << "the atlas holds what the leaderboard draws";
+    EXPECT_LT(rowsTaken(), before / 2) << "the atlas holds what the result screens draw";
 }
 
 TEST_F(EndOfRaceTest, TheFinishRunsTheResultScreensBackToTheHomePage) {

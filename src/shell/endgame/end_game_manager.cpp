@@ -542,14 +542,16 @@ void EndGameManager::OpenLeaderboardPopup() {
     UIFlowManager::OpenElement(UIIds::InGameLeaderboard, Payload::Of(std::move(param)));
 }
 
-void EndGameManager::OnOpenInGameLeaderboard(const Payload&) {
-    SetPlayerActive(false);
-    // The countdown's glyphs, at every size it grew through, leave the atlas's room to the
-    // leaderboard and the screens after it.
-    engine::ui::CanvasSystem::CompactAtlas();
-}
+void EndGameManager::OnOpenInGameLeaderboard(const Payload&) { SetPlayerActive(false); }
 
-void EndGameManager::OnCloseInGameLeaderboard(const Payload&) { SetEndGameUI(); }
+void EndGameManager::OnCloseInGameLeaderboard(const Payload&) {
+    // The race's pictures and the countdown's glyphs, at every size it grew through, leave the
+    // atlas's room to the result screens. Not at the finish: the leaderboard draws beside them,
+    // its pictures made while the race loaded, so that the frame of the finish rasterises
+    // nothing again.
+    engine::ui::CanvasSystem::CompactAtlas();
+    SetEndGameUI();
+}
 
 void EndGameManager::SetEndGameUI() {
     if (playerCamera) playerCamera->SetActive(false);
