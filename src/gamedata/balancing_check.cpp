@@ -147,9 +147,13 @@ constexpr Reference REFERENCES[] = {
     {"live_ops/SQUAD_EVENTS", "REWARDS", "game_data/GAUGE_REWARD", "GAUGE_ID"},
     {"game_data/MISSION_SEASONS", "MISSION_GAUGE_ID", "game_data/MISSION_GAUGE_REWARDS",
      "MISSION_GAUGE_POOL_ID"},
-    // Pools and lists. A chest's bonus pool and a rotation's race pool are not among them: a
-    // chest whose pool is gone gives no bonus, and a rotation whose pool is gone races the
-    // fallback race.
+    // Pools and lists. A chest draws from the pools of the game data and of the live
+    // operations, which are merged before anything draws.
+    {"game_data/CHEST_CONTENT", "LOOT_POOL", "game_data/LOOT_POOLS", "POOL_ID",
+     "live_ops/LOOT_POOLS", "POOL_ID"},
+    {"live_ops/CHEST_CONTENT", "LOOT_POOL", "game_data/LOOT_POOLS", "POOL_ID",
+     "live_ops/LOOT_POOLS", "POOL_ID"},
+    {"game_data/TROPHY_ROAD_ROTATIONS", "RACE_POOL_ID", "game_data/RACES_POOL", "RACE_POOL_ID"},
     {"game_data/MISSION_SEASONS", "LAYOUT_POOL_ID", "game_data/MISSION_LAYOUTS_POOL",
      "LAYOUT_POOL_ID"},
     {"game_data/MISSION_LAYOUTS_POOL", "MISSION_POOL_ID", "game_data/MISSIONS_POOL",

@@ -190,6 +190,13 @@ const BadCell BAD_CELL_KINDS[] = {
      "than the division holds (30)"},
     // The skins' own numbers.
     {"skins.SKIN.1.WEIGHT", "-10", "skins/SKIN row 2 column WEIGHT: -10 is below 0"},
+    // Pools that a chest or a rotation draws from.
+    {"game_data.CHEST_CONTENT.2.LOOT_POOL", R"("pool_bonus_withdrawn")",
+     "game_data/CHEST_CONTENT row 3 column LOOT_POOL: pool_bonus_withdrawn names no row of "
+     "game_data/LOOT_POOLS"},
+    {"game_data.TROPHY_ROAD_ROTATIONS.0.RACE_POOL_ID", R"("race_pool_gone")",
+     "game_data/TROPHY_ROAD_ROTATIONS row 1 column RACE_POOL_ID: race_pool_gone names no row of "
+     "game_data/RACES_POOL"},
 };
 
 TEST(BalancingCheck, EachKindOfBadCellIsRefusedByTableRowAndColumnAndTheShippedOneStaysInUse) {
@@ -201,8 +208,9 @@ TEST(BalancingCheck, EachKindOfBadCellIsRefusedByTableRowAndColumnAndTheShippedO
             std::make_shared<const engine::JsonValue>(ShippedDocument({{cell.path, cell.json}}));
         const LoggedErrors errors;
         EXPECT_EQ(CheckedDocument(bad), shipped) << cell.path;
-        ASSERT_EQ(errors.lines.size(), 1u) << cell.path << "\n"
+        EXPECT_EQ(errors.lines.size(), 1u) << cell.path << "\n"
                                            << ::testing::PrintToString(errors.lines);
+        if (errors.lines.empty()) continue;
         EXPECT_NE(errors.lines.front().find(cell.refusal), std::string::npos)
             << errors.lines.front() << "\nwanted: " << cell.refusal;
     }
