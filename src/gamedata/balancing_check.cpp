@@ -37,6 +37,14 @@ std::vector<DeclaredValues>& DeclaredTexts() {
     return declared;
 }
 
+BalancingCurrencies& Currencies() {
+    static BalancingCurrencies currencies;
+    return currencies;
+}
+
+// The kind of the resource ids that name a currency of their own ("currency_softcurrency").
+constexpr std::string_view CURRENCY_PREFIX = "currency_";
+
 const std::vector<std::string>* ValuesOf(const engine::TypeInfo& rowType, std::string_view column) {
     for (const DeclaredValues& declared : DeclaredTexts()) {
         if (declared.column == column && &declared.rowType() == &rowType) return &declared.values;
@@ -53,12 +61,12 @@ bool HasMeaning(const engine::TypeInfo& rowType, std::string_view column, Column
     return false;
 }
 
-// Words of a column's name that make it a price, cost, quantity, weight, duration, count,
+// Words of a column's name that make it a price, cost, fee, quantity, weight, duration, count,
 // discount or decrease: none of these can be below 0 without paying the player or breaking a
 // draw.
 constexpr std::string_view NOT_NEGATIVE_WORDS[] = {
-    "PRICE",   "COST",  "QUANTITY", "WEIGHT", "DURATION", "COUNT", "DECREASE",
-    "SECONDS", "HOURS", "DAYS",     "TIMER",  "PLAYERS",  "RATE",  "DISCOUNT"};
+    "PRICE",   "COST",  "FEE",  "QUANTITY", "WEIGHT",  "DURATION", "COUNT",   "DECREASE",
+    "SECONDS", "HOURS", "DAYS", "TIMER",    "PLAYERS", "RATE",     "DISCOUNT"};
 
 // Words of a column's name that make it a count, a number of players, a duration, a timer or a
 // rate: at 0 a mission is done for nothing, a race has no one to race or a rate converts
@@ -216,6 +224,8 @@ constexpr std::pair<std::string_view, std::string_view> RESOURCE_COLUMNS[] = {
     {"game_data/DAILY_GIFT", "REWARD_ID"},
     {"game_data/GAUGE_REWARD_CONTENT", "RESOURCE_ID"},
     {"game_data/EVENTS_LEVELS", "REWARD_ID"},
+    {"game_data/DAILY_LEVELS", "REWARD_ID"},
+    {"game_data/ENDLESS_ISLANDS_LEVELS", "REWARD_ID"},
     {"game_data/TROPHY_ROAD_LEVELS", "REWARD_ID"},
     {"game_data/MISSION_REWARD_LIST", "FREE_REWARD_ID"},
     {"game_data/MISSION_REWARD_LIST", "PREMIUM_REWARD_ID"},
@@ -259,6 +269,8 @@ constexpr std::string_view REQUIREMENT_SECTIONS[] = {"game_data", "live_ops", "h
                                                      "skins", "gadgets"};
 constexpr std::string_view REQUIREMENT_TABLES[] = {"game_data/REQUIREMENTS",
                                                    "live_ops/REQUIREMENTS"};
+
+constexpr const char* NO_CURRENCY = "names no currency the game holds";
 
 class Checker {
 public:
@@ -332,7 +344,10 @@ private:
                 if (!field) continue;
                 if (value.IsNumber() && IsNumberKind(field->Type()))
                     CheckNumber(table, index, rowType, column, value);
-                if (value.IsString()) CheckDeclaredText(table, index, rowType, *field, value);
+                if (value.IsString()) {
+                    CheckDeclaredText(table, index, rowType, *field, value);
+                    CheckCurrencyName(table, index, rowType, column, value);
+                }
             }
             CheckDateWindow(table, index, row);
             CheckPromotion(table, index, row);
@@ -395,6 +410,15 @@ private:
         Refuse(table, row, field.name, value, "is not one the game knows (" + known + ")");
     }
 
+    // A fee charged in a currency that the game does not hold can never be paid.
+    void CheckCurrencyName(const std::string& table, size_t row, const engine::TypeInfo& rowType,
+                           const std::string& column, const engine::JsonValue& value) {
+        const auto names = Currencies().namesCurrency;
+        if (!names || value.Text().empty()) return;
+        if (!HasMeaning(rowType, column, ColumnMeaning::Currency)) return;
+        if (!names(value.Text())) Refuse(table, row, column, value, NO_CURRENCY);
+    }
+
     void CheckDateWindow(const std::string& table, size_t row, const engine::JsonValue& json) {
         const engine::JsonValue* start = json.Find("START_DATE");
         const engine::JsonValue* end = json.Find("END_DATE");
@@ -448,13 +472,21 @@ private:
         return true;
     }
 
+    // A currency that the game does not hold is granted to no counter and shown nowhere.
+    static bool GivesCurrency(const std::string& id) {
+        const auto gives = Currencies().givesCurrency;
+        return !gives || !engine::ToLower(id).starts_with(CURRENCY_PREFIX) || gives(id);
+    }
+
     void CheckResources(const std::string& table, std::string_view column,
                         const engine::JsonValue& rows) {
         for (size_t index = 0; index < rows.Size(); ++index) {
             const engine::JsonValue* cell =
                 rows[index].IsObject() ? rows[index].Find(column) : nullptr;
             if (!cell || !cell->IsString() || cell->Text().empty()) continue;
-            if (!NamesResource(cell->Text()))
+            if (!GivesCurrency(cell->Text()))
+                Refuse(table, index, std::string(column), *cell, NO_CURRENCY);
+            else if (!NamesResource(cell->Text()))
                 Refuse(table, index, std::string(column), *cell,
                        "names no row of the table that lists its kind");
         }
@@ -595,6 +627,13 @@ std::string RefusalSummary(const std::vector<RefusedCell>& cells) {
 
 void DeclareColumn(engine::TypeGetter rowType, std::string_view column, ColumnMeaning meaning) {
     Declared().push_back({rowType, std::string(column), meaning});
+}
+
+bool InstallBalancingCurrencies(BalancingCurrencies currencies) {
+    if (Currencies().givesCurrency || Currencies().namesCurrency)
+        throw std::logic_error("the balancing check's currencies are installed twice");
+    Currencies() = currencies;
+    return true;
 }
 
 std::string RefusedCell::Text() const {

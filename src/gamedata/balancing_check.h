@@ -16,12 +16,13 @@ class JsonValue;
 
 namespace game::gamedata {
 
-/// What a number column of a balancing table means when its name does not tell it all:
-/// `Signed` lets negative values through (-1 for no limit, a quantity taken away), `Divisor`
-/// asks for a value above 0 (something divides by it), `ZeroMeansSomething` lets 0 through a
-/// count, duration or rate that must otherwise be above 0 (`INTERVAL_DAYS` 0: runs back to
-/// back).
-enum class ColumnMeaning : uint8_t { Signed, Divisor, ZeroMeansSomething };
+/// What a column of a balancing table means when its name does not tell it all: `Signed` lets
+/// negative values through (-1 for no limit, a quantity taken away), `Divisor` asks for a value
+/// above 0 (something divides by it), `ZeroMeansSomething` lets 0 through a count, duration or
+/// rate that must otherwise be above 0 (`INTERVAL_DAYS` 0: runs back to back). `Currency` makes
+/// a text column name a currency the game holds, by its name or its resource id, as an event's
+/// fee does; an empty text names none.
+enum class ColumnMeaning : uint8_t { Signed, Divisor, ZeroMeansSomething, Currency };
 
 /// Declares the meaning of a column of the rows of type `Row`, in the row's registration, for
 /// the check of the balancing document.
@@ -39,6 +40,21 @@ template <class Row>
 void DeclareColumnValues(std::string_view column, std::vector<std::string> values) {
     DeclareColumnValues(&engine::TypeOf<Row>, column, std::move(values));
 }
+
+/// What the check knows of the currencies the game holds, answered by the inventory, which
+/// holds them: whether a reward id of the kind "currency" gives one of them, and whether a text
+/// names one by its name or resource id. Until the answers are installed, no currency is
+/// checked.
+struct BalancingCurrencies {
+    bool (*givesCurrency)(std::string_view rewardId) = nullptr;
+    bool (*namesCurrency)(std::string_view text) = nullptr;
+};
+
+/// Installs the answers on currencies; a second install stops the program.
+bool InstallBalancingCurrencies(BalancingCurrencies currencies);
+#define QUORVANE_BALANCING_CURRENCIES(gives, names)   \
+    static const bool balancingCurrencies_installed = \
+        ::game::gamedata::InstallBalancingCurrencies({gives, names})
 
 /// One cell of a balancing table that the check refused, with what was wrong with it.
 struct RefusedCell {
@@ -63,15 +79,16 @@ struct BalancingSection {
 /// - every column that the row's type reads is there, unless its field is `Optional` (or a
 ///   `std::optional`);
 /// - every number is finite;
-/// - a price, cost, quantity, weight, duration, count, discount or decrease (a column named
-///   with one of those words) is not below 0, unless the row's declaration gives the column the
-///   meaning `Signed`; a `Divisor` column is above 0, and so is a count, a number of players, a
-///   duration, a timer or a rate unless the row gives it `ZeroMeansSomething`;
+/// - a price, cost, fee, quantity, weight, duration, count, discount or decrease (a column
+///   named with one of those words) is not below 0, unless the row's declaration gives the
+///   column the meaning `Signed`; a `Divisor` column is above 0, and so is a count, a number of
+///   players, a duration, a timer or a rate unless the row gives it `ZeroMeansSomething`;
 /// - a discount is at most 1 (100%); a date lies between 1970 and 9999, and a window of dates
 ///   ends after it starts; a division promotes at most the players it holds;
 /// - an id column names a row that exists (a requirement, a rarity, a pool, a gauge, an offer, a
 ///   chest, a skin, a list), a resource of a kind that a table lists, or one of the texts its
-///   row declares (a price's currency, a mission type, an event type, an emotion);
+///   row declares (a price's currency, a mission type, an event type, an emotion); a reward
+///   of the kind "currency" and a `Currency` column name a currency the game holds;
 /// - the id of a row that others name is not used twice in its table;
 /// - the level of a gadget upgrade lies within its rarity's range.
 /// A section or table the document leaves out is not checked.

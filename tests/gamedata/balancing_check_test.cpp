@@ -197,6 +197,25 @@ const BadCell BAD_CELL_KINDS[] = {
     {"game_data.TROPHY_ROAD_ROTATIONS.0.RACE_POOL_ID", R"("race_pool_gone")",
      "game_data/TROPHY_ROAD_ROTATIONS row 1 column RACE_POOL_ID: race_pool_gone names no row of "
      "game_data/RACES_POOL"},
+    // Rewards in a currency that the game does not hold.
+    {"game_data.SHOP.4.REWARD_ID", R"("currency_bogus")",
+     "game_data/SHOP row 5 column REWARD_ID: currency_bogus names no currency the game holds"},
+    {"game_data.EVENTS_LEVELS.0.REWARD_ID", R"("currency_bogus")",
+     "game_data/EVENTS_LEVELS row 1 column REWARD_ID: currency_bogus names no currency the game "
+     "holds"},
+    // Event fees: a currency the game holds, an amount not below 0. "energy" is the tickets'
+    // kind, not the name of a currency.
+    {"game_data.EVENTS.1.FEE_ID", R"("energy")",
+     "game_data/EVENTS row 2 column FEE_ID: energy names no currency the game holds"},
+    {"live_ops.LIVE_OPS_EVENTS.0.FEE_ID", R"("coins")",
+     "live_ops/LIVE_OPS_EVENTS row 1 column FEE_ID: coins names no currency the game holds"},
+    {"game_data.EVENTS_LEVELS.0.PRICE_ID", R"("coins")",
+     "game_data/EVENTS_LEVELS row 1 column PRICE_ID: coins names no currency the game holds"},
+    {"game_data.EVENTS_SPECIALCOST.0.TICKET_CURRENCY_ID", R"("powergrind_coupons")",
+     "game_data/EVENTS_SPECIALCOST row 1 column TICKET_CURRENCY_ID: powergrind_coupons names no "
+     "currency the game holds"},
+    {"game_data.EVENTS.0.ADDITIONAL_FEE", "-15",
+     "game_data/EVENTS row 1 column ADDITIONAL_FEE: -15 is below 0"},
 };
 
 TEST(BalancingCheck, EachKindOfBadCellIsRefusedByTableRowAndColumnAndTheShippedOneStaysInUse) {

@@ -11,6 +11,7 @@ REGISTER_TYPE(SerializeGameEventItem) {
     using R = SerializeGameEventItem;
     // An event of no length in hours runs without end.
     DeclareColumn<R>("TIMER", ColumnMeaning::ZeroMeansSomething);
+    DeclareColumn<R>("FEE_ID", ColumnMeaning::Currency);
     type.Field("EVENT_ID", &R::EVENT_ID).Field("DISPLAY_NAME", &R::DISPLAY_NAME);
     type.Field("THEME", &R::THEME).Field("SLOT", &R::SLOT);
     type.Field("SPECIAL_EVENT_CATEGORY", &R::SPECIAL_EVENT_CATEGORY);
@@ -35,6 +36,7 @@ REGISTER_TYPE(SerializeGameEventItem) {
 
 REGISTER_TYPE(SerializedLiveOpsGameEventItem) {
     using R = SerializedLiveOpsGameEventItem;
+    DeclareColumn<R>("FEE_ID", ColumnMeaning::Currency);
     type.Field("EVENT_ID", &R::EVENT_ID).Field("DISPLAY_NAME", &R::DISPLAY_NAME);
     type.Field("THEME", &R::THEME).Field("SLOT", &R::SLOT);
     type.Field("SPECIAL_EVENT_CATEGORY", &R::SPECIAL_EVENT_CATEGORY);
@@ -64,6 +66,7 @@ REGISTER_TYPE(SerializedGameEventPopupContainer) {
 
 REGISTER_TYPE(SerializeEventSpecialCostItem) {
     using R = SerializeEventSpecialCostItem;
+    DeclareColumn<R>("TICKET_CURRENCY_ID", ColumnMeaning::Currency);
     type.Field("EVENT_ID", &R::EVENT_ID).Field("TICKET_CURRENCY_ID", &R::TICKET_CURRENCY_ID);
     type.Field("REWARDED_ENTRY_PER_DAY", &R::REWARDED_ENTRY_PER_DAY)
         .Field("GEM_COST", &R::GEM_COST);
@@ -72,6 +75,7 @@ REGISTER_TYPE(SerializeEventSpecialCostItem) {
 
 REGISTER_TYPE(SerializedGameEventLevelItem) {
     using R = SerializedGameEventLevelItem;
+    DeclareColumn<R>("PRICE_ID", ColumnMeaning::Currency);
     type.Field("EVENT_ID", &R::EVENT_ID).Field("LEVEL", &R::LEVEL).Field("LD_ID", &R::LD_ID);
     type.Field("AI_PROFILE", &R::AI_PROFILE).Field("PLAYERS", &R::PLAYERS);
     type.Field("RESTRICTION_ID", &R::RESTRICTION_ID).Field("MODIFIER_ID", &R::MODIFIER_ID);

@@ -1,0 +1,74 @@
+// The balancing check's answers on currencies: the game holds the currencies of the resources'
+// "Currencies" folders, and finds a fee's currency by its name or its id, as the currency manager
+// does. A reward id names one by its id ("currency_softcurrency") or, after its kind, by its name
+// ("currency_gold"). Nothing here makes a resource: a resource may draw an instance id from the
+// game's seeded random source, and a check must leave the draws as they are.
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets/resources.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/text/unicode.h"
+#include "gamedata/balancing_check.h"
+#include "inventory/currencies/currency.h"
+
+namespace game {
+namespace {
+
+// Trimmed and lower-cased, as the currency manager keys its currencies.
+std::string Key(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return engine::ToLower(text.substr(first, last - first + 1));
+}
+
+struct HeldCurrency {
+    std::string name;
+    std::string id;
+};
+
+std::vector<HeldCurrency> LoadHeld() {
+    std::vector<HeldCurrency> held;
+    for (engine::Object* object :
+         engine::Resources::LoadAll("Currencies", engine::TypeOf<Currency>())) {
+        if (const auto* currency = dynamic_cast<const Currency*>(object))
+            held.push_back({Key(currency->currencyName), Key(currency->additionalId)});
+    }
+    return held;
+}
+
+// Read once they are found: the assets live to the end of the run and do not change.
+const std::vector<HeldCurrency>& Held() {
+    static std::vector<HeldCurrency> held;
+    if (held.empty()) held = LoadHeld();
+    return held;
+}
+
+// Without currency assets (a tool that reads no resources), nothing is refused.
+bool NamesCurrency(std::string_view text) {
+    const std::string key = Key(text);
+    return Held().empty() ||
+           std::any_of(Held().begin(), Held().end(), [&](const HeldCurrency& currency) {
+               return currency.name == key || currency.id == key;
+           });
+}
+
+bool GivesCurrency(std::string_view rewardId) {
+    constexpr std::string_view kind = "currency_";
+    const std::string key = Key(rewardId);
+    const std::string name = key.starts_with(kind) ? key.substr(kind.size()) : std::string();
+    return Held().empty() ||
+           std::any_of(Held().begin(), Held().end(), [&](const HeldCurrency& currency) {
+               return currency.id == key || (!name.empty() && currency.name == name);
+           });
+}
+
+}  // namespace
+
+QUORVANE_BALANCING_CURRENCIES(&GivesCurrency, &NamesCurrency);
+
+}  // namespace game
