@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "../support/offscreen_gl.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/texture_atlas.h"
 #include "engine/text/font_glyph_cache.h"
 #include "engine/text/text_layout.h"
@@ -41,6 +43,25 @@ TEST(TextDrawing, OutlinedTextCoversItsBoxInInkAndWhite) {
     }
     EXPECT_GT(white, 1500);
     EXPECT_GT(ink, 1000);
+}
+
+TEST(TextDrawing, AnOutlineFadesWithItsTextsColour) {
+    TextSettings settings;
+    settings.size = 48;
+    settings.wrap = false;
+    const TextLayout layout = LayoutText("+50", settings, {0, 0});
+    const auto largestAlpha = [&](float alpha) {
+        render::DrawList list;
+        DrawText(list, layout, {0, 0}, 1.0f,
+                 {.color = render::Color::Rgb(0xFFC933, alpha), .outlineWidth = 7}, {});
+        uint32_t largest = 0;  // nothing drawn at all reads as 0 too
+        for (const render::UiVertex& vertex : list.Vertices())
+            largest = std::max(largest, vertex.color >> 24);
+        return largest;
+    };
+    EXPECT_EQ(largestAlpha(1), 255u);
+    EXPECT_NEAR(largestAlpha(0.5f), 128u, 1u) << "fill and outline at half";
+    EXPECT_EQ(largestAlpha(0), 0u) << "a text faded out draws no outline either";
 }
 
 TEST(TextDrawing, AScaleTweenReusesAFewGlyphSizesAndKeepsTheTextsSize) {

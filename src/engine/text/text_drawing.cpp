@@ -50,9 +50,11 @@ void DrawText(render::DrawList& list, const TextLayout& layout, glm::vec2 origin
     // A text drawn at a scale of its own is in the middle of a scale's animation: the sizes it
     // passes through show only what it shows, so they make no other digit.
     const bool withDigits = !look.quantise;
-    // Outlines first, all of them, so that no outline covers a neighbour's fill.
+    // Outlines first, all of them, so that no outline covers a neighbour's fill. An outline
+    // fades with its text's colour: a text faded out leaves no ink behind.
     if (outline > 0) {
-        const render::Color ink = look.outlineColor.WithAlpha(look.outlineColor.a * look.alpha);
+        const render::Color ink =
+            look.outlineColor.WithAlpha(look.outlineColor.a * look.color.a * look.alpha);
         for (const PlacedGlyph& glyph : glyphs) {
             if (!glyph.font || glyph.glyph == 0) continue;
             const int pixels = std::max(1, static_cast<int>(std::lround(glyph.size * raster)));
