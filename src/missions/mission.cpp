@@ -8,11 +8,11 @@
 #include "core/resources/resource_asset_center.h"
 #include "engine/reflect/json.h"
 #include "engine/text/unicode.h"
-#include "services/logging/zem_log.h"
 #include "engine/time/date_time.h"
 #include "missions/mission_context.h"
 #include "missions/mission_manager.h"
 #include "missions/season_manager.h"
+#include "services/logging/zem_log.h"
 #include "ui/flow/localization/language_settings_manager.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/notifications/in_game_notification_manager.h"
@@ -22,10 +22,9 @@ namespace game::missions {
 int32_t AMission::s_instanceCounter = 0;
 
 const char* MissionTagName(MissionTags tag) {
-    static const char* const names[] = {"mission_tag_flag",     "mission_tag_event",
-                                        "mission_tag_shop",     "mission_tag_tournament",
-                                        "mission_tag_training", "mission_tag_clock",
-                                        "mission_tag_trophy"};
+    static const char* const names[] = {
+        "mission_tag_flag",     "mission_tag_event", "mission_tag_shop",  "mission_tag_tournament",
+        "mission_tag_training", "mission_tag_clock", "mission_tag_trophy"};
     const auto index = static_cast<size_t>(tag);
     return index < 7 ? names[index] : "";
 }
@@ -91,8 +90,10 @@ void AMission::Init(const std::string& payload) {
     _analyticsDescription = BuildMissionDescription(
         uiflow::Localize::Translate(_descriptionKey, ANALYTICS_DESCRIPTION_LANGUAGE));
     if (events::EventBus* bus = MissionContext::Bus()) {
-        bus->AddListener<uiflow::LanguageSwitchEvent>(events::EventListener<uiflow::LanguageSwitchEvent>(
-            _listeners.Get(), "language", [this](uiflow::LanguageSwitchEvent) { OnLanguageSwitch(); }));
+        bus->AddListener<uiflow::LanguageSwitchEvent>(
+            events::EventListener<uiflow::LanguageSwitchEvent>(
+                _listeners.Get(), "language",
+                [this](uiflow::LanguageSwitchEvent) { OnLanguageSwitch(); }));
     }
     Subscribe();
 }
@@ -136,7 +137,8 @@ std::string AMission::GeneratePayload() const {
 }
 
 std::string AMission::BuildMissionDescription(const std::string& translated) const {
-    return engine::ReplaceIgnoreCase(translated, REPLACE_PATTERN, std::to_string(_totalCount));
+    return engine::ReplaceIgnoreCase(uiflow::Localize::CountForm(translated, _totalCount == 1),
+                                     REPLACE_PATTERN, std::to_string(_totalCount));
 }
 
 bool AMission::IsPlayerOnline() const { return MissionClock::IsOnline(); }
@@ -190,8 +192,8 @@ std::string AMission::GenerateMissionId() const {
     SeasonManager* seasons = MissionContext::Seasons();
     const int64_t seasonStart =
         seasons && seasons->SeasonTimer() ? seasons->SeasonTimer()->StartDate() : 0;
-    return fmt::format("{}_{}_{}_{}_{}", seasonStart, MissionTypeName(_type), _subType,
-                       _totalCount, _timer.StartDate());
+    return fmt::format("{}_{}_{}_{}_{}", seasonStart, MissionTypeName(_type), _subType, _totalCount,
+                       _timer.StartDate());
 }
 
 int AMission::CompareTo(const AMission& other) const {

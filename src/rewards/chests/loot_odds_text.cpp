@@ -13,8 +13,8 @@
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/resources/item_model_localization_center.h"
 #include "rewards/chests/chest_assets_center.h"
-#include "rewards/page/reward_manager.h"
 #include "rewards/page/reward_cards.h"
+#include "rewards/page/reward_manager.h"
 #include "rewards/wheel/random_wheel.h"
 #include "ui/flow/localization/localize.h"
 
@@ -80,15 +80,18 @@ void LegalChestInfoUI::OnOpen(const uiflow::Payload& payload) {
 
 void LegalChestInfoUI::Set(const gamedata::ChestData& chestData) {
     const std::string& chestId = chestData.SerializedChest.ChestId();
-    if (_chestLootInfoUI.title) _chestLootInfoUI.title->SetText(ChestAssetsCenter::GetChestNameById(chestId));
+    if (_chestLootInfoUI.title)
+        _chestLootInfoUI.title->SetText(ChestAssetsCenter::GetChestNameById(chestId));
     const bool vanity = chestId == "chest_vanitychest";
     Show(vanityChest, vanity);
     if (_chestLootInfoUI.image) _chestLootInfoUI.image->GetSceneObject().SetActive(!vanity);
     Show(chestFX, !vanity);
-    const engine::Ref<engine::ui::Image>& image = vanity ? vanityChestImage : _chestLootInfoUI.image;
+    const engine::Ref<engine::ui::Image>& image =
+        vanity ? vanityChestImage : _chestLootInfoUI.image;
     if (image) image->SetSprite(ChestAssetsCenter::GetChestSpriteById(chestId));
     if (_chestLootInfoUI.description)
-        _chestLootInfoUI.description->SetText(GenerateLocalizedLegalDescription(chestData.SerializedChest));
+        _chestLootInfoUI.description->SetText(
+            GenerateLocalizedLegalDescription(chestData.SerializedChest));
     Show(_chestLootInfoUI.lootUIRoot, true);
     Show(_wheelLootInfoUI.lootUIRoot, false);
 }
@@ -138,13 +141,8 @@ std::string LegalChestInfoUI::GetIntroText(std::string_view word) {
         const auto parts = Split(word, PARAMETER_SEPARATOR);
         // A word without its count shows no count rather than reading past its end.
         const std::string count = parts.size() > 1 ? std::string(parts[1]) : std::string();
-        std::string translation = Localize::Translate(parts[0]);
-        const size_t marker = translation.find(SINGULAR_MARKER);
-        std::string form = translation;
-        if (marker != std::string::npos) {
-            form = count == "1" ? translation.substr(marker + std::string_view(SINGULAR_MARKER).size())
-                                : translation.substr(0, marker);
-        }
+        const std::string translation = Localize::Translate(parts[0]);
+        const std::string form = Localize::CountForm(translation, count == "1");
         return ReplaceAll(form, "{[DRAW_COUNT]}", count);
     }
     if (word.find(ADDITIONAL_DRAW_KEY) != std::string_view::npos) return Localize::Translate(word);
@@ -165,10 +163,12 @@ std::string LegalChestInfoUI::GenerateLocalizedLegalWheelDescription(const Rando
     std::string text = Localize::Translate(WHEEL_INTRO_KEY) + "\n";
     const auto shares = wheel.GetAvailableUniqueElementsPercentWeight(true);
     // Groups by kind of reward, in order of first appearance.
-    std::vector<std::pair<std::string, std::vector<const RandomWheel::RandomWheelElementPercentage*>>>
+    std::vector<
+        std::pair<std::string, std::vector<const RandomWheel::RandomWheelElementPercentage*>>>
         groups;
     for (const auto& [id, share] : shares) {
-        const std::string kind = share.InventoryResource ? std::string(share.InventoryResource->TypeName()) : "";
+        const std::string kind =
+            share.InventoryResource ? std::string(share.InventoryResource->TypeName()) : "";
         auto group = std::find_if(groups.begin(), groups.end(),
                                   [&](const auto& entry) { return entry.first == kind; });
         if (group == groups.end()) group = groups.insert(groups.end(), {kind, {}});
@@ -179,8 +179,8 @@ std::string LegalChestInfoUI::GenerateLocalizedLegalWheelDescription(const Rando
     for (const auto& [kind, entries] : groups) {
         const IInventoryResource* first = entries.front()->InventoryResource.get();
         text += "- " + UpperFirst(names ? names->GetLocalizedItemTypeName(first) : kind) + ": ";
-        const bool lonelyCurrency = entries.size() == 1 && first && currencies &&
-                                    currencies->IsCurrencyType(*first);
+        const bool lonelyCurrency =
+            entries.size() == 1 && first && currencies && currencies->IsCurrencyType(*first);
         for (size_t i = 0; i < entries.size(); ++i) {
             const std::string percent = FormatShare(entries[i]->Percentage);
             if (lonelyCurrency) {

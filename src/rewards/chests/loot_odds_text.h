@@ -51,8 +51,6 @@ public:
     static constexpr const char* NB_DRAW_KEY = "NB_DRAW";
     static constexpr const char* ADDITIONAL_DRAW_KEY = "ADDITIONAL_DRAW";
     static constexpr const char* WHEEL_INTRO_KEY = "WHEEL_LOOT_INTRO";
-    /// Where a translation's plural form ends and its singular form begins.
-    static constexpr const char* SINGULAR_MARKER = "[i2p_One]";
 
     struct ChestOpenParam {
         gamedata::ChestData chestData;

@@ -126,7 +126,8 @@ std::string Localize::Translate(std::string_view term, std::string_view override
         return utils::StringExtensions::Unescape(Lookup(term, overrideLanguage));
     struct Kept {
         uint64_t revision = 0;
-        std::unordered_map<std::string, std::string, engine::OrderedHash<std::string>, std::equal_to<>>
+        std::unordered_map<std::string, std::string, engine::OrderedHash<std::string>,
+                           std::equal_to<>>
             texts;
     };
     static Kept kept;
@@ -136,7 +137,8 @@ std::string Localize::Translate(std::string_view term, std::string_view override
     }
     if (const auto found = kept.texts.find(term); found != kept.texts.end()) return found->second;
     std::string text = utils::StringExtensions::Unescape(Lookup(term));
-    // A look-up may load the terms, which moves the revision: what it found is kept under the new one.
+    // A look-up may load the terms, which moves the revision: what it found is kept under the new
+    // one.
     if (kept.revision != engine::Terms::Revision()) {
         kept.texts.clear();
         kept.revision = engine::Terms::Revision();
@@ -168,6 +170,14 @@ std::string Localize::TranslateSingleXParam(std::string_view term, std::string_v
 std::string Localize::ReplaceSingleXParam(std::string localized, std::string_view param) {
     localized = engine::ReplaceIgnoreCase(localized, ":X:", param);
     return engine::ReplaceIgnoreCase(localized, ": X:", " " + std::string(param));
+}
+
+std::string Localize::CountForm(std::string_view translation, bool singular) {
+    const size_t marker = translation.find(SINGULAR_MARKER);
+    if (marker == std::string_view::npos) return std::string(translation);
+    if (singular)
+        return std::string(translation.substr(marker + std::string_view(SINGULAR_MARKER).size()));
+    return std::string(translation.substr(0, marker));
 }
 
 std::string Localize::TranslateWithTags(std::string_view term,

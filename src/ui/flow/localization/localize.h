@@ -77,6 +77,11 @@ public:
     /// `param` itself for an unknown term.
     static std::string TranslateSingleXParam(std::string_view term, std::string_view param);
     static std::string ReplaceSingleXParam(std::string localized, std::string_view param);
+    /// The form of a translation that a count takes: a translation written as
+    /// "plural[i2p_One]singular" gives its singular part for a count of exactly 1 and its plural
+    /// part otherwise; a translation without the marker is the same for every count.
+    static std::string CountForm(std::string_view translation, bool singular);
+    static constexpr const char* SINGULAR_MARKER = "[i2p_One]";
     /// The text with the game's tags ("{[C=Red]}", "{[S=Run]}"...) and `additionalTags` (whole
     /// tags to replacements) turned into markup; tags of neither stay as written.
     static std::string TranslateWithTags(
