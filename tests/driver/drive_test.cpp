@@ -265,7 +265,8 @@ TEST_F(DriveProgram, PointerLinesReachOnlyWhatAFingerCould) {
     const Outcome held = Drive(
         "wait text \"Play\"\ntap \"Play\"\ntap Sound\nhold Gallery/Music\nrelease\n"
         "key Escape\ntype \"abc\"\nexpect hidden \"Away\"\nexpect hidden Nowhere\n"
-        "expect sprite Gallery/Play \"kit/shine\"\ndump\n",
+        "expect sprite Gallery/Play \"kit/shine\"\nexpect uncovered \"Play\"\n"
+        "expect uncovered Gallery/Play\ndump\n",
         {}, WithAssets("gallery"));
     EXPECT_EQ(held.status, 0) << held.output;
     // The dump lists what a tap reaches now: not the covered, locked or far-away buttons.
@@ -295,6 +296,9 @@ TEST_F(DriveProgram, PointerLinesReachOnlyWhatAFingerCould) {
         {"expect hidden \"Play\"", "\"Play\" is drawn (Gallery/Play"},
         {"expect sprite Play \"kit/star\"", "the pictures drawn at Play show kit/round"},
         {"expect sprite Away \"kit/round\"", "no picture is drawn at Away"},
+        // What lies over a part of the target is named, though no tap is asked of it.
+        {"expect uncovered Shop", "Shop (Gallery/Shop) is covered by Gallery/Cover"},
+        {"expect uncovered Nowhere", "Nowhere is not drawn"},
     };
     for (const auto& [line, reason] : refused) {
         const Outcome failed =

@@ -272,6 +272,32 @@ std::optional<std::string> Pointer::Drawn(const Target& target) {
     return std::nullopt;
 }
 
+std::optional<std::string> Pointer::CoverFault(const Target& target) {
+    const std::vector<VisibleGraphic> graphics = engine::ui::CanvasSystem::VisibleGraphics();
+    const auto isPart = [&target](const VisibleGraphic& shown) {
+        const SceneObject& object = shown.graphic->GetSceneObject();
+        if (!target.isText) return UnderPathEnding(object, target.value);
+        auto* text = dynamic_cast<engine::ui::Text*>(shown.graphic);
+        return text && PlainText(*text) == target.value;
+    };
+    // A picture fainter than this, such as a tap catcher, hides nothing.
+    constexpr float kFaint = 0.1f;
+    bool drawn = false;
+    for (const VisibleGraphic& part : graphics) {
+        if (!isPart(part)) continue;
+        drawn = true;
+        for (const VisibleGraphic& other : graphics) {
+            if (other.depth <= part.depth || other.alpha < kFaint || isPart(other)) continue;
+            if (other.area.Intersect(part.area).Empty()) continue;
+            return fmt::format("{} ({}) is covered by {}", target.Describe(),
+                               part.graphic->GetSceneObject().Path(),
+                               other.graphic->GetSceneObject().Path());
+        }
+    }
+    if (!drawn) return fmt::format("{} is not drawn", target.Describe());
+    return std::nullopt;
+}
+
 std::optional<std::string> Pointer::TopFault(const Target& target) {
     // The target's own graphic when it has one, else the highest drawn under it.
     const std::vector<VisibleGraphic> graphics = engine::ui::CanvasSystem::VisibleGraphics();
@@ -299,8 +325,8 @@ std::optional<std::string> Pointer::TopFault(const Target& target) {
         return fmt::format("{} ({}) lies {:.0f} px below the top of its view", target.Describe(),
                            path, gap);
     if (gap < -kSlack)
-        return fmt::format("{} ({}) is cut {:.0f} px above the top of its view",
-                           target.Describe(), path, -gap);
+        return fmt::format("{} ({}) is cut {:.0f} px above the top of its view", target.Describe(),
+                           path, -gap);
     return std::nullopt;
 }
 

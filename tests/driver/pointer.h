@@ -42,6 +42,10 @@ public:
     /// Why the target's top edge is not on the top edge of what shows it (the view of a
     /// scrolling list, else the screen), within two pixels; none when it is.
     static std::optional<std::string> TopFault(const Target& target);
+    /// What is drawn over the target, when anything is: a graphic outside the target that is
+    /// drawn after it, over a part of it, and not nearly transparent (as a banner or a panel that
+    /// slides over a page's title), or that the target is not drawn; none when it is drawn clear.
+    static std::optional<std::string> CoverFault(const Target& target);
     /// The visible texts (rich-text tags left out) drawn now at or under an object whose path
     /// ends in `pathEnd`, in drawing order.
     static std::vector<std::string> DrawnTexts(const std::string& pathEnd);

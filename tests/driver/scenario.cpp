@@ -501,6 +501,11 @@ void Scenario::Execute(const ScriptLine& line) {
                   {"target", line.target.value},
                   {"isText", line.target.isText}});
             return;
+        case LineKind::ExpectUncovered:
+            Call({{"op", "expect uncovered"},
+                  {"target", line.target.value},
+                  {"isText", line.target.isText}});
+            return;
         case LineKind::ExpectNoText:
             Call({{"op", "expect no text"}, {"value", line.value}, {"containing", line.on}});
             return;

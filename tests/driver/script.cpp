@@ -81,6 +81,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::ExpectSprite, "expect sprite"},
     {LineKind::ExpectFreed, "expect freed"},
     {LineKind::ExpectAtTop, "expect at top"},
+    {LineKind::ExpectUncovered, "expect uncovered"},
     {LineKind::ExpectNoRequest, "expect no request"},
     {LineKind::ExpectEvents, "expect events"},
     {LineKind::ExpectNoSound, "expect no sound"},
@@ -377,6 +378,7 @@ void LineParser::Parse() {
         case LineKind::Hold:
         case LineKind::ExpectHidden:
         case LineKind::ExpectAtTop:
+        case LineKind::ExpectUncovered:
             line.target = ParseTarget();
             break;
         case LineKind::Drag:

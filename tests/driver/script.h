@@ -63,6 +63,7 @@ enum class LineKind {
     ExpectSprite,
     ExpectFreed,
     ExpectAtTop,
+    ExpectUncovered,
     ExpectNoRequest,
     ExpectEvents,
     ExpectNoSound,

@@ -74,6 +74,7 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
         {R"(expect count "BEST" 3)", LineKind::ExpectCount, "", "BEST"},
         {"expect hidden LoadingScreen/Retry", LineKind::ExpectHidden, "", ""},
         {R"(expect sprite Coach/Icon "kit/star")", LineKind::ExpectSprite, "", "kit/star"},
+        {"expect uncovered MissionCenterPage/Header", LineKind::ExpectUncovered, "", ""},
         {"expect freed InGameLeaderboard", LineKind::ExpectFreed, "InGameLeaderboard", ""},
         {R"(allow "HTTP 503")", LineKind::Allow, "", "HTTP 503"},
         {"dismiss PopupNewSquadEvent", LineKind::Dismiss, "PopupNewSquadEvent", ""},
