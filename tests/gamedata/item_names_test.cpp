@@ -54,7 +54,7 @@ TEST_F(ItemNames, NamesEachKindInTheCurrentLanguage) {
         {"chest_gold", "Golden Chest", "Coffre d’or"},
         {"chest_trainingpack_starter", "Starter Bag", "Sac du débutant"},
         {"multiplier_gadget", "Gadget boost", "Bonus de gadgets"},
-        {"multiplier_soft_currency", "Gold boost", "Bonus d’or"},
+        {"multiplier_soft_currency", "Coin boost", "Bonus de pièces"},
         {"multiplier_training", "Training boost", "Bonus d’entraînement"},
     };
     const Case kinds[] = {
