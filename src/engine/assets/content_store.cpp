@@ -327,7 +327,10 @@ Ref<ContentDownload> Content::DownloadDependencies(const std::vector<std::string
 }
 
 int64_t ContentDownload::DownloadedBytes() const {
-    return _doneBytes + (_request ? _request->BytesReceived() : 0);
+    int64_t bytes = 0;
+    for (const int64_t done : _doneBytes) bytes += done;
+    for (const auto& request : _requests) bytes += request ? request->BytesReceived() : 0;
+    return bytes;
 }
 
 float ContentDownload::PercentComplete() const {
@@ -351,7 +354,9 @@ Task<void> ContentDownload::Completion() {
 void ContentDownload::Release() { DestroyImmediate(this); }
 
 void ContentDownload::OnDestroyed() {
-    if (_request) _request->Abort();
+    for (const auto& request : _requests) {
+        if (request) request->Abort();
+    }
     if (!IsDone()) {
         _status = ContentStatus::Failed;
         _error = std::string(ReleasedError);
@@ -364,14 +369,25 @@ void ContentDownload::OnDestroyed() {
 Task<void> ContentDownload::Run(std::vector<CatalogBundle> bundles, bool autoRelease) {
     // Let the caller keep the handle before anything can end.
     co_await NextFrame{};
-    try {
-        for (CatalogBundle& bundle : bundles) co_await Fetch(std::move(bundle));
-        _status = ContentStatus::Succeeded;
-    } catch (const std::exception& error) {
-        _status = ContentStatus::Failed;
-        _error = error.what();
+    // Side by side: each bundle's transfer and disk steps wait for their own hand-overs, so that
+    // a download of many small bundles takes the frames of one.
+    _doneBytes.assign(bundles.size(), 0);
+    _requests.assign(bundles.size(), nullptr);
+    std::vector<Task<void>> fetches;
+    fetches.reserve(bundles.size());
+    for (size_t slot = 0; slot < bundles.size(); ++slot)
+        fetches.push_back(Fetch(std::move(bundles[slot]), slot));
+    std::optional<std::string> failure;
+    for (Task<void>& fetch : fetches) {
+        try {
+            co_await fetch;
+        } catch (const std::exception& error) {
+            if (!failure) failure = error.what();
+        }
     }
-    _request.reset();
+    _status = failure ? ContentStatus::Failed : ContentStatus::Succeeded;
+    if (failure) _error = std::move(*failure);
+    _requests.clear();
     auto waiters = std::move(_waiters);
     for (const auto& waiter : waiters) {
         if (_status == ContentStatus::Succeeded) {
@@ -383,7 +399,7 @@ Task<void> ContentDownload::Run(std::vector<CatalogBundle> bundles, bool autoRel
     if (autoRelease) Release();
 }
 
-Task<void> ContentDownload::Fetch(CatalogBundle bundle) {
+Task<void> ContentDownload::Fetch(CatalogBundle bundle, size_t slot) {
     const ContentSettings settings = Content::Settings();
     Files::CreateFolder(settings.cacheFolder);
     const fs::path part = PartFile(bundle);
@@ -403,7 +419,6 @@ Task<void> ContentDownload::Fetch(CatalogBundle bundle) {
         offset = 0;
     }
     const std::string url = settings.baseUrl + "/" + bundle.FileName();
-    const int64_t startBytes = _doneBytes;
     std::shared_ptr<Sha256Stream> kept;
     for (int attempt = 0; offset < bundle.size && attempt < 2; ++attempt) {
         auto sink = std::make_shared<PartSink>();
@@ -415,16 +430,17 @@ Task<void> ContentDownload::Fetch(CatalogBundle bundle) {
                                  : co_await Workers::Run<std::shared_ptr<Sha256Stream>>(
                                        WorkerPool::Disk,
                                        [partPath, offset] { return PrefixHash(partPath, offset); });
-        _request = std::make_shared<WebRequest>(WebRequest::Get(url));
-        _request->SetTimeout(settings.transferTimeoutSeconds);
+        const auto request = std::make_shared<WebRequest>(WebRequest::Get(url));
+        request->SetTimeout(settings.transferTimeoutSeconds);
         if (offset > 0) {
-            _request->SetHeader("Range", fmt::format("bytes={}-", offset));
-            if (!etag.empty()) _request->SetHeader("If-Range", etag);
+            request->SetHeader("Range", fmt::format("bytes={}-", offset));
+            if (!etag.empty()) request->SetHeader("If-Range", etag);
         }
-        _request->SetBodySink(
+        request->SetBodySink(
             [sink](long status, std::string_view bytes) { return sink->Take(status, bytes); });
-        _doneBytes = startBytes + offset;
-        const WebResponse response = co_await _request->Send();
+        _doneBytes[slot] = offset;
+        _requests[slot] = request;
+        const WebResponse response = co_await request->Send();
         {
             std::lock_guard lock(sink->mutex);
             try {
@@ -432,12 +448,11 @@ Task<void> ContentDownload::Fetch(CatalogBundle bundle) {
             } catch (const FileError& failure) {
                 if (sink->error.empty()) sink->error = failure.what();
             }
-            if (sink->restarted) _doneBytes = startBytes;
             offset = sink->offset;
             kept = sink->hash;
         }
-        _doneBytes = startBytes + offset;
-        _request.reset();
+        _doneBytes[slot] = offset;
+        _requests[slot].reset();
         // The tag matters only to resume a part that is not complete.
         if (const auto tag = response.Header("ETag");
             tag && !tag->empty() && offset < bundle.size) {
@@ -505,7 +520,7 @@ Task<void> ContentDownload::Fetch(CatalogBundle bundle) {
     DeleteQuietly(meta);
     if (const auto stamp = SizeAndTime(CachedFile(bundle)))
         state.checked[CachedFile(bundle).string()] = {bundle.hash, *stamp};
-    _doneBytes = startBytes + bundle.size;
+    _doneBytes[slot] = bundle.size;
 }
 
 // ---- reading --------------------------------------------------------------------------------

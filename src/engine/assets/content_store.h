@@ -57,8 +57,9 @@ private:
 
 enum class ContentStatus : uint8_t { InProgress, Succeeded, Failed };
 
-/// One download of bundles, bundle after bundle, each resumed where an earlier attempt stopped
-/// and checked by its SHA-256 before it joins the cache. The handle goes away (its Refs test
+/// One download of bundles, side by side, each resumed where an earlier attempt stopped and
+/// checked by its SHA-256 before it joins the cache; it fails with the first failed bundle in
+/// the catalogue's order once every bundle has ended. The handle goes away (its Refs test
 /// false) when released, or by itself after it ended when it was started with auto-release.
 /// Releasing a running download cuts its transfer; the bytes that arrived stay for a resume.
 class ContentDownload : public Object {
@@ -88,13 +89,15 @@ private:
     ContentDownload() = default;
     void OnDestroyed() override;
     Task<void> Run(std::vector<CatalogBundle> bundles, bool autoRelease);
-    Task<void> Fetch(CatalogBundle bundle);
+    /// Fetches the bundle, its bytes on the device counted in `_doneBytes[slot]` and its
+    /// transfer under way kept in `_requests[slot]`.
+    Task<void> Fetch(CatalogBundle bundle, size_t slot);
 
     ContentStatus _status = ContentStatus::InProgress;
     int64_t _totalBytes = 0;
-    int64_t _doneBytes = 0;  // of the bundles already fetched, and the current one's start
+    std::vector<int64_t> _doneBytes;  // of each bundle, what its part held when its transfer began
     std::string _error;
-    std::shared_ptr<WebRequest> _request;
+    std::vector<std::shared_ptr<WebRequest>> _requests;
     std::vector<std::shared_ptr<CompletionSource<void>>> _waiters;
 };
 
