@@ -329,6 +329,8 @@ TEST_F(TutorialTest, ThePanelPlaysItsSectionOnceAndPromptsOnlyForATapStepOnceTyp
     RunSeconds(3);
     EXPECT_EQ(panel->bubbleText->GetText(), "Well raced, champ! You won your first trophies.");
     EXPECT_TRUE(panel->IsTapToContinueShown());
+    // The coach is built on a worker, which a busy process may not have reached in 3 s.
+    RunUntilLanded();
     ASSERT_TRUE(panel->CharacterInstance());
     const engine::SceneObject* coach = panel->CharacterInstance();
     const auto coachCameraOn = [this] {
