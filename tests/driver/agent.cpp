@@ -454,13 +454,18 @@ json Agent::Handle(const json& command) {
 void Agent::ArmKillWriting(const json& command) {
     // The process dies by its own SIGKILL in a commit of the saves that carries the file, once
     // the commit's bytes are in their temporary (the journal's, or the one file's) and before
-    // they are synced and put in place: the commit is lost whole. With "after", only a commit
-    // that comes after a commit carrying that other file was made.
+    // they are synced and put in place: the commit is lost whole. With "holding", only a commit
+    // whose new text of the file holds that key as a quoted string (a migration's flag in the
+    // inventory); with "after", only a commit that comes after a commit carrying that other
+    // file was made.
     const std::filesystem::path file = command.at("file").get<std::string>();
     const std::filesystem::path after = command.value("after", std::string());
+    const std::string holding = command.contains("holding")
+                                    ? "\"" + command.at("holding").get<std::string>() + "\""
+                                    : std::string();
     auto armed = std::make_shared<std::atomic<bool>>(after.empty());
     engine::Files::SetFaultHook(
-        [file, after, armed](engine::FileStep step, const std::filesystem::path&) {
+        [file, after, holding, armed](engine::FileStep step, const std::filesystem::path&) {
             if (step != engine::FileStep::Sync && step != engine::FileStep::Rename) return 0;
             const std::vector<std::filesystem::path> carried = engine::SaveJournal::Carried();
             const auto carries = [&](const std::filesystem::path& wanted) {
@@ -468,7 +473,13 @@ void Agent::ArmKillWriting(const json& command) {
                     return std::filesystem::weakly_canonical(one) == wanted;
                 });
             };
-            if (step == engine::FileStep::Sync && *armed && carries(file)) ::raise(SIGKILL);
+            const auto holds = [&] {
+                if (holding.empty()) return true;
+                const std::optional<std::string> text = engine::SaveJournal::CarriedText(file);
+                return text && text->find(holding) != std::string::npos;
+            };
+            if (step == engine::FileStep::Sync && *armed && carries(file) && holds())
+                ::raise(SIGKILL);
             // The commit's rename is asked before it is made; the next commit comes after it.
             if (step == engine::FileStep::Rename && !after.empty() && carries(after)) *armed = true;
             return 0;

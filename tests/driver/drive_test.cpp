@@ -588,6 +588,13 @@ TEST_F(DriveProgram, AKillArmedForAWriteThatNeverComesFailsTheRun) {
 
     // A plain kill in between disarms it: the run then ends cleanly.
     EXPECT_EQ(Drive("run 1\nkill writing NoSuchKey\nkill\nrun 1\n").status, 0);
+
+    // A second kill never takes the place of one that has not struck.
+    const Outcome twice = Drive("run 1\nkill writing NoSuchKey\nkill writing OtherKey\n");
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.output.find("the kill armed for NoSuchKey has not struck yet"),
+              std::string::npos)
+        << twice.output;
 }
 
 TEST_F(DriveProgram, AKillArmedAtRestartMeetsAWriteOfTheStart) {
@@ -602,6 +609,26 @@ TEST_F(DriveProgram, AKillArmedAtRestartMeetsAWriteOfTheStart) {
     const Outcome never = Drive("run 1\nkill writing NoSuchKey at restart\nrun 2\n");
     EXPECT_EQ(never.status, 1);
     EXPECT_NE(never.output.find("the game quit without writing NoSuchKey"), std::string::npos)
+        << never.output;
+}
+
+TEST_F(DriveProgram, AKillHoldingAKeyStrikesOnlyInACommitThatHoldsIt) {
+    // The start of a 2.9 save writes its inventory a few times before the power patch's flag is
+    // in it: the kill lets those commits through and dies in the one that brings the flag.
+    const Outcome killed = Drive(
+        "allow \"config not found for tag PopupTournamentStart_New\"\n"
+        "saves tests/content/migrations/fixtures/save_2_9\n"
+        "kill writing PlayerInventory.Inventory holding migration.PowerPatch2_0 at restart\n"
+        "wait text \"PLAY\"\n");
+    EXPECT_EQ(killed.status, 0) << killed.output;
+
+    // A key that no commit holds never kills, however many commits carry the file.
+    const Outcome never = Drive(
+        "run 1\nkill writing event_occurence_session_start holding NoSuchKey\nrestart\nrun 2\n");
+    EXPECT_EQ(never.status, 1);
+    EXPECT_NE(never.output.find("the game quit without writing event_occurence_session_start "
+                                "holding NoSuchKey"),
+              std::string::npos)
         << never.output;
 }
 

@@ -771,19 +771,27 @@ std::filesystem::path Scenario::FileOfKey(const std::string& key) const {
 }
 
 void Scenario::ArmKillWriting(const ScriptLine& line) {
+    // A second kill would silently take the place of one that has not struck, and the scenario
+    // would no longer test the commit the first one names.
+    if (_killWriting)
+        throw LineFailure{
+            fmt::format("the kill armed for {} has not struck yet", _killWriting->first)};
     // At restart the files are named from the saves the clean quit left, before the next boot.
     if (line.on && _game) StopGame(true);
     const std::filesystem::path file = std::filesystem::weakly_canonical(FileOfKey(line.name));
     json command{{"op", "kill writing"}, {"file", file.string()}};
     if (!line.value.empty())
         command["after"] = std::filesystem::weakly_canonical(FileOfKey(line.value)).string();
+    if (!line.holding.empty()) command["holding"] = line.holding;
+    const std::string what =
+        line.holding.empty() ? line.name : line.name + " holding " + line.holding;
     if (!line.on) {
         Call(command);
-        _killWriting.emplace(line.name, file);
+        _killWriting.emplace(what, file);
         return;
     }
-    _bootKill.emplace(command.at("file"), command.value("after", std::string()));
-    _killWriting.emplace(line.name, file);
+    _bootKill = BootKill{file.string(), line.holding, command.value("after", std::string())};
+    _killWriting.emplace(what, file);
     StartGame();
 }
 
@@ -896,8 +904,9 @@ void Scenario::StartGame() {
     // hints, which then decide what else draws in the frames after it) never differs.
     options["seed"] = _options.seed ? *_options.seed : kBootSeed + uint32_t(number);
     if (_bootKill) {
-        json kill{{"file", _bootKill->first}};
-        if (!_bootKill->second.empty()) kill["after"] = _bootKill->second;
+        json kill{{"file", _bootKill->file}};
+        if (!_bootKill->after.empty()) kill["after"] = _bootKill->after;
+        if (!_bootKill->holding.empty()) kill["holding"] = _bootKill->holding;
         options["killWriting"] = kill;
         _bootKill.reset();
     }

@@ -158,8 +158,12 @@ private:
     /// The key and file of an armed `kill writing` line, until the game dies writing it.
     std::optional<std::pair<std::string, std::filesystem::path>> _killWriting;
     /// The kill that the next game to start arms as it boots ("kill writing ... at restart"):
-    /// the file whose write it waits for, and the file whose finished write arms it, if any.
-    std::optional<std::pair<std::string, std::string>> _bootKill;
+    /// the file whose commit it waits for, the key that commit's text of it holds, and the file
+    /// whose made commit arms it, each if any.
+    struct BootKill {
+        std::string file, holding, after;
+    };
+    std::optional<BootKill> _bootKill;
     std::optional<std::string> _unallowedError;
     std::deque<LogLine> _log;
     /// Every entry of every game of the run, for `expect no log`.

@@ -524,6 +524,13 @@ void LineParser::Parse() {
             break;
         case LineKind::KillWriting:
             line.name = Word("the key");
+            // "kill writing B holding K": the kill waits for a commit whose text of B's file
+            // holds K, a key or id that the file carries (a migration's flag).
+            if (_next < _tokens.size() && !_tokens[_next].quoted &&
+                _tokens[_next].text == "holding") {
+                ++_next;
+                line.holding = Word("the key held");
+            }
             // "kill writing B after A": the kill waits for a write of B that follows one of A.
             if (_next < _tokens.size() && !_tokens[_next].quoted && _tokens[_next].text == "after") {
                 ++_next;
@@ -534,7 +541,9 @@ void LineParser::Parse() {
             if (_next < _tokens.size()) {
                 if (Word("\"at restart\"") != "at" || _next >= _tokens.size() ||
                     _tokens[_next].quoted || _tokens[_next].text != "restart")
-                    throw std::invalid_argument("only \"after KEY\" and \"at restart\" may follow the key");
+                    throw std::invalid_argument(
+                        "only \"holding KEY\", \"after KEY\" and \"at restart\" may follow the "
+                        "key");
                 ++_next;
                 line.on = true;
             }

@@ -123,6 +123,7 @@ struct ScriptLine {
     ClockSide clock = ClockSide::Both;
     std::vector<std::pair<std::string, std::string>> pairs;  // wait event key=value
     std::vector<std::string> names;  // the screens an `expect every screen tidied` leaves out
+    std::string holding;  // kill writing: a key that the killed commit's text of the file holds
 
     /// "file:line: text", the way failures name a line.
     std::string Where() const;

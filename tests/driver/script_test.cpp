@@ -126,6 +126,12 @@ TEST(Script, ReadsTargetsNumbersAndChoices) {
     EXPECT_TRUE(ParseOne("bus frozen").on);
     EXPECT_TRUE(ParseOne("kill writing A after B at restart").on);
     EXPECT_FALSE(ParseOne("kill writing A after B").on);
+    const ScriptLine holding = ParseOne("kill writing A holding migration.X after B at restart");
+    EXPECT_EQ(holding.name, "A");
+    EXPECT_EQ(holding.holding, "migration.X");
+    EXPECT_EQ(holding.value, "B");
+    EXPECT_TRUE(holding.on);
+    EXPECT_EQ(ParseOne("kill writing A after B").holding, "");
     EXPECT_FALSE(ParseOne("bus silent").on);
     const ScriptLine clock = ParseOne("clock +1h30m server");
     EXPECT_EQ(clock.seconds, 5400);
@@ -171,7 +177,8 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheReason) {
         {R"(wait text "a\q")", "t.scn:1: unknown escape \\q"},
         {"wait screen", "t.scn:1: the screen id is missing"},
         {"expect tidy now", "t.scn:1: unexpected \"now\" at the end of the line"},
-        {"expect every screen tidied but Tooltip", "t.scn:1: only \"except\" and screen ids may follow"},
+        {"expect every screen tidied but Tooltip",
+         "t.scn:1: only \"except\" and screen ids may follow"},
         {"expect every screen tidied except", "t.scn:1: \"except\" names no screen"},
         {"wait screen Home Shop", "t.scn:1: unexpected \"Shop\" at the end of the line"},
         {"wait request FETCH /x", "t.scn:1: unknown method \"FETCH\""},
@@ -188,13 +195,17 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheReason) {
         {"clock hour noon", "t.scn:1: the hour must be"},
         {"clock +2h phone", "t.scn:1: the clock must be device or server"},
         {"focus maybe", "t.scn:1: focus must be on or off"},
-        {"kill writing A at home", "t.scn:1: only \"after KEY\" and \"at restart\" may follow the key"},
+        {"kill writing A at home",
+         "t.scn:1: only \"holding KEY\", \"after KEY\" and \"at restart\" may follow the key"},
         {"kill writing A after", "t.scn:1: the key written before is missing"},
+        {"kill writing A holding", "t.scn:1: the key held is missing"},
+        {"kill writing A after B holding C", "t.scn:1: only \"holding KEY\", \"after KEY\" and"},
         {"kill writing A at restart now", "t.scn:1: unexpected \"now\" at the end of the line"},
         {"bus gone", "t.scn:1: the bus must be frozen or silent, not \"gone\""},
         {"server answer /x 42", "t.scn:1: the status must lie in 100..599, or be 0"},
         {"server delay /x -1", "t.scn:1: the seconds must lie in 0..600"},
-        {"store explode gems", "t.scn:1: the store's action must be fail, cancel or refund, not \"explode\""},
+        {"store explode gems",
+         "t.scn:1: the store's action must be fail, cancel or refund, not \"explode\""},
         {"store fail", "t.scn:1: the product is missing"},
         {"server answer /x 200 body", "t.scn:1: the body must be in double quotes"},
         {"remote a.b {nope", "t.scn:1: {nope is not JSON"},
@@ -211,12 +222,14 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheReason) {
         {"size 0x1920", "t.scn:1: \"0x1920\" is not a size WxH with sides in 64..4096"},
         {"size 1080x1920x2", "t.scn:1: \"1080x1920x2\" is not a size WxH with sides in 64..4096"},
         {R"("tap" Play)", "t.scn:1: unknown line \"tap\""},
-        {R"(wait sound "kit/tap")", "t.scn:1: the sound's name (as in kit/tap) must be a bare word"},
+        {R"(wait sound "kit/tap")",
+         "t.scn:1: the sound's name (as in kit/tap) must be a bare word"},
         {"wait sound kit/tap within 0", "t.scn:1: the seconds of \"within\" must be more than 0"},
         {"expect no sound", "t.scn:1: the sound's name (as in kit/tap) is missing"},
         {"expect no log null", "t.scn:1: the text must be in double quotes"},
         {"expect clipboard Info/Id", "t.scn:1: the text must be in double quotes"},
-        {R"(expect clipboard of "Player ID")", "t.scn:1: the target (the end of an object path) must be a bare word"},
+        {R"(expect clipboard of "Player ID")",
+         "t.scn:1: the target (the end of an object path) must be a bare word"},
     };
     for (const auto& [text, message] : cases) {
         const std::string error = ErrorOf(text);

@@ -212,6 +212,8 @@ struct Journal {
     // and the next commit carries them again.
     std::vector<FileChange> unapplied;
     std::vector<std::string> carried;
+    // The changes of the commit being made, which live until `ClearCarried`.
+    std::span<const FileChange> carriedChanges;
 };
 
 Journal& TheJournal() {
@@ -292,11 +294,13 @@ void SetCarried(Journal& journal, std::span<const FileChange> changes) {
     std::lock_guard guard(journal.stateMutex);
     journal.carried.clear();
     for (const FileChange& change : changes) journal.carried.push_back(change.path);
+    journal.carriedChanges = changes;
 }
 
 void ClearCarried(Journal& journal) {
     std::lock_guard guard(journal.stateMutex);
     journal.carried.clear();
+    journal.carriedChanges = {};
 }
 
 /// Writes each change by itself: for one change, which its own atomic replacement makes a
@@ -643,6 +647,18 @@ std::vector<fs::path> SaveJournal::Carried() {
     Journal& journal = TheJournal();
     std::lock_guard guard(journal.stateMutex);
     return {journal.carried.begin(), journal.carried.end()};
+}
+
+std::optional<std::string> SaveJournal::CarriedText(const fs::path& path) {
+    Journal& journal = TheJournal();
+    std::lock_guard guard(journal.stateMutex);
+    std::error_code error;
+    const fs::path wanted = fs::weakly_canonical(path, error);
+    for (const FileChange& change : journal.carriedChanges) {
+        if (change.remove || fs::weakly_canonical(fs::path(change.path), error) != wanted) continue;
+        return std::string(change.Bytes());
+    }
+    return std::nullopt;
 }
 
 }  // namespace engine

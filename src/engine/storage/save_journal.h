@@ -110,6 +110,9 @@ public:
     /// is written and before it is in place; empty otherwise. For a tool that kills the game in
     /// the middle of a commit.
     static std::vector<std::filesystem::path> Carried();
+    /// The new bytes that the commit being made at this moment gives the file at `path`;
+    /// nothing when it does not carry the file, or removes it.
+    static std::optional<std::string> CarriedText(const std::filesystem::path& path);
 
     /// The journal's name in the saves' folder.
     static constexpr const char* JournalFile = "saves.journal";
