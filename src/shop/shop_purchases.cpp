@@ -184,9 +184,11 @@ void ShopManager::TryPurchaseFromBlackMarket(int32_t slotId, InventoryAnalyticsP
             for (BlackMarketOffer& offer : self->blackMarketOffersLoader.EditOffers()) {
                 if (offer.SlotID() == slotId) offer.Bought();
             }
+            // The slot's mark is written before the grant, whose save then carries it with the
+            // goods: a kill keeps both or neither, and the deal is never sold twice in a day.
+            self->blackMarketOffersLoader.Save();
             if (!funnelId.empty()) params.funnelId = funnelId;
             self->Spent(std::move(resources), std::move(params), false);
-            self->blackMarketOffersLoader.Save();
         },
         std::move(analytics));
 }
