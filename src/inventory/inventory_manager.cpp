@@ -5,6 +5,7 @@
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "data/inventory/player_inventory_service.h"
+#include "engine/async/main_thread.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/number_format.h"
 #include "gamedata/game_data_loader.h"
@@ -249,9 +250,11 @@ void InventoryManager::AddResourcesToInventory(std::vector<ResourcePtr>& resourc
         AddQuantity(model->ServerResources[i], *model, analytics, i == lastWrite);
     if (!visibility.hideResourcePackAnalytics && !IsSingleCurrencySpend(resources))
         _inventoryManagerAnalytics->SendResourcePackAnalytics(*model, analytics);
+    // The upload saves the inventory at once: it waits for the grant's own commit, so that the
+    // records of the grant (its listeners', its caller's) are not left out of it.
     if (++_currentBatchCount >= inventoryBatchCountBeforeUpload) {
         _currentBatchCount = 0;
-        if (auto* service = Service()) service->UploadNow();
+        _uploadDue = true;
     }
     if (auto* bus = Bus()) bus->DispatchEvent(AfterInventoryAddEvent{{}, model, shown});
     // After the listeners, whose records of the grant (a squad's contribution, a mission's
@@ -265,6 +268,14 @@ void InventoryManager::SaveGrants() {
     // In the commit taken at the end of the frame, with everything else the frame changed,
     // written on the disk worker: a grant never stalls the frame that makes it.
     if (auto* cache = GameServices::DataCache()) cache->SaveSoon();
+    if (!_uploadDue) return;
+    _uploadDue = false;
+    // The upload saves the inventory at once: it waits for the next frame, after the commit
+    // that holds the grant with what the frame recorded of it.
+    engine::MainThread::Post([] {
+        InventoryManager* inventory = Instance();
+        if (auto* service = inventory ? inventory->Service() : nullptr) service->UploadNow();
+    });
 }
 
 RewardEventsHold InventoryManager::HoldRewardEvents() { return RewardEventsHold(*this); }

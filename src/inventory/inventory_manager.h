@@ -215,6 +215,8 @@ private:
     std::shared_ptr<InventoryManagerAnalytics> _inventoryManagerAnalytics;
     std::shared_ptr<RewardsModelFactory> _rewardsModelFactory;
     int32_t _currentBatchCount = 0;
+    /// A batch of grants is complete: the save that ends the grant sends the inventory too.
+    bool _uploadDue = false;
     int32_t _grantDepth = 0;
     int32_t _rewardEventHolds = 0;
     int32_t _saveHolds = 0;
