@@ -158,6 +158,40 @@ void RemoteSettings::SetValue(const std::string& dottedPath, const std::string& 
     _values.emplace_back(dottedPath, parsed.dump());
 }
 
+std::optional<std::string> RemoteSettings::ValueAt(const std::string& folder,
+                                                   const std::string& dottedPath) const {
+    std::error_code error;
+    const auto root = std::filesystem::canonical(_root, error);
+    const auto place = error ? std::nullopt : RealPathInside(root, root / folder);
+    if (!place || !std::filesystem::is_directory(*place, error)) return std::nullopt;
+    json document;
+    try {
+        document = AssembleDocument(root, *place);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    {
+        std::lock_guard lock(_lock);
+        for (const auto& [path, value] : _values) SetAtPath(document, path, ParseJson(value));
+    }
+    const json* node = &document;
+    size_t start = 0;
+    while (start <= dottedPath.size()) {
+        const size_t dot = dottedPath.find('.', start);
+        const std::string key = dottedPath.substr(start, dot - start);
+        if (const auto index = ListIndex(*node, key)) {
+            node = &(*node)[*index];
+        } else if (node->is_object() && node->contains(key)) {
+            node = &(*node)[key];
+        } else {
+            return std::nullopt;
+        }
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    return node->dump();
+}
+
 void RemoteSettings::Clear() {
     std::lock_guard lock(_lock);
     _values.clear();

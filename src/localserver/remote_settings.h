@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,11 @@ public:
     /// Throws std::invalid_argument for an empty path or a value that is not JSON.
     void SetValue(const std::string& dottedPath, const std::string& json);
     void Clear();
+    /// The value at a dotted path of the document that a folder of the settings puts together
+    /// ("pellwick.quorvane/baseline"), with the edits, as JSON text; none when the folder, a
+    /// file of it or the path is missing.
+    std::optional<std::string> ValueAt(const std::string& folder,
+                                       const std::string& dottedPath) const;
 
 private:
     std::filesystem::path _root;

@@ -4,13 +4,13 @@
 #include "localserver/backend_routes.h"
 #include "localserver/chat_routes.h"
 #include "localserver/content_files.h"
-#include "localserver/network_routes.h"
-#include "localserver/partner_routes.h"
 #include "localserver/context.h"
+#include "localserver/network_routes.h"
+#include "localserver/partner_records.h"
+#include "localserver/partner_routes.h"
+#include "localserver/push_partner.h"
 #include "localserver/remote_settings.h"
 #include "localserver/snapshot_routes.h"
-#include "localserver/partner_records.h"
-#include "localserver/push_partner.h"
 #include "localserver/store_routes.h"
 
 #include <arpa/inet.h>
@@ -134,7 +134,8 @@ void RouteRequest(Context& context, Request request, Respond respond) {
     if (first == "backend") return HandleBackend(context, std::move(request), std::move(respond));
     if (first == "remote") return respond(context.remote.Serve(request));
     if (first == "content") return respond(ServeContent(context.contentDir, request));
-    if (first == "snapshots") return respond(ServeSnapshot(context.contentDir, request));
+    if (first == "snapshots")
+        return respond(ServeSnapshot(context.contentDir, context.remote, request));
     if (first == "ip" && request.segments.size() == 1)
         return respond(Response::Text(200, request.peer));
     if (first == "geo") return respond(Geolocation(request));
@@ -163,11 +164,11 @@ void RouteRequest(Context& context, Request request, Respond respond) {
 
 std::optional<Response> RefuseBeforeBody(Context& context, const Request& head) {
     const std::string first = head.segments.empty() ? "" : head.segments[0];
-    static const std::set<std::string> kReadOnly = {"",    "remote",  "content", "snapshots",
-                                                    "ip",  "geo",     "json.gp", "links", "ads"};
-    static const std::set<std::string> kWithBodies = {"backend", "oauth2", "pubsub", "v2",
-                                                       "store", "crashreports", "support", "push",
-                                                       "chat", "partners", "network"};
+    static const std::set<std::string> kReadOnly = {"",    "remote",  "content", "snapshots", "ip",
+                                                    "geo", "json.gp", "links",   "ads"};
+    static const std::set<std::string> kWithBodies = {"backend", "oauth2",       "pubsub",  "v2",
+                                                      "store",   "crashreports", "support", "push",
+                                                      "chat",    "partners",     "network"};
     if (kReadOnly.contains(first)) {
         if (head.method == "GET" || head.method == "HEAD") return std::nullopt;
         return RefusedBeforeRoute(head.target, 405, "Method not allowed");

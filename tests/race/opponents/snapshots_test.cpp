@@ -130,28 +130,29 @@ TEST_F(SnapshotsTest, AServedSnapshotIsCachedAndHandedOutOnceARow) {
 
 TEST_F(SnapshotsTest, AMissingSnapshotLeavesTheCacheAndIsLogged) {
     Load();
+    // The server records the players of every road level and event race; this race is neither.
     LoggedErrors errors;
     std::vector<std::string> warnings;
     const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
         if (entry.kind == engine::LogKind::Warning) warnings.emplace_back(entry.text);
     });
-    Fetch("trophy_road_900_race_mixed_3");
+    Fetch("custom_race_12");
     engine::Log::RemoveSink(sink);
-    EXPECT_EQ(Rows("trophy_road_900_race_mixed_3"), std::string::npos);
+    EXPECT_EQ(Rows("custom_race_12"), std::string::npos);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0],
               "Unable to download online profiles from "
               "http://quorvane.localhost/snapshots/"
-              "7.2.0_trophy_road_900_race_mixed_3.csv");
+              "7.2.0_custom_race_12.csv");
     EXPECT_TRUE(errors.lines.empty());
 }
 
 TEST_F(SnapshotsTest, WithOnlineProfilesForcedAMissingSnapshotCachesAnEmptyOne) {
     Load({{"game_data.GENERAL_PARAMETERS",
            R"([{"PARAM_NAME":"_forceUsingOnlineProfile","VALUE":"true"}])"}});
-    Fetch("trophy_road_900_race_mixed_3");
-    EXPECT_EQ(Rows("trophy_road_900_race_mixed_3"), 0u);
-    EXPECT_TRUE(matchmaking->CanGetPlayersDataFromUniqueRaceId("trophy_road_900_race_mixed_3", 0));
+    Fetch("custom_race_12");
+    EXPECT_EQ(Rows("custom_race_12"), 0u);
+    EXPECT_TRUE(matchmaking->CanGetPlayersDataFromUniqueRaceId("custom_race_12", 0));
 }
 
 TEST_F(SnapshotsTest, ADamagedSnapshotGivesNoRowsAndAHugeOneIsCut) {
@@ -184,6 +185,44 @@ TEST_F(SnapshotsTest, TheRouteServesOnlySnapshotNamesInItsFolder) {
         Await(task);
         EXPECT_EQ(task.Result().status, status) << path;
     }
+}
+
+TEST_F(SnapshotsTest, ARoadLevelOrAnEventRaceWithoutAFileHasPlayersRecordedAtItsTrophies) {
+    Load();
+    const std::pair<std::string, std::pair<int, int>> races[] = {
+        {"trophy_road_2600_race_mixed_1", {2450, 2599}},
+        {"trophy_road_3550_race_climb_1", {3400, 3549}},
+        // An event names the player's sub-league, whose milestone the leagues table gives.
+        {"event_event_gauge_glide_league_master_1_race_climb_1", {2050, 2199}},
+        {"event_event_splash_cup_league_silver_1_2_race_mixed_2", {150, 299}}};
+    for (const auto& [id, trophies] : races) {
+        Fetch(id);
+        RaceMatchmakingData* snapshot = nullptr;
+        ASSERT_TRUE(matchmaking->TryGetRaceMatchmakingDataFromId(id, snapshot)) << id;
+        ASSERT_EQ(snapshot->CharacterDatas.size(), 8u) << id;
+        for (const CharacterOnlineData& row : snapshot->CharacterDatas) {
+            EXPECT_GE(row.trophies, trophies.first) << id;
+            EXPECT_LE(row.trophies, trophies.second) << id;
+            EXPECT_GE(row.powerLevel, 4) << id;
+            EXPECT_EQ(row.gadgetId.rfind("gadget_", 0), 0u) << id;
+        }
+    }
+    const auto served = [](const std::string& path) {
+        auto request = engine::WebRequest::Get("http://quorvane.localhost/snapshots/" + path);
+        const auto task = request.Send();
+        Await(task);
+        return std::make_pair(task.Result().status, task.Result().body);
+    };
+    EXPECT_EQ(served("7.2.0_trophy_road_2600_race_mixed_1.csv"),
+              served("7.2.0_trophy_road_2600_race_mixed_1.csv"))
+        << "a race's players are the same each time";
+    // A file the server holds is served as it stands; a name that is no race has nobody.
+    Serve("7.2.0_trophy_road_500_race_mixed_2.csv", "p,4,1,1,1,1,gadget_wings,1,s,450\n");
+    EXPECT_EQ(served("7.2.0_trophy_road_500_race_mixed_2.csv").second,
+              "p,4,1,1,1,1,gadget_wings,1,s,450\n");
+    for (const char* none : {"7.2.0_event_x_league_nowhere_1_race_mixed_1.csv",
+                             "7.2.0_trophy_road_race_mixed_1.csv", "7.2.0_other_1_race.csv"})
+        EXPECT_EQ(served(none).first, 404) << none;
 }
 
 TEST_F(SnapshotsTest, AddressesCarryTheVersionsFirstTwoParts) {
