@@ -174,6 +174,7 @@ private:
     json Inventory(const std::string& op, const json& command);
     json OpenById(const std::string& name, int frames);
     json ExpectFreed(const std::string& name);
+    json ExpectListed(const std::string& name, int count);
     // The game-server lines, once the social service has logged in.
     json Social(const std::string& op, const json& command);
     json Dump() const;
@@ -358,6 +359,7 @@ json Agent::Handle(const json& command) {
         return Ok();
     }
     if (op == "expect freed") return ExpectFreed(command.at("value"));
+    if (op == "expect listed") return ExpectListed(command.at("value"), command.at("count"));
     if (op == "expect hidden") {
         const Target target{command.at("isText").get<bool>(), command.at("target")};
         if (const auto drawn = Pointer::Drawn(target))
@@ -855,6 +857,29 @@ json Agent::ExpectFreed(const std::string& name) {
     if (!config->InstantiatedElement()) return Ok();
     return Fail(fmt::format("the screen {} is still made ({})", name,
                             config->Opened() ? "open" : "closed and kept"));
+}
+
+json Agent::ExpectListed(const std::string& name, int count) {
+    using game::uiflow::UIFlowManager;
+    const auto value = engine::TypeOf<game::uiflow::UIIds>().EnumValueOf(name);
+    if (!value) return Fail("no screen has the UI id " + name);
+    game::uiflow::UIConfig* config = nullptr;
+    if (!UIFlowManager::ConfigsSet() ||
+        !UIFlowManager::TryGetConfig(static_cast<game::uiflow::UIIds>(*value), config))
+        return Fail("no config for the UI id " + name);
+    std::vector<game::uiflow::ConfigOpenDescriptor>* list = nullptr;
+    int listed = 0;
+    std::string entries;
+    if (UIFlowManager::TryGetConfigsOnLayer(*config, list) && list) {
+        for (const game::uiflow::ConfigOpenDescriptor& entry : *list) {
+            if (!entry.config) continue;
+            listed += entry.config.Get() == config;
+            entries += (entries.empty() ? "" : ", ") + game::uiflow::NameOf(entry.config->Id());
+        }
+    }
+    if (listed == count) return Ok();
+    return Fail(fmt::format("the layer of {} lists it {} times, not {}: {}", name, listed, count,
+                            entries.empty() ? "nothing" : entries));
 }
 
 json Agent::Inventory(const std::string& op, const json& command) {

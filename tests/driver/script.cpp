@@ -80,6 +80,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::ExpectHidden, "expect hidden"},
     {LineKind::ExpectSprite, "expect sprite"},
     {LineKind::ExpectFreed, "expect freed"},
+    {LineKind::ExpectListed, "expect listed"},
     {LineKind::ExpectAtTop, "expect at top"},
     {LineKind::ExpectUncovered, "expect uncovered"},
     {LineKind::ExpectNoRequest, "expect no request"},
@@ -335,6 +336,11 @@ void LineParser::Parse() {
                 line.on = true;
             }
             line.value = Quoted("the text");
+            break;
+        case LineKind::ExpectListed:
+            line.name = Word("the screen id");
+            line.count = ParseInteger(Next("the number of entries"), "the number of entries");
+            if (line.count < 0) throw std::invalid_argument("the number of entries cannot be negative");
             break;
         case LineKind::ExpectCount:
             line.value = Quoted("the text");

@@ -62,6 +62,7 @@ enum class LineKind {
     ExpectHidden,
     ExpectSprite,
     ExpectFreed,
+    ExpectListed,
     ExpectAtTop,
     ExpectUncovered,
     ExpectNoRequest,

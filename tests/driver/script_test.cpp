@@ -76,6 +76,7 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
         {R"(expect sprite Coach/Icon "kit/star")", LineKind::ExpectSprite, "", "kit/star"},
         {"expect uncovered MissionCenterPage/Header", LineKind::ExpectUncovered, "", ""},
         {"expect freed InGameLeaderboard", LineKind::ExpectFreed, "InGameLeaderboard", ""},
+        {"expect listed ChristmasEventPage 1", LineKind::ExpectListed, "ChristmasEventPage", ""},
         {R"(allow "HTTP 503")", LineKind::Allow, "", "HTTP 503"},
         {"dismiss PopupNewSquadEvent", LineKind::Dismiss, "PopupNewSquadEvent", ""},
         {"shot out/home.png", LineKind::Shot, "out/home.png", ""},

@@ -9,16 +9,17 @@ namespace game::uiflow {
 
 namespace {
 
-/// The page that closing `leaving` would open again: the latest stacked entry of its layer other
+/// The entry that closing `leaving` would open again: the latest stacked entry of its layer other
 /// than its own that is not open, or none when an open stacked entry comes first.
-UIConfig* PageBroughtBackByClosing(UIConfig& leaving) {
+const ConfigOpenDescriptor* PageBroughtBackByClosing(UIConfig& leaving) {
     std::vector<ConfigOpenDescriptor>* list = nullptr;
     if (!UIFlowManager::TryGetConfigsOnLayer(leaving, list) || !list) return nullptr;
     for (int i = static_cast<int>(list->size()) - 1; i >= 0; --i) {
-        UIConfig* candidate = (*list)[size_t(i)].config.Get();
+        const ConfigOpenDescriptor& entry = (*list)[size_t(i)];
+        UIConfig* candidate = entry.config.Get();
         if (!candidate || i == leaving.Index()) continue;
         if (UIFlowManager::GetOpenType(*candidate, false) != OpenType::STACK) continue;
-        return candidate->Opened() ? nullptr : candidate;
+        return candidate->Opened() ? nullptr : &entry;
     }
     return nullptr;
 }
@@ -33,10 +34,12 @@ void LeavePageFor(UIConfig& leaving, UIIds destination, Payload payload) {
         UIFlowManager::OpenElement(destination, std::move(payload));
         return;
     }
-    UIConfig* below = PageBroughtBackByClosing(leaving);
-    if (below && below->Id() == destination) {
+    const ConfigOpenDescriptor* below = PageBroughtBackByClosing(leaving);
+    if (below && below->config && below->config->Id() == destination) {
+        // The close reopens the entry with its own payload; the same payload asks nothing more.
+        const bool samePayload = payload.SameAs(below->payload);
         UIFlowManager::CloseElement(leaving);
-        if (payload) UIFlowManager::OpenElement(destination, std::move(payload));
+        if (payload && !samePayload) UIFlowManager::OpenElement(destination, std::move(payload));
         return;
     }
     UIFlowManager::OpenElement(destination, std::move(payload));

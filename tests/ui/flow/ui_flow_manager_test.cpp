@@ -509,6 +509,23 @@ TEST_F(UIFlowManagerTest, LeavingAPageForTheOneItCoversOnlyClosesIt) {
                                                "Events open banner", "Lobby open", "Lobby close"}));
 }
 
+// The reward page giving back the page it covered, with the payload that page was opened with:
+// the close brings it back, and nothing opens it a second time.
+TEST_F(UIFlowManagerTest, LeavingAPageForTheOneItCoversWithThatPagesPayloadOnlyClosesIt) {
+    UIConfig& events = Make(UIIds::EventsPage, page);
+    UIConfig& rewards = Make(UIIds::RewardPage, page);
+    Named(events, "Events");
+    const Payload banner = Payload::Of(std::string("banner"));
+    UIFlowManager::OpenElement(events, banner);
+    UIFlowManager::OpenElement(rewards);
+    LeavePageFor(rewards, UIIds::EventsPage, banner);
+    EXPECT_TRUE(events.Opened());
+    EXPECT_FALSE(rewards.Opened());
+    EXPECT_EQ(UIFlowManager::GetStackedElementsCount(UILayerIds::PageLayer), 1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Events open banner", "Events close banner",
+                                               "Events open banner"}));
+}
+
 // After a race the stack's history holds the race under the event's page: leaving the page for
 // the events page never shows the race again on the way.
 TEST_F(UIFlowManagerTest, LeavingAPageForOneFurtherDownShowsNothingInBetween) {
