@@ -122,9 +122,11 @@ struct Reference {
     std::string_view column;
     std::string_view target;
     std::string_view targetColumn;
-    // A second table whose rows the column may name as well.
+    // Further tables whose rows the column may name as well.
     std::string_view orTarget = {};
     std::string_view orTargetColumn = {};
+    std::string_view orThirdTarget = {};
+    std::string_view orThirdTargetColumn = {};
 };
 
 constexpr Reference REFERENCES[] = {
@@ -184,6 +186,16 @@ constexpr Reference REFERENCES[] = {
     {"game_data/TOURNAMENT_DIVISIONS", "REWARD_LEADERBOARD_ID", "game_data/LEADERBOARD", "LB_ID"},
     {"game_data/TOURNAMENT_AI_GROUP", "TOURNAMENT_AI_PROFILE_ID", "game_data/TOURNAMENT_AI_PROFILE",
      "PROFILE_ID"},
+    // Races. An event's level races a race of the catalogue (the generated races and those made
+    // ahead of time) or draws one from a pool.
+    {"game_data/EVENTS_LEVELS", "LD_ID", "game_data/RACES", "RACE_ID", "game_data/CUSTOM_RACES",
+     "RACE_ID", "game_data/RACES_POOL", "RACE_POOL_ID"},
+    {"game_data/DAILY_LEVELS", "LD_ID", "game_data/RACES", "RACE_ID", "game_data/CUSTOM_RACES",
+     "RACE_ID", "game_data/RACES_POOL", "RACE_POOL_ID"},
+    {"live_ops/EVENTS_LEVELS", "LD_ID", "game_data/RACES", "RACE_ID", "game_data/CUSTOM_RACES",
+     "RACE_ID", "game_data/RACES_POOL", "RACE_POOL_ID"},
+    {"live_ops/DAILY_LEVELS", "LD_ID", "game_data/RACES", "RACE_ID", "game_data/CUSTOM_RACES",
+     "RACE_ID", "game_data/RACES_POOL", "RACE_POOL_ID"},
 };
 
 // A column that names a resource: its id's kind, the text before its first "_", says which
@@ -211,7 +223,8 @@ constexpr ResourceKindTable RESOURCE_KINDS[] = {
     {"coachicon_", "game_data/COACH_ICON", "ITEM_ID"},
 };
 
-// The columns that name a resource the player is given.
+// The columns that name a resource the player is given. The live operations hold tables of the
+// game data's kinds, merged into them: theirs are read alike.
 constexpr std::pair<std::string_view, std::string_view> RESOURCE_COLUMNS[] = {
     {"game_data/SHOP", "REWARD_ID"},
     {"game_data/LOOT_POOLS", "REWARD_ID"},
@@ -271,6 +284,20 @@ constexpr std::string_view REQUIREMENT_TABLES[] = {"game_data/REQUIREMENTS",
                                                    "live_ops/REQUIREMENTS"};
 
 constexpr const char* NO_CURRENCY = "names no currency the game holds";
+
+constexpr std::string_view GAME_DATA = "game_data/";
+constexpr std::string_view LIVE_OPS = "live_ops/";
+
+// The live operations' table of the same name as a game data one, which the game merges into it.
+std::string LiveOpsCopy(std::string_view table) {
+    if (!table.starts_with(GAME_DATA)) return {};
+    return std::string(LIVE_OPS) + std::string(table.substr(GAME_DATA.size()));
+}
+
+// Whether `table` is the game data's table `listed`, or the live operations' of its name.
+bool IsTableOrLiveOpsCopy(std::string_view listed, std::string_view table) {
+    return listed == table || (table.starts_with(LIVE_OPS) && LiveOpsCopy(listed) == table);
+}
 
 class Checker {
 public:
@@ -357,7 +384,7 @@ private:
             if (reference.table == table) CheckReference(reference, rows);
         }
         for (const auto& [resourceTable, column] : RESOURCE_COLUMNS) {
-            if (resourceTable == table) CheckResources(table, column, rows);
+            if (IsTableOrLiveOpsCopy(resourceTable, table)) CheckResources(table, column, rows);
         }
         for (const auto& [keyTable, column] : UNIQUE_KEYS) {
             if (keyTable == table) CheckUnique(table, column, rows);
@@ -463,10 +490,13 @@ private:
         for (const ResourceKindTable& kind : RESOURCE_KINDS) {
             if (!id.starts_with(kind.prefix)) continue;
             if (!Table(kind.table)) return true;
-            const std::set<std::string>& keys = CachedKeys(kind.table, kind.column);
-            if (keys.contains(id)) return true;
             const std::string rest = id.substr(kind.prefix.size());
-            if (kind.withoutPrefix && keys.contains(rest)) return true;
+            // A row of the live operations' table of the kind is merged into the game data's.
+            for (const std::string& table : {std::string(kind.table), LiveOpsCopy(kind.table)}) {
+                if (table.empty()) continue;
+                const std::set<std::string>& keys = CachedKeys(table, kind.column);
+                if (keys.contains(id) || (kind.withoutPrefix && keys.contains(rest))) return true;
+            }
             return kind.orRarity && Table("gadgets/GADGET_RARITIES") && IsRarity(rest);
         }
         return true;
@@ -515,15 +545,24 @@ private:
     void CheckReference(const Reference& reference, const engine::JsonValue& rows) {
         if (!Table(reference.target)) return;
         std::set<std::string> keys = Keys(reference.target, reference.targetColumn);
-        if (!reference.orTarget.empty())
-            keys.merge(Keys(reference.orTarget, reference.orTargetColumn));
+        std::string named = std::string(reference.target);
+        const std::pair<std::string_view, std::string_view> others[] = {
+            {reference.orTarget, reference.orTargetColumn},
+            {reference.orThirdTarget, reference.orThirdTargetColumn}};
+        for (size_t other = 0; other < std::size(others); ++other) {
+            const auto& [table, column] = others[other];
+            if (table.empty()) continue;
+            keys.merge(Keys(table, column));
+            const bool last = other + 1 == std::size(others) || others[other + 1].first.empty();
+            named += (last ? " or " : ", ") + std::string(table);
+        }
         for (size_t index = 0; index < rows.Size(); ++index) {
             const engine::JsonValue* cell =
                 rows[index].IsObject() ? rows[index].Find(reference.column) : nullptr;
             if (!cell || !cell->IsString() || cell->Text().empty()) continue;
             if (keys.contains(cell->Text())) continue;
             Refuse(std::string(reference.table), index, std::string(reference.column), *cell,
-                   "names no row of " + std::string(reference.target));
+                   "names no row of " + named);
         }
     }
 

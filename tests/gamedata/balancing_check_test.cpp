@@ -203,6 +203,21 @@ const BadCell BAD_CELL_KINDS[] = {
     {"game_data.EVENTS_LEVELS.0.REWARD_ID", R"("currency_bogus")",
      "game_data/EVENTS_LEVELS row 1 column REWARD_ID: currency_bogus names no currency the game "
      "holds"},
+    // The rewards of the live operations' tables, drawn as those of the game data's.
+    {"live_ops.EVENTS_LEVELS.0.REWARD_ID", R"("chest_bogus")",
+     "live_ops/EVENTS_LEVELS row 1 column REWARD_ID: chest_bogus names no row of the table that "
+     "lists its kind"},
+    {"live_ops.EVENTS_LEVELS.1.REWARD_ID", R"("currency_bogus")",
+     "live_ops/EVENTS_LEVELS row 2 column REWARD_ID: currency_bogus names no currency the game "
+     "holds"},
+    // The race of an event's level: a race of the catalogue or a pool of races.
+    {"game_data.EVENTS_LEVELS.0.LD_ID", R"("race_pool_gone")",
+     "game_data/EVENTS_LEVELS row 1 column LD_ID: race_pool_gone names no row of game_data/RACES, "
+     "game_data/CUSTOM_RACES or game_data/RACES_POOL"},
+    {"live_ops.EVENTS_LEVELS.0.LD_ID", R"("race_gone")",
+     "live_ops/EVENTS_LEVELS row 1 column LD_ID: race_gone names no row of game_data/RACES"},
+    {"game_data.DAILY_LEVELS.0.LD_ID", R"("race_gone")",
+     "game_data/DAILY_LEVELS row 1 column LD_ID: race_gone names no row of game_data/RACES"},
     // Event fees: a currency the game holds, an amount not below 0. "energy" is the tickets'
     // kind, not the name of a currency.
     {"game_data.EVENTS.1.FEE_ID", R"("energy")",
