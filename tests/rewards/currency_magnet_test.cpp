@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "engine/scene/transform.h"
 #include "engine/time/random.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "rewards/widgets/currency_layout_widgets.h"
 #include "rewards/widgets/currency_ui.h"
@@ -178,6 +183,56 @@ TEST_F(CurrencyMagnet, ManyIconsSpawnWithinTheSpawnBudget) {
     EXPECT_EQ(landed, 50);
     EXPECT_EQ(icons->InUseIconCount(), 0u);
     EXPECT_EQ(icons->InUseAnimatorCount(), 0u);
+}
+
+// On a canvas, as in the game: each icon that lands and goes changes its parent's children,
+// which places the others again from their anchored positions.
+TEST_F(CurrencyMagnet, IconsOnACanvasLeaveFromTheStartAndAllLandSoon) {
+    using engine::ui::RectTransform;
+    const auto rect = [](const char* name, engine::Transform* parent) -> RectTransform& {
+        engine::SceneObject& object =
+            engine::SceneObject::Create(name, engine::TypeOf<RectTransform>(), parent);
+        return static_cast<RectTransform&>(object.GetTransform());
+    };
+    RectTransform& canvas = rect("Canvas", nullptr);
+    canvas.GetSceneObject().AddComponent<engine::ui::Canvas>();
+    canvas.GetSceneObject().AddComponent<engine::ui::CanvasScaler>();
+    canvas.SetSizeDelta({1080, 1920});
+    RectTransform& holder = rect("Icons", &canvas);
+    holder.Stretch();
+    RectTransform& template_ = rect("Icon", &canvas);
+    template_.GetSceneObject().SetActive(false);
+    MagnetIconItem& item = template_.GetSceneObject().AddComponent<MagnetIconItem>();
+    item.iconImage = &template_.GetSceneObject().AddComponent<engine::ui::Image>();
+    MagnetIconManager& manager = holder.GetSceneObject().AddComponent<MagnetIconManager>();
+    manager.iconTemplate = &item;
+    manager.defaultProfile = icons->defaultProfile;
+    RectTransform& from = rect("Silhouette", &canvas);
+    from.SetAnchoredPosition({-300, -200});
+    RectTransform& to = rect("Counter", &canvas);
+    to.SetAnchoredPosition({-470, 880});
+
+    // The canvas is laid out before each frame is drawn, as the game does.
+    const auto frame = [] {
+        RunFrames(1);
+        engine::ui::CanvasSystem::UpdateLayout();
+    };
+    auto flight = manager.StartMagnet("core/coin", 20, &from, &to);
+    ASSERT_TRUE(flight);
+    engine::ui::CanvasSystem::UpdateLayout();
+    bool ended = false;
+    flight->onGlobalAnimationEnd.Add(engine::Forever, CallbackKeyOf("ended"),
+                                     [&ended](int32_t) { ended = true; });
+    for (const auto& icon : flight->Icons()) {
+        ASSERT_TRUE(icon);
+        EXPECT_LE(glm::distance(icon->GetTransform().Position(), from.Position()),
+                  manager.GetDefaultProfile().startingOffsetRadius + 0.5f)
+            << "an icon leaves from where the gain happened";
+    }
+    int frames = 0;
+    for (; frames < 60 * 10 && !ended; ++frames) frame();
+    EXPECT_TRUE(ended) << "every icon landed";
+    EXPECT_LT(frames, 60 * 4) << "within the spawn budget and a flight of a screen's height";
 }
 
 }  // namespace

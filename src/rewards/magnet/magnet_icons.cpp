@@ -11,6 +11,7 @@
 #include "engine/time/random.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace game::rewards {
 namespace {
@@ -29,6 +30,21 @@ float FractionOnSegment(glm::vec3 point, glm::vec3 from, glm::vec3 to) {
     const float squared = glm::dot(segment, segment);
     if (squared < MIN_LENGTH * MIN_LENGTH) return 1;
     return glm::dot(point - from, segment) / squared;
+}
+
+/// Puts an icon at a world position. An icon on a canvas is placed again from its anchored
+/// position whenever its parent's rectangle or children change, as they do each time another
+/// icon lands and goes: the anchored position must say where the icon now is.
+void PlaceIcon(engine::Transform& transform, glm::vec3 position) {
+    engine::ui::RectTransform* rect = engine::ui::AsRect(&transform);
+    if (!rect) {
+        transform.SetPosition(position);
+        return;
+    }
+    rect->Refresh();
+    const glm::vec2 reference = glm::vec2(rect->LocalPosition()) - rect->AnchoredPosition();
+    transform.SetPosition(position);
+    rect->SetAnchoredPosition(glm::vec2(rect->LocalPosition()) - reference);
 }
 
 }  // namespace
@@ -109,7 +125,7 @@ bool MagnetIconAnimator::StepIcon(MagnetIconItem& icon, const MagnetIconData& da
     }
     // The bend is a step per frame, not per second, so it fades as the icon speeds up.
     const glm::vec3 moved = position + direction * speed * deltaTime + sideStep;
-    transform.SetPosition(moved);
+    PlaceIcon(transform, moved);
     transform.SetLocalScale(glm::vec3(scale));
     if (spawning) return false;
     const glm::vec3 left = target - moved;
@@ -251,7 +267,7 @@ engine::Routine MagnetIconManager::AnimateIcons(MagnetIconManager*,
     for (size_t i = 0; i < flight._icons.size(); ++i) {
         MagnetIconItem* icon = flight._icons[i].Get();
         if (!icon) continue;
-        icon->GetTransform().SetPosition(start + flight._magneticIconsData[i].startOffsetPosition);
+        PlaceIcon(icon->GetTransform(), start + flight._magneticIconsData[i].startOffsetPosition);
         icon->GetSceneObject().SetActive(true);
         icon->GetTransform().SetLocalScale(glm::vec3(0));
     }
