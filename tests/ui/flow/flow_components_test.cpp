@@ -24,6 +24,30 @@ public:
 
 REGISTER_TYPE(CountingWidget, UIFlowComponent) {}
 
+/// A widget that shows its own object as it opens and builds what its update reads after that,
+/// as a pooled screen's behaviour does.
+class ShowingWidget : public UIFlowComponent {
+public:
+    void OnOpen(const Payload& payload) override {
+        GetSceneObject().SetActive(true);
+        built = true;
+        UIFlowComponent::OnOpen(payload);
+    }
+    void OnClose(const Payload& payload) override {
+        UIFlowComponent::OnClose(payload);
+        built = false;
+    }
+    void OnUpdate() override {
+        ++updates;
+        if (!built) ++updatesBeforeBuilt;
+    }
+    bool built = false;
+    int updates = 0;
+    int updatesBeforeBuilt = 0;
+};
+
+REGISTER_TYPE(ShowingWidget, UIFlowComponent) {}
+
 class FlowComponentsTest : public testing::FlowTest {};
 
 TEST_F(FlowComponentsTest, AWidgetFollowsItsScreenAndUpdatesOnceAFrameWhileOpen) {
@@ -56,6 +80,33 @@ TEST_F(FlowComponentsTest, AWidgetFollowsItsScreenAndUpdatesOnceAFrameWhileOpen)
     UIFlowManager::OpenElement(UIIds::PopupQuit);
     RunFrames(5);
     EXPECT_TRUE(widget.IsOpen()) << "the next opening reaches it";
+    engine::Object::DestroyImmediate(&object);
+}
+
+// A widget hidden while its screen was closed, which shows its object inside its own open: the
+// enabling that showing makes does not start its updates before its open has run.
+TEST_F(FlowComponentsTest, AWidgetThatShowsItselfAsItOpensUpdatesOnlyOnceItsOpenHasRun) {
+    UIConfig& quit = Config(UIIds::PopupQuit);
+    engine::SceneObject& object = engine::SceneObject::Create("Widget");
+    object.SetActive(false);
+    auto& widget = object.AddComponent<ShowingWidget>();
+    widget._linkedConfig = &quit;
+    widget.hasUpdate = true;
+    widget._updateDelay = 1;
+    object.SetActive(true);
+    ASSERT_TRUE(widget.IsLinked());
+    object.SetActive(false);
+    for (int opening = 0; opening < 2; ++opening) {
+        UIFlowManager::OpenElement(UIIds::PopupQuit);
+        RunFrames(5);
+        ASSERT_TRUE(quit.Opened());
+        EXPECT_TRUE(widget.IsOpen()) << opening;
+        EXPECT_GE(widget.updates, 1) << opening;
+        EXPECT_EQ(widget.updatesBeforeBuilt, 0) << opening;
+        UIFlowManager::CloseElement(UIIds::PopupQuit);
+        RunFrames(5);
+        object.SetActive(false);
+    }
     engine::Object::DestroyImmediate(&object);
 }
 

@@ -25,7 +25,7 @@ void UIFlowComponent::LinkBehaviourToUIElement() {
     UIConfig& config = *_linkedConfig;
     UIFlowManager::AddListener(
         UIFlowManager::State::Open, config,
-        CallbackDelegate(this, "open", [this](const Payload& payload) { OnOpen(payload); }));
+        CallbackDelegate(this, "open", [this](const Payload& payload) { OpenWith(payload); }));
     if (config.State() == UIConfig::StateEnum::OPENED) OnOpen();
     UIFlowManager::AddListener(
         UIFlowManager::State::Close, config,
@@ -42,8 +42,23 @@ void UIFlowComponent::OnDestroy() {
                                   CallbackDelegate::Named(this, engine::CallbackKey("close")));
 }
 
+void UIFlowComponent::OpenWith(const Payload& payload) {
+    _opening = true;
+    _enabledWhileOpening = false;
+    OnOpen(payload);
+    _opening = false;
+    if (_enabledWhileOpening) Open();
+}
+
 void UIFlowComponent::OnEnable() {
-    if (_isLinked && _linkedConfig && _linkedConfig->State() == UIConfig::StateEnum::OPENED) Open();
+    if (!_isLinked || !_linkedConfig || _linkedConfig->State() != UIConfig::StateEnum::OPENED)
+        return;
+    // Shown by its own open: its updates wait until that open has built what they read.
+    if (_opening) {
+        _enabledWhileOpening = true;
+        return;
+    }
+    Open();
 }
 
 void UIFlowComponent::OnDisable() { OnClose(); }

@@ -49,7 +49,8 @@ protected:
     void Awake() override;
     void OnDestroy() override;
     /// A screen's objects are shown after its open listeners have run: a widget whose object
-    /// was inactive then opens as it is enabled, while its screen is still open.
+    /// was inactive then opens as it is enabled, while its screen is still open. A widget that
+    /// shows its own object inside its `OnOpen` opens once that `OnOpen` has returned.
     void OnEnable() override;
     void OnDisable() override;
     void Open();
@@ -58,9 +59,13 @@ protected:
 private:
     REFLECT(UIFlowComponent);
     engine::Routine UpdateRoutine();
+    /// The open listener: `OnOpen`, then the opening that an enabling during it put off.
+    void OpenWith(const Payload& payload);
 
     bool _isOpen = false;
     bool _isLinked = false;
+    bool _opening = false;
+    bool _enabledWhileOpening = false;
 };
 
 /// The game's button: a click acts as the engine's button does, plays its UI sound, and a click
