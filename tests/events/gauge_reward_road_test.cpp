@@ -3,6 +3,8 @@
 // the upright road of a community event, and the squad road's milestone to reach next.
 #include "events_screens/ui/gauge_reward_container_ui.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/assets/addressables.h"
@@ -249,6 +251,41 @@ TEST_F(VerticalGaugeRewardRoadTest, ACosmeticAboveTheSharedValueShowsItsHiddenLo
     widget->Initialize(event);
     EXPECT_EQ(Row(20), (std::pair<std::string, std::string>{"Done", "skin_sunny"}));
     EXPECT_EQ(Row(30).first, "Done");
+}
+
+// The road reads from the bottom of the gauge to its top: each row's pill, which names its
+// milestone, lies level with the milestone's place on the gauge, the best reward's pill on the
+// gauge's top end, and no two cards overlap.
+TEST_F(VerticalGaugeRewardRoadTest, EachMilestonesPillLiesLevelWithItsPlaceOnTheGauge) {
+    SetCommunityValue(15);
+    widget->Initialize(event);
+    const auto bounds = [](engine::Transform* transform) {
+        auto* rect = dynamic_cast<RectTransform*>(transform);
+        EXPECT_NE(rect, nullptr);
+        glm::vec2 low(1e9f), high(-1e9f);
+        if (rect)
+            for (const glm::vec3& corner : rect->WorldCorners()) {
+                low = glm::min(low, glm::vec2(corner));
+                high = glm::max(high, glm::vec2(corner));
+            }
+        return std::pair{low, high};
+    };
+    const auto [gaugeLow, gaugeHigh] = bounds(widget->GetTransform().Find("Gauge/Bar"));
+    const float length = gaugeHigh.y - gaugeLow.y;
+    ASSERT_GT(length, 400);
+    std::vector<std::pair<float, float>> cards;
+    for (const auto& [element, row] : widget->Rewards()) {
+        ASSERT_TRUE(row);
+        const auto [pillLow, pillHigh] = bounds(row->GetTransform().Find("Required"));
+        const float ratio = widget->currencyGaugeUI->GetRatioFromGaugeSteps(element->value);
+        EXPECT_NEAR((pillLow.y + pillHigh.y) / 2, gaugeLow.y + ratio * length, 2) << element->value;
+        const auto [cardLow, cardHigh] = bounds(row->GetTransform().Find("Card"));
+        cards.emplace_back(cardLow.y, cardHigh.y);
+    }
+    ASSERT_EQ(cards.size(), 3u);
+    std::sort(cards.begin(), cards.end());
+    for (size_t i = 1; i < cards.size(); ++i)
+        EXPECT_GT(cards[i].first, cards[i - 1].second) << "card " << i << " lies on the one below";
 }
 
 TEST(SquadGaugeRewardRoad, TheCurrentMilestoneIsTheNextOneToReach) {
