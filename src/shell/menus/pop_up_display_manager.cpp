@@ -4,8 +4,10 @@
 #include "core/managers/game_manager.h"
 #include "core/managers/running_manager.h"
 #include "data/date/date_service.h"
+#include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "extensions/tasks/tasks_extensions.h"
+#include "liveevents/live_event_manager.h"
 #include "services/core/services_manager.h"
 #include "shell/tutorial/tutorial_manager_anim.h"
 #include "shop/ads/game/custom_ads_manager.h"
@@ -31,6 +33,12 @@ void StampCurrent() {
     if (Current()) Current()->SetPopupOpenTimestamp();
 }
 
+bool HomeShows() {
+    uiflow::UIConfig* shown = nullptr;
+    return UIFlowManager::TryGetCurrentlyDisplayedConfig(UILayerIds::PageLayer, shown) && shown &&
+           shown->Id() == UIIds::MainPage;
+}
+
 void WalkCurrent() {
     if (Current()) Current()->SetPopUpsSync({});
 }
@@ -51,6 +59,9 @@ void PopUpDisplayManager::Awake() {
                                uiflow::CallbackDelegate(this, &PopUpDisplayManager::SetPopUpsSync));
     UIFlowManager::AddListener(UIFlowManager::State::Close, UIIds::MainPage,
                                uiflow::CallbackDelegate(this, &PopUpDisplayManager::ClearPopups));
+    UIFlowManager::AddListener(
+        UIFlowManager::State::Close, UIIds::RewardPage,
+        uiflow::CallbackDelegate(this, &PopUpDisplayManager::OnRewardPageClosed));
 }
 
 void PopUpDisplayManager::OnDestroy() {
@@ -61,6 +72,9 @@ void PopUpDisplayManager::OnDestroy() {
         UIFlowManager::RemoveListener(
             UIFlowManager::State::Close, UIIds::MainPage,
             uiflow::CallbackDelegate(this, &PopUpDisplayManager::ClearPopups));
+        UIFlowManager::RemoveListener(
+            UIFlowManager::State::Close, UIIds::RewardPage,
+            uiflow::CallbackDelegate(this, &PopUpDisplayManager::OnRewardPageClosed));
     }
 }
 
@@ -70,6 +84,23 @@ void PopUpDisplayManager::SetPopUpsSync(const Payload&) {
 
 void PopUpDisplayManager::ClearPopups(const Payload&) {
     UIFlowManager::RemoveAllElementsOnLayer(UILayerIds::PopupsLayer);
+}
+
+void PopUpDisplayManager::OnRewardPageClosed(const Payload&) {
+    pellwick::extensions::TasksExtensions::HandleBackgroundException(ReopenAfterRewardPage());
+}
+
+engine::Task<void> PopUpDisplayManager::ReopenAfterRewardPage() {
+    // The page layer shows what lies under the reward page from the next frame.
+    co_await engine::NextFrame{};
+    if (!HomeShows() || IsPopupLayerBusy()) co_return;
+    if (tutorial::TutorialManagerAnim* tutorial = tutorialManager.Get();
+        tutorial && tutorial->HasCurrentTutorial())
+        co_return;
+    // Only the live event that gave way to the page comes back now; the rest of the chain
+    // (the XP bar's notice first) waits for the next opening of the home page.
+    if (liveevents::LiveEventManager* live = liveevents::LiveEventManager::Instance())
+        live->TryReopenLiveEvent();
 }
 
 bool PopUpDisplayManager::IsPopupAlreadyOpened() {

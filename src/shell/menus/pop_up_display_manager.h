@@ -38,6 +38,9 @@ public:
     engine::Task<void> SetPopUps();
     /// Forgets what the popups layer stacks or queues. The payload is ignored.
     void ClearPopups(const uiflow::Payload& payload);
+    /// The reward page gone, with the home page under it and no popup over it: a live event's
+    /// screen that gave way to the page is reopened over the home page.
+    void OnRewardPageClosed(const uiflow::Payload& payload);
     /// Whether the popups layer stacks a popup now.
     static bool IsPopupAlreadyOpened();
     /// Marks now as the time of the last popup that delays the end of the chain.
@@ -68,6 +71,7 @@ private:
     static bool TryStage(uiflow::PopupChain::Stage stage);
     /// Whether another popup on screen keeps the rest of the chain closed.
     bool IsPopupLayerBusy() const;
+    engine::Task<void> ReopenAfterRewardPage();
 
     int64_t _lastPopupTimestamp = 0;
 };
