@@ -375,6 +375,15 @@ json Agent::Handle(const json& command) {
         return Fail(fmt::format("the pictures drawn at {} show {}, not {}", target,
                                 fmt::join(sprites, ", "), wanted));
     }
+    if (op == "expect sharp") {
+        const std::string target = command.at("target");
+        int drawn = 0;
+        // A quarter more than its pixels is as far as a picture stretches before it looks soft.
+        const std::vector<std::string> blurred = Pointer::BlurredPictures(target, 1.25f, drawn);
+        if (drawn == 0) return Fail("no picture is drawn at " + target);
+        if (blurred.empty()) return Ok();
+        return Fail(fmt::format("{}", fmt::join(blurred, "; ")));
+    }
     if (op == "expect at top") {
         const Target target{command.at("isText").get<bool>(), command.at("target")};
         if (const auto fault = Pointer::TopFault(target)) return Fail(*fault);

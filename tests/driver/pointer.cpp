@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "driver/script.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
@@ -257,6 +258,38 @@ std::vector<std::string> Pointer::DrawnSprites(const std::string& pathEnd) {
             sprites.push_back(image->SpriteName());
     }
     return sprites;
+}
+
+std::vector<std::string> Pointer::BlurredPictures(const std::string& pathEnd, float most,
+                                                  int& drawn) {
+    std::vector<std::string> blurred;
+    drawn = 0;
+    for (const VisibleGraphic& shown : engine::ui::CanvasSystem::VisibleGraphics()) {
+        auto* image = dynamic_cast<engine::ui::Image*>(shown.graphic);
+        if (!image || image->SpriteName().empty() ||
+            !UnderPathEnding(image->GetSceneObject(), pathEnd))
+            continue;
+        ++drawn;
+        if (image->GetImageType() == engine::ui::Image::Type::Sliced) continue;
+        const engine::render::Sprite* sprite =
+            engine::render::SpriteLibrary::Shared().Find(image->SpriteName());
+        if (!sprite || sprite->region.width <= 0 || sprite->region.height <= 0) continue;
+        float width = shown.bounds.x1 - shown.bounds.x0;
+        float height = shown.bounds.y1 - shown.bounds.y0;
+        if (image->PreserveAspect() && sprite->size.x > 0 && sprite->size.y > 0) {
+            const float fit = std::min(width / sprite->size.x, height / sprite->size.y);
+            width = sprite->size.x * fit;
+            height = sprite->size.y * fit;
+        }
+        const float stretch = std::max(width / float(sprite->region.width),
+                                       height / float(sprite->region.height));
+        if (stretch <= most) continue;
+        blurred.push_back(fmt::format("{} ({}) is drawn at {:.0f} x {:.0f} from {} x {} pixels",
+                                      image->GetSceneObject().Path(), image->SpriteName(),
+                                      width, height, sprite->region.width,
+                                      sprite->region.height));
+    }
+    return blurred;
 }
 
 std::optional<std::string> Pointer::Drawn(const Target& target) {

@@ -52,6 +52,12 @@ public:
     /// The sprites of the pictures drawn now at or under an object whose path ends in
     /// `pathEnd`, by their names in the sprite library, in drawing order.
     static std::vector<std::string> DrawnSprites(const std::string& pathEnd);
+    /// The pictures drawn now at or under an object whose path ends in `pathEnd` that are
+    /// stretched past `most` times the pixels their sprite was rasterised at, in width or
+    /// height, each described with both sizes; a sliced picture, whose middle stretches by
+    /// design, is left out. `drawn` counts the pictures looked at.
+    static std::vector<std::string> BlurredPictures(const std::string& pathEnd, float most,
+                                                    int& drawn);
     /// The paths of the objects under `root` that a tap would reach now, in drawing order.
     static std::vector<std::string> Tappables(const engine::SceneObject& root);
     /// What a tap would reach now on the screens a player sees (those of the loaded scenes and

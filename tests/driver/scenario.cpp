@@ -488,6 +488,9 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::ExpectFreed:
             Call({{"op", "expect freed"}, {"value", line.name}});
             return;
+        case LineKind::ExpectSharp:
+            Call({{"op", "expect sharp"}, {"target", line.name}});
+            return;
         case LineKind::ExpectListed:
             Call({{"op", "expect listed"}, {"value", line.name}, {"count", line.count}});
             return;

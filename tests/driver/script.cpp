@@ -81,6 +81,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::ExpectSprite, "expect sprite"},
     {LineKind::ExpectFreed, "expect freed"},
     {LineKind::ExpectListed, "expect listed"},
+    {LineKind::ExpectSharp, "expect sharp"},
     {LineKind::ExpectAtTop, "expect at top"},
     {LineKind::ExpectUncovered, "expect uncovered"},
     {LineKind::ExpectNoRequest, "expect no request"},
@@ -336,6 +337,9 @@ void LineParser::Parse() {
                 line.on = true;
             }
             line.value = Quoted("the text");
+            break;
+        case LineKind::ExpectSharp:
+            line.name = Word("the object path");
             break;
         case LineKind::ExpectListed:
             line.name = Word("the screen id");

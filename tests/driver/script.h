@@ -63,6 +63,7 @@ enum class LineKind {
     ExpectSprite,
     ExpectFreed,
     ExpectListed,
+    ExpectSharp,
     ExpectAtTop,
     ExpectUncovered,
     ExpectNoRequest,

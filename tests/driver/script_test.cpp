@@ -77,6 +77,7 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
         {"expect uncovered MissionCenterPage/Header", LineKind::ExpectUncovered, "", ""},
         {"expect freed InGameLeaderboard", LineKind::ExpectFreed, "InGameLeaderboard", ""},
         {"expect listed ChristmasEventPage 1", LineKind::ExpectListed, "ChristmasEventPage", ""},
+        {"expect sharp Scene/Mountain", LineKind::ExpectSharp, "Scene/Mountain", ""},
         {R"(allow "HTTP 503")", LineKind::Allow, "", "HTTP 503"},
         {"dismiss PopupNewSquadEvent", LineKind::Dismiss, "PopupNewSquadEvent", ""},
         {"shot out/home.png", LineKind::Shot, "out/home.png", ""},
