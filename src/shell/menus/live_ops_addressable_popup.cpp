@@ -8,6 +8,7 @@
 #include "liveevents/live_event_nav_bar_element.h"
 #include "missions/season_manager.h"
 #include "missions/ui/timer_text.h"
+#include "shell/home/main_page.h"
 #include "ui/flow/navbar/nav_bar.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_element.h"
@@ -18,6 +19,22 @@ namespace game::shell {
 using uiflow::Payload;
 using uiflow::UIFlowManager;
 using uiflow::UIIds;
+
+// ---- Generic content ----
+
+void GenericLiveOpsAddressablePopup::Play() {
+    // The announcement goes first: a page opened under a popup that closes afterwards is
+    // closed with it.
+    if (UIFlowManager::IsOpened(UIIds::PopupLiveOpsAddressableLoader))
+        UIFlowManager::CloseElement(UIIds::PopupLiveOpsAddressableLoader);
+    uiflow::UIConfig* config = nullptr;
+    if (!UIFlowManager::TryGetConfig(UIIds::MainPage, config) || !config) return;
+    uiflow::UIFlowElement* element = config->InstantiatedElement();
+    if (game::MainPage* home =
+            element ? element->GetSceneObject().GetComponentInChildren<game::MainPage>(true)
+                    : nullptr)
+        home->OnPlayButtonClick();
+}
 
 // ---- Season announcement ----
 
@@ -31,7 +48,8 @@ void SeasonAnnouncementLiveOpsAddressablePopup::OnOpen(const Payload&) {
     }
     missions::SeasonManager* seasons = missions::SeasonManager::Instance();
     if (seasonTimerText && seasons && seasons->SeasonTimer())
-        seasonTimerText->SetTimer(std::make_shared<missions::MissionTimer>(*seasons->SeasonTimer()));
+        seasonTimerText->SetTimer(
+            std::make_shared<missions::MissionTimer>(*seasons->SeasonTimer()));
 }
 
 void SeasonAnnouncementLiveOpsAddressablePopup::OnClose(const Payload&) {
@@ -50,8 +68,8 @@ void SeasonAnnouncementLiveOpsAddressablePopup::ClickOnLiveEventNavBarElementBut
     uiflow::UIConfig* config = nullptr;
     if (!UIFlowManager::TryGetConfig(UIIds::NavBar, config) || !config) return;
     uiflow::UIFlowElement* element = config->InstantiatedElement();
-    auto* bar = element ? element->GetSceneObject().GetComponentInChildren<uiflow::NavBar>(true)
-                        : nullptr;
+    auto* bar =
+        element ? element->GetSceneObject().GetComponentInChildren<uiflow::NavBar>(true) : nullptr;
     if (!bar) return;
     for (const engine::Ref<uiflow::NavBarElement>& button : bar->Elements()) {
         if (auto* live = dynamic_cast<uiflow::LiveEventNavBarElement*>(button.Get())) {
@@ -94,6 +112,7 @@ REGISTER_TYPE(ALiveOpsAddressablePopup, engine::Behaviour) {}
 
 REGISTER_TYPE(GenericLiveOpsAddressablePopup, ALiveOpsAddressablePopup) {
     type.Field("closeButtons", &GenericLiveOpsAddressablePopup::closeButtons);
+    type.Method("Play", &GenericLiveOpsAddressablePopup::Play);
 }
 
 REGISTER_TYPE(SeasonAnnouncementLiveOpsAddressablePopup, ALiveOpsAddressablePopup) {

@@ -39,6 +39,8 @@ public:
     std::vector<engine::Ref<engine::ui::Button>> CloseButtons() const override {
         return closeButtons;
     }
+    /// Does what the home page's PLAY does: the trophy road's race, then its lobby.
+    void Play();
 
     std::vector<engine::Ref<engine::ui::Button>> closeButtons;
 
