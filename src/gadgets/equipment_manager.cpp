@@ -249,6 +249,9 @@ int32_t EquipmentManager::CurrentInUseItemId() const {
 void EquipmentManager::SetCurrentInUseItemId(int32_t id) {
     if (pellwick::data::DataCache* cache = GameServices::DataCache())
         cache->SetInt(CURRENT_IN_USE_ITEM_ID_KEY, id, true);
+    // A grant's first gadget goes in use in the commit of its tokens: a commit of its own would
+    // carry the half of the grant already written.
+    if (_inGrant) return;
     if (pellwick::data::DataCacheLocal* local = GameServices::DataCacheLocal()) local->Save();
 }
 
@@ -312,6 +315,13 @@ void EquipmentManager::SetFavoriteItemId(std::string_view id) {
 
 void EquipmentManager::OnBeforeInventoryAdd(BeforeInventoryAddEvent event) {
     if (!event.RewardModel) return;
+    const bool outer = _inGrant;
+    _inGrant = true;
+    struct Leave {
+        bool& flag;
+        bool value;
+        ~Leave() { flag = value; }
+    } leave{_inGrant, outer};
     // The tokens are not counted yet: the unlock listeners see the gadget as it was.
     for (const auto& resource : event.RewardModel->ServerResources) {
         if (std::dynamic_pointer_cast<const EquipmentTokenInventoryResource>(resource))

@@ -191,6 +191,8 @@ private:
 
     GadgetCatalogue _catalogue;
     bool _listening = false;
+    /// Inside a grant's reaction to its tokens: the grant's own commit carries the gadget in use.
+    bool _inGrant = false;
 };
 
 }  // namespace game
