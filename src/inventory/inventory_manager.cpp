@@ -312,6 +312,11 @@ void InventoryManager::AddQuantity(const ResourcePtr& resource, const RewardMode
     _inventoryManagerAnalytics->FillAddItemAnalytics(*resource, resource->Quantity(), model,
                                                      analytics);
     if (auto* service = Service()) {
+        // The maximum is raised first, so that the write which stores the quantity carries it.
+        // The sum wraps as the inventory's own does.
+        const int32_t after = int32_t(uint32_t(service->GetQuantity(resource->ResourceId())) +
+                                      uint32_t(resource->Quantity()));
+        RaiseMaxQuantityBeforeWrite(resource->ResourceId(), after);
         service->AddQuantity(resource->ResourceId(), resource->Quantity(), save, analytics.source,
                              analytics.funnelId, analytics.extraParams.get());
     }
