@@ -28,8 +28,8 @@ class LoopTimer;
 /// pays or not and closes it; its closing tells the event's banner that it may be tapped again.
 class PopupEntryEvent : public uiflow::AUIFlowBehaviour {
 public:
-    static constexpr const char* EndsInTemplate =
-        "<uppercase>:X:</uppercase> <color=#FECB15>:Y:</color>";
+    // In the case the term is written in, as the event's banner beside the popup shows it.
+    static constexpr const char* EndsInTemplate = ":X: <color=#FECB15>:Y:</color>";
     static constexpr const char* EndsInKey = "popup_special_offer_ends_in";
     static constexpr const char* BuyEntryKey = "BUY ENTRY";
     static constexpr float DayUpdateDelay = 60.0f;
