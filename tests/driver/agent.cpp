@@ -394,6 +394,11 @@ json Agent::Handle(const json& command) {
         if (const auto fault = Pointer::CoverFault(target)) return Fail(*fault);
         return Ok();
     }
+    if (op == "expect opaque") {
+        const Target target{command.at("isText").get<bool>(), command.at("target")};
+        if (const auto fault = Pointer::FaintFault(target)) return Fail(*fault);
+        return Ok();
+    }
     if (op == "expect tidy") {
         const std::vector<std::string> faults = LayoutCheck::Faults();
         if (!faults.empty()) {

@@ -331,6 +331,25 @@ std::optional<std::string> Pointer::CoverFault(const Target& target) {
     return std::nullopt;
 }
 
+std::optional<std::string> Pointer::FaintFault(const Target& target) {
+    bool drawn = false;
+    for (const VisibleGraphic& shown : engine::ui::CanvasSystem::VisibleGraphics()) {
+        const SceneObject& object = shown.graphic->GetSceneObject();
+        if (target.isText) {
+            auto* text = dynamic_cast<engine::ui::Text*>(shown.graphic);
+            if (!text || PlainText(*text) != target.value) continue;
+        } else if (!UnderPathEnding(object, target.value)) {
+            continue;
+        }
+        drawn = true;
+        if (shown.alpha < 0.99f)
+            return fmt::format("{} ({}) is drawn at {:.0f}% opacity", target.Describe(),
+                               object.Path(), shown.alpha * 100);
+    }
+    if (!drawn) return fmt::format("{} is not drawn", target.Describe());
+    return std::nullopt;
+}
+
 std::optional<std::string> Pointer::TopFault(const Target& target) {
     // The target's own graphic when it has one, else the highest drawn under it.
     const std::vector<VisibleGraphic> graphics = engine::ui::CanvasSystem::VisibleGraphics();

@@ -46,6 +46,9 @@ public:
     /// drawn after it, over a part of it, and not nearly transparent (as a banner or a panel that
     /// slides over a page's title), or that the target is not drawn; none when it is drawn clear.
     static std::optional<std::string> CoverFault(const Target& target);
+    /// Which graphic of the target is drawn see-through (its colour's opacity times its canvas
+    /// groups' under 99%, as a count on a dimmed card), or that the target is not drawn.
+    static std::optional<std::string> FaintFault(const Target& target);
     /// The visible texts (rich-text tags left out) drawn now at or under an object whose path
     /// ends in `pathEnd`, in drawing order.
     static std::vector<std::string> DrawnTexts(const std::string& pathEnd);

@@ -512,6 +512,11 @@ void Scenario::Execute(const ScriptLine& line) {
                   {"target", line.target.value},
                   {"isText", line.target.isText}});
             return;
+        case LineKind::ExpectOpaque:
+            Call({{"op", "expect opaque"},
+                  {"target", line.target.value},
+                  {"isText", line.target.isText}});
+            return;
         case LineKind::ExpectNoText:
             Call({{"op", "expect no text"}, {"value", line.value}, {"containing", line.on}});
             return;

@@ -84,6 +84,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::ExpectSharp, "expect sharp"},
     {LineKind::ExpectAtTop, "expect at top"},
     {LineKind::ExpectUncovered, "expect uncovered"},
+    {LineKind::ExpectOpaque, "expect opaque"},
     {LineKind::ExpectNoRequest, "expect no request"},
     {LineKind::ExpectEvents, "expect events"},
     {LineKind::ExpectNoSound, "expect no sound"},
@@ -389,6 +390,7 @@ void LineParser::Parse() {
         case LineKind::ExpectHidden:
         case LineKind::ExpectAtTop:
         case LineKind::ExpectUncovered:
+        case LineKind::ExpectOpaque:
             line.target = ParseTarget();
             break;
         case LineKind::Drag:

@@ -66,6 +66,7 @@ enum class LineKind {
     ExpectSharp,
     ExpectAtTop,
     ExpectUncovered,
+    ExpectOpaque,
     ExpectNoRequest,
     ExpectEvents,
     ExpectNoSound,

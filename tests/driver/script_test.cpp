@@ -75,6 +75,7 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
         {"expect hidden LoadingScreen/Retry", LineKind::ExpectHidden, "", ""},
         {R"(expect sprite Coach/Icon "kit/star")", LineKind::ExpectSprite, "", "kit/star"},
         {"expect uncovered MissionCenterPage/Header", LineKind::ExpectUncovered, "", ""},
+        {"expect opaque Card/Quantity", LineKind::ExpectOpaque, "", ""},
         {"expect freed InGameLeaderboard", LineKind::ExpectFreed, "InGameLeaderboard", ""},
         {"expect listed ChristmasEventPage 1", LineKind::ExpectListed, "ChristmasEventPage", ""},
         {"expect sharp Scene/Mountain", LineKind::ExpectSharp, "Scene/Mountain", ""},
