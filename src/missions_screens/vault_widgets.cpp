@@ -12,6 +12,7 @@
 #include "missions/season_manager.h"
 #include "missions/vip/vip_pass_manager.h"
 #include "rewards/displayer/resource_displayer.h"
+#include "rewards/displayer/resource_views.h"
 #include "rewards/widgets/reward_display_helpers.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/widgets/ui_state_machine.h"
@@ -33,9 +34,21 @@ engine::Task<void> Wait(float seconds) {
 
 void VaultPopupReward::Set(const ResourcePtr& resource, bool owned, bool opaque) {
     if (canvasGroup) canvasGroup->SetAlpha(1.f);
-    if (resourceCanvasGroup) resourceCanvasGroup->SetAlpha(opaque ? 1.f : resourceCanvasAlphaOnCollected);
     if (tickCanvasGroup) tickCanvasGroup->SetAlpha(owned ? 1.f : 0.f);
     if (resourceDisplayer && resource) resourceDisplayer->Set(resource);
+    if (engine::ui::CanvasGroup* picture = PictureGroup())
+        picture->SetAlpha(opaque ? 1.f : resourceCanvasAlphaOnCollected);
+}
+
+engine::ui::CanvasGroup* VaultPopupReward::PictureGroup() {
+    if (resourceCanvasGroup) return resourceCanvasGroup.Get();
+    // The shown view's picture alone, so that its count stays as readable as on any card.
+    const rewards::AResourceDisplayed* view =
+        resourceDisplayer ? resourceDisplayer->CurrentResourceDisplayed() : nullptr;
+    engine::SceneObject* picture = view ? view->GetSceneObject().Find("Picture") : nullptr;
+    if (!picture) return nullptr;
+    if (auto* group = picture->GetComponent<engine::ui::CanvasGroup>()) return group;
+    return &picture->AddComponent<engine::ui::CanvasGroup>();
 }
 
 REGISTER_TYPE(VaultPopupReward, engine::Behaviour) {
@@ -43,7 +56,7 @@ REGISTER_TYPE(VaultPopupReward, engine::Behaviour) {
     type.Field("resourceCanvasAlphaOnCollected", &VaultPopupReward::resourceCanvasAlphaOnCollected,
                engine::Optional);
     type.Field("canvasGroup", &VaultPopupReward::canvasGroup);
-    type.Field("resourceCanvasGroup", &VaultPopupReward::resourceCanvasGroup);
+    type.Field("resourceCanvasGroup", &VaultPopupReward::resourceCanvasGroup, engine::Optional);
     type.Field("tickCanvasGroup", &VaultPopupReward::tickCanvasGroup);
     type.Field("resourceDisplayer", &VaultPopupReward::resourceDisplayer);
 }

@@ -35,10 +35,13 @@ class UIStateMachine;
 namespace game::missions {
 
 /// A premium reward's card in the strips of the vault and the VIP screens: the picture full or
-/// dimmed, and a green tick once the reward is owned.
+/// dimmed (its count is never dimmed), and a green tick once the reward is owned.
 class VaultPopupReward : public engine::Behaviour {
 public:
     void Set(const ResourcePtr& resource, bool owned, bool opaque);
+    /// What a reward still to earn dims: the group the scene names, else the shown picture's
+    /// own; none before a resource is shown.
+    engine::ui::CanvasGroup* PictureGroup();
 
     float resourceCanvasAlphaOnCollected = 0.4f;
     engine::Ref<engine::ui::CanvasGroup> canvasGroup;

@@ -154,7 +154,7 @@ TEST_F(ClaimWidgetsTest, PremiumCopiesAndTheVaultStripFollowTheVipState) {
     ASSERT_EQ(shown.size(), kept + obtainable);
     for (size_t i = 0; i < shown.size(); ++i) {
         EXPECT_FLOAT_EQ(shown[i]->tickCanvasGroup->Alpha(), 0.f) << i;
-        EXPECT_FLOAT_EQ(shown[i]->resourceCanvasGroup->Alpha(), i < kept ? 1.f : 0.4f) << i;
+        EXPECT_FLOAT_EQ(shown[i]->PictureGroup()->Alpha(), i < kept ? 1.f : 0.4f) << i;
     }
     vaultUI.PutOverFadeBackground();
     EXPECT_EQ(stripCanvas.SortingOrder(), 4);
@@ -167,9 +167,9 @@ TEST_F(ClaimWidgetsTest, PremiumCopiesAndTheVaultStripFollowTheVipState) {
     shown = cards();
     ASSERT_EQ(shown.size(), missions->GetAllVipObtainedRewardSorted().size() + obtainable);
     EXPECT_FLOAT_EQ(shown.front()->tickCanvasGroup->Alpha(), 1.f);
-    EXPECT_FLOAT_EQ(shown.front()->resourceCanvasGroup->Alpha(), 0.4f);
+    EXPECT_FLOAT_EQ(shown.front()->PictureGroup()->Alpha(), 0.4f);
     EXPECT_FLOAT_EQ(shown.back()->tickCanvasGroup->Alpha(), 0.f);
-    EXPECT_FLOAT_EQ(shown.back()->resourceCanvasGroup->Alpha(), 1.f);
+    EXPECT_FLOAT_EQ(shown.back()->PictureGroup()->Alpha(), 1.f);
 
     // The copies of two rows' premium rewards.
     RectTransform& section = Child(*canvas, "Section", {984, 1200});
