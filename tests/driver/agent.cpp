@@ -399,6 +399,11 @@ json Agent::Handle(const json& command) {
         if (const auto fault = Pointer::FaintFault(target)) return Fail(*fault);
         return Ok();
     }
+    if (op == "expect inside") {
+        const Target target{command.at("isText").get<bool>(), command.at("target")};
+        if (const auto fault = Pointer::OutsideFault(target)) return Fail(*fault);
+        return Ok();
+    }
     if (op == "expect tidy") {
         const std::vector<std::string> faults = LayoutCheck::Faults();
         if (!faults.empty()) {

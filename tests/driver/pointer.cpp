@@ -350,6 +350,43 @@ std::optional<std::string> Pointer::FaintFault(const Target& target) {
     return std::nullopt;
 }
 
+std::optional<std::string> Pointer::OutsideFault(const Target& target) {
+    const std::vector<VisibleGraphic> graphics = engine::ui::CanvasSystem::VisibleGraphics();
+    const auto drawnAt = [&graphics](const SceneObject& object) -> const VisibleGraphic* {
+        for (const VisibleGraphic& shown : graphics) {
+            const auto* image = dynamic_cast<const engine::ui::Image*>(shown.graphic);
+            if (image && &image->GetSceneObject() == &object &&
+                image->GetImageType() == engine::ui::Image::Type::Sliced)
+                return &shown;
+        }
+        return nullptr;
+    };
+    constexpr float kSlack = 1;
+    bool drawn = false;
+    for (const VisibleGraphic& shown : graphics) {
+        const SceneObject& object = shown.graphic->GetSceneObject();
+        if (target.isText) {
+            auto* text = dynamic_cast<engine::ui::Text*>(shown.graphic);
+            if (!text || PlainText(*text) != target.value) continue;
+        } else if (!UnderPathEnding(object, target.value)) {
+            continue;
+        }
+        drawn = true;
+        const VisibleGraphic* card = nullptr;
+        for (const engine::Transform* t = object.GetTransform().Parent(); t && !card; t = t->Parent())
+            card = drawnAt(t->GetSceneObject());
+        if (!card) continue;
+        const engine::render::ClipRect& in = card->bounds;
+        const engine::render::ClipRect& at = shown.bounds;
+        const float past = std::max({in.x0 - at.x0, at.x1 - in.x1, in.y0 - at.y0, at.y1 - in.y1});
+        if (past > kSlack)
+            return fmt::format("{} ({}) reaches {:.0f} px past its card {}", target.Describe(),
+                               object.Path(), past, card->graphic->GetSceneObject().Path());
+    }
+    if (!drawn) return fmt::format("{} is not drawn", target.Describe());
+    return std::nullopt;
+}
+
 std::optional<std::string> Pointer::TopFault(const Target& target) {
     // The target's own graphic when it has one, else the highest drawn under it.
     const std::vector<VisibleGraphic> graphics = engine::ui::CanvasSystem::VisibleGraphics();

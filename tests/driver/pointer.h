@@ -49,6 +49,9 @@ public:
     /// Which graphic of the target is drawn see-through (its colour's opacity times its canvas
     /// groups' under 99%, as a count on a dimmed card), or that the target is not drawn.
     static std::optional<std::string> FaintFault(const Target& target);
+    /// Which graphic of the target reaches past its card (the nearest sliced picture drawn
+    /// above it), and by how much, or that the target is not drawn.
+    static std::optional<std::string> OutsideFault(const Target& target);
     /// The visible texts (rich-text tags left out) drawn now at or under an object whose path
     /// ends in `pathEnd`, in drawing order.
     static std::vector<std::string> DrawnTexts(const std::string& pathEnd);

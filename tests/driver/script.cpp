@@ -85,6 +85,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::ExpectAtTop, "expect at top"},
     {LineKind::ExpectUncovered, "expect uncovered"},
     {LineKind::ExpectOpaque, "expect opaque"},
+    {LineKind::ExpectInside, "expect inside"},
     {LineKind::ExpectNoRequest, "expect no request"},
     {LineKind::ExpectEvents, "expect events"},
     {LineKind::ExpectNoSound, "expect no sound"},
@@ -391,6 +392,7 @@ void LineParser::Parse() {
         case LineKind::ExpectAtTop:
         case LineKind::ExpectUncovered:
         case LineKind::ExpectOpaque:
+        case LineKind::ExpectInside:
             line.target = ParseTarget();
             break;
         case LineKind::Drag:

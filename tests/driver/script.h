@@ -67,6 +67,7 @@ enum class LineKind {
     ExpectAtTop,
     ExpectUncovered,
     ExpectOpaque,
+    ExpectInside,
     ExpectNoRequest,
     ExpectEvents,
     ExpectNoSound,

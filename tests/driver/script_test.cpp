@@ -76,6 +76,7 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
         {R"(expect sprite Coach/Icon "kit/star")", LineKind::ExpectSprite, "", "kit/star"},
         {"expect uncovered MissionCenterPage/Header", LineKind::ExpectUncovered, "", ""},
         {"expect opaque Card/Quantity", LineKind::ExpectOpaque, "", ""},
+        {"expect inside Card/Done", LineKind::ExpectInside, "", ""},
         {"expect freed InGameLeaderboard", LineKind::ExpectFreed, "InGameLeaderboard", ""},
         {"expect listed ChristmasEventPage 1", LineKind::ExpectListed, "ChristmasEventPage", ""},
         {"expect sharp Scene/Mountain", LineKind::ExpectSharp, "Scene/Mountain", ""},
