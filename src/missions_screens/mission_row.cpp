@@ -171,6 +171,9 @@ void MissionUI::Init(std::shared_ptr<AMission> mission, engine::ui::RectTransfor
     const bool lockedVip = _mission->IsVipOnly() && !isVip;
     if (lockedVipMission)
         utils::CanvasGroupUtility::SetCompleteActive(*lockedVipMission, lockedVip);
+    // The veil says "VIP mission" in the place of the mission's own title and progress.
+    if (description) description->GetSceneObject().SetActive(!lockedVip);
+    if (slider) slider->GetSceneObject().SetActive(!lockedVip);
     if (unlockedVipMission)
         utils::CanvasGroupUtility::SetCompleteActive(*unlockedVipMission,
                                                      _mission->IsVipOnly() && isVip);
