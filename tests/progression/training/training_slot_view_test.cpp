@@ -33,6 +33,7 @@ TEST_F(TrainingSlotViewTest, AFrameBetweenTwoSecondsOfATrainingSetsNoTextAndTheN
     view._gemPrice = price;
     object.SetActive(true);
     RunFrames(2);
+    RunUntilLanded();
     EXPECT_EQ(left->GetText(), Slot(0).GetTimeLeft(true));
     EXPECT_EQ(price->GetText(), Slot(0).CurrentGemPriceString());
 
