@@ -158,10 +158,11 @@ TEST_F(WheelScreen, ASpinTurnsToTheDrawnRewardHandsItOnAndOffersOneGemRespin) {
     const int32_t paying = Held("currency_hardcurrency");
     granted = nullptr;
     ASSERT_TRUE(screen->BuyRespin());
-    EXPECT_EQ(Held("currency_hardcurrency"), paying - 10);
+    EXPECT_EQ(Held("currency_hardcurrency"), paying) << "the gems go with the spin's reward";
     EXPECT_FALSE(screen->BuyRespin()) << "a second respin";
     for (int i = 0; i < 60 * 10 && !granted; ++i) RunFrames(1);
     ASSERT_TRUE(granted);
+    EXPECT_EQ(Held("currency_hardcurrency"), paying - 10);
     EXPECT_EQ(analytics.costType, "Gems");
 }
 

@@ -1,5 +1,8 @@
 #include "rewards/wheel/random_wheel_ui.h"
 
+#include <optional>
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 
@@ -298,6 +301,7 @@ void RandomWheelUI::Init(std::shared_ptr<RandomWheel> wheel, int32_t spinCount,
     _spinCount = spinCount;
     _didReSpin = spinCount > 1;
     _respinSource = RespinSource::None;
+    _respinGems = 0;
     _end.Stop();
     // A visit draws its reward at its first init; later ones lay the kept wheel out again, the
     // wheel given then naming only the ad counter and the price.
@@ -504,6 +508,17 @@ bool RandomWheelUI::BuyRespin() {
     // Only a race's result has an end-of-race champ to refresh.
     if (_endGamePayload) WheelEndOfRace::RefreshChamp();
     _didReSpin = true;
+    // The gems go with the spin's reward, in its commit: a game stopped while the wheel turns
+    // never keeps the gems spent without the reward.
+    _respinGems = cost;
+    LaunchWheel();
+    return true;
+}
+
+void RandomWheelUI::SpendRespinGems() {
+    const int32_t cost = std::exchange(_respinGems, 0);
+    InventoryManager* inventory = InventoryManager::Instance();
+    if (cost <= 0 || !inventory || !_randomWheel) return;
     RewardsVisibilityParams spend;
     spend.hideResourcePackAnalytics = true;
     InventoryAnalyticsParams analytics;
@@ -514,8 +529,6 @@ bool RandomWheelUI::BuyRespin() {
     inventory->AddResourceToInventory(
         InventoryResourceFactory::ResourceFromResourceId("currency_hardcurrency", -cost), spend,
         analytics);
-    LaunchWheel();
-    return true;
 }
 
 void RandomWheelUI::NoThanks() {
@@ -568,6 +581,11 @@ void RandomWheelUI::OnWheelEndPostDelay() {
     analytics.costValue = 0;
     if (_didReSpin && _respinSource == RespinSource::Gems)
         analytics.costValue = float(_randomWheel->GemCostToRespin);
+    // The respin's gems and the reward are two grants saved as one.
+    std::optional<GrantSaveHold> hold;
+    if (InventoryManager* inventory = InventoryManager::Instance())
+        hold.emplace(inventory->HoldGrantSaves());
+    SpendRespinGems();
     if (_callbackParams.endOfSpinCallback) {
         _callbackParams.endOfSpinCallback(_item, analytics);
         return;

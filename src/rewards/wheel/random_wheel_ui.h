@@ -14,11 +14,11 @@
 #include "engine/render/color.h"
 #include "inventory/inventory_events.h"
 #include "inventory/resources/inventory_resource.h"
+#include "missions/mission_events.h"
 #include "race/runtime/end_game_params.h"
 #include "rewards/wheel/random_wheel.h"
 #include "ui/flow/components/ui_flow_component.h"
 #include "ui/flow/payload.h"
-#include "missions/mission_events.h"
 
 namespace engine {
 class SceneObject;
@@ -237,6 +237,7 @@ private:
     engine::Routine CircularSpinRoutine();
     engine::Routine EndAfterRealDelay();
     void RestartConfettis();
+    void SpendRespinGems();
     AdsRewardedCountManager* RewardedCounts() const;
 
     std::shared_ptr<RandomWheelInitItem> _selectedItem;
@@ -244,6 +245,8 @@ private:
     bool _didJustSpin = false;
     bool _didReSpin = false;
     RespinSource _respinSource = RespinSource::None;
+    /// The gems of a respin bought, taken with the spin's reward.
+    int32_t _respinGems = 0;
     std::shared_ptr<RandomWheel> _randomWheel;
     ResourcePtr _item;
     engine::Ref<uiflow::GraphicUITheme> _currentHorizontalWheelTheme;
