@@ -196,6 +196,10 @@ constexpr Reference REFERENCES[] = {
      "RACE_ID", "game_data/RACES_POOL", "RACE_POOL_ID"},
     {"live_ops/DAILY_LEVELS", "LD_ID", "game_data/RACES", "RACE_ID", "game_data/CUSTOM_RACES",
      "RACE_ID", "game_data/RACES_POOL", "RACE_POOL_ID"},
+    // A road level races a race of the catalogue, or draws its week's from a rotation.
+    {"game_data/TROPHY_ROAD_LEVELS", "RACE_ID", "game_data/RACES", "RACE_ID",
+     "game_data/CUSTOM_RACES", "RACE_ID", "game_data/TROPHY_ROAD_ROTATIONS",
+     "TROPHY_ROAD_ROTATION_ID"},
 };
 
 // A column that names a resource: its id's kind, the text before its first "_", says which

@@ -218,6 +218,9 @@ const BadCell BAD_CELL_KINDS[] = {
      "live_ops/EVENTS_LEVELS row 1 column LD_ID: race_gone names no row of game_data/RACES"},
     {"game_data.DAILY_LEVELS.0.LD_ID", R"("race_gone")",
      "game_data/DAILY_LEVELS row 1 column LD_ID: race_gone names no row of game_data/RACES"},
+    {"game_data.TROPHY_ROAD_LEVELS.0.RACE_ID", R"("rotation_gone")",
+     "game_data/TROPHY_ROAD_LEVELS row 1 column RACE_ID: rotation_gone names no row of "
+     "game_data/RACES, game_data/CUSTOM_RACES or game_data/TROPHY_ROAD_ROTATIONS"},
     // Event fees: a currency the game holds, an amount not below 0. "energy" is the tickets'
     // kind, not the name of a currency.
     {"game_data.EVENTS.1.FEE_ID", R"("energy")",
