@@ -219,6 +219,9 @@ void BattlePassInfoPopup::OnButtonClick() {
     }
     uiflow::UIFlowManager::RemoveAllElementsOnLayer(uiflow::UILayerIds::PopupsLayer);
     uiflow::UIFlowManager::CloseElement(uiflow::UIIds::BattlePassInfoPopup);
+    // Opened from the mission center, the popup goes back to it as it stands: opening it again
+    // would close it first, and its closing leads home.
+    if (uiflow::UIFlowManager::IsOpened(uiflow::UIIds::MissionCenterPage)) return;
     uiflow::UIFlowManager::OpenElement(uiflow::UIIds::MissionCenterPage);
 }
 
