@@ -309,6 +309,9 @@ TEST_F(EventRevealTest, TheFirstFlightAfterThePageOpensAllocatesNothingInAnyFram
     handler->GiveGoldFrom(&banner->GetTransform(), event);
     ASSERT_EQ(handler->CoinsInFlight(), 50);
     for (int i = 0; i < 180; ++i) frame();
+    // The grant's saves and its analytics reach the disk and the server before the flight is
+    // counted: their answers coming back in the middle of it would not be the flight's.
+    RunUntilLanded();
     engine::Clock::SetTimeScale(1);
     std::vector<std::pair<int, size_t>> allocating;  // frame, allocations
     allocating.reserve(600);
