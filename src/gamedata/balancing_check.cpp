@@ -243,11 +243,15 @@ constexpr std::pair<std::string_view, std::string_view> RESOURCE_COLUMNS[] = {
     {"game_data/EVENTS_LEVELS", "REWARD_ID"},
     {"game_data/DAILY_LEVELS", "REWARD_ID"},
     {"game_data/ENDLESS_ISLANDS_LEVELS", "REWARD_ID"},
+    {"game_data/ENDLESS_CYCLE_REWARDS", "REWARD_ID"},
+    {"game_data/LEVEL_ROTATION_OVERRIDES", "REWARD_ID"},
     {"game_data/TROPHY_ROAD_LEVELS", "REWARD_ID"},
     {"game_data/MISSION_REWARD_LIST", "FREE_REWARD_ID"},
     {"game_data/MISSION_REWARD_LIST", "PREMIUM_REWARD_ID"},
     {"hall_of_fame/FRAMES", "REWARD_ID"},
     {"hall_of_fame/FRAME_ITEMS", "REVEAL_REWARD_ID"},
+    // What an event's own currency turns into once the event ends.
+    {"live_ops/TEMPORARY_CURRENCIES", "CONVERSION_ITEM_ID"},
 };
 
 // The id columns of tables whose rows others name by it, or that the game keeps by it: a second

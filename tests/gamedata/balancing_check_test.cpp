@@ -210,6 +210,17 @@ const BadCell BAD_CELL_KINDS[] = {
     {"live_ops.EVENTS_LEVELS.1.REWARD_ID", R"("currency_bogus")",
      "live_ops/EVENTS_LEVELS row 2 column REWARD_ID: currency_bogus names no currency the game "
      "holds"},
+    // The rewards of an endless cycle and of a road level's override, and the currency an
+    // event's own one turns into when the event ends.
+    {"game_data.ENDLESS_CYCLE_REWARDS.0.REWARD_ID", R"("chest_bogus")",
+     "game_data/ENDLESS_CYCLE_REWARDS row 1 column REWARD_ID: chest_bogus names no row of the "
+     "table that lists its kind"},
+    {"game_data.LEVEL_ROTATION_OVERRIDES.0.REWARD_ID", R"("chest_bogus")",
+     "game_data/LEVEL_ROTATION_OVERRIDES row 1 column REWARD_ID: chest_bogus names no row of the "
+     "table that lists its kind"},
+    {"live_ops.TEMPORARY_CURRENCIES.0.CONVERSION_ITEM_ID", R"("currency_bogus")",
+     "live_ops/TEMPORARY_CURRENCIES row 1 column CONVERSION_ITEM_ID: currency_bogus names no "
+     "currency the game holds"},
     // The race of an event's level: a race of the catalogue or a pool of races.
     {"game_data.EVENTS_LEVELS.0.LD_ID", R"("race_pool_gone")",
      "game_data/EVENTS_LEVELS row 1 column LD_ID: race_pool_gone names no row of game_data/RACES, "
