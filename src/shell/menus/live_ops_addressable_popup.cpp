@@ -1,6 +1,7 @@
 #include "shell/menus/live_ops_addressable_popup.h"
 
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/bound_event.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets/button.h"
@@ -8,7 +9,6 @@
 #include "liveevents/live_event_nav_bar_element.h"
 #include "missions/season_manager.h"
 #include "missions/ui/timer_text.h"
-#include "shell/home/main_page.h"
 #include "ui/flow/navbar/nav_bar.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_element.h"
@@ -29,11 +29,11 @@ void GenericLiveOpsAddressablePopup::Play() {
         UIFlowManager::CloseElement(UIIds::PopupLiveOpsAddressableLoader);
     uiflow::UIConfig* config = nullptr;
     if (!UIFlowManager::TryGetConfig(UIIds::MainPage, config) || !config) return;
-    uiflow::UIFlowElement* element = config->InstantiatedElement();
-    if (game::MainPage* home =
-            element ? element->GetSceneObject().GetComponentInChildren<game::MainPage>(true)
-                    : nullptr)
-        home->OnPlayButtonClick();
+    // The home page's own play, bound as its PLAY button binds it: the home page lies above
+    // this popup's layer.
+    if (uiflow::UIFlowElement* element = config->InstantiatedElement())
+        engine::CallMethodBinding(*element, "MainPage:Game.MainPage.OnPlayButtonClick",
+                                  "Let's race!");
 }
 
 // ---- Season announcement ----
