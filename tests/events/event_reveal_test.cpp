@@ -215,6 +215,7 @@ TEST_F(EventRevealTest, AFlightAfterAFirstAllocatesNothingInAnyFrame) {
     handler->GiveGoldFrom(&banner->GetTransform(), MakeEvent("event_snow_sprint"));
     ASSERT_EQ(handler->CoinsInFlight(), 50);
     RunFrames(180);
+    RunUntilLanded();
     engine::Clock::SetTimeScale(1);
     ASSERT_EQ(handler->CoinsInFlight(), 50);
     std::vector<std::pair<int, size_t>> allocating;  // frame, allocations
