@@ -271,7 +271,8 @@ bool Agent::Allowed(const std::string& line) const {
 json Agent::Handle(const json& command) {
     const std::string op = command.at("op");
     if (op == "boot") return Boot(command.at("options"));
-    if (engine::Loop::QuitRequested() && op != "wait quit" && op != "quit") return Fail(kQuitBySelf);
+    if (engine::Loop::QuitRequested() && op != "wait quit" && op != "quit")
+        return Fail(kQuitBySelf);
     if (op == "allow") {
         std::lock_guard lock(_mutex);
         _allowed.push_back(command.at("text"));
@@ -384,24 +385,18 @@ json Agent::Handle(const json& command) {
         if (blurred.empty()) return Ok();
         return Fail(fmt::format("{}", fmt::join(blurred, "; ")));
     }
-    if (op == "expect at top") {
+    // The checks of one target's place on screen: each names its fault, if any.
+    using PlaceCheck = std::optional<std::string> (*)(const Target&);
+    static const std::pair<std::string_view, PlaceCheck> kPlaceChecks[] = {
+        {"expect at top", &Pointer::TopFault},
+        {"expect uncovered", &Pointer::CoverFault},
+        {"expect opaque", &Pointer::FaintFault},
+        {"expect inside", &Pointer::OutsideFault},
+    };
+    for (const auto& [name, check] : kPlaceChecks) {
+        if (op != name) continue;
         const Target target{command.at("isText").get<bool>(), command.at("target")};
-        if (const auto fault = Pointer::TopFault(target)) return Fail(*fault);
-        return Ok();
-    }
-    if (op == "expect uncovered") {
-        const Target target{command.at("isText").get<bool>(), command.at("target")};
-        if (const auto fault = Pointer::CoverFault(target)) return Fail(*fault);
-        return Ok();
-    }
-    if (op == "expect opaque") {
-        const Target target{command.at("isText").get<bool>(), command.at("target")};
-        if (const auto fault = Pointer::FaintFault(target)) return Fail(*fault);
-        return Ok();
-    }
-    if (op == "expect inside") {
-        const Target target{command.at("isText").get<bool>(), command.at("target")};
-        if (const auto fault = Pointer::OutsideFault(target)) return Fail(*fault);
+        if (const auto fault = check(target)) return Fail(*fault);
         return Ok();
     }
     if (op == "expect tidy") {
@@ -785,7 +780,8 @@ json Agent::Monkey(uint64_t seed, int actions) {
                             std::to_string(kFramesWithoutTappables / 60) + " s");
             }
             // "Yes" to the quit question ends the run, and the monkey with it: it is left alone.
-            std::erase_if(tappable, [](const TapSpot& spot) { return LeavesTheGame(*spot.object); });
+            std::erase_if(tappable,
+                          [](const TapSpot& spot) { return LeavesTheGame(*spot.object); });
             if (tappable.empty()) {
                 reply = RunUntil(1, [] { return false; }, "");
                 if (!reply.value("ok", false)) return reply;

@@ -120,19 +120,15 @@ public:
     }
 
 private:
-    std::string_view Word() {
-        const size_t space = _text.find(' ', _at);
-        if (space == std::string_view::npos) throw JournalError("it ends before its end line");
-        const std::string_view word = _text.substr(_at, space - _at);
-        _at = space + 1;
-        return word;
-    }
-    std::string_view Line() {
-        const size_t end = _text.find('\n', _at);
-        if (end == std::string_view::npos) throw JournalError("its last line is cut short");
-        const std::string_view line = _text.substr(_at, end - _at);
-        _at = end + 1;
-        return line;
+    std::string_view Word() { return Until(' ', "it ends before its end line"); }
+    std::string_view Line() { return Until('\n', "its last line is cut short"); }
+    /// What comes before the next `end`, which is passed.
+    std::string_view Until(char end, const char* missing) {
+        const size_t at = _text.find(end, _at);
+        if (at == std::string_view::npos) throw JournalError(missing);
+        const std::string_view part = _text.substr(_at, at - _at);
+        _at = at + 1;
+        return part;
     }
     uint64_t Number(char after) {
         uint64_t value = 0;
