@@ -127,6 +127,8 @@ struct Reference {
     std::string_view orTargetColumn = {};
     std::string_view orThirdTarget = {};
     std::string_view orThirdTargetColumn = {};
+    // The game lowercases the column's text after reading it, and looks the row up by that.
+    bool lowercased = false;
 };
 
 constexpr Reference REFERENCES[] = {
@@ -186,6 +188,62 @@ constexpr Reference REFERENCES[] = {
     {"game_data/TOURNAMENT_DIVISIONS", "REWARD_LEADERBOARD_ID", "game_data/LEADERBOARD", "LB_ID"},
     {"game_data/TOURNAMENT_AI_GROUP", "TOURNAMENT_AI_PROFILE_ID", "game_data/TOURNAMENT_AI_PROFILE",
      "PROFILE_ID"},
+    // Who races an event's level and with what: the restriction of the gadgets it allows, which
+    // the level lowercases, and the list of gadgets and skins it bans. The live operations'
+    // restrictions are merged into the game data's; their ban lists are not read.
+    {.table = "game_data/EVENTS_LEVELS",
+     .column = "RESTRICTION_ID",
+     .target = "game_data/RESTRICTIONS",
+     .targetColumn = "RESTRICTION_ID",
+     .orTarget = "live_ops/RESTRICTIONS",
+     .orTargetColumn = "RESTRICTION_ID",
+     .lowercased = true},
+    {.table = "game_data/DAILY_LEVELS",
+     .column = "RESTRICTION_ID",
+     .target = "game_data/RESTRICTIONS",
+     .targetColumn = "RESTRICTION_ID",
+     .orTarget = "live_ops/RESTRICTIONS",
+     .orTargetColumn = "RESTRICTION_ID",
+     .lowercased = true},
+    {.table = "live_ops/EVENTS_LEVELS",
+     .column = "RESTRICTION_ID",
+     .target = "game_data/RESTRICTIONS",
+     .targetColumn = "RESTRICTION_ID",
+     .orTarget = "live_ops/RESTRICTIONS",
+     .orTargetColumn = "RESTRICTION_ID",
+     .lowercased = true},
+    {.table = "live_ops/DAILY_LEVELS",
+     .column = "RESTRICTION_ID",
+     .target = "game_data/RESTRICTIONS",
+     .targetColumn = "RESTRICTION_ID",
+     .orTarget = "live_ops/RESTRICTIONS",
+     .orTargetColumn = "RESTRICTION_ID",
+     .lowercased = true},
+    {"game_data/EVENTS_LEVELS", "BAN_POOL_ID", "game_data/BAN_POOL", "BAN_POOL_ID"},
+    {"game_data/DAILY_LEVELS", "BAN_POOL_ID", "game_data/BAN_POOL", "BAN_POOL_ID"},
+    {"live_ops/EVENTS_LEVELS", "BAN_POOL_ID", "game_data/BAN_POOL", "BAN_POOL_ID"},
+    {"live_ops/DAILY_LEVELS", "BAN_POOL_ID", "game_data/BAN_POOL", "BAN_POOL_ID"},
+    // A pool of races draws a race of the catalogue; a week's override races one, in a league,
+    // with a leaderboard, as a road level does.
+    {"game_data/RACES_POOL", "RACE_ID", "game_data/RACES", "RACE_ID", "game_data/CUSTOM_RACES",
+     "RACE_ID"},
+    {"game_data/LEVEL_ROTATION_OVERRIDES", "RACE_ID", "game_data/RACES", "RACE_ID",
+     "game_data/CUSTOM_RACES", "RACE_ID"},
+    {"game_data/LEVEL_ROTATION_OVERRIDES", "LEAGUE_ID", "game_data/LEAGUES", "ID"},
+    {"game_data/LEVEL_ROTATION_OVERRIDES", "LEADERBOARD_ID", "game_data/LEADERBOARD", "LB_ID"},
+    // The pool a loot pool falls back on when it yields nothing, looked up among the pools of
+    // both sections once they are merged. A list's fallback is given only to the rows of its
+    // pool in its own section.
+    {"game_data/LOOT_POOLS", "FALLBACK_POOL", "game_data/LOOT_POOLS", "POOL_ID",
+     "live_ops/LOOT_POOLS", "POOL_ID"},
+    {"live_ops/LOOT_POOLS", "FALLBACK_POOL", "game_data/LOOT_POOLS", "POOL_ID",
+     "live_ops/LOOT_POOLS", "POOL_ID"},
+    {"game_data/POOLS_LIST", "FALLBACK_POOL", "game_data/LOOT_POOLS", "POOL_ID",
+     "live_ops/LOOT_POOLS", "POOL_ID"},
+    {"live_ops/POOLS_LIST", "FALLBACK_POOL", "game_data/LOOT_POOLS", "POOL_ID",
+     "live_ops/LOOT_POOLS", "POOL_ID"},
+    {"game_data/POOLS_LIST", "POOL_ID", "game_data/LOOT_POOLS", "POOL_ID"},
+    {"live_ops/POOLS_LIST", "POOL_ID", "live_ops/LOOT_POOLS", "POOL_ID"},
     // Races. An event's level races a race of the catalogue (the generated races and those made
     // ahead of time) or draws one from a pool.
     {"game_data/EVENTS_LEVELS", "LD_ID", "game_data/RACES", "RACE_ID", "game_data/CUSTOM_RACES",
@@ -201,6 +259,45 @@ constexpr Reference REFERENCES[] = {
      "game_data/CUSTOM_RACES", "RACE_ID", "game_data/TROPHY_ROAD_ROTATIONS",
      "TROPHY_ROAD_ROTATION_ID"},
 };
+
+// A column that names a race modifier, a BONUS_ID of the gadgets' MODIFIERS. How the game reads
+// it says what else it may name.
+enum class ModifierName : uint8_t {
+    // An event's level lowercases it, and draws from a pool of modifiers that it names instead;
+    // the live operations' pools are merged into the game data's.
+    OfAnEventLevel,
+    // A road level, a week's override and a race take it as written; "none" is the modifier
+    // table's own entry for no modifier.
+    OfALevel,
+    // A pool's entry is taken as written, and left empty for a draw of no modifier.
+    OfAPool,
+};
+
+struct ModifierColumn {
+    std::string_view table;
+    std::string_view column;
+    ModifierName name;
+};
+
+constexpr ModifierColumn MODIFIER_COLUMNS[] = {
+    {"game_data/EVENTS_LEVELS", "MODIFIER_ID", ModifierName::OfAnEventLevel},
+    {"game_data/DAILY_LEVELS", "MODIFIER_ID", ModifierName::OfAnEventLevel},
+    {"live_ops/EVENTS_LEVELS", "MODIFIER_ID", ModifierName::OfAnEventLevel},
+    {"live_ops/DAILY_LEVELS", "MODIFIER_ID", ModifierName::OfAnEventLevel},
+    {"game_data/TROPHY_ROAD_LEVELS", "MODIFIER_ID", ModifierName::OfALevel},
+    {"game_data/LEVEL_ROTATION_OVERRIDES", "MODIFIER_ID", ModifierName::OfALevel},
+    {"game_data/RACES", "FORCED_MODIFIER_1", ModifierName::OfALevel},
+    {"game_data/RACES", "FORCED_MODIFIER_2", ModifierName::OfALevel},
+    {"game_data/RACES", "FORCED_MODIFIER_3", ModifierName::OfALevel},
+    {"game_data/CUSTOM_RACES", "FORCED_MODIFIER_1", ModifierName::OfALevel},
+    {"game_data/CUSTOM_RACES", "FORCED_MODIFIER_2", ModifierName::OfALevel},
+    {"game_data/CUSTOM_RACES", "FORCED_MODIFIER_3", ModifierName::OfALevel},
+    {"game_data/MODIFIERS_POOL", "MODIFIER_ID", ModifierName::OfAPool},
+    {"live_ops/MODIFIERS_POOL", "MODIFIER_ID", ModifierName::OfAPool},
+};
+
+constexpr std::string_view MODIFIERS_TABLE = "gadgets/MODIFIERS";
+constexpr std::string_view NO_MODIFIER = "none";
 
 // A column that names a resource: its id's kind, the text before its first "_", says which
 // table lists it. A kind that no table lists (a currency, a counter) is not checked here.
@@ -397,6 +494,9 @@ private:
         for (const auto& [keyTable, column] : UNIQUE_KEYS) {
             if (keyTable == table) CheckUnique(table, column, rows);
         }
+        for (const ModifierColumn& modifier : MODIFIER_COLUMNS) {
+            if (modifier.table == table) CheckModifiers(modifier, rows);
+        }
     }
 
     // The record reader leaves a column that is not there at its default, which reads as 0 or
@@ -568,9 +668,34 @@ private:
             const engine::JsonValue* cell =
                 rows[index].IsObject() ? rows[index].Find(reference.column) : nullptr;
             if (!cell || !cell->IsString() || cell->Text().empty()) continue;
-            if (keys.contains(cell->Text())) continue;
+            const std::string& text = cell->Text();
+            if (keys.contains(reference.lowercased ? engine::ToLower(text) : text)) continue;
             Refuse(std::string(reference.table), index, std::string(reference.column), *cell,
                    "names no row of " + named);
+        }
+    }
+
+    // A modifier that names nothing is raced without a word, as if the level had none.
+    void CheckModifiers(const ModifierColumn& modifier, const engine::JsonValue& rows) {
+        if (!Table(MODIFIERS_TABLE)) return;
+        const std::set<std::string>& modifiers = CachedKeys(MODIFIERS_TABLE, "BONUS_ID");
+        const bool ofAnEventLevel = modifier.name == ModifierName::OfAnEventLevel;
+        std::set<std::string> pools;
+        if (ofAnEventLevel) {
+            pools = Keys("game_data/MODIFIERS_POOL", "MODIFIER_POOL_ID");
+            pools.merge(Keys("live_ops/MODIFIERS_POOL", "MODIFIER_POOL_ID"));
+        }
+        for (size_t index = 0; index < rows.Size(); ++index) {
+            const engine::JsonValue* cell =
+                rows[index].IsObject() ? rows[index].Find(modifier.column) : nullptr;
+            if (!cell || !cell->IsString() || cell->Text().empty()) continue;
+            const std::string id = ofAnEventLevel ? engine::ToLower(cell->Text()) : cell->Text();
+            if (modifiers.contains(id) || pools.contains(id)) continue;
+            if (id == NO_MODIFIER && modifier.name != ModifierName::OfAPool) continue;
+            Refuse(std::string(modifier.table), index, std::string(modifier.column), *cell,
+                   ofAnEventLevel ? "names no modifier of gadgets/MODIFIERS and no pool of "
+                                    "game_data/MODIFIERS_POOL or live_ops/MODIFIERS_POOL"
+                                  : "names no modifier of gadgets/MODIFIERS");
         }
     }
 

@@ -232,6 +232,64 @@ const BadCell BAD_CELL_KINDS[] = {
     {"game_data.TROPHY_ROAD_LEVELS.0.RACE_ID", R"("rotation_gone")",
      "game_data/TROPHY_ROAD_LEVELS row 1 column RACE_ID: rotation_gone names no row of "
      "game_data/RACES, game_data/CUSTOM_RACES or game_data/TROPHY_ROAD_ROTATIONS"},
+    // What a race is and who races it. An event's level lowercases its modifier, which names a
+    // modifier or a pool of them; a road level, a week's override, a race and a pool name a
+    // modifier as written.
+    {"game_data.EVENTS_LEVELS.5.MODIFIER_ID", R"("long_hual")",
+     "game_data/EVENTS_LEVELS row 6 column MODIFIER_ID: long_hual names no modifier of "
+     "gadgets/MODIFIERS and no pool of game_data/MODIFIERS_POOL or live_ops/MODIFIERS_POOL"},
+    {"live_ops.EVENTS_LEVELS.2.MODIFIER_ID", R"("modpool_gone")",
+     "live_ops/EVENTS_LEVELS row 3 column MODIFIER_ID: modpool_gone names no modifier"},
+    {"game_data.DAILY_LEVELS.0.MODIFIER_ID", R"("speed_wek")",
+     "game_data/DAILY_LEVELS row 1 column MODIFIER_ID: speed_wek names no modifier"},
+    {"game_data.TROPHY_ROAD_LEVELS.10.MODIFIER_ID", R"("Long_Haul")",
+     "game_data/TROPHY_ROAD_LEVELS row 11 column MODIFIER_ID: Long_Haul names no modifier of "
+     "gadgets/MODIFIERS"},
+    {"game_data.LEVEL_ROTATION_OVERRIDES.0.MODIFIER_ID", R"("modpool_default")",
+     "game_data/LEVEL_ROTATION_OVERRIDES row 1 column MODIFIER_ID: modpool_default names no "
+     "modifier of gadgets/MODIFIERS"},
+    {"game_data.MODIFIERS_POOL.1.MODIFIER_ID", R"("speed_wek")",
+     "game_data/MODIFIERS_POOL row 2 column MODIFIER_ID: speed_wek names no modifier of "
+     "gadgets/MODIFIERS"},
+    // "none" is no modifier to a level; a pool leaves its entry empty instead.
+    {"game_data.MODIFIERS_POOL.0.MODIFIER_ID", R"("none")",
+     "game_data/MODIFIERS_POOL row 1 column MODIFIER_ID: none names no modifier"},
+    {"game_data.RACES.0.FORCED_MODIFIER_2", R"("turbo")",
+     "game_data/RACES row 1 column FORCED_MODIFIER_2: turbo names no modifier of "
+     "gadgets/MODIFIERS"},
+    {"game_data.CUSTOM_RACES.1.FORCED_MODIFIER_1", R"("turbo")",
+     "game_data/CUSTOM_RACES row 2 column FORCED_MODIFIER_1: turbo names no modifier"},
+    {"game_data.EVENTS_LEVELS.4.RESTRICTION_ID", R"("restriction_no_legendary")",
+     "game_data/EVENTS_LEVELS row 5 column RESTRICTION_ID: restriction_no_legendary names no row "
+     "of game_data/RESTRICTIONS or live_ops/RESTRICTIONS"},
+    {"live_ops.EVENTS_LEVELS.0.BAN_POOL_ID", R"("ban_gone")",
+     "live_ops/EVENTS_LEVELS row 1 column BAN_POOL_ID: ban_gone names no row of "
+     "game_data/BAN_POOL"},
+    {"game_data.EVENTS_LEVELS.5.BAN_POOL_ID", R"("Ban_Event")",
+     "game_data/EVENTS_LEVELS row 6 column BAN_POOL_ID: Ban_Event names no row of "
+     "game_data/BAN_POOL"},
+    {"game_data.RACES_POOL.0.RACE_ID", R"("race_mixed_9")",
+     "game_data/RACES_POOL row 1 column RACE_ID: race_mixed_9 names no row of game_data/RACES or "
+     "game_data/CUSTOM_RACES"},
+    {"game_data.LEVEL_ROTATION_OVERRIDES.1.RACE_ID", R"("rotation_master")",
+     "game_data/LEVEL_ROTATION_OVERRIDES row 2 column RACE_ID: rotation_master names no row of "
+     "game_data/RACES or game_data/CUSTOM_RACES"},
+    {"game_data.LEVEL_ROTATION_OVERRIDES.0.LEAGUE_ID", R"("league_diamond")",
+     "game_data/LEVEL_ROTATION_OVERRIDES row 1 column LEAGUE_ID: league_diamond names no row of "
+     "game_data/LEAGUES"},
+    {"game_data.LEVEL_ROTATION_OVERRIDES.0.LEADERBOARD_ID", R"("lb_gone")",
+     "game_data/LEVEL_ROTATION_OVERRIDES row 1 column LEADERBOARD_ID: lb_gone names no row of "
+     "game_data/LEADERBOARD"},
+    {"game_data.LOOT_POOLS.3.FALLBACK_POOL", R"("pool_gone")",
+     "game_data/LOOT_POOLS row 4 column FALLBACK_POOL: pool_gone names no row of "
+     "game_data/LOOT_POOLS or live_ops/LOOT_POOLS"},
+    {"game_data.POOLS_LIST.1.FALLBACK_POOL", R"("pool_gone")",
+     "game_data/POOLS_LIST row 2 column FALLBACK_POOL: pool_gone names no row of "
+     "game_data/LOOT_POOLS or live_ops/LOOT_POOLS"},
+    // A fallback is given to the rows of its pool in its own section only.
+    {"game_data.POOLS_LIST.0.POOL_ID", R"("pool_gadget_token")",
+     "game_data/POOLS_LIST row 1 column POOL_ID: pool_gadget_token names no row of "
+     "game_data/LOOT_POOLS"},
     // Event fees: a currency the game holds, an amount not below 0. "energy" is the tickets'
     // kind, not the name of a currency.
     {"game_data.EVENTS.1.FEE_ID", R"("energy")",
@@ -288,6 +346,25 @@ TEST(BalancingCheck, EverySectionOfTablesIsChecked) {
         }
     }
     EXPECT_GE(folders, 7u) << "the shipped sections of tables were not found in " << baseline;
+}
+
+// Ids as the game reads them: an event's level lowercases its modifier and its restriction, and
+// may name a pool of modifiers of either section; "none" is a level's word for no modifier; a pool
+// of races may hold a race made by hand.
+TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
+    const std::pair<std::string, std::string> cells[] = {
+        {"game_data.EVENTS_LEVELS.5.MODIFIER_ID", R"("Long_Haul")"},
+        {"game_data.EVENTS_LEVELS.4.RESTRICTION_ID", R"("Restriction_No_Epic")"},
+        {"game_data.EVENTS_LEVELS.0.MODIFIER_ID", R"("modpool_christmas")"},
+        {"game_data.TROPHY_ROAD_LEVELS.0.MODIFIER_ID", R"("none")"},
+        {"game_data.RACES_POOL.0.RACE_ID", R"("race_first_steps")"},
+        {"game_data.LOOT_POOLS.3.FALLBACK_POOL", R"("default")"},
+    };
+    for (const auto& [path, json] : cells) {
+        const auto refused =
+            Texts(CheckBalancing(ShippedDocument({{path, json}}), BalancingSections()));
+        EXPECT_TRUE(refused.empty()) << path << ": " << refused.front();
+    }
 }
 
 // A use count of -1 is unlimited, and a rank below the cut loses trophies: their tables say so.
