@@ -296,6 +296,19 @@ constexpr ModifierColumn MODIFIER_COLUMNS[] = {
     {"live_ops/MODIFIERS_POOL", "MODIFIER_ID", ModifierName::OfAPool},
 };
 
+// What a ban list may ban from an event's races: a skin or an emoji that no racer may wear or
+// send, a gadget that none may take, or every gadget of a pool of recommended gadgets. The live
+// operations' skins and emojis are merged into the game data's.
+constexpr std::pair<std::string_view, std::string_view> BANNABLE[] = {
+    {"skins/SKIN", "SKIN_ID"},
+    {"game_data/SKIN", "SKIN_ID"},
+    {"live_ops/SKIN", "SKIN_ID"},
+    {"game_data/EMOJI", "ITEM_ID"},
+    {"live_ops/EMOJI", "ITEM_ID"},
+    {"gadgets/GADGETS", "GADGET_ID"},
+    {"game_data/RECOMMENDED_GADGET_POOL", "POOL_ID"},
+};
+
 constexpr std::string_view MODIFIERS_TABLE = "gadgets/MODIFIERS";
 constexpr std::string_view NO_MODIFIER = "none";
 
@@ -497,6 +510,7 @@ private:
         for (const ModifierColumn& modifier : MODIFIER_COLUMNS) {
             if (modifier.table == table) CheckModifiers(modifier, rows);
         }
+        if (table == "game_data/BAN_POOL") CheckBannedItems(table, rows);
     }
 
     // The record reader leaves a column that is not there at its default, which reads as 0 or
@@ -696,6 +710,20 @@ private:
                    ofAnEventLevel ? "names no modifier of gadgets/MODIFIERS and no pool of "
                                     "game_data/MODIFIERS_POOL or live_ops/MODIFIERS_POOL"
                                   : "names no modifier of gadgets/MODIFIERS");
+        }
+    }
+
+    // An item that names nothing bans nothing, and the event is raced with it allowed.
+    void CheckBannedItems(const std::string& table, const engine::JsonValue& rows) {
+        std::set<std::string> bannable;
+        for (const auto& [listing, column] : BANNABLE) bannable.merge(Keys(listing, column));
+        for (size_t index = 0; index < rows.Size(); ++index) {
+            const engine::JsonValue* cell =
+                rows[index].IsObject() ? rows[index].Find("BAN_ITEM") : nullptr;
+            if (!cell || !cell->IsString() || cell->Text().empty()) continue;
+            if (bannable.contains(cell->Text())) continue;
+            Refuse(table, index, "BAN_ITEM", *cell,
+                   "names no skin, emoji, gadget or pool of recommended gadgets");
         }
     }
 

@@ -268,6 +268,9 @@ const BadCell BAD_CELL_KINDS[] = {
     {"game_data.EVENTS_LEVELS.5.BAN_POOL_ID", R"("Ban_Event")",
      "game_data/EVENTS_LEVELS row 6 column BAN_POOL_ID: Ban_Event names no row of "
      "game_data/BAN_POOL"},
+    {"game_data.BAN_POOL.0.BAN_ITEM", R"("gadget_rockets")",
+     "game_data/BAN_POOL row 1 column BAN_ITEM: gadget_rockets names no skin, emoji, gadget or "
+     "pool of recommended gadgets"},
     {"game_data.RACES_POOL.0.RACE_ID", R"("race_mixed_9")",
      "game_data/RACES_POOL row 1 column RACE_ID: race_mixed_9 names no row of game_data/RACES or "
      "game_data/CUSTOM_RACES"},
@@ -350,7 +353,7 @@ TEST(BalancingCheck, EverySectionOfTablesIsChecked) {
 
 // Ids as the game reads them: an event's level lowercases its modifier and its restriction, and
 // may name a pool of modifiers of either section; "none" is a level's word for no modifier; a pool
-// of races may hold a race made by hand.
+// of races may hold a race made by hand; a ban list may ban a pool of gadgets or an emoji.
 TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
     const std::pair<std::string, std::string> cells[] = {
         {"game_data.EVENTS_LEVELS.5.MODIFIER_ID", R"("Long_Haul")"},
@@ -359,6 +362,8 @@ TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
         {"game_data.TROPHY_ROAD_LEVELS.0.MODIFIER_ID", R"("none")"},
         {"game_data.RACES_POOL.0.RACE_ID", R"("race_first_steps")"},
         {"game_data.LOOT_POOLS.3.FALLBACK_POOL", R"("default")"},
+        {"game_data.BAN_POOL.0.BAN_ITEM", R"("starter")"},
+        {"game_data.BAN_POOL.1.BAN_ITEM", R"("emoji_grr")"},
     };
     for (const auto& [path, json] : cells) {
         const auto refused =
