@@ -140,7 +140,9 @@ constexpr Reference REFERENCES[] = {
     {"game_data/TROPHY_ROAD_LEVELS", "AI_PROFILE_ID", "game_data/AI_PROFILES", "PROFILE_ID",
      "game_data/AI_HANDMADE", "PROFILE_ID"},
     {"game_data/TROPHY_ROAD_LEVELS", "LEAGUE_ID", "game_data/LEAGUES", "ID"},
-    {"game_data/TROPHY_ROAD_LEVELS", "LEADERBOARD_ID", "game_data/LEADERBOARD", "LB_ID"},
+    // The live operations' leaderboards are merged into the game data's.
+    {"game_data/TROPHY_ROAD_LEVELS", "LEADERBOARD_ID", "game_data/LEADERBOARD", "LB_ID",
+     "live_ops/LEADERBOARD", "LB_ID"},
     {"game_data/LEADERBOARD_CONTENT", "LB_ID", "game_data/LEADERBOARD", "LB_ID"},
     {"game_data/WHEEL_CONTENT", "WHEEL_ID", "game_data/WHEEL", "ITEM_ID"},
     {"game_data/WHEEL_CONTENT", "REQUIREMENT", "game_data/REQUIREMENTS", "REQUIREMENT_ID"},
@@ -176,8 +178,10 @@ constexpr Reference REFERENCES[] = {
     {"game_data/MISSION_LAYOUT_FREE_OVERRIDE", "LOOT_POOL_ID", "game_data/LOOT_POOLS", "POOL_ID"},
     {"game_data/BM_SLOTS", "LOOT_POOL", "game_data/LOOT_POOLS", "POOL_ID"},
     {"game_data/TOURNAMENTS", "BEST_REWARD_POOL_ID", "game_data/LOOT_POOLS", "POOL_ID"},
+    // The live operations' pools of modifiers are merged into the game data's before a week
+    // draws from them.
     {"game_data/TROPHY_ROAD_ROTATIONS", "MODIFIER_POOL_ID", "game_data/MODIFIERS_POOL",
-     "MODIFIER_POOL_ID"},
+     "MODIFIER_POOL_ID", "live_ops/MODIFIERS_POOL", "MODIFIER_POOL_ID"},
     {"game_data/ENDLESS_ISLANDS_LEVELS", "RACE_POOL_ID", "game_data/RACES_POOL", "RACE_POOL_ID"},
     {"game_data/MASTER_THEME_CYCLE", "BIOME_POOL_ID", "game_data/BIOME_POOLS", "BIOME_POOL_ID"},
     {"game_data/ISLANDS", "GADGET_POOL_ID", "game_data/ISLANDS_GADGET_POOL", "GADGET_POOL_ID"},
@@ -230,7 +234,8 @@ constexpr Reference REFERENCES[] = {
     {"game_data/LEVEL_ROTATION_OVERRIDES", "RACE_ID", "game_data/RACES", "RACE_ID",
      "game_data/CUSTOM_RACES", "RACE_ID"},
     {"game_data/LEVEL_ROTATION_OVERRIDES", "LEAGUE_ID", "game_data/LEAGUES", "ID"},
-    {"game_data/LEVEL_ROTATION_OVERRIDES", "LEADERBOARD_ID", "game_data/LEADERBOARD", "LB_ID"},
+    {"game_data/LEVEL_ROTATION_OVERRIDES", "LEADERBOARD_ID", "game_data/LEADERBOARD", "LB_ID",
+     "live_ops/LEADERBOARD", "LB_ID"},
     // The pool a loot pool falls back on when it yields nothing, looked up among the pools of
     // both sections once they are merged. A list's fallback is given only to the rows of its
     // pool in its own section.

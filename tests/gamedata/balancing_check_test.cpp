@@ -353,22 +353,29 @@ TEST(BalancingCheck, EverySectionOfTablesIsChecked) {
 
 // Ids as the game reads them: an event's level lowercases its modifier and its restriction, and
 // may name a pool of modifiers of either section; "none" is a level's word for no modifier; a pool
-// of races may hold a race made by hand; a ban list may ban a pool of gadgets or an emoji.
+// of races may hold a race made by hand; a ban list may ban a pool of gadgets or an emoji; a week's
+// rotation draws from the modifier pools of both sections, merged, and a road level ranks on the
+// leaderboards of both.
 TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
-    const std::pair<std::string, std::string> cells[] = {
-        {"game_data.EVENTS_LEVELS.5.MODIFIER_ID", R"("Long_Haul")"},
-        {"game_data.EVENTS_LEVELS.4.RESTRICTION_ID", R"("Restriction_No_Epic")"},
-        {"game_data.EVENTS_LEVELS.0.MODIFIER_ID", R"("modpool_christmas")"},
-        {"game_data.TROPHY_ROAD_LEVELS.0.MODIFIER_ID", R"("none")"},
-        {"game_data.RACES_POOL.0.RACE_ID", R"("race_first_steps")"},
-        {"game_data.LOOT_POOLS.3.FALLBACK_POOL", R"("default")"},
-        {"game_data.BAN_POOL.0.BAN_ITEM", R"("starter")"},
-        {"game_data.BAN_POOL.1.BAN_ITEM", R"("emoji_grr")"},
+    const std::vector<std::vector<std::pair<std::string, std::string>>> cases = {
+        {{"game_data.EVENTS_LEVELS.5.MODIFIER_ID", R"("Long_Haul")"}},
+        {{"game_data.EVENTS_LEVELS.4.RESTRICTION_ID", R"("Restriction_No_Epic")"}},
+        {{"game_data.EVENTS_LEVELS.0.MODIFIER_ID", R"("modpool_christmas")"}},
+        {{"game_data.TROPHY_ROAD_LEVELS.0.MODIFIER_ID", R"("none")"}},
+        {{"game_data.RACES_POOL.0.RACE_ID", R"("race_first_steps")"}},
+        {{"game_data.LOOT_POOLS.3.FALLBACK_POOL", R"("default")"}},
+        {{"game_data.BAN_POOL.0.BAN_ITEM", R"("starter")"}},
+        {{"game_data.BAN_POOL.1.BAN_ITEM", R"("emoji_grr")"}},
+        {{"live_ops.MODIFIERS_POOL",
+          R"([{"MODIFIER_ID":"rare_rush","MODIFIER_POOL_ID":"modpool_live","WEIGHT":1}])"},
+         {"game_data.TROPHY_ROAD_ROTATIONS.0.MODIFIER_POOL_ID", R"("modpool_live")"}},
+        {{"live_ops.LEADERBOARD", R"([{"LB_ID":"lb_road_live","DISPLAY_NAME":"LB_ROAD_LIVE"}])"},
+         {"game_data.TROPHY_ROAD_LEVELS.0.LEADERBOARD_ID", R"("lb_road_live")"},
+         {"game_data.LEVEL_ROTATION_OVERRIDES.0.LEADERBOARD_ID", R"("lb_road_live")"}},
     };
-    for (const auto& [path, json] : cells) {
-        const auto refused =
-            Texts(CheckBalancing(ShippedDocument({{path, json}}), BalancingSections()));
-        EXPECT_TRUE(refused.empty()) << path << ": " << refused.front();
+    for (const auto& edits : cases) {
+        const auto refused = Texts(CheckBalancing(ShippedDocument(edits), BalancingSections()));
+        EXPECT_TRUE(refused.empty()) << edits.back().first << ": " << refused.front();
     }
 }
 
