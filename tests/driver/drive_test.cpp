@@ -353,6 +353,18 @@ TEST_F(DriveProgram, TheClipboardLineReadsWhatTheGameCopied) {
     }
 }
 
+TEST_F(DriveProgram, AThingOfTheWorldIsCoveredByAPictureOfACanvasAcrossIt) {
+    const Outcome clear =
+        Drive("scene World\nrun 0.1\nexpect uncovered Clear\n", {}, WithAssets("gallery"));
+    EXPECT_EQ(clear.status, 0) << clear.output;
+    const Outcome covered =
+        Drive("scene World\nrun 0.1\nexpect uncovered Behind\n", {}, WithAssets("gallery"));
+    EXPECT_EQ(covered.status, 1);
+    EXPECT_NE(covered.output.find("\n  Behind (Behind) is covered by Front/Panel\n"),
+              std::string::npos)
+        << covered.output;
+}
+
 TEST_F(DriveProgram, ADragMovesASlidersKnob) {
     const fs::path before = _folder / "before.png";
     const fs::path after = _folder / "after.png";

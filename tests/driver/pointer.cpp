@@ -3,9 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
 
 #include "driver/script.h"
 #include "engine/render/sprite.h"
+#include "engine/render/world_components.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
@@ -117,6 +120,51 @@ bool UnderPathEnding(const SceneObject& object, const std::string& end) {
         if (at.Name() == name && PathEndsWith(at.Path(), end)) return true;
     }
     return false;
+}
+
+// A renderer of the world and the part of the screen it takes (target pixels, y down).
+struct WorldArea {
+    const SceneObject* object = nullptr;
+    engine::render::ClipRect area;
+};
+
+// The screen rectangle around a world box as `camera` shows it on the whole screen, cut to the
+// screen; empty when the box lies behind the camera or off the screen.
+engine::render::ClipRect ScreenArea(const engine::render::Camera& camera,
+                                    const engine::render::MeshRenderer::Bounds& box,
+                                    glm::vec2 screen) {
+    const glm::mat4 viewProjection = camera.ViewProjection(screen.x / screen.y);
+    engine::render::ClipRect area{1e9f, 1e9f, -1e9f, -1e9f};
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 at{corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y,
+                           corner & 4 ? box.max.z : box.min.z};
+        const glm::vec4 clip = viewProjection * glm::vec4(at, 1);
+        if (clip.w <= 0.001f) return {0, 0, 0, 0};
+        const float x = (clip.x / clip.w * 0.5f + 0.5f) * screen.x;
+        const float y = (0.5f - clip.y / clip.w * 0.5f) * screen.y;
+        area = {std::min(area.x0, x), std::min(area.y0, y), std::max(area.x1, x),
+                std::max(area.y1, y)};
+    }
+    return area.Intersect({0, 0, screen.x, screen.y});
+}
+
+// The world's renderers drawn now at or under an object whose path ends in `end`, each with what
+// it takes of the screen through the cameras that draw on it.
+std::vector<WorldArea> WorldAreas(const std::string& end) {
+    std::vector<WorldArea> areas;
+    const glm::vec2 screen = engine::ui::Screen::Size();
+    if (screen.x <= 0 || screen.y <= 0) return areas;
+    engine::render::MeshRenderer::Live().ForEach([&](engine::render::MeshRenderer& renderer) {
+        const SceneObject& object = renderer.GetSceneObject();
+        if (!UnderPathEnding(object, end)) return;
+        for (const engine::render::Camera* camera : engine::render::Camera::ByPriority()) {
+            if (camera->HasTarget() || !camera->SeesLayer(object.Layer())) continue;
+            const engine::render::ClipRect area =
+                ScreenArea(*camera, renderer.WorldBounds(), screen);
+            if (!area.Empty()) areas.push_back({&object, area});
+        }
+    });
+    return areas;
 }
 
 Aim FindText(const std::string& value, PointerUse use, bool containing) {
@@ -327,8 +375,21 @@ std::optional<std::string> Pointer::CoverFault(const Target& target) {
                                other.graphic->GetSceneObject().Path());
         }
     }
-    if (!drawn) return fmt::format("{} is not drawn", target.Describe());
-    return std::nullopt;
+    if (drawn) return std::nullopt;
+    // A thing of the world (a champ in a lobby's view) lies under every canvas: any picture of
+    // one drawn across it covers it.
+    if (!target.isText) {
+        const std::vector<WorldArea> world = WorldAreas(target.value);
+        for (const WorldArea& part : world) {
+            for (const VisibleGraphic& other : graphics) {
+                if (other.alpha < kFaint || other.area.Intersect(part.area).Empty()) continue;
+                return fmt::format("{} ({}) is covered by {}", target.Describe(),
+                                   part.object->Path(), other.graphic->GetSceneObject().Path());
+            }
+        }
+        if (!world.empty()) return std::nullopt;
+    }
+    return fmt::format("{} is not drawn", target.Describe());
 }
 
 std::optional<std::string> Pointer::FaintFault(const Target& target) {

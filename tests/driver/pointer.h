@@ -45,6 +45,8 @@ public:
     /// What is drawn over the target, when anything is: a graphic outside the target that is
     /// drawn after it, over a part of it, and not nearly transparent (as a banner or a panel that
     /// slides over a page's title), or that the target is not drawn; none when it is drawn clear.
+    /// A target with no picture of the canvases but renderers of the world (a champ's body) is
+    /// covered by any picture drawn across what its renderers take of the screen.
     static std::optional<std::string> CoverFault(const Target& target);
     /// Which graphic of the target is drawn see-through (its colour's opacity times its canvas
     /// groups' under 99%, as a count on a dimmed card), or that the target is not drawn.
