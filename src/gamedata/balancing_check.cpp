@@ -387,6 +387,7 @@ constexpr std::pair<std::string_view, std::string_view> UNIQUE_KEYS[] = {
     {"game_data/SO_PACKS", "OFFER_ID"},
     {"game_data/LEADERBOARD", "LB_ID"},
     {"game_data/RACES", "RACE_ID"},
+    {"game_data/CUSTOM_RACES", "RACE_ID"},
     {"game_data/COACH_ICON", "ITEM_ID"},
     {"game_data/TRAINING", "ITEM_ID"},
     {"game_data/WHEEL", "ITEM_ID"},
@@ -516,6 +517,8 @@ private:
             if (modifier.table == table) CheckModifiers(modifier, rows);
         }
         if (table == "game_data/BAN_POOL") CheckBannedItems(table, rows);
+        if (table == "game_data/LEVEL_ROTATION_OVERRIDES") CheckWeekOverrides(table, rows);
+        if (table == "game_data/CUSTOM_RACES") CheckHandmadeRaces(table, rows);
     }
 
     // The record reader leaves a column that is not there at its default, which reads as 0 or
@@ -729,6 +732,39 @@ private:
             if (bannable.contains(cell->Text())) continue;
             Refuse(table, index, "BAN_ITEM", *cell,
                    "names no skin, emoji, gadget or pool of recommended gadgets");
+        }
+    }
+
+    // A week overrides the level of a trophy count once: the game cannot load a second row for
+    // it.
+    void CheckWeekOverrides(const std::string& table, const engine::JsonValue& rows) {
+        std::set<std::pair<double, double>> overridden;
+        for (size_t index = 0; index < rows.Size(); ++index) {
+            if (!rows[index].IsObject()) continue;
+            const engine::JsonValue* week = rows[index].Find("WEEK");
+            const engine::JsonValue* trophies = rows[index].Find("TROPHIES");
+            if (!week || !trophies || !week->IsNumber() || !trophies->IsNumber()) continue;
+            const std::optional<double> weekNumber = week->AsDouble();
+            const std::optional<double> trophyCount = trophies->AsDouble();
+            if (!weekNumber || !trophyCount) continue;
+            if (overridden.insert({*weekNumber, *trophyCount}).second) continue;
+            Refuse(table, index, "WEEK", *week,
+                   "overrides the level of " + trophies->Text() +
+                       " trophies that an earlier row of the week overrides");
+        }
+    }
+
+    // The race catalogue takes the races made by hand before the generated ones, and keeps the
+    // first race of an id: a generated race of the same id is never raced.
+    void CheckHandmadeRaces(const std::string& table, const engine::JsonValue& rows) {
+        const std::set<std::string>& generated = CachedKeys("game_data/RACES", "RACE_ID");
+        for (size_t index = 0; index < rows.Size(); ++index) {
+            const engine::JsonValue* cell =
+                rows[index].IsObject() ? rows[index].Find("RACE_ID") : nullptr;
+            if (!cell || !cell->IsString() || !generated.contains(cell->Text())) continue;
+            Refuse(table, index, "RACE_ID", *cell,
+                   "is the id of a race of game_data/RACES: the catalogue keeps only the one "
+                   "made by hand");
         }
     }
 

@@ -289,6 +289,16 @@ const BadCell BAD_CELL_KINDS[] = {
     {"game_data.POOLS_LIST.1.FALLBACK_POOL", R"("pool_gone")",
      "game_data/POOLS_LIST row 2 column FALLBACK_POOL: pool_gone names no row of "
      "game_data/LOOT_POOLS or live_ops/LOOT_POOLS"},
+    // A week overrides a level once; a race of the catalogue is listed once, and one made by
+    // hand hides a generated one of its id.
+    {"game_data.LEVEL_ROTATION_OVERRIDES.1.WEEK", "1",
+     "game_data/LEVEL_ROTATION_OVERRIDES row 2 column WEEK: 1 overrides the level of 2200 "
+     "trophies that an earlier row of the week overrides"},
+    {"game_data.CUSTOM_RACES.1.RACE_ID", R"("race_first_steps")",
+     "game_data/CUSTOM_RACES row 2 column RACE_ID: race_first_steps is the id of an earlier row"},
+    {"game_data.CUSTOM_RACES.1.RACE_ID", R"("race_mixed_1")",
+     "game_data/CUSTOM_RACES row 2 column RACE_ID: race_mixed_1 is the id of a race of "
+     "game_data/RACES"},
     // A fallback is given to the rows of its pool in its own section only.
     {"game_data.POOLS_LIST.0.POOL_ID", R"("pool_gadget_token")",
      "game_data/POOLS_LIST row 1 column POOL_ID: pool_gadget_token names no row of "
