@@ -314,6 +314,15 @@ constexpr std::pair<std::string_view, std::string_view> BANNABLE[] = {
     {"game_data/RECOMMENDED_GADGET_POOL", "POOL_ID"},
 };
 
+// The kinds of restriction the event restrictions build, by their lowercased names, and what
+// each reads its value as: a rarity, a gadget's tag, or the gadget level it compares with.
+enum class RestrictionValue : uint8_t { Rarity, Tag, WholeNumber };
+constexpr std::pair<std::string_view, RestrictionValue> RESTRICTION_KINDS[] = {
+    {"rarity", RestrictionValue::Rarity},
+    {"category", RestrictionValue::Tag},
+    {"gadgetlevel", RestrictionValue::WholeNumber},
+};
+
 constexpr std::string_view MODIFIERS_TABLE = "gadgets/MODIFIERS";
 constexpr std::string_view NO_MODIFIER = "none";
 
@@ -518,6 +527,7 @@ private:
         }
         if (table == "game_data/BAN_POOL") CheckBannedItems(table, rows);
         if (table == "game_data/LEVEL_ROTATION_OVERRIDES") CheckWeekOverrides(table, rows);
+        if (IsTableOrLiveOpsCopy("game_data/RESTRICTIONS", table)) CheckRestrictions(table, rows);
         if (table == "game_data/CUSTOM_RACES") CheckHandmadeRaces(table, rows);
     }
 
@@ -732,6 +742,41 @@ private:
             if (bannable.contains(cell->Text())) continue;
             Refuse(table, index, "BAN_ITEM", *cell,
                    "names no skin, emoji, gadget or pool of recommended gadgets");
+        }
+    }
+
+    // The game cannot load a restriction of an unknown kind, of a rarity it does not hold or of a
+    // gadget level that is no whole number.
+    void CheckRestrictions(const std::string& table, const engine::JsonValue& rows) {
+        for (size_t index = 0; index < rows.Size(); ++index) {
+            const engine::JsonValue& row = rows[index];
+            const engine::JsonValue* kind = row.IsObject() ? row.Find("RESTRICTION_TYPE") : nullptr;
+            if (!kind || !kind->IsString()) continue;
+            const std::string name = engine::ToLower(kind->Text());
+            const auto known =
+                std::find_if(std::begin(RESTRICTION_KINDS), std::end(RESTRICTION_KINDS),
+                             [&](const auto& listed) { return listed.first == name; });
+            if (known == std::end(RESTRICTION_KINDS)) {
+                Refuse(table, index, "RESTRICTION_TYPE", *kind,
+                       "is not a kind of restriction the game knows (rarity, category, "
+                       "gadgetlevel)");
+                continue;
+            }
+            const engine::JsonValue* value = row.Find("RESTRICTION_VALUE");
+            if (!value || !value->IsString()) continue;
+            const std::string& text = value->Text();
+            if (known->second == RestrictionValue::Rarity && Table("gadgets/GADGET_RARITIES") &&
+                !IsRarity(text)) {
+                Refuse(table, index, "RESTRICTION_VALUE", *value,
+                       "names no rarity of gadgets/GADGET_RARITIES");
+            } else if (known->second == RestrictionValue::WholeNumber) {
+                int32_t level = 0;
+                const char* end = text.data() + text.size();
+                const auto [stop, error] = std::from_chars(text.data(), end, level);
+                if (text.empty() || error != std::errc() || stop != end)
+                    Refuse(table, index, "RESTRICTION_VALUE", *value,
+                           "is not a whole gadget level");
+            }
         }
     }
 

@@ -289,6 +289,16 @@ const BadCell BAD_CELL_KINDS[] = {
     {"game_data.POOLS_LIST.1.FALLBACK_POOL", R"("pool_gone")",
      "game_data/POOLS_LIST row 2 column FALLBACK_POOL: pool_gone names no row of "
      "game_data/LOOT_POOLS or live_ops/LOOT_POOLS"},
+    // A restriction the game cannot build stops its load: a kind it does not know, a rarity it
+    // does not hold, a gadget level that is no whole number.
+    {"game_data.RESTRICTIONS.2.RESTRICTION_TYPE", R"("colour")",
+     "game_data/RESTRICTIONS row 3 column RESTRICTION_TYPE: colour is not a kind of restriction "
+     "the game knows (rarity, category, gadgetlevel)"},
+    {"game_data.RESTRICTIONS.0.RESTRICTION_VALUE", R"("mythic")",
+     "game_data/RESTRICTIONS row 1 column RESTRICTION_VALUE: mythic names no rarity of "
+     "gadgets/GADGET_RARITIES"},
+    {"game_data.RESTRICTIONS.1.RESTRICTION_VALUE", R"("2.5")",
+     "game_data/RESTRICTIONS row 2 column RESTRICTION_VALUE: 2.5 is not a whole gadget level"},
     // A week overrides a level once; a race of the catalogue is listed once, and one made by
     // hand hides a generated one of its id.
     {"game_data.LEVEL_ROTATION_OVERRIDES.1.WEEK", "1",
@@ -362,10 +372,10 @@ TEST(BalancingCheck, EverySectionOfTablesIsChecked) {
 }
 
 // Ids as the game reads them: an event's level lowercases its modifier and its restriction, and
-// may name a pool of modifiers of either section; "none" is a level's word for no modifier; a pool
-// of races may hold a race made by hand; a ban list may ban a pool of gadgets or an emoji; a week's
-// rotation draws from the modifier pools of both sections, merged, and a road level ranks on the
-// leaderboards of both.
+// may name a pool of modifiers of either section; a restriction reads its kind and rarity in any
+// case; "none" is a level's word for no modifier; a pool of races may hold a race made by hand; a
+// ban list may ban a pool of gadgets or an emoji; a week's rotation draws from the modifier pools
+// of both sections, merged, and a road level ranks on the leaderboards of both.
 TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
     const std::vector<std::vector<std::pair<std::string, std::string>>> cases = {
         {{"game_data.EVENTS_LEVELS.5.MODIFIER_ID", R"("Long_Haul")"}},
@@ -374,6 +384,9 @@ TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
         {{"game_data.TROPHY_ROAD_LEVELS.0.MODIFIER_ID", R"("none")"}},
         {{"game_data.RACES_POOL.0.RACE_ID", R"("race_first_steps")"}},
         {{"game_data.LOOT_POOLS.3.FALLBACK_POOL", R"("default")"}},
+        {{"game_data.RESTRICTIONS.0",
+          R"({"RESTRICTION_ID":"restriction_no_epic","RESTRICTION_TYPE":"Rarity",)"
+          R"("OPERATION":"<","RESTRICTION_VALUE":"EPIC"})"}},
         {{"game_data.BAN_POOL.0.BAN_ITEM", R"("starter")"}},
         {{"game_data.BAN_POOL.1.BAN_ITEM", R"("emoji_grr")"}},
         {{"live_ops.MODIFIERS_POOL",
