@@ -264,6 +264,26 @@ constexpr Reference REFERENCES[] = {
     {"game_data/TROPHY_ROAD_LEVELS", "RACE_ID", "game_data/RACES", "RACE_ID",
      "game_data/CUSTOM_RACES", "RACE_ID", "game_data/TROPHY_ROAD_ROTATIONS",
      "TROPHY_ROAD_ROTATION_ID"},
+    // Gadget pools. A race or a league recommends a pool of gadgets or a single gadget; an empty
+    // text recommends none.
+    {"game_data/ISLANDS_GADGET_POOL", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
+    {"game_data/RECOMMENDED_GADGET_POOL", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
+    {"gadgets/GADGET_POOLS", "ITEM_ID", "gadgets/GADGETS", "GADGET_ID"},
+    {"game_data/RACES", "RECOMMENDED_GADGET_POOL_ID", "game_data/RECOMMENDED_GADGET_POOL",
+     "POOL_ID", "gadgets/GADGETS", "GADGET_ID"},
+    {"game_data/CUSTOM_RACES", "RECOMMENDED_GADGET_POOL_ID", "game_data/RECOMMENDED_GADGET_POOL",
+     "POOL_ID", "gadgets/GADGETS", "GADGET_ID"},
+    {"game_data/LEAGUES", "GADGET_POOL_ID", "game_data/RECOMMENDED_GADGET_POOL", "POOL_ID",
+     "gadgets/GADGETS", "GADGET_ID"},
+    // The rows of a gadget's kind and its data belong to a gadget of the catalogue.
+    {"gadgets/GADGET_DATA", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
+    {"gadgets/GADGET_BONUS_MALUS", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
+    {"gadgets/GADGET_BOOST", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
+    {"gadgets/GADGET_LOADING", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
+    {"gadgets/GADGET_LOAD_UNLOAD", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
+    {"gadgets/GADGET_TERRAIN_SWITCH", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
+    {"gadgets/GADGET_EVOLUTIVE_DISTANCE", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
+    {"gadgets/GADGET_STACK", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
 };
 
 // A column that names a resource: its id's kind, the text before its first "_", says which

@@ -326,6 +326,29 @@ const BadCell BAD_CELL_KINDS[] = {
      "currency the game holds"},
     {"game_data.EVENTS.0.ADDITIONAL_FEE", "-15",
      "game_data/EVENTS row 1 column ADDITIONAL_FEE: -15 is below 0"},
+    // Gadget pools: a pool's gadgets are gadgets of the catalogue, and a race or a league
+    // recommends a pool of them or a single gadget.
+    {"game_data.ISLANDS_GADGET_POOL.0.GADGET_ID", R"("gadget_bogus")",
+     "game_data/ISLANDS_GADGET_POOL row 1 column GADGET_ID: gadget_bogus names no row of "
+     "gadgets/GADGETS"},
+    {"game_data.RECOMMENDED_GADGET_POOL.1.GADGET_ID", R"("gadget_bogus")",
+     "game_data/RECOMMENDED_GADGET_POOL row 2 column GADGET_ID: gadget_bogus names no row of "
+     "gadgets/GADGETS"},
+    {"gadgets.GADGET_POOLS.2.ITEM_ID", R"("gadget_bogus")",
+     "gadgets/GADGET_POOLS row 3 column ITEM_ID: gadget_bogus names no row of gadgets/GADGETS"},
+    {"game_data.RACES.0.RECOMMENDED_GADGET_POOL_ID", R"("starter_gone")",
+     "game_data/RACES row 1 column RECOMMENDED_GADGET_POOL_ID: starter_gone names no row of "
+     "game_data/RECOMMENDED_GADGET_POOL or gadgets/GADGETS"},
+    {"game_data.CUSTOM_RACES.1.RECOMMENDED_GADGET_POOL_ID", R"("starter_gone")",
+     "game_data/CUSTOM_RACES row 2 column RECOMMENDED_GADGET_POOL_ID: starter_gone names no row"},
+    {"game_data.LEAGUES.3.GADGET_POOL_ID", R"("starter_gone")",
+     "game_data/LEAGUES row 4 column GADGET_POOL_ID: starter_gone names no row of "
+     "game_data/RECOMMENDED_GADGET_POOL or gadgets/GADGETS"},
+    // The rows of a gadget's kind and its data belong to a gadget of the catalogue.
+    {"gadgets.GADGET_STACK.0.GADGET_ID", R"("gadget_bogus")",
+     "gadgets/GADGET_STACK row 1 column GADGET_ID: gadget_bogus names no row of gadgets/GADGETS"},
+    {"gadgets.GADGET_DATA.4.GADGET_ID", R"("gadget_bogus")",
+     "gadgets/GADGET_DATA row 5 column GADGET_ID: gadget_bogus names no row of gadgets/GADGETS"},
 };
 
 TEST(BalancingCheck, EachKindOfBadCellIsRefusedByTableRowAndColumnAndTheShippedOneStaysInUse) {
@@ -395,6 +418,9 @@ TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
         {{"live_ops.LEADERBOARD", R"([{"LB_ID":"lb_road_live","DISPLAY_NAME":"LB_ROAD_LIVE"}])"},
          {"game_data.TROPHY_ROAD_LEVELS.0.LEADERBOARD_ID", R"("lb_road_live")"},
          {"game_data.LEVEL_ROTATION_OVERRIDES.0.LEADERBOARD_ID", R"("lb_road_live")"}},
+        // A race recommends a pool of gadgets, a single gadget or, with an empty text, none.
+        {{"game_data.RACES.0.RECOMMENDED_GADGET_POOL_ID", R"("gadget_wings")"}},
+        {{"game_data.RACES.0.RECOMMENDED_GADGET_POOL_ID", R"("")"}},
     };
     for (const auto& edits : cases) {
         const auto refused = Texts(CheckBalancing(ShippedDocument(edits), BalancingSections()));
