@@ -349,6 +349,29 @@ const BadCell BAD_CELL_KINDS[] = {
      "gadgets/GADGET_STACK row 1 column GADGET_ID: gadget_bogus names no row of gadgets/GADGETS"},
     {"gadgets.GADGET_DATA.4.GADGET_ID", R"("gadget_bogus")",
      "gadgets/GADGET_DATA row 5 column GADGET_ID: gadget_bogus names no row of gadgets/GADGETS"},
+    // Curves: a gadget's, a boost's, an opponent's and a tournament player's curves are read
+    // from the game's curves, a community event's progression from the long ones.
+    {"gadgets.GADGET_BONUS_MALUS.1.BONUS_DISTANCE_CURVE", R"("shoes_distance_gone")",
+     "gadgets/GADGET_BONUS_MALUS row 2 column BONUS_DISTANCE_CURVE: shoes_distance_gone names no "
+     "curve of game_curves/GAME_CURVES"},
+    {"gadgets.GADGET_BOOST.0.BONUS_SPEED_CURVE_2", R"("")",
+     "gadgets/GADGET_BOOST row 1 column BONUS_SPEED_CURVE_2: is empty: the game reads its "
+     "values from this curve"},
+    {"gadgets.GADGET_DATA.0.RUN_SPEED_CURVE", R"("wings_run_gone")",
+     "gadgets/GADGET_DATA row 1 column RUN_SPEED_CURVE: wings_run_gone names no curve of "
+     "game_curves/GAME_CURVES"},
+    {"game_data.PERMA_BOOSTS.2.SPEED_BOOST_RATIO_CURVE", R"("perma_boost_ratio_gone")",
+     "game_data/PERMA_BOOSTS row 3 column SPEED_BOOST_RATIO_CURVE: perma_boost_ratio_gone names "
+     "no curve of game_curves/GAME_CURVES"},
+    {"game_data.AI_PROFILES.1.VARIANCE_CURVE_ID", R"("variance_gone")",
+     "game_data/AI_PROFILES row 2 column VARIANCE_CURVE_ID: variance_gone names no curve of "
+     "game_curves/GAME_CURVES"},
+    {"game_data.TOURNAMENT_AI_PROFILE.0.SESSION_START_PROBABILITY_CURVE_ID", R"("")",
+     "game_data/TOURNAMENT_AI_PROFILE row 1 column SESSION_START_PROBABILITY_CURVE_ID: is empty: "
+     "the game reads its values from this curve"},
+    {"live_ops.COMMUNITY_EVENTS.0.PROGRESSION_CURVE", R"("wings_speed")",
+     "live_ops/COMMUNITY_EVENTS row 1 column PROGRESSION_CURVE: wings_speed names no curve of "
+     "live_ops/LONG_GAME_CURVES"},
 };
 
 TEST(BalancingCheck, EachKindOfBadCellIsRefusedByTableRowAndColumnAndTheShippedOneStaysInUse) {
@@ -421,6 +444,10 @@ TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
         // A race recommends a pool of gadgets, a single gadget or, with an empty text, none.
         {{"game_data.RACES.0.RECOMMENDED_GADGET_POOL_ID", R"("gadget_wings")"}},
         {{"game_data.RACES.0.RECOMMENDED_GADGET_POOL_ID", R"("")"}},
+        // A gadget without a malus has no malus curve; a rarity without a level curve has no
+        // steps and stays at its starting level.
+        {{"gadgets.GADGET_BONUS_MALUS.0.MALUS_SPEED_CURVE", R"("")"}},
+        {{"gadgets.GADGET_RARITIES.3.LEVEL_COST_CURVE_ID", R"("gadget_level_cost_mythic")"}},
     };
     for (const auto& edits : cases) {
         const auto refused = Texts(CheckBalancing(ShippedDocument(edits), BalancingSections()));
