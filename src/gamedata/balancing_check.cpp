@@ -120,6 +120,19 @@ bool IsNumberKind(const engine::TypeInfo& type) {
            kind == engine::TypeKind::Float;
 }
 
+/// How the game reads an id before it looks it up. An empty text names none, unless the id is
+/// `required`; a `numeric` id is a number, and 0 names none.
+struct Reading {
+    // Put before a text that lacks it: the skin "sunny" is "skin_sunny".
+    std::string_view prefix = {};
+    bool required = false;
+    bool numeric = false;
+};
+
+constexpr Reading SKIN_PREFIXED{.prefix = "skin_"};
+constexpr Reading REQUIRED{.required = true};
+constexpr Reading NUMERIC{.numeric = true};
+
 /// A column whose text names a row of another table; `target` is "section/TABLE".
 struct Reference {
     std::string_view table;
@@ -133,16 +146,19 @@ struct Reference {
     std::string_view orThirdTargetColumn = {};
     // The game lowercases the column's text after reading it, and looks the row up by that.
     bool lowercased = false;
+    Reading reading = {};
 };
+
+constexpr Reference ReadAs(Reading reading, Reference reference) {
+    reference.reading = reading;
+    return reference;
+}
 
 constexpr Reference REFERENCES[] = {
     {"game_data/WIN_STREAK", "LIST_ID", "game_data/WIN_STREAK_LIST", "LIST_ID"},
     {"gadgets/GADGETS", "RARITY", "gadgets/GADGET_RARITIES", "RARITY_ID"},
     {"gadgets/GADGET", "RARITY", "gadgets/GADGET_RARITIES", "RARITY_ID"},
     {"game_data/TRAINING_PACKS", "RARITY", "gadgets/GADGET_RARITIES", "RARITY_ID"},
-    // A road level races generated opponents of a profile, or players made by hand.
-    {"game_data/TROPHY_ROAD_LEVELS", "AI_PROFILE_ID", "game_data/AI_PROFILES", "PROFILE_ID",
-     "game_data/AI_HANDMADE", "PROFILE_ID"},
     {"game_data/TROPHY_ROAD_LEVELS", "LEAGUE_ID", "game_data/LEAGUES", "ID"},
     // The live operations' leaderboards are merged into the game data's.
     {"game_data/TROPHY_ROAD_LEVELS", "LEADERBOARD_ID", "game_data/LEADERBOARD", "LB_ID",
@@ -287,6 +303,36 @@ constexpr Reference REFERENCES[] = {
     {"gadgets/GADGET_TERRAIN_SWITCH", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
     {"gadgets/GADGET_EVOLUTIVE_DISTANCE", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
     {"gadgets/GADGET_STACK", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
+    // Opponents. A level races generated opponents of a profile, the live operations' profiles
+    // among them, or players made by hand; an empty text races the default profile. An event's
+    // levels read the profile lowercased.
+    {"game_data/TROPHY_ROAD_LEVELS", "AI_PROFILE_ID", "game_data/AI_PROFILES", "PROFILE_ID",
+     "live_ops/AI_PROFILES", "PROFILE_ID", "game_data/AI_HANDMADE", "PROFILE_ID"},
+    {"game_data/ENDLESS_ISLANDS_LEVELS", "AI_PROFILE_ID", "game_data/AI_PROFILES", "PROFILE_ID",
+     "live_ops/AI_PROFILES", "PROFILE_ID", "game_data/AI_HANDMADE", "PROFILE_ID"},
+    {"game_data/LEVEL_ROTATION_OVERRIDES", "AI_PROFILE_ID", "game_data/AI_PROFILES", "PROFILE_ID",
+     "live_ops/AI_PROFILES", "PROFILE_ID", "game_data/AI_HANDMADE", "PROFILE_ID"},
+    {"game_data/EVENTS_LEVELS", "AI_PROFILE", "game_data/AI_PROFILES", "PROFILE_ID",
+     "live_ops/AI_PROFILES", "PROFILE_ID", "game_data/AI_HANDMADE", "PROFILE_ID", true},
+    {"live_ops/EVENTS_LEVELS", "AI_PROFILE", "game_data/AI_PROFILES", "PROFILE_ID",
+     "live_ops/AI_PROFILES", "PROFILE_ID", "game_data/AI_HANDMADE", "PROFILE_ID", true},
+    {"game_data/DAILY_LEVELS", "AI_PROFILE", "game_data/AI_PROFILES", "PROFILE_ID",
+     "live_ops/AI_PROFILES", "PROFILE_ID", "game_data/AI_HANDMADE", "PROFILE_ID", true},
+    {"live_ops/DAILY_LEVELS", "AI_PROFILE", "game_data/AI_PROFILES", "PROFILE_ID",
+     "live_ops/AI_PROFILES", "PROFILE_ID", "game_data/AI_HANDMADE", "PROFILE_ID", true},
+    // A hand-made opponent's skin (its kind may be left out), coach icon, boosts and gadget (by
+    // its number; 0 races none); the coach icons of the live operations are merged in.
+    ReadAs(SKIN_PREFIXED, {"game_data/AI_HANDMADE", "SKIN_ID", "skins/SKIN", "SKIN_ID"}),
+    {"game_data/AI_HANDMADE", "COACHICON_ID", "game_data/COACH_ICON", "ITEM_ID",
+     "live_ops/COACH_ICON", "ITEM_ID"},
+    {"game_data/AI_HANDMADE", "PERMA_BOOST_POOL_ID", "game_data/PERMA_BOOSTS_AI_HANDMADE",
+     "POOL_ID"},
+    ReadAs(NUMERIC, {"game_data/AI_HANDMADE", "GADGET_ID", "gadgets/GADGETS", "ID"}),
+    {"game_data/PERMA_BOOSTS_AI_HANDMADE", "PERMA_BOOST_ID", "game_data/PERMA_BOOSTS", "ITEM_ID"},
+    {"game_data/PERMA_BOOSTS_AI_SCALING", "PERMA_BOOST_ID", "game_data/PERMA_BOOSTS", "ITEM_ID"},
+    // A tournament's simulated player draws its gains from a list it cannot play without.
+    ReadAs(REQUIRED, {"game_data/TOURNAMENT_AI_PROFILE", "OBTAINABLE_VALUES_LIST_ID",
+                      "game_data/TOURNAMENT_AI_OBTAINABLE_VALUES", "LIST_ID"}),
 };
 
 // A column that names a resource: its id's kind, the text before its first "_", says which
@@ -701,7 +747,8 @@ private:
 
     void CheckReference(const Reference& reference, const engine::JsonValue& rows) {
         if (!Table(reference.target)) return;
-        std::set<std::string> keys = Keys(reference.target, reference.targetColumn);
+        std::set<std::string> keys =
+            TargetKeys(reference.target, reference.targetColumn, reference.reading);
         std::string named = std::string(reference.target);
         const std::pair<std::string_view, std::string_view> others[] = {
             {reference.orTarget, reference.orTargetColumn},
@@ -709,19 +756,56 @@ private:
         for (size_t other = 0; other < std::size(others); ++other) {
             const auto& [table, column] = others[other];
             if (table.empty()) continue;
-            keys.merge(Keys(table, column));
+            keys.merge(TargetKeys(table, column, reference.reading));
             const bool last = other + 1 == std::size(others) || others[other + 1].first.empty();
             named += (last ? " or " : ", ") + std::string(table);
         }
         for (size_t index = 0; index < rows.Size(); ++index) {
             const engine::JsonValue* cell =
                 rows[index].IsObject() ? rows[index].Find(reference.column) : nullptr;
-            if (!cell || !cell->IsString() || cell->Text().empty()) continue;
-            const std::string& text = cell->Text();
-            if (keys.contains(reference.lowercased ? engine::ToLower(text) : text)) continue;
-            Refuse(std::string(reference.table), index, std::string(reference.column), *cell,
-                   "names no row of " + named);
+            const std::optional<std::string> id = cell ? ReadId(reference, *cell) : std::nullopt;
+            if (!id) continue;
+            if (id->empty()) {
+                Refuse(std::string(reference.table), index, std::string(reference.column), *cell,
+                       "is empty: it must name a row of " + named);
+            } else if (!keys.contains(*id)) {
+                Refuse(std::string(reference.table), index, std::string(reference.column), *cell,
+                       "names no row of " + named);
+            }
         }
+    }
+
+    // The id a cell names as the game reads it; none for an empty text or a 0 that names none,
+    // and an empty text for one that must name a row.
+    static std::optional<std::string> ReadId(const Reference& reference,
+                                             const engine::JsonValue& cell) {
+        const Reading& reading = reference.reading;
+        if (reading.numeric) {
+            const std::optional<int64_t> number = cell.IsNumber() ? cell.AsInt64() : std::nullopt;
+            if (!number || *number == 0) return std::nullopt;
+            return std::to_string(*number);
+        }
+        if (!cell.IsString()) return std::nullopt;
+        std::string id = reference.lowercased ? engine::ToLower(cell.Text()) : cell.Text();
+        if (id.empty()) return reading.required ? std::optional<std::string>(id) : std::nullopt;
+        if (!id.starts_with(reading.prefix)) id = std::string(reading.prefix) + id;
+        return id;
+    }
+
+    // The ids of a table's column: its texts, or for a numeric reading its whole numbers.
+    std::set<std::string> TargetKeys(std::string_view table, std::string_view column,
+                                     const Reading& reading) const {
+        if (!reading.numeric) return Keys(table, column);
+        std::set<std::string> keys;
+        if (const engine::JsonValue* rows = Table(table)) {
+            for (const engine::JsonValue& row : rows->Items()) {
+                const engine::JsonValue* cell = row.IsObject() ? row.Find(column) : nullptr;
+                const std::optional<int64_t> number =
+                    cell && cell->IsNumber() ? cell->AsInt64() : std::nullopt;
+                if (number) keys.insert(std::to_string(*number));
+            }
+        }
+        return keys;
     }
 
     // An upgrade row ("upgrade_rare_4") reaches a level that its rarity's steps must hold: above

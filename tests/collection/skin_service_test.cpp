@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "collection/skins/character_skin_holder.h"
 #include "collection/skins/skin_service.h"
@@ -61,7 +62,11 @@ TEST_F(SkinServiceTest, ARefusedCatalogueLeavesTheSkinsBeforeIt) {
 }
 
 TEST_F(SkinServiceTest, ACatalogueWithoutTheDefaultSkinFailsTheStart) {
-    // The road's rewards name the sunny and lagoon skins.
+    // The road's rewards name the sunny and lagoon skins. The hand-made rivals, who wear the
+    // default skin, draw theirs instead: the balancing check lets no table name a skin that the
+    // catalogue lacks.
+    for (const char* rival : {"0", "1", "2"})
+        server->SetRemoteValue(std::string("game_data.AI_HANDMADE.") + rival + ".SKIN_ID", R"("")");
     Catalogue(R"([{"SKIN_ID":"skin_sunny"},{"SKIN_ID":"skin_lagoon"}])");
     LoggedErrors errors;
     EXPECT_EQ(StartSkins(), ServiceStatus::FAILURE);

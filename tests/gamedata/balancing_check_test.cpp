@@ -372,6 +372,38 @@ const BadCell BAD_CELL_KINDS[] = {
     {"live_ops.COMMUNITY_EVENTS.0.PROGRESSION_CURVE", R"("wings_speed")",
      "live_ops/COMMUNITY_EVENTS row 1 column PROGRESSION_CURVE: wings_speed names no curve of "
      "live_ops/LONG_GAME_CURVES"},
+    // Opponents: the profile a level's opponents are made by, and what a hand-made opponent
+    // races with.
+    {"game_data.EVENTS_LEVELS.2.AI_PROFILE", R"("ai_gone")",
+     "game_data/EVENTS_LEVELS row 3 column AI_PROFILE: ai_gone names no row of "
+     "game_data/AI_PROFILES, live_ops/AI_PROFILES or game_data/AI_HANDMADE"},
+    {"live_ops.EVENTS_LEVELS.0.AI_PROFILE", R"("ai_gone")",
+     "live_ops/EVENTS_LEVELS row 1 column AI_PROFILE: ai_gone names no row"},
+    {"game_data.DAILY_LEVELS.0.AI_PROFILE", R"("ai_gone")",
+     "game_data/DAILY_LEVELS row 1 column AI_PROFILE: ai_gone names no row"},
+    {"game_data.ENDLESS_ISLANDS_LEVELS.0.AI_PROFILE_ID", R"("ai_gone")",
+     "game_data/ENDLESS_ISLANDS_LEVELS row 1 column AI_PROFILE_ID: ai_gone names no row"},
+    {"game_data.LEVEL_ROTATION_OVERRIDES.0.AI_PROFILE_ID", R"("ai_gone")",
+     "game_data/LEVEL_ROTATION_OVERRIDES row 1 column AI_PROFILE_ID: ai_gone names no row"},
+    {"game_data.AI_HANDMADE.3.SKIN_ID", R"("sunny_gone")",
+     "game_data/AI_HANDMADE row 4 column SKIN_ID: sunny_gone names no row of skins/SKIN"},
+    {"game_data.AI_HANDMADE.0.COACHICON_ID", R"("coachicon_gone")",
+     "game_data/AI_HANDMADE row 1 column COACHICON_ID: coachicon_gone names no row of "
+     "game_data/COACH_ICON"},
+    {"game_data.AI_HANDMADE.1.PERMA_BOOST_POOL_ID", R"("sprinters_gone")",
+     "game_data/AI_HANDMADE row 2 column PERMA_BOOST_POOL_ID: sprinters_gone names no row of "
+     "game_data/PERMA_BOOSTS_AI_HANDMADE"},
+    {"game_data.AI_HANDMADE.2.GADGET_ID", "99",
+     "game_data/AI_HANDMADE row 3 column GADGET_ID: 99 names no row of gadgets/GADGETS"},
+    {"game_data.PERMA_BOOSTS_AI_HANDMADE.1.PERMA_BOOST_ID", R"("end_run_gone")",
+     "game_data/PERMA_BOOSTS_AI_HANDMADE row 2 column PERMA_BOOST_ID: end_run_gone names no row "
+     "of game_data/PERMA_BOOSTS"},
+    {"game_data.PERMA_BOOSTS_AI_SCALING.0.PERMA_BOOST_ID", R"("start_run_gone")",
+     "game_data/PERMA_BOOSTS_AI_SCALING row 1 column PERMA_BOOST_ID: start_run_gone names no row "
+     "of game_data/PERMA_BOOSTS"},
+    {"game_data.TOURNAMENT_AI_PROFILE.2.OBTAINABLE_VALUES_LIST_ID", R"("values_gone")",
+     "game_data/TOURNAMENT_AI_PROFILE row 3 column OBTAINABLE_VALUES_LIST_ID: values_gone names "
+     "no row of game_data/TOURNAMENT_AI_OBTAINABLE_VALUES"},
 };
 
 TEST(BalancingCheck, EachKindOfBadCellIsRefusedByTableRowAndColumnAndTheShippedOneStaysInUse) {
@@ -448,6 +480,27 @@ TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
         // steps and stays at its starting level.
         {{"gadgets.GADGET_BONUS_MALUS.0.MALUS_SPEED_CURVE", R"("")"}},
         {{"gadgets.GADGET_RARITIES.3.LEVEL_COST_CURVE_ID", R"("gadget_level_cost_mythic")"}},
+        // An event's level lowercases its opponents' profile; a hand-made opponent may leave out
+        // the kind of its skin, and races the default profile, a drawn skin and coach icon and
+        // no gadget when its cells name none.
+        {{"game_data.EVENTS_LEVELS.0.AI_PROFILE", R"("AI_Event")"}},
+        {{"game_data.TROPHY_ROAD_LEVELS.0.AI_PROFILE_ID", R"("")"}},
+        {{"game_data.AI_HANDMADE.3.SKIN_ID", R"("sunny")"}},
+        {{"game_data.AI_HANDMADE.3.SKIN_ID", R"("")"}},
+        {{"game_data.AI_HANDMADE.0.COACHICON_ID", R"("")"}},
+        {{"game_data.AI_HANDMADE.0.GADGET_ID", "0"}},
+        // The live operations' profiles are merged into the game data's: a road or event level
+        // may race one.
+        {{"live_ops.AI_PROFILES",
+          R"([{"PROFILE_ID":"ai_live","PROFILE_TYPE":"PLAYER_BASED_POWER","TROPHIES":0,
+               "VARIANCE_MIN":-0.5,"VARIANCE_MAX":0.5,"VARIANCE_CURVE_ID":"","POWER_OFFSET":0.0,
+               "RECOMMENDED_RATIO":0.0,"BEST_RECOMMENDED_RATIO":0.5,"OVERRIDE_MIN_GADGET_LEVEL":0,
+               "OVERRIDE_MAX_GADGET_LEVEL":0,"OVERRIDE_MIN_PERMABOOST_LEVEL":0,
+               "OVERRIDE_MAX_PERMABOOST_LEVEL":0,"CHARACTER_NAME":"","OVERRIDE_ONLINE_PLAYER":-1.0,
+               "POWER_RESOURCE_ID":"","POWER_RESOURCE_QUANTITY":0,"TROPHIES_VARIANCE_MIN":-20.0,
+               "TROPHIES_VARIANCE_MAX":20.0}])"},
+         {"game_data.TROPHY_ROAD_LEVELS.0.AI_PROFILE_ID", R"("ai_live")"},
+         {"live_ops.EVENTS_LEVELS.0.AI_PROFILE", R"("ai_live")"}},
     };
     for (const auto& edits : cases) {
         const auto refused = Texts(CheckBalancing(ShippedDocument(edits), BalancingSections()));
