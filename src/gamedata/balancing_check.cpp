@@ -11,6 +11,7 @@
 
 #include "engine/reflect/json.h"
 #include "engine/text/unicode.h"
+#include "gamedata/balancing_curve_columns.h"
 #include "gamedata/balancing_race_check.h"
 
 namespace game::gamedata {
@@ -77,24 +78,19 @@ constexpr std::string_view POSITIVE_WORDS[] = {"COUNT", "PLAYERS", "DURATION", "
 // A ratio of players is a share, which may be none.
 constexpr std::string_view RATIO_WORDS[] = {"RATIO"};
 
-// Whether a word of a column's name, between its "_", matches.
-template <class Matches>
-bool AnyWord(std::string_view column, Matches matches) {
+template <size_t N>
+bool HasWord(std::string_view column, const std::string_view (&words)[N]) {
     size_t start = 0;
     while (start <= column.size()) {
         size_t end = column.find('_', start);
         if (end == std::string_view::npos) end = column.size();
-        if (matches(column.substr(start, end - start))) return true;
+        const std::string_view word = column.substr(start, end - start);
+        for (std::string_view listed : words) {
+            if (word == listed) return true;
+        }
         start = end + 1;
     }
     return false;
-}
-
-template <size_t N>
-bool HasWord(std::string_view column, const std::string_view (&words)[N]) {
-    return AnyWord(column, [&](std::string_view word) {
-        return std::find(std::begin(words), std::end(words), word) != std::end(words);
-    });
 }
 
 bool NamesAnAmount(std::string_view column) { return HasWord(column, NOT_NEGATIVE_WORDS); }
@@ -412,44 +408,6 @@ constexpr std::pair<std::string_view, std::string_view> UNIQUE_KEYS[] = {
     {"game_data/GAUGE_REWARD", "GAUGE_ID"},
 };
 
-// The curve tables: the game's curves, and the live operations' long ones that a community
-// event's progress follows.
-constexpr std::string_view GAME_CURVES = "game_curves/GAME_CURVES";
-constexpr std::string_view LONG_GAME_CURVES = "live_ops/LONG_GAME_CURVES";
-constexpr std::string_view LONG_CURVE_COLUMNS[] = {"PROGRESSION_CURVE"};
-
-// A rarity's level curves are not checked as names: a rarity whose curve is missing has no
-// steps, and plays on at its starting level.
-constexpr std::string_view LEVEL_CURVES_TABLE = "gadgets/GADGET_RARITIES";
-
-// The curves that the game reads without a column to fall back on: a gadget's speeds and stacks
-// (without them the gadget is not built) and a tournament player's start of session. Elsewhere an
-// empty text names no curve, and the row's own value stands.
-constexpr std::pair<std::string_view, std::string_view> REQUIRED_CURVES[] = {
-    {"gadgets/GADGET_BONUS_MALUS", "BONUS_SPEED_CURVE"},
-    {"gadgets/GADGET_BOOST", "BONUS_SPEED_CURVE_1"},
-    {"gadgets/GADGET_BOOST", "BONUS_SPEED_CURVE_2"},
-    {"gadgets/GADGET_BOOST", "BONUS_SPEED_CURVE_3"},
-    {"gadgets/GADGET_LOADING", "BONUS_SPEED_CURVE"},
-    {"gadgets/GADGET_LOAD_UNLOAD", "BONUS_SPEED_CURVE"},
-    {"gadgets/GADGET_TERRAIN_SWITCH", "BONUS_SPEED_CURVE"},
-    {"gadgets/GADGET_EVOLUTIVE_DISTANCE", "BONUS_SPEED_CURVE"},
-    {"gadgets/GADGET_STACK", "BONUS_SPEED_CURVE"},
-    {"gadgets/GADGET_STACK", "BONUS_STACK_CURVE"},
-    {"game_data/TOURNAMENT_AI_PROFILE", "SESSION_START_PROBABILITY_CURVE_ID"},
-};
-
-// A column named for a curve ("BONUS_SPEED_CURVE", "BONUS_SPEED_CURVE_2", "BOOST_SPEED_CURVE1",
-// "VARIANCE_CURVE_ID") names one by its id; a curve table's own CURVE_ID is the id itself.
-bool NamesACurve(std::string_view column) {
-    constexpr std::string_view CURVE = "CURVE";
-    return column != "CURVE_ID" && AnyWord(column, [&](std::string_view word) {
-               return word.starts_with(CURVE) &&
-                      std::all_of(word.begin() + CURVE.size(), word.end(),
-                                  [](char c) { return c >= '0' && c <= '9'; });
-           });
-}
-
 // The columns besides REQUIREMENT_ID that name a requirement.
 constexpr std::string_view REQUIREMENT_COLUMNS[] = {
     "REQUIREMENT_ID",      "REQUIREMENT",
@@ -630,22 +588,15 @@ private:
 
     void CheckCurve(const std::string& table, size_t row, const std::string& column,
                     const engine::JsonValue& value) {
-        if (!NamesACurve(column) || table == LEVEL_CURVES_TABLE) return;
-        const bool isLong = std::find(std::begin(LONG_CURVE_COLUMNS), std::end(LONG_CURVE_COLUMNS),
-                                      column) != std::end(LONG_CURVE_COLUMNS);
-        const std::string_view curves = isLong ? LONG_GAME_CURVES : GAME_CURVES;
-        if (!Table(curves)) return;
-        const std::string& id = value.Text();
-        if (id.empty()) {
-            const std::pair<std::string_view, std::string_view> cell{table, column};
-            if (std::find(std::begin(REQUIRED_CURVES), std::end(REQUIRED_CURVES), cell) !=
-                std::end(REQUIRED_CURVES))
+        const std::optional<CurveColumn> curve = CurveColumnOf(table, column);
+        if (!curve || !Table(curve->curves)) return;
+        if (value.Text().empty()) {
+            if (curve->required)
                 Refuse(table, row, column, value,
                        "is empty: the game reads its values from this curve");
-            return;
+        } else if (!CachedKeys(curve->curves, "CURVE_ID").contains(value.Text())) {
+            Refuse(table, row, column, value, "names no curve of " + std::string(curve->curves));
         }
-        if (!CachedKeys(curves, "CURVE_ID").contains(id))
-            Refuse(table, row, column, value, "names no curve of " + std::string(curves));
     }
 
     void CheckDateWindow(const std::string& table, size_t row, const engine::JsonValue& json) {
