@@ -89,6 +89,10 @@ struct BalancingSection {
 ///   chest, a skin, a list), a resource of a kind that a table lists, or one of the texts its
 ///   row declares (a price's currency, a mission type, an event type, an emotion); a reward
 ///   of the kind "currency" and a `Currency` column name a currency the game holds;
+/// - an id is compared as the game reads it (lowercased, with the kind it may leave out, a
+///   gadget by its number), and an empty text names none unless the game cannot do without it;
+/// - a curve column names a curve of the table the game reads it from, and a curve that the
+///   game has no value to fall back on for is not left empty;
 /// - the id of a row that others name is not used twice in its table;
 /// - the level of a gadget upgrade lies within its rarity's range.
 /// A section or table the document leaves out is not checked.
