@@ -1,7 +1,6 @@
 #include "gamedata/balancing_check.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "engine/reflect/json.h"
 #include "engine/text/unicode.h"
 #include "gamedata/balancing_curve_columns.h"
+#include "gamedata/balancing_level_check.h"
 #include "gamedata/balancing_race_check.h"
 
 namespace game::gamedata {
@@ -444,18 +444,13 @@ public:
 
     std::vector<RefusedCell> Run() {
         for (const BalancingSection& section : _sections) CheckSection(section);
-        CheckUpgradeLevels();
-        CheckLevelCurves();
+        for (RefusedCell& cell : CheckRarityLevels(_document)) _refused.push_back(std::move(cell));
         return std::move(_refused);
     }
 
 private:
     const engine::JsonValue* Table(std::string_view name) const override {
-        const size_t slash = name.find('/');
-        const engine::JsonValue* section = _document.Find(name.substr(0, slash));
-        const engine::JsonValue* table =
-            section && section->IsObject() ? section->Find(name.substr(slash + 1)) : nullptr;
-        return table && table->IsArray() ? table : nullptr;
+        return BalancingTable(_document, name);
     }
 
     std::set<std::string> Keys(std::string_view table, std::string_view column) const {
@@ -636,7 +631,7 @@ private:
     }
 
     bool IsRarity(std::string_view id) const override {
-        return RarityRange(engine::ToLower(id)).has_value();
+        return RarityLevels(_document, engine::ToLower(id)).has_value();
     }
 
     bool NamesResource(const std::string& id) {
@@ -757,88 +752,6 @@ private:
             }
         }
         return keys;
-    }
-
-    // An upgrade row ("upgrade_rare_4") reaches a level that its rarity's steps must hold: above
-    // the starting level and at most the starting level plus the number of steps, which is the
-    // larger point count of the rarity's two level curves.
-    void CheckUpgradeLevels() {
-        const engine::JsonValue* rows = Table("game_data/XP_POINTS");
-        if (!rows || !Table("gadgets/GADGET_RARITIES")) return;
-        for (size_t index = 0; index < rows->Size(); ++index) {
-            const engine::JsonValue* cell =
-                (*rows)[index].IsObject() ? (*rows)[index].Find("REWARD_ID") : nullptr;
-            if (!cell || !cell->IsString()) continue;
-            const std::string& id = cell->Text();
-            const size_t first = id.find('_');
-            const size_t last = id.rfind('_');
-            if (id.substr(0, first) != "upgrade" || first == last) continue;
-            int32_t level = 0;
-            const char* end = id.data() + id.size();
-            if (std::from_chars(id.data() + last + 1, end, level).ptr != end) continue;
-            const std::string rarity = engine::ToLower(id.substr(first + 1, last - first - 1));
-            const auto range = RarityRange(rarity);
-            if (!range) {
-                Refuse("game_data/XP_POINTS", index, "REWARD_ID", *cell, "names no rarity");
-            } else if (range->second > range->first &&  // a rarity without steps holds none
-                       (level <= range->first || level > range->second)) {
-                Refuse("game_data/XP_POINTS", index, "REWARD_ID", *cell,
-                       "reaches a level outside its rarity's range (" +
-                           std::to_string(range->first + 1) + " to " +
-                           std::to_string(range->second) + ")");
-            }
-        }
-    }
-
-    // The points of a rarity's level curves are what each level step costs in gold and in
-    // cards; the curves' table holds signed values (speeds, offsets), these are not.
-    void CheckLevelCurves() {
-        const engine::JsonValue* rarities = Table("gadgets/GADGET_RARITIES");
-        const engine::JsonValue* points = Table("game_curves/GAME_CURVES");
-        if (!rarities || !points) return;
-        std::set<std::string> levelCurves;
-        for (const engine::JsonValue& rarity : rarities->Items()) {
-            for (const char* column : {"LEVEL_COST_CURVE_ID", "LEVEL_TOKEN_CURVE_ID"}) {
-                const engine::JsonValue* curve = rarity.IsObject() ? rarity.Find(column) : nullptr;
-                if (curve && curve->IsString() && !curve->Text().empty())
-                    levelCurves.insert(curve->Text());
-            }
-        }
-        for (size_t index = 0; index < points->Size(); ++index) {
-            const engine::JsonValue& point = (*points)[index];
-            const engine::JsonValue* id = point.IsObject() ? point.Find("CURVE_ID") : nullptr;
-            if (!id || !id->IsString() || !levelCurves.contains(id->Text())) continue;
-            const engine::JsonValue* y = point.Find("Y_AXIS");
-            const std::optional<double> value = y && y->IsNumber() ? y->AsDouble() : std::nullopt;
-            if (value && std::isfinite(*value) && *value < 0)
-                Refuse("game_curves/GAME_CURVES", index, "Y_AXIS", *y,
-                       "is below 0: it is a level step's price of the curve " + id->Text());
-        }
-    }
-
-    std::optional<std::pair<int32_t, int32_t>> RarityRange(const std::string& rarity) const {
-        for (const engine::JsonValue& row : Table("gadgets/GADGET_RARITIES")->Items()) {
-            const engine::JsonValue* id = row.IsObject() ? row.Find("RARITY_ID") : nullptr;
-            if (!id || !id->IsString() || engine::ToLower(id->Text()) != rarity) continue;
-            const engine::JsonValue* start = row.Find("STARTING_LEVEL");
-            const int32_t first = start ? int32_t(start->AsInt64().value_or(0)) : 0;
-            const int32_t steps = std::max(CurvePoints(row, "LEVEL_COST_CURVE_ID"),
-                                           CurvePoints(row, "LEVEL_TOKEN_CURVE_ID"));
-            return std::pair{first, first + steps};
-        }
-        return std::nullopt;
-    }
-
-    int32_t CurvePoints(const engine::JsonValue& rarity, std::string_view column) const {
-        const engine::JsonValue* curve = rarity.Find(column);
-        const engine::JsonValue* points = Table("game_curves/GAME_CURVES");
-        if (!curve || !curve->IsString() || !points) return 0;
-        int32_t count = 0;
-        for (const engine::JsonValue& point : points->Items()) {
-            const engine::JsonValue* id = point.IsObject() ? point.Find("CURVE_ID") : nullptr;
-            count += id && id->IsString() && id->Text() == curve->Text();
-        }
-        return count;
     }
 
     const engine::JsonValue& _document;
