@@ -411,10 +411,13 @@ TEST(BalancingCheck, EachKindOfBadCellIsRefusedByTableRowAndColumnAndTheShippedO
     const auto shipped = std::make_shared<const engine::JsonValue>(ShippedDocument());
     ASSERT_EQ(CheckedDocument(shipped), shipped);
     for (const BadCell& cell : BAD_CELL_KINDS) {
+        // Each case starts with the shipped document in use: a case the check lets through
+        // becomes the document in use, and must not make the cases after it fail too.
+        const KeptBalancing shippedInUse;
         const auto bad =
             std::make_shared<const engine::JsonValue>(ShippedDocument({{cell.path, cell.json}}));
         const LoggedErrors errors;
-        EXPECT_EQ(CheckedDocument(bad), shipped) << cell.path;
+        EXPECT_TRUE(CheckedDocument(bad) == shipped) << cell.path << " was let through";
         EXPECT_EQ(errors.lines.size(), 1u) << cell.path << "\n"
                                            << ::testing::PrintToString(errors.lines);
         if (errors.lines.empty()) continue;
