@@ -8,7 +8,6 @@
 #include "core/managers/game_manager.h"
 #include "core/managers/plain_managers.h"
 #include "core/managers/running_manager.h"
-#include "core/resources/resource_asset_center.h"
 #include "core/time/time_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/stable_sort.h"
@@ -51,8 +50,6 @@ TournamentManager::TournamentManager() : VIZORManager("TournamentManager") {
 }
 
 void TournamentManager::OnStart() {
-    // The icon a rank without reward shows.
-    ResourceAssetCenter::TryAddResourceSprite("icon_tournament", "tournaments/icon_tournament");
     if (events::EventBus* bus = events::GameBus())
         bus->AddListener(this, &TournamentManager::OnTournamentEvent);
     // The home page's screens are known once the flow has its configs, before the managers start.
