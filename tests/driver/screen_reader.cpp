@@ -72,8 +72,17 @@ void SortTopToBottom(std::vector<ShownText>& shown) {
     });
 }
 
+// Whether a graphic shows a player something: a text at any opacity, a picture beyond an all
+// but transparent hit area.
+bool Shows(const engine::ui::VisibleGraphic& shown, const std::string& plainText) {
+    if (dynamic_cast<const engine::ui::Text*>(shown.graphic)) return !plainText.empty();
+    return shown.alpha >= 0.02f;
+}
+
 /// The flow's open screens by UI id, each with its texts and what can be tapped on it; the
-/// scenes' roots follow them, with every text of theirs.
+/// scenes' roots follow them, with every text of theirs. A screen of the flow is open while its
+/// config is and it draws something a player can see, a picture as well as a text: a veil
+/// without words is open too.
 std::vector<OpenScreen> OpenFlowScreens(
     std::map<engine::SceneObject*, std::vector<ShownText>>& flowTexts) {
     std::vector<OpenScreen> screens;
@@ -107,13 +116,16 @@ std::vector<OpenScreen> ScreenReader::OpenScreens() {
     std::map<engine::SceneObject*, std::vector<ShownText>> flowTexts;
     const auto visible = engine::ui::CanvasSystem::VisibleGraphics();
     for (const engine::ui::VisibleGraphic& shown : visible) {
+        if (Covered(shown, visible)) continue;
         const auto* text = dynamic_cast<const engine::ui::Text*>(shown.graphic);
-        if (!text || Covered(shown, visible)) continue;
-        std::string plain = PlainText(*text);
-        if (plain.empty()) continue;
-        if (engine::SceneObject* flowScreen = FlowScreenOf(text->GetSceneObject()))
-            flowTexts[flowScreen].push_back({plain, shown.area});
-        texts[&RootOf(text->GetSceneObject())].push_back({std::move(plain), shown.area});
+        std::string plain = text ? PlainText(*text) : std::string();
+        if (!Shows(shown, plain)) continue;
+        engine::SceneObject& object = shown.graphic->GetSceneObject();
+        if (engine::SceneObject* flowScreen = FlowScreenOf(object)) {
+            std::vector<ShownText>& own = flowTexts[flowScreen];
+            if (text) own.push_back({plain, shown.area});
+        }
+        if (text) texts[&RootOf(object)].push_back({std::move(plain), shown.area});
     }
     std::vector<OpenScreen> screens = OpenFlowScreens(flowTexts);
     // Objects kept across scene loads (a service's root of views) are screens too.
