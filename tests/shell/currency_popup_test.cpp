@@ -1,7 +1,12 @@
 // The currency increase popup with the game's screen and currency manager: counters catch up one
-// increase after the other and the popup closes after the last.
+// increase after the other, drawn above the popup's veil, and the popup closes after the last.
 #include <gtest/gtest.h>
 
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/graphic.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_fixture.h"
 #include "shell/endgame/increase_currency_popup.h"
@@ -22,6 +27,20 @@ struct Counter : engine::Object, ICurrencyHolder {
     void SetIsBeingUpdated(bool value) override { updating = value; }
     void ForceUpdate() override { ++updates; }
 };
+
+/// A counter drawn on the home page, as the tournament button is: a picture that takes taps.
+class ShownCounter : public engine::Behaviour, public ICurrencyHolder {
+public:
+    bool IsBeingUpdated() const override { return updating; }
+    void SetIsBeingUpdated(bool value) override { updating = value; }
+    void ForceUpdate() override {}
+    bool updating = false;
+
+private:
+    REFLECT(ShownCounter);
+};
+
+REGISTER_TYPE(ShownCounter, engine::Behaviour) {}
 
 class CurrencyPopupTest : public testing::TypedInventoryTest, protected testing::FlowScreens {
 protected:
@@ -111,6 +130,60 @@ TEST_F(CurrencyPopupTest, LeavingTheHomePageClosesThePopup) {
     UIFlowManager::CloseElement(UIIds::MainPage);
     RunFrames(2);
     EXPECT_FALSE(IsOpen(UIIds::IncreaseCurrencyPopup));
+}
+
+// The veil dims the page, not the counters that catch up: they are drawn in front of it while
+// they do, its taps still go to the veil, and once the popup ends, or the home page closes it
+// early, they are drawn and tapped in their page again.
+TEST_F(CurrencyPopupTest, ACounterIsDrawnAboveTheVeilWhileItCatchesUpAndBackInItsPageAfter) {
+    engine::ui::Screen::SetSize({1080, 1920});
+    UIFlowManager::OpenElement(UIIds::MainPage);
+    engine::SceneObject& object = engine::SceneObject::Create(
+        "Counter", engine::TypeOf<engine::ui::RectTransform>(), &root->GetTransform());
+    auto& picture = object.AddComponent<engine::ui::Image>();
+    picture.GetRectTransform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    picture.GetRectTransform().SetSizeDelta({200, 200});
+    auto& counter = object.AddComponent<ShownCounter>();
+    ASSERT_TRUE(currencies->TryRegisterCurrencyHolder(CurrencyAsset("Gold"), counter));
+    const glm::vec2 middle{540, 960};
+    const auto drawnAboveVeil = [&] {
+        int counterDepth = -1;
+        int veilDepth = -1;
+        for (const auto& shown : engine::ui::CanvasSystem::VisibleGraphics()) {
+            if (shown.graphic == &picture) counterDepth = shown.depth;
+            if (shown.graphic->GetSceneObject().Name() == "Dimmer") veilDepth = shown.depth;
+        }
+        EXPECT_GE(counterDepth, 0) << "the counter is drawn";
+        return counterDepth > veilDepth;
+    };
+    // Whether a tap there reaches the counter before the veil.
+    const auto tapped = [&] {
+        engine::ui::CanvasSystem::UpdateLayout();
+        for (const auto& hit : engine::ui::CanvasSystem::Raycast(middle)) {
+            if (hit.graphic == &picture) return true;
+            if (hit.graphic->GetSceneObject().Name() == "Dimmer") return false;
+        }
+        return false;
+    };
+
+    for (const bool leaveEarly : {false, true}) {
+        UIFlowManager::OpenElement(UIIds::IncreaseCurrencyPopup,
+                                   Payload::Of(Increase(CurrencyAsset("Gold"), 5)));
+        RunSeconds(0.5);
+        ASSERT_TRUE(IsOpen(UIIds::IncreaseCurrencyPopup));
+        EXPECT_TRUE(drawnAboveVeil()) << "while it catches up, leaving early " << leaveEarly;
+        EXPECT_FALSE(tapped()) << "the veil takes the taps, leaving early " << leaveEarly;
+        if (leaveEarly) {
+            UIFlowManager::CloseElement(UIIds::MainPage);
+        } else {
+            RunSeconds(3.0);
+        }
+        RunFrames(2);
+        EXPECT_FALSE(IsOpen(UIIds::IncreaseCurrencyPopup));
+        EXPECT_TRUE(tapped()) << "leaving early " << leaveEarly;
+        EXPECT_EQ(object.GetComponent<engine::ui::Canvas>(), nullptr) << leaveEarly;
+        EXPECT_EQ(object.GetComponent<engine::ui::CanvasGroup>(), nullptr) << leaveEarly;
+    }
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/rect_transform.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
 #include "progression/road/trophy_road_endgame_animation.h"
@@ -28,6 +31,7 @@ void IncreaseCurrencyPopup::Awake() {
 }
 
 void IncreaseCurrencyPopup::OnDestroy() {
+    LowerCounters();
     if (UIFlowManager::ConfigsSet()) {
         UIFlowManager::RemoveListener(
             State::Close, UIIds::MainPage,
@@ -42,6 +46,7 @@ void IncreaseCurrencyPopup::OnMainPageClosed(const Payload&) {
 
 void IncreaseCurrencyPopup::Close() {
     _currencySequence.Stop();
+    LowerCounters();
     _currencyIncreaseEvents.clear();
     UIFlowManager::CloseElement(Id());
 }
@@ -101,6 +106,7 @@ engine::Routine IncreaseCurrencyPopup::ShowQueue() {
         }
         for (const CurrencyHolderRef& holder : holders)
             if (ICurrencyHolder* alive = holder.Get()) alive->SetIsBeingUpdated(true);
+        LiftCounters(holders);
         co_await engine::WaitSeconds(std::chrono::duration<double>(initialDelay));
         for (const CurrencyHolderRef& holder : holders)
             if (ICurrencyHolder* alive = holder.Get()) alive->ForceUpdate();
@@ -113,10 +119,55 @@ engine::Routine IncreaseCurrencyPopup::ShowQueue() {
             co_await engine::NextFrame{};
         }
         if (emission > 0) co_await engine::WaitSeconds(std::chrono::duration<double>(emission));
+        LowerCounters();
         for (const CurrencyHolderRef& holder : holders)
             if (ICurrencyHolder* alive = holder.Get()) alive->SetIsBeingUpdated(false);
     }
     UIFlowManager::CloseElement(Id());
+}
+
+void IncreaseCurrencyPopup::LiftCounters(const std::vector<CurrencyHolderRef>& holders) {
+    LowerCounters();
+    const auto* rect = dynamic_cast<const engine::ui::RectTransform*>(&GetTransform());
+    const engine::ui::Canvas* veil = rect ? engine::ui::CanvasSystem::LayerOf(*rect) : nullptr;
+    const int above = (veil ? veil->SortingOrder() : 0) + 1;
+    for (const CurrencyHolderRef& holder : holders) {
+        auto* counter =
+            holder.Get() ? dynamic_cast<engine::Component*>(holder.object.Get()) : nullptr;
+        if (!counter) continue;
+        engine::SceneObject& object = counter->GetSceneObject();
+        LiftedCounter lifted;
+        engine::ui::Canvas* canvas = object.GetComponent<engine::ui::Canvas>();
+        lifted.addedCanvas = !canvas;
+        if (!canvas) canvas = &object.AddComponent<engine::ui::Canvas>();
+        lifted.overrideSorting = canvas->OverrideSorting();
+        lifted.sortingOrder = canvas->SortingOrder();
+        canvas->SetOverrideSorting(true);
+        canvas->SetSortingOrder(above);
+        engine::ui::CanvasGroup* group = object.GetComponent<engine::ui::CanvasGroup>();
+        lifted.addedGroup = !group;
+        if (!group) group = &object.AddComponent<engine::ui::CanvasGroup>();
+        lifted.blocksRaycasts = group->BlocksRaycasts();
+        group->SetBlocksRaycasts(false);
+        lifted.canvas = canvas;
+        lifted.group = group;
+        _lifted.push_back(std::move(lifted));
+    }
+}
+
+void IncreaseCurrencyPopup::LowerCounters() {
+    for (const LiftedCounter& lifted : _lifted) {
+        if (engine::ui::Canvas* canvas = lifted.canvas.Get()) {
+            canvas->SetOverrideSorting(lifted.overrideSorting);
+            canvas->SetSortingOrder(lifted.sortingOrder);
+            if (lifted.addedCanvas) engine::Object::Destroy(canvas);
+        }
+        if (engine::ui::CanvasGroup* group = lifted.group.Get()) {
+            group->SetBlocksRaycasts(lifted.blocksRaycasts);
+            if (lifted.addedGroup) engine::Object::Destroy(group);
+        }
+    }
+    _lifted.clear();
 }
 
 REGISTER_TYPE(CurrencyToParticles) {

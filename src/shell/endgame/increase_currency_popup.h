@@ -11,13 +11,15 @@
 #include "ui/flow/ui_flow_behaviours.h"
 
 namespace engine::ui {
+class Canvas;
 class CanvasGroup;
-}
+}  // namespace engine::ui
 
 namespace game {
 
 class Currency;
 class CurrencyIncreaseEvent;
+struct CurrencyHolderRef;
 class TrophyParticlesController;
 
 /// Which burst of particles flies to the counters of a currency.
@@ -27,9 +29,9 @@ struct CurrencyToParticles {
 };
 
 /// Shows currencies that grew outside the reward page (the crowns of a race while a tournament
-/// runs): the counters catch up one increase after the other while the dimmed background fades
-/// away, then the popup closes. It opens with one increase or a queue of them; leaving the home
-/// page closes it.
+/// runs): the counters, drawn above the dimmed background, catch up one increase after the other
+/// while the background fades away, then the popup closes. It opens with one increase or a queue of
+/// them; leaving the home page closes it.
 class IncreaseCurrencyPopup : public uiflow::AUIFlowBehaviour {
 public:
     using Queue = std::vector<std::shared_ptr<CurrencyIncreaseEvent>>;
@@ -38,7 +40,7 @@ public:
     bool ListenClose() const override { return true; }
     uiflow::UIIds Id() const override { return uiflow::UIIds::IncreaseCurrencyPopup; }
     void OnOpen(const uiflow::Payload& payload) override;
-    void OnClose(const uiflow::Payload&) override {}
+    void OnClose(const uiflow::Payload&) override { LowerCounters(); }
 
     /// Increases still to show after the one on screen.
     size_t Pending() const { return _currencyIncreaseEvents.size(); }
@@ -57,13 +59,30 @@ protected:
 private:
     REFLECT(IncreaseCurrencyPopup);
 
+    /// A counter drawn above the veil while it catches up: what was added to it for that, and
+    /// what its own canvas and group were before.
+    struct LiftedCounter {
+        engine::Ref<engine::ui::Canvas> canvas;
+        engine::Ref<engine::ui::CanvasGroup> group;
+        bool addedCanvas = false;
+        bool addedGroup = false;
+        bool overrideSorting = false;
+        int sortingOrder = 0;
+        bool blocksRaycasts = true;
+    };
+
     void ShowNext();
+    /// Draws the counters above the veil, so that the veil dims the page and not them; their
+    /// taps still go to the veil.
+    void LiftCounters(const std::vector<CurrencyHolderRef>& holders);
+    void LowerCounters();
     engine::Routine ShowQueue();
     void OnMainPageClosed(const uiflow::Payload& payload);
     void Close();
 
     std::deque<std::shared_ptr<CurrencyIncreaseEvent>> _currencyIncreaseEvents;
     engine::Routine _currencySequence;
+    std::vector<LiftedCounter> _lifted;
 };
 
 }  // namespace game
