@@ -1,7 +1,7 @@
 // The diorama page's frames as the loader makes them from the shipped assets, over the real
 // hall of fame, inventory and skin service: what is listed and in which order, what survives an
-// unload, the silhouettes bound to each diorama, a reveal and its reward, and the drag that
-// turns a scene.
+// unload, the silhouettes bound to each diorama, a reveal and its reward, the page opened on a
+// frame, and the drag that turns a scene.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +13,7 @@
 #include "collection/halloffame/hof_analytics.h"
 #include "collection/halloffame/hof_manager.h"
 #include "collection/emoji_animation/emoji_animator.h"
+#include "collection/pages/diorama_page.h"
 #include "collection/pages/diorama_scene.h"
 #include "collection/pages/diorama_ui.h"
 #include "collection/pages/frame_loader.h"
@@ -40,6 +41,8 @@
 #include "events/levels/game_event_level.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/gamedata_fixture.h"
+#include "ui/flow/flow_fixture.h"
+#include "ui/flow/widgets/red_dot_shortcuts.h"
 
 namespace game::testing {
 namespace {
@@ -638,6 +641,47 @@ TEST_F(DioramaTest, TheSilhouetteMenuOpensOnAHoldNamesItsItemAndOnlyALaterReleas
     byItem["emoji_smile"]->Asset()->ClickableArea()->OnLongPress({});
     EXPECT_FALSE(menu.IsOpen());
     engine::ui::EventSystem::Reset();
+}
+
+TEST_F(DioramaTest, APageOpenedOnAFrameObservesItOnceItComesAndPointsItsShortcutsAtItsGallery) {
+    // The page listens to the flow's screens: the game's configs, without screens of their own.
+    uiflow::UIFlowManager::ResetStatics();
+    ASSERT_TRUE(uiflow::testing::StartGameFlowAssets());
+    Load();
+    page->SetActive(false);
+    auto& diorama = page->AddComponent<DioramaPage>();
+    diorama.frameLoader = loader;
+    diorama.galleryBannerTransform = &banner->GetTransform();
+    diorama.framesHolderTransform = &holder->GetTransform();
+    engine::SceneObject& shortcuts =
+        engine::SceneObject::Create("Shortcuts", &page->GetTransform());
+    auto& navigator = shortcuts.AddComponent<uiflow::RedDotShortcutsNavigator>();
+    auto& bottom = engine::SceneObject::Create("Bottom", &shortcuts.GetTransform())
+                       .AddComponent<uiflow::RedDotButtonShortcut>();
+    navigator.bottomButtonShortcut = &bottom;
+    diorama.redDotShortcutsNavigator = &navigator;
+    page->SetActive(true);
+
+    // The page's listener of the frames' announcements was added before the reopening's, so the
+    // bus calls the reopening's first: the frame it waits for is not listed yet when it comes.
+    const HofManager::GalleryPtr gallery = Gallery("gallery_meadow");
+    ASSERT_NE(gallery, nullptr);
+    const HofManager::FramePtr frame = gallery->Frames().front();
+    diorama.OnOpen(uiflow::Payload::Share(frame));
+    RunUntilLoaded();
+    ASSERT_NE(diorama.CurrentObservedFrame(), nullptr) << "the frame opened on is observed";
+    EXPECT_EQ(diorama.CurrentObservedFrame()->FrameData(), frame);
+    EXPECT_EQ(diorama.CurrentLoadedGallery(), gallery);
+    EXPECT_EQ(bottom.Gallery(), gallery) << "the shortcuts know the frame's gallery";
+    int32_t movedTo = -1;
+    navigator.onMoveToElement.Add(events, engine::CallbackKey("moved"),
+                                  [&movedTo](int32_t index, bool) { movedTo = index; });
+    bottom.MoveToElement(1, false);
+    EXPECT_EQ(movedTo, 1) << "a tap on a shortcut reaches the page";
+    diorama.OnClose({});
+    engine::Object::DestroyImmediate(page);
+    page = nullptr;
+    uiflow::UIFlowManager::ResetStatics();
 }
 
 }  // namespace
