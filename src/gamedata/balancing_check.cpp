@@ -13,6 +13,7 @@
 #include "gamedata/balancing_curve_columns.h"
 #include "gamedata/balancing_level_check.h"
 #include "gamedata/balancing_race_check.h"
+#include "gamedata/live_ops.h"
 
 namespace game::gamedata {
 namespace {
@@ -143,13 +144,24 @@ struct Reference {
     // The game lowercases the column's text after reading it, and looks the row up by that.
     bool lowercased = false;
     Reading reading = {};
+    // The row names a row of its own section only: the merge gives a live chest, offer or list
+    // the live rows that name it, and leaves the game data's to the game data's.
+    bool ownSection = false;
 };
+
+constexpr Reference OwnSection(Reference reference) {
+    reference.ownSection = true;
+    return reference;
+}
 
 constexpr Reference ReadAs(Reading reading, Reference reference) {
     reference.reading = reading;
     return reference;
 }
 
+// Each is read as the game reads it once the live operations are merged: a table of the game
+// data that the merge adds the live operations' rows to names, and is named by, the rows of both
+// sections (the merged table); the live operations' copy of any other is read by nothing.
 constexpr Reference REFERENCES[] = {
     {"game_data/WIN_STREAK", "LIST_ID", "game_data/WIN_STREAK_LIST", "LIST_ID"},
     {"gadgets/GADGETS", "RARITY", "gadgets/GADGET_RARITIES", "RARITY_ID"},
@@ -162,14 +174,14 @@ constexpr Reference REFERENCES[] = {
     {"game_data/LEADERBOARD_CONTENT", "LB_ID", "game_data/LEADERBOARD", "LB_ID"},
     {"game_data/WHEEL_CONTENT", "WHEEL_ID", "game_data/WHEEL", "ITEM_ID"},
     {"game_data/WHEEL_CONTENT", "REQUIREMENT", "game_data/REQUIREMENTS", "REQUIREMENT_ID"},
-    {"game_data/CHEST_CONTENT", "ITEM_ID", "game_data/CHEST", "ITEM_ID"},
+    OwnSection({"game_data/CHEST_CONTENT", "ITEM_ID", "game_data/CHEST", "ITEM_ID"}),
     {"game_data/GAUGE_REWARD_CONTENT", "GAUGE_ID", "game_data/GAUGE_REWARD", "GAUGE_ID"},
     // Rarities.
     {"game_data/EMOJI", "RARITY", "gadgets/GADGET_RARITIES", "RARITY_ID"},
     {"game_data/TRAINING", "RARITY", "gadgets/GADGET_RARITIES", "RARITY_ID"},
     {"skins/SKIN", "RARITY", "gadgets/GADGET_RARITIES", "RARITY_ID"},
     // Offers and perks.
-    {"game_data/SO_CONTENT", "OFFER_ID", "game_data/SO_PACKS", "OFFER_ID"},
+    OwnSection({"game_data/SO_CONTENT", "OFFER_ID", "game_data/SO_PACKS", "OFFER_ID"}),
     {"game_data/SO_SHARED", "OFFER_ID", "game_data/SO_PACKS", "OFFER_ID"},
     {"game_data/MISSION_SEASONS", "PERK_POOL_ID", "game_data/PERKS_POOL", "PERK_POOL_ID"},
     // Gauges.
@@ -180,8 +192,6 @@ constexpr Reference REFERENCES[] = {
     // Pools and lists. A chest draws from the pools of the game data and of the live
     // operations, which are merged before anything draws.
     {"game_data/CHEST_CONTENT", "LOOT_POOL", "game_data/LOOT_POOLS", "POOL_ID",
-     "live_ops/LOOT_POOLS", "POOL_ID"},
-    {"live_ops/CHEST_CONTENT", "LOOT_POOL", "game_data/LOOT_POOLS", "POOL_ID",
      "live_ops/LOOT_POOLS", "POOL_ID"},
     {"game_data/TROPHY_ROAD_ROTATIONS", "RACE_POOL_ID", "game_data/RACES_POOL", "RACE_POOL_ID"},
     {"game_data/MISSION_SEASONS", "LAYOUT_POOL_ID", "game_data/MISSION_LAYOUTS_POOL",
@@ -225,24 +235,8 @@ constexpr Reference REFERENCES[] = {
      .orTarget = "live_ops/RESTRICTIONS",
      .orTargetColumn = "RESTRICTION_ID",
      .lowercased = true},
-    {.table = "live_ops/EVENTS_LEVELS",
-     .column = "RESTRICTION_ID",
-     .target = "game_data/RESTRICTIONS",
-     .targetColumn = "RESTRICTION_ID",
-     .orTarget = "live_ops/RESTRICTIONS",
-     .orTargetColumn = "RESTRICTION_ID",
-     .lowercased = true},
-    {.table = "live_ops/DAILY_LEVELS",
-     .column = "RESTRICTION_ID",
-     .target = "game_data/RESTRICTIONS",
-     .targetColumn = "RESTRICTION_ID",
-     .orTarget = "live_ops/RESTRICTIONS",
-     .orTargetColumn = "RESTRICTION_ID",
-     .lowercased = true},
     {"game_data/EVENTS_LEVELS", "BAN_POOL_ID", "game_data/BAN_POOL", "BAN_POOL_ID"},
     {"game_data/DAILY_LEVELS", "BAN_POOL_ID", "game_data/BAN_POOL", "BAN_POOL_ID"},
-    {"live_ops/EVENTS_LEVELS", "BAN_POOL_ID", "game_data/BAN_POOL", "BAN_POOL_ID"},
-    {"live_ops/DAILY_LEVELS", "BAN_POOL_ID", "game_data/BAN_POOL", "BAN_POOL_ID"},
     // A pool of races draws a race of the catalogue; a week's override races one, in a league,
     // with a leaderboard, as a road level does.
     {"game_data/RACES_POOL", "RACE_ID", "game_data/RACES", "RACE_ID", "game_data/CUSTOM_RACES",
@@ -257,23 +251,14 @@ constexpr Reference REFERENCES[] = {
     // pool in its own section.
     {"game_data/LOOT_POOLS", "FALLBACK_POOL", "game_data/LOOT_POOLS", "POOL_ID",
      "live_ops/LOOT_POOLS", "POOL_ID"},
-    {"live_ops/LOOT_POOLS", "FALLBACK_POOL", "game_data/LOOT_POOLS", "POOL_ID",
-     "live_ops/LOOT_POOLS", "POOL_ID"},
     {"game_data/POOLS_LIST", "FALLBACK_POOL", "game_data/LOOT_POOLS", "POOL_ID",
      "live_ops/LOOT_POOLS", "POOL_ID"},
-    {"live_ops/POOLS_LIST", "FALLBACK_POOL", "game_data/LOOT_POOLS", "POOL_ID",
-     "live_ops/LOOT_POOLS", "POOL_ID"},
-    {"game_data/POOLS_LIST", "POOL_ID", "game_data/LOOT_POOLS", "POOL_ID"},
-    {"live_ops/POOLS_LIST", "POOL_ID", "live_ops/LOOT_POOLS", "POOL_ID"},
+    OwnSection({"game_data/POOLS_LIST", "POOL_ID", "game_data/LOOT_POOLS", "POOL_ID"}),
     // Races. An event's level races a race of the catalogue (the generated races and those made
     // ahead of time) or draws one from a pool.
     {"game_data/EVENTS_LEVELS", "LD_ID", "game_data/RACES", "RACE_ID", "game_data/CUSTOM_RACES",
      "RACE_ID", "game_data/RACES_POOL", "RACE_POOL_ID"},
     {"game_data/DAILY_LEVELS", "LD_ID", "game_data/RACES", "RACE_ID", "game_data/CUSTOM_RACES",
-     "RACE_ID", "game_data/RACES_POOL", "RACE_POOL_ID"},
-    {"live_ops/EVENTS_LEVELS", "LD_ID", "game_data/RACES", "RACE_ID", "game_data/CUSTOM_RACES",
-     "RACE_ID", "game_data/RACES_POOL", "RACE_POOL_ID"},
-    {"live_ops/DAILY_LEVELS", "LD_ID", "game_data/RACES", "RACE_ID", "game_data/CUSTOM_RACES",
      "RACE_ID", "game_data/RACES_POOL", "RACE_POOL_ID"},
     // A road level races a race of the catalogue, or draws its week's from a rotation.
     {"game_data/TROPHY_ROAD_LEVELS", "RACE_ID", "game_data/RACES", "RACE_ID",
@@ -310,11 +295,7 @@ constexpr Reference REFERENCES[] = {
      "live_ops/AI_PROFILES", "PROFILE_ID", "game_data/AI_HANDMADE", "PROFILE_ID"},
     {"game_data/EVENTS_LEVELS", "AI_PROFILE", "game_data/AI_PROFILES", "PROFILE_ID",
      "live_ops/AI_PROFILES", "PROFILE_ID", "game_data/AI_HANDMADE", "PROFILE_ID", true},
-    {"live_ops/EVENTS_LEVELS", "AI_PROFILE", "game_data/AI_PROFILES", "PROFILE_ID",
-     "live_ops/AI_PROFILES", "PROFILE_ID", "game_data/AI_HANDMADE", "PROFILE_ID", true},
     {"game_data/DAILY_LEVELS", "AI_PROFILE", "game_data/AI_PROFILES", "PROFILE_ID",
-     "live_ops/AI_PROFILES", "PROFILE_ID", "game_data/AI_HANDMADE", "PROFILE_ID", true},
-    {"live_ops/DAILY_LEVELS", "AI_PROFILE", "game_data/AI_PROFILES", "PROFILE_ID",
      "live_ops/AI_PROFILES", "PROFILE_ID", "game_data/AI_HANDMADE", "PROFILE_ID", true},
     // A hand-made opponent's skin (its kind may be left out), coach icon, boosts and gadget (by
     // its number; 0 races none); the coach icons of the live operations are merged in.
@@ -432,6 +413,14 @@ std::string LiveOpsCopy(std::string_view table) {
     return std::string(LIVE_OPS) + std::string(table.substr(GAME_DATA.size()));
 }
 
+// The live operations' copy of a game data table that the game merges into it; empty for any
+// other table.
+std::string MergedCopy(std::string_view table) {
+    const std::string copy = LiveOpsCopy(table);
+    return !copy.empty() && LiveOps::MergesTable(table.substr(GAME_DATA.size())) ? copy
+                                                                                 : std::string();
+}
+
 // Whether `table` is the game data's table `listed`, or the live operations' of its name.
 bool IsTableOrLiveOpsCopy(std::string_view listed, std::string_view table) {
     return listed == table || (table.starts_with(LIVE_OPS) && LiveOpsCopy(listed) == table);
@@ -515,7 +504,8 @@ private:
             if (checksRequirements) CheckRequirements(table, index, row);
         }
         for (const Reference& reference : REFERENCES) {
-            if (reference.table == table) CheckReference(reference, rows);
+            if (reference.table == table || MergedCopy(reference.table) == table)
+                CheckReference(reference, table, rows);
         }
         for (const auto& [resourceTable, column] : RESOURCE_COLUMNS) {
             if (IsTableOrLiveOpsCopy(resourceTable, table)) CheckResources(table, column, rows);
@@ -691,20 +681,20 @@ private:
         return found->second;
     }
 
-    void CheckReference(const Reference& reference, const engine::JsonValue& rows) {
-        if (!Table(reference.target)) return;
-        std::set<std::string> keys =
-            TargetKeys(reference.target, reference.targetColumn, reference.reading);
-        std::string named = std::string(reference.target);
-        const std::pair<std::string_view, std::string_view> others[] = {
-            {reference.orTarget, reference.orTargetColumn},
-            {reference.orThirdTarget, reference.orThirdTargetColumn}};
-        for (size_t other = 0; other < std::size(others); ++other) {
-            const auto& [table, column] = others[other];
-            if (table.empty()) continue;
-            keys.merge(TargetKeys(table, column, reference.reading));
-            const bool last = other + 1 == std::size(others) || others[other + 1].first.empty();
-            named += (last ? " or " : ", ") + std::string(table);
+    // `table` is the reference's own table or the live operations' copy of it, which the game
+    // merges into it.
+    void CheckReference(const Reference& reference, const std::string& table,
+                        const engine::JsonValue& rows) {
+        const std::vector<std::pair<std::string, std::string_view>> targets =
+            TargetsRead(reference, table != reference.table);
+        if (!Table(targets.front().first)) return;
+        std::set<std::string> keys;
+        std::string named;
+        for (size_t target = 0; target < targets.size(); ++target) {
+            const auto& [name, column] = targets[target];
+            keys.merge(TargetKeys(name, column, reference.reading));
+            if (target > 0) named += target + 1 == targets.size() ? " or " : ", ";
+            named += name;
         }
         for (size_t index = 0; index < rows.Size(); ++index) {
             const engine::JsonValue* cell =
@@ -712,13 +702,39 @@ private:
             const std::optional<std::string> id = cell ? ReadId(reference, *cell) : std::nullopt;
             if (!id) continue;
             if (id->empty()) {
-                Refuse(std::string(reference.table), index, std::string(reference.column), *cell,
+                Refuse(table, index, std::string(reference.column), *cell,
                        "is empty: it must name a row of " + named);
             } else if (!keys.contains(*id)) {
-                Refuse(std::string(reference.table), index, std::string(reference.column), *cell,
+                Refuse(table, index, std::string(reference.column), *cell,
                        "names no row of " + named);
             }
         }
+    }
+
+    // The tables, with their columns, whose rows a reference may name once the live operations
+    // are merged, the first first: a merged table is read with the live operations' rows, or
+    // with those of the referring row's own section alone.
+    static std::vector<std::pair<std::string, std::string_view>> TargetsRead(
+        const Reference& reference, bool fromLiveOps) {
+        std::vector<std::pair<std::string, std::string_view>> targets;
+        const auto add = [&](std::string table, std::string_view column) {
+            for (const auto& listed : targets) {
+                if (listed.first == table) return;
+            }
+            targets.emplace_back(std::move(table), column);
+        };
+        const std::pair<std::string_view, std::string_view> listed[] = {
+            {reference.target, reference.targetColumn},
+            {reference.orTarget, reference.orTargetColumn},
+            {reference.orThirdTarget, reference.orThirdTargetColumn}};
+        for (const auto& [target, column] : listed) {
+            if (target.empty()) continue;
+            const std::string copy = MergedCopy(target);
+            if (!reference.ownSection || copy.empty() || !fromLiveOps)
+                add(std::string(target), column);
+            if (!copy.empty() && (!reference.ownSection || fromLiveOps)) add(copy, column);
+        }
+        return targets;
     }
 
     // The id a cell names as the game reads it; none for an empty text or a 0 that names none,

@@ -1,5 +1,8 @@
 #include "gamedata/live_ops.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/reflect/type_registry.h"
 
 namespace game::gamedata {
@@ -65,6 +68,60 @@ std::vector<SerializeGameEventItem> LiveOps::GetEventsFromLiveOpsEventItem(
         events.push_back(std::move(row));
     }
     return events;
+}
+
+namespace {
+
+// The game-data tables whose rows of this section `MergeLiveOpsWithGameData` reads, in its
+// order: a table added to the merge is added here.
+constexpr std::string_view MERGED_TABLES[] = {
+    "EVENTS",
+    "EVENTS_POPUP",
+    "EVENTS_LEVELS",
+    "DAILY_LEVELS",
+    "EVENT_NOTIFS",
+    "REQUIREMENTS",
+    "SKIN",
+    "CHEST",
+    "CHEST_CONTENT",
+    "CHEST_INFO_CONTENT",
+    "SO_PACKS",
+    "SO_CONTENT",
+    "RESTRICTIONS",
+    "WHEEL",
+    "WHEEL_CONTENT",
+    "LEADERBOARD",
+    "LEADERBOARD_CONTENT",
+    "AI_PROFILES",
+    "GAUGE_REWARD",
+    "GAUGE_REWARD_CONTENT",
+    "DAILY_GIFT",
+    "EVENT_RULES",
+    "MISSIONS_POOL",
+    "MISSION_LAYOUTS_POOL",
+    "MISSION_SEASONS",
+    "MISSION_GAUGE_REWARDS",
+    "MISSION_REWARD_LIST",
+    "PERKS_POOL",
+    "MISSION_LAYOUT_FREE_OVERRIDE",
+    "EVENT_SPECIAL_BANNERS",
+    "MODIFIERS_POOL",
+    "BM_LAYOUTS",
+    "BM_SLOTS",
+    "POOLS_LIST",
+    "LOOT_POOLS",
+    "PRICE_CENTER",
+    "EMOJI",
+    "COACH_ICON",
+    "HOME_BACKGROUND_CONDITIONS",
+    "SO_SHARED",
+};
+
+}  // namespace
+
+bool LiveOps::MergesTable(std::string_view table) {
+    return std::find(std::begin(MERGED_TABLES), std::end(MERGED_TABLES), table) !=
+           std::end(MERGED_TABLES);
 }
 
 void LiveOps::MergeLiveOpsWithGameData(GameData* gameData) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "gamedata/game_curves.h"
@@ -19,6 +20,10 @@ public:
     /// Adds the section's rows to `gameData`'s look-ups, table by table, each by its own rule.
     /// Does nothing without a game-data section.
     void MergeLiveOpsWithGameData(GameData* gameData);
+    /// Whether the merge adds this section's rows of the game-data table `table` ("LOOT_POOLS")
+    /// to the game data's; the section's copies of the other game-data tables are read by
+    /// nothing.
+    static bool MergesTable(std::string_view table);
     /// LIVE_OPS_EVENTS rows as EVENTS rows: the dates give the timer in whole hours.
     static std::vector<SerializeGameEventItem> GetEventsFromLiveOpsEventItem(
         const std::vector<SerializedLiveOpsGameEventItem>& rows);

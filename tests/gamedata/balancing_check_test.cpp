@@ -112,6 +112,12 @@ TEST(BalancingCheck, ACopyWithBadCellsNamesEachAndThePreviousDocumentStaysInUse)
 
 // One bad cell of each kind the check refuses, each in a copy of the shipped document of its
 // own: the cell to write (a dotted path, a whole row to take a column away) and the refusal.
+// A pool of the live operations, which the game merges into the game data's.
+constexpr const char* LIVE_POOL =
+    R"([{"POOL_ID":"pool_live","QUANTITY":50,"WEIGHT":10,"PRICE_ID":"","DISPLAYED_DISCOUNT":0.0,
+         "FINAL_QUANTITY":0,"REWARD_ID":"currency_softcurrency","FALLBACK_POOL":"",
+         "BONUS_REWARDED":false,"REQUIREMENT_ID":""}])";
+
 struct BadCell {
     const char* path;
     const char* json;
@@ -309,6 +315,26 @@ const BadCell BAD_CELL_KINDS[] = {
     {"game_data.CUSTOM_RACES.1.RACE_ID", R"("race_mixed_1")",
      "game_data/CUSTOM_RACES row 2 column RACE_ID: race_mixed_1 is the id of a race of "
      "game_data/RACES"},
+    // The live operations' rows of a table the game merges into its own name what the merged
+    // tables hold.
+    {"live_ops.MISSION_GAUGE_REWARDS",
+     R"([{"MISSION_GAUGE_POOL_ID":"gauge_s1","MISSION_COUNT":3,"REWARD_POOL_ID":"pool_gone"}])",
+     "live_ops/MISSION_GAUGE_REWARDS row 1 column REWARD_POOL_ID: pool_gone names no row of "
+     "game_data/LOOT_POOLS or live_ops/LOOT_POOLS"},
+    {"live_ops.MISSION_LAYOUT_FREE_OVERRIDE",
+     R"([{"MISSION_LAYOUT_ID":"layout_daily","REQUIREMENT_ID":"","LOOT_POOL_ID":"pool_gone"}])",
+     "live_ops/MISSION_LAYOUT_FREE_OVERRIDE row 1 column LOOT_POOL_ID: pool_gone names no row of "
+     "game_data/LOOT_POOLS or live_ops/LOOT_POOLS"},
+    {"live_ops.BM_SLOTS", R"([{"ITEM_ID":"bm_layout_default","SLOTS":3,"LOOT_POOL":"pool_gone"}])",
+     "live_ops/BM_SLOTS row 1 column LOOT_POOL: pool_gone names no row of game_data/LOOT_POOLS or "
+     "live_ops/LOOT_POOLS"},
+    {"live_ops.MISSION_SEASONS",
+     R"([{"SEASON_ID":"season_live","THEME_ID":"theme_mission_season_spring",
+          "REQUIREMENT_ID":"requirements_seasonpass_default","LAYOUT_POOL_ID":"layouts_s1",
+          "MISSION_GAUGE_ID":"gauge_s1","PRIO":2,"BEST_REWARD_INDEX":4,"PERK_POOL_ID":"perks_gone",
+          "OFFER_ID":"com.quorvane.game.vip_pass","DISCOUNT_TEXT":300}])",
+     "live_ops/MISSION_SEASONS row 1 column PERK_POOL_ID: perks_gone names no row of "
+     "game_data/PERKS_POOL or live_ops/PERKS_POOL"},
     // A fallback is given to the rows of its pool in its own section only.
     {"game_data.POOLS_LIST.0.POOL_ID", R"("pool_gadget_token")",
      "game_data/POOLS_LIST row 1 column POOL_ID: pool_gadget_token names no row of "
@@ -504,6 +530,20 @@ TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
                "TROPHIES_VARIANCE_MAX":20.0}])"},
          {"game_data.TROPHY_ROAD_LEVELS.0.AI_PROFILE_ID", R"("ai_live")"},
          {"live_ops.EVENTS_LEVELS.0.AI_PROFILE", R"("ai_live")"}},
+        // The loot pools of both sections are merged before a mission gauge, a season's free
+        // track, a black market slot or a tournament's best reward draws from them.
+        {{"live_ops.LOOT_POOLS", LIVE_POOL},
+         {"game_data.MISSION_GAUGE_REWARDS.0.REWARD_POOL_ID", R"("pool_live")"},
+         {"game_data.MISSION_LAYOUT_FREE_OVERRIDE.0.LOOT_POOL_ID", R"("pool_live")"},
+         {"game_data.BM_SLOTS.0.LOOT_POOL", R"("pool_live")"},
+         {"game_data.TOURNAMENTS.0.BEST_REWARD_POOL_ID", R"("pool_live")"}},
+        // The live operations' copy of the tournaments is read by nothing.
+        {{"live_ops.TOURNAMENTS",
+          R"([{"TOURNAMENT_ID":"tournament_live","TOURNAMENT_SLOT":"classic_slot",
+               "DISPLAY_NAME_KEY":"TOURNAMENT_WEEKLY_NAME","DESCRIPTION_KEY":"TOURNAMENT_WEEKLY_DESC",
+               "TOURNAMENT_RESOURCE":"currency_crowns","REQUIREMENT_ID":"req_trophies_1000",
+               "PRIORITY":1,"TOURNAMENT_THEME":"crown","BEST_REWARD_POOL_ID":"pool_gone",
+               "BEST_REWARD_MIN_POSITION":1}])"}},
     };
     for (const auto& edits : cases) {
         const auto refused = Texts(CheckBalancing(ShippedDocument(edits), BalancingSections()));
