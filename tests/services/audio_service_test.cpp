@@ -115,6 +115,38 @@ TEST_F(AudioServiceTest, CategoriesLoadOnceAndAlwaysCallBack) {
     EXPECT_TRUE(log.Contains("Trying to unload a non loaded category: InRace"));
 }
 
+// A category loaded again (the interface's at each race's finish, after the race unloaded it)
+// starts its load without allocating, and its clips land as a first load's do.
+TEST_F(AudioServiceTest, ACategoryLoadedAgainStartsWithoutAllocating) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    AudioService& audio = Start();
+    AudioServiceSettings& settings = *AudioServiceSettings::Instance();
+    Made({"UI"});
+    const SoundReference& valid = settings.GetClipById("ui_valid")->ReferencedClip;
+    const std::weak_ptr<engine::audio::SoundClip> first = valid.Asset();
+    audio.UnloadClipsForCategory("UI");
+    ASSERT_TRUE(first.expired()) << "the unload lets the clip go, so the load makes it again";
+    int calls = 0;
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        audio.LoadClipsForCategory("UI");
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_TRUE(settings.IsCategoryLoading("UI"));
+    audio.LoadClipsForCategory("UI", [&] { ++calls; });  // while the first is on its way
+    RunUntilLanded();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(settings.IsCategoryLoaded("UI"));
+    EXPECT_FALSE(settings.IsCategoryLoading("UI"));
+    ASSERT_TRUE(valid.IsLoaded());
+    EXPECT_EQ(valid.Asset(), engine::audio::SoundLibrary::Shared().Get(valid.sound));
+    for (const AudioClipData& clip : settings.GetCategoryById("UI")->Clips)
+        EXPECT_TRUE(clip.ReferencedClip.IsLoaded() || clip.ReferencedClip.sound.empty())
+            << clip.ClipId;
+}
+
 // An unload, or a reset of the settings, while a category's clips are on their way wins: the
 // load still calls back, but keeps no clip and lists nothing, and the next load loads again.
 TEST_F(AudioServiceTest, AnUnloadOrAResetWhileALoadIsOnItsWayWinsOverIt) {

@@ -2,25 +2,24 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "engine/async/main_thread.h"
 #include "engine/async/workers.h"
+#include "engine/audio/sound_set.h"
 #include "engine/base/log.h"
 #include "engine/render/asset_paths.h"
 
 namespace engine::audio {
-namespace {
 
-std::string NoteListPath(const std::string& name) {
+std::string SoundLibrary::NoteListPath(const std::string& name) {
     const size_t slash = name.find('/');
     return slash == std::string::npos ? render::AssetPath("sounds/" + name + ".notes")
                                       : render::AssetPath(name.substr(0, slash) + "/sounds/" +
                                                           name.substr(slash + 1) + ".notes");
 }
-
-}  // namespace
 
 SoundLibrary::SoundLibrary() : _system(std::make_unique<AudioSystem>()) {}
 
@@ -100,14 +99,19 @@ void SoundLibrary::Load(std::string_view name, LoadedCallback onLoaded) {
 }
 
 bool SoundLibrary::IsLoading(std::string_view name) const {
-    return _loading.contains(std::string(name));
+    if (_loading.contains(std::string(name))) return true;
+    return std::any_of(_sets.begin(), _sets.end(),
+                       [name](const SoundSet* set) { return set->IsMaking(name); });
+}
+
+std::shared_ptr<SoundClip> SoundLibrary::Land(const std::string& name, Made made) {
+    const auto found = Find(name);
+    return found ? *found : Remember(name, std::move(made));
 }
 
 void SoundLibrary::Finish(const std::string& name, Made made) {
     auto waiting = _loading.extract(name);
-    // `Get` may have made the sound meanwhile: every holder keeps the one clip.
-    const auto found = Find(name);
-    const std::shared_ptr<SoundClip> clip = found ? *found : Remember(name, std::move(made));
+    const std::shared_ptr<SoundClip> clip = Land(name, std::move(made));
     if (waiting.empty()) return;
     for (LoadedCallback& onLoaded : waiting.mapped()) {
         if (!onLoaded) continue;

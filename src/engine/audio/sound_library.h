@@ -12,6 +12,8 @@
 
 namespace engine::audio {
 
+class SoundSet;
+
 /// The game's sounds by name, made from the note lists under assets/ ("kit/tap" is
 /// assets/kit/sounds/tap.notes), and the shared AudioSystem that plays them. A sound is made on
 /// first use (`Get`), or by a worker (`Load`) so that the frame goes on drawing. A sound got with
@@ -33,7 +35,7 @@ public:
     /// once a worker has read and synthesised it. Loads of one sound share one job. A callback
     /// that throws is logged, and the others are still called.
     void Load(std::string_view name, LoadedCallback onLoaded);
-    /// Whether a worker is making the sound for a `Load`.
+    /// Whether a worker is making the sound for a `Load` or a `SoundSet`'s load.
     bool IsLoading(std::string_view name) const;
     /// Plays a sound once in the mixer group `group` ("UI" by default).
     void Play(std::string_view name, std::string_view group = "UI");
@@ -44,6 +46,8 @@ public:
     void SetOutput(AudioOutput* output);
 
 private:
+    friend class SoundSet;
+
     /// What a worker hands back: the clip, or why there is none.
     struct Made {
         std::shared_ptr<SoundClip> clip;
@@ -52,16 +56,20 @@ private:
 
     SoundLibrary();
     static Made Make(const std::string& name, const std::string& path);
+    static std::string NoteListPath(const std::string& name);
     /// The sound made before, if it is still held (null for one that cannot be made).
     std::optional<std::shared_ptr<SoundClip>> Find(const std::string& name) const;
     /// Remembers what a job made: a failure for good, a clip while it is held.
     std::shared_ptr<SoundClip> Remember(const std::string& name, Made made);
+    /// The clip a job made for `name`, or the one `Get` made meanwhile: every holder keeps one.
+    std::shared_ptr<SoundClip> Land(const std::string& name, Made made);
     void Finish(const std::string& name, Made made);
 
     std::unique_ptr<AudioSystem> _system;
     std::unordered_map<std::string, std::shared_ptr<SoundClip>> _kept;  // null: cannot be made
     std::unordered_map<std::string, std::weak_ptr<SoundClip>> _held;
     std::unordered_map<std::string, std::vector<LoadedCallback>> _loading;
+    std::vector<const SoundSet*> _sets;  // those alive, which may be loading
 };
 
 }  // namespace engine::audio

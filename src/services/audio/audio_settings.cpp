@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/audio/sound_library.h"
+#include "engine/audio/sound_set.h"
 #include "engine/base/log.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/type_registry.h"
@@ -37,6 +38,10 @@ void SoundReference::LoadAsync(
                 kept->clip = clip;
             if (onLoaded) onLoaded(std::move(clip));
         });
+}
+
+void SoundReference::TakeLoaded(std::shared_ptr<engine::audio::SoundClip> clip) {
+    if (!_slot->clip) _slot->clip = std::move(clip);
 }
 
 void SoundReference::ReleaseAsset() {
@@ -86,7 +91,9 @@ void AudioServiceSettings::InitializedSettings() {
                                         "' has already been added");
         }
     }
+    _sets.clear();
     for (AudioCategory& category : _categories) {
+        std::vector<std::string> sounds;
         for (AudioClipData& clip : category.Clips) {
             // Made now, so that no first play of a sound makes its curve.
             clip.RolloffCurve();
@@ -94,7 +101,9 @@ void AudioServiceSettings::InitializedSettings() {
                 engine::Log::Error("You're trying to add the audioData " + clip.ClipId +
                                    " which already exist in another category");
             }
+            sounds.push_back(clip.ReferencedClip.sound);
         }
+        _sets.push_back(std::make_shared<engine::audio::SoundSet>(std::move(sounds)));
     }
 }
 
@@ -180,6 +189,13 @@ void AudioServiceSettings::LoadClipsForCategory(const std::string& categoryId,
     ++loads.underWay;
     const auto index = static_cast<size_t>(category - _categories.data());
     const uint32_t unloads = loads.unloads;
+    if (index < _sets.size() && !_sets[index]->IsLoading() && _sets[index]->Size() == total) {
+        std::shared_ptr<engine::audio::SoundSet> set = _sets[index];
+        engine::Task<void> loaded = set->Load();
+        LandCategory(index, unloads, std::move(set), std::move(loaded), std::move(onLoaded));
+        return;
+    }
+    // A second load while the set's is under way loads clip by clip.
     auto counter = std::make_shared<size_t>(0);
     const auto count = [this, counter, total, index, unloads, onLoaded] {
         if (++*counter != total) return;
@@ -211,6 +227,34 @@ void AudioServiceSettings::LoadClipsForCategory(const std::string& categoryId,
             count();
         });
     }
+}
+
+engine::Task<void> AudioServiceSettings::LandCategory(size_t index, uint32_t unloads,
+                                                      std::shared_ptr<engine::audio::SoundSet> set,
+                                                      engine::Task<void> loaded,
+                                                      std::function<void()> onLoaded) {
+    try {
+        co_await loaded;
+    } catch (...) {
+        engine::Log::CurrentException("Audio");
+    }
+    AudioCategory& category = _categories[index];
+    CategoryLoads& landed = _loads[index];
+    // Unloaded or reset meanwhile: the clips are let go, and the category stays unloaded.
+    const bool wanted = landed.unloads == unloads;
+    for (size_t i = 0; i < category.Clips.size(); ++i) {
+        std::shared_ptr<engine::audio::SoundClip> made = set->Take(i);
+        if (!wanted || !made) continue;
+        SoundReference& reference = category.Clips[i].ReferencedClip;
+        reference.TakeLoaded(std::move(made));
+        // Played soon: the device gets it now, so that its first play makes no buffer.
+        engine::audio::SoundLibrary::Shared().System().Prepare(*reference.Asset());
+    }
+    if (wanted) {
+        --landed.underWay;
+        if (!IsCategoryLoaded(category.Id)) _categoriesLoaded.push_back(category.Id);
+    }
+    if (onLoaded) onLoaded();
 }
 
 void AudioServiceSettings::UnloadClipsForCategory(const std::string& categoryId) {

@@ -7,11 +7,16 @@
 #include <vector>
 
 #include <tsl/ordered_map.h>
+#include "engine/async/task.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/sound_clip.h"
 #include "engine/object/object.h"
 #include "engine/reflect/reflect.h"
+
+namespace engine::audio {
+class SoundSet;
+}
 
 namespace pellwick::audio {
 
@@ -46,6 +51,8 @@ struct SoundReference {
     /// worker has made it. A release before then keeps this reference empty; `onLoaded` is still
     /// called, so a caller that no longer wants the clip checks for itself.
     void LoadAsync(const std::function<void(std::shared_ptr<engine::audio::SoundClip>)>& onLoaded);
+    /// Takes a clip that a load of the whole category made for it; one held already stays.
+    void TakeLoaded(std::shared_ptr<engine::audio::SoundClip> clip);
     void ReleaseAsset();
 
 private:
@@ -128,7 +135,8 @@ public:
     const std::vector<AudioGroup>& AudioGroups() const { return _audioGroups; }
     const std::vector<std::string>& CategoriesLoaded() const { return _categoriesLoaded; }
 
-    /// Builds the look-up maps; throws std::invalid_argument for a group id used twice.
+    /// Builds the look-up maps and each category's set of sounds; throws std::invalid_argument
+    /// for a group id used twice.
     void InitializedSettings();
     /// Releases every loaded clip and forgets the running service.
     void Reset();
@@ -171,9 +179,16 @@ private:
     };
     CategoryLoads& LoadsOf(const AudioCategory& category);
     void ForgetLoads(CategoryLoads& loads);
+    /// Hands the sounds of the category's set to its clips once `loaded` has ended.
+    engine::Task<void> LandCategory(size_t index, uint32_t unloads,
+                                    std::shared_ptr<engine::audio::SoundSet> set,
+                                    engine::Task<void> loaded, std::function<void()> onLoaded);
 
     std::vector<AudioCategory> _categories;
     std::vector<CategoryLoads> _loads;  // by category, as far as loads have reached
+    // By category: its clips' sounds, loaded by one worker job in kept room, so that a category
+    // loaded again (the interface's, at each race's finish) allocates nothing as it starts.
+    std::vector<std::shared_ptr<engine::audio::SoundSet>> _sets;
     std::vector<AudioGroup> _audioGroups;
     std::vector<std::string> _categoriesLoaded;
     tsl::ordered_map<std::string, AudioGroup*> _dictAudioGroupById;
