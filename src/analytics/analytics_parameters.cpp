@@ -141,6 +141,11 @@ std::string ToLowerSnakeCase(std::string_view text) {
     return ToLowerSnakeCase(text, changed);
 }
 
+void MakeLowerSnakeCase(std::string& text) {
+    if (IsLowerSnakeCase(text)) return;
+    text = ToLowerSnakeCase(text);
+}
+
 }  // namespace StringHarmonization
 
 }  // namespace pellwick::analytics

@@ -96,6 +96,8 @@ namespace StringHarmonization {
 /// "2ndIAP" gives "2ndiap" and "a-b.c" stays. No text, or an empty one, comes back empty.
 std::string ToLowerSnakeCase(std::string_view text);
 std::string ToLowerSnakeCase(std::string_view text, bool& changed);
+/// The same in place: a text that stands as it is is left untouched, without a copy.
+void MakeLowerSnakeCase(std::string& text);
 
 }  // namespace StringHarmonization
 

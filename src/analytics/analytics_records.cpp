@@ -126,9 +126,9 @@ void AnalyticsObject::Normalize(bool addId) {
             Parameters.erase(Parameters.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        Parameters[i].Key = StringHarmonization::ToLowerSnakeCase(Parameters[i].Key);
+        StringHarmonization::MakeLowerSnakeCase(Parameters[i].Key);
     }
-    Key = StringHarmonization::ToLowerSnakeCase(Key);
+    StringHarmonization::MakeLowerSnakeCase(Key);
     if (addId) AddParameter(Parameters, EventParametersKeys::ID, Id, MODE::KEEP_NEW);
     HasBeenNormalized = true;
 }

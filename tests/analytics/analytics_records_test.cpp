@@ -3,6 +3,7 @@
 #include "analytics/analytics_records.h"
 #include "analytics_test_folder.h"
 #include "engine/storage/preferences.h"
+#include "support/allocation_counter.h"
 
 namespace pellwick::analytics {
 
@@ -44,6 +45,25 @@ TEST_F(AnalyticsRecordsTest, AnEventIsNormalisedToLowerSnakeCaseWithItsStampsInO
     ASSERT_NE(cut, std::string::npos);
     EXPECT_EQ(event->Id.substr(cut + 1).size(), 32u);
     EXPECT_EQ(event->Id.find_first_not_of("0123456789"), cut);
+}
+
+// Most names a record carries are lower snake case already: normalising leaves them where they
+// lie, long ones too, so that a burst of events (a race's finish) copies none of them.
+TEST_F(AnalyticsRecordsTest, NamesThatStandAsTheyAreAreNotCopiedByTheNormalisation) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    AnalyticsParameters parameters{{"resource_name_in_full", std::string("coins")},
+                                   {"number_of_racers_seen", 4}};
+    auto event = UserEvent::GetOne("end_of_race_reached_now", 1, &parameters);
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        event->Normalize(false);
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(event->Key, "end_of_race_reached_now");
+    EXPECT_EQ(Keys(event->Parameters).front(), "resource_name_in_full");
+    EXPECT_EQ(ValueOf(event->Parameters, "number_of_racers_seen"), "4");
 }
 
 TEST_F(AnalyticsRecordsTest, TheProcessValuesOverrideTheCallersAndMoveBehindItsParameters) {
