@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "analytics/analytics_records.h"
 #include "analytics/analytics_service.h"
 #include "engine/async/scheduler.h"
@@ -149,6 +151,7 @@ std::string FirebaseProvider::CleanEventName(std::string_view name) {
 std::vector<Parameter> FirebaseProvider::ConvertIntoFirebaseParameters(const AttributeList& parameters,
                                                                        float eventValue) {
     std::vector<Parameter> converted;
+    converted.reserve(std::min(parameters.size() + 1, ParametersLimit));
     converted.push_back({"value", double(eventValue)});
     for (const AnalyticsAttribute& attribute : parameters) {
         if (converted.size() >= ParametersLimit) break;
