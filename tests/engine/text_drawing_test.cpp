@@ -87,6 +87,30 @@ TEST(TextDrawing, AScaleTweenReusesAFewGlyphSizesAndKeepsTheTextsSize) {
     EXPECT_NEAR(RasterScale(0.74f, true) / 0.74f, 1.0f, 0.05f);
 }
 
+// The atlas emptying its pages forgets the glyphs on them: each is made again when next drawn,
+// and the cache holds it once.
+TEST(TextDrawing, TheGlyphsOfAnEmptiedPageAreMadeAgainWhenNextDrawn) {
+    TextSettings settings;
+    settings.size = 43;  // a size no other case draws
+    settings.wrap = false;
+    const TextLayout layout = LayoutText("qz", settings, {0, 0});
+    render::DrawList list;
+    const auto draw = [&] {
+        const size_t before = GlyphCache::Shared().Size();
+        list.Clear();
+        DrawText(list, layout, {0, 0}, 1.0f, {}, {});
+        return GlyphCache::Shared().Size() - before;
+    };
+    EXPECT_EQ(draw(), 2u);
+    EXPECT_EQ(draw(), 0u);
+    const size_t held = GlyphCache::Shared().Size();
+    render::TextureAtlas::Shared().Compact();
+    // Every page was emptied: only blank glyphs (a space's), which sit on none, stay.
+    EXPECT_LE(GlyphCache::Shared().Size() + 2, held);
+    EXPECT_EQ(draw(), 2u);
+    EXPECT_EQ(draw(), 0u);
+}
+
 // A count shows its digits one after another: the first digit of a look makes the ten, so the
 // frames that count up make no glyph, and a text without digits makes none of them.
 TEST(TextDrawing, TheFirstDigitOfALookMakesTheTenAndALetterMakesOnlyItself) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "support/allocation_counter.h"
+
 namespace engine::render {
 namespace {
 
@@ -108,6 +110,37 @@ TEST(TextureAtlas, CompactingEmptiesEveryPageAndKeepsTheFirstForWhatIsDrawnNext)
     // What is drawn next fills the kept page from its top again.
     EXPECT_EQ(atlas.Add(kTall).page, first.page);
     EXPECT_EQ(atlas.PageCount(), 1u);
+}
+
+// A page the GPU holds takes each new picture as a patch: once a renderer has sent patches, a
+// new one is made in their room, so that a screen's first frame (its glyphs) allocates nothing.
+TEST(TextureAtlas, APictureForAPageTheGpuHoldsTravelsInTheRoomOfAPatchSentBefore) {
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    TextureAtlas atlas(kPage);
+    atlas.Add(kWide);
+    Texture& page = atlas.Page(0);
+    page.streamed = true;
+    page.GivePixelsToGpu();
+    Image dot(6, 5, {1, 0, 0, 1});
+    atlas.Add(dot);
+    ASSERT_EQ(page.PendingPatches().size(), 1u);
+    page.MarkUploaded();
+    dot = Image(5, 4, {0, 1, 0, 1});
+    AtlasRegion region;
+    size_t allocations = 0;
+    {
+        testing::AllocationCounter counter;
+        region = atlas.Add(dot);
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    ASSERT_EQ(page.PendingPatches().size(), 1u);
+    const Texture::Patch& patch = page.PendingPatches()[0];
+    EXPECT_EQ(patch.pixels.Width(), 5 + 2);
+    EXPECT_EQ(patch.pixels.Height(), 4 + 2);
+    EXPECT_EQ(patch.x, region.x - 1);
+    for (const auto [x, y] : {std::pair{0, 0}, std::pair{6, 5}, std::pair{3, 2}})
+        EXPECT_EQ(patch.pixels.Pixel(x, y).g, 1.0f) << "the picture and its border, all green";
 }
 
 }  // namespace

@@ -30,6 +30,12 @@ Image::Image(int width, int height, Color fill)
     for (size_t i = 0; i < _bytes.size(); i += 4) std::memcpy(&_bytes[i], &packed, 4);
 }
 
+void Image::Reuse(int width, int height) {
+    _width = width;
+    _height = height;
+    _bytes.resize(static_cast<size_t>(width) * height * 4);
+}
+
 Color Image::Pixel(int x, int y) const {
     const uint8_t* p = Row(y) + x * 4;
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};

@@ -25,6 +25,12 @@ public:
     uint8_t* Row(int y) { return _bytes.data() + static_cast<size_t>(y) * _width * 4; }
     const uint8_t* Row(int y) const { return _bytes.data() + static_cast<size_t>(y) * _width * 4; }
 
+    /// Makes this a width x height picture whose pixels are left as they lie, keeping its room
+    /// when that is large enough: for a caller that writes every pixel.
+    void Reuse(int width, int height);
+    /// The bytes the picture has room for without allocating.
+    size_t Capacity() const { return _bytes.capacity(); }
+
     Color Pixel(int x, int y) const;
     void SetPixel(int x, int y, Color color);
     /// Copies `source` with its top-left corner at (x, y); parts outside are cut off.

@@ -108,6 +108,35 @@ void Texture::Write(int x, int y, Image patch) {
     _patches.push_back({x, y, std::move(patch)});
 }
 
+Image Texture::SparePicture(int width, int height) {
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
+    for (size_t i = _spares.size(); i-- > 0;) {
+        if (_spares[i].Capacity() < bytes) continue;
+        Image picture = std::move(_spares[i]);
+        _spares.erase(_spares.begin() + static_cast<std::ptrdiff_t>(i));
+        picture.Reuse(width, height);
+        return picture;
+    }
+    return Image(width, height);
+}
+
+void Texture::KeepSpares() {
+    // Enough for the glyphs of a screen's first frame; the largest pictures are kept.
+    constexpr size_t kMostSpares = 256;
+    if (!_patches.empty()) _spares.reserve(kMostSpares);
+    for (Patch& patch : _patches) {
+        if (_spares.size() < kMostSpares) {
+            _spares.push_back(std::move(patch.pixels));
+            continue;
+        }
+        auto smallest = std::min_element(
+            _spares.begin(), _spares.end(),
+            [](const Image& a, const Image& b) { return a.Capacity() < b.Capacity(); });
+        if (smallest->Capacity() < patch.pixels.Capacity()) *smallest = std::move(patch.pixels);
+    }
+    _patches.clear();
+}
+
 void Texture::GivePixelsToGpu() {
     if (_target || !streamed || _pixelsOnGpu) return;
     _width = _image.Width();
@@ -120,7 +149,7 @@ void Texture::TakePixelsBack(Image pixels) {
     if (!_pixelsOnGpu) return;
     _image = std::move(pixels);
     for (const Patch& patch : _patches) _image.Blit(patch.pixels, patch.x, patch.y);
-    _patches.clear();
+    KeepSpares();
     _pixelsOnGpu = false;
     gpuName = 0;
     gpuOwner = nullptr;

@@ -67,6 +67,10 @@ public:
     /// Puts `patch` with its top-left corner at (x, y): into the CPU copy, or, while a renderer
     /// holds the pixels, into the list of patches it sends at its next upload.
     void Write(int x, int y, Image patch);
+    /// A width x height picture to fill whole and hand to `Write`, made in the room of a patch
+    /// sent before when one is large enough: patches written frame after frame (the atlas's new
+    /// glyphs) allocate nothing once warm.
+    Image SparePicture(int width, int height);
 
     /// A rectangle of pixels waiting to be sent to the renderer that holds the pixels.
     struct Patch {
@@ -75,7 +79,7 @@ public:
     };
     const std::vector<Patch>& PendingPatches() const { return _patches; }
     /// Drops the patches not sent yet: the atlas, emptying a page, forgets what was on it.
-    void DropPendingPatches() { _patches.clear(); }
+    void DropPendingPatches() { KeepSpares(); }
     /// Called by a renderer that holds pixels once it has sent them all: the CPU copy goes.
     void GivePixelsToGpu();
     /// Called by that renderer as it goes, with the pixels read back: the CPU copy returns, the
@@ -93,7 +97,7 @@ public:
     void MarkUploaded() {
         _dirty = {};
         _wholeDirty = false;
-        _patches.clear();
+        KeepSpares();
     }
     int Width() const { return _target || _pixelsOnGpu ? _width : _image.Width(); }
     int Height() const { return _target || _pixelsOnGpu ? _height : _image.Height(); }
@@ -127,6 +131,8 @@ public:
 private:
     void RequirePixels() const;
     void MarkDirty(int x, int y, int width, int height);
+    /// Empties the list of patches, keeping their pictures' room for `SparePicture`.
+    void KeepSpares();
 
     Image _image;
     int _width = 0, _height = 0;
@@ -137,6 +143,7 @@ private:
     Region _dirty;
     bool _wholeDirty = true;
     std::vector<Patch> _patches;
+    std::vector<Image> _spares;  // the pictures of patches sent, at most kMostSpares
 };
 
 inline std::shared_ptr<Texture> Texture::RenderTarget(int width, int height) {

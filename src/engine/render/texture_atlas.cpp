@@ -174,7 +174,7 @@ std::optional<AtlasRegion> TextureAtlas::TryPlace(PageState& page, const Image& 
     if (page.texture->HasPixels()) {
         CopyWithBorder(image, page.texture->EditRegion(x, y, w, h), x, y);
     } else {
-        Image patch(w, h);
+        Image patch = page.texture->SparePicture(w, h);
         CopyWithBorder(image, patch, 0, 0);
         page.texture->Write(x, y, std::move(patch));
     }

@@ -13,7 +13,18 @@
 
 namespace engine::text {
 
-GlyphCache::GlyphCache(render::TextureAtlas& atlas) : _atlas(atlas) {}
+namespace {
+
+// Room for the glyphs of a whole session's screens in most languages before the table grows.
+constexpr size_t kFirstSlots = 4096;
+// The largest glyph the picture keeps room for from the start, in pixels a side.
+constexpr int kFirstPictureSide = 128;
+
+}  // namespace
+
+GlyphCache::GlyphCache(render::TextureAtlas& atlas) : _atlas(atlas), _slots(kFirstSlots) {
+    _picture.Reuse(kFirstPictureSide, kFirstPictureSide);
+}
 
 GlyphCache& GlyphCache::Shared() {
     static GlyphCache& cache = []() -> GlyphCache& {
@@ -25,23 +36,57 @@ GlyphCache& GlyphCache::Shared() {
 }
 
 void GlyphCache::Forget(const render::Texture& page) {
-    std::erase_if(_glyphs, [&](const auto& entry) { return entry.second.region.page == &page; });
+    _spare.assign(_slots.size(), Slot{});
+    size_t kept = 0;
+    for (const Slot& slot : _slots) {
+        if (!slot.used || slot.image.region.page == &page) continue;
+        SlotOf(_spare, slot.key) = slot;
+        ++kept;
+    }
+    _slots.swap(_spare);
+    _count = kept;
 }
 
-size_t GlyphCache::KeyHash::operator()(const Key& k) const {
-    size_t h = std::hash<const void*>()(k.font);
-    h ^= (static_cast<size_t>(k.glyph) << 20) ^ (static_cast<size_t>(k.pixels) << 4) ^ k.flags ^
-         (static_cast<size_t>(k.outline) << 40);
-    return h;
+size_t GlyphCache::Hash(const Key& k) {
+    uint64_t h = reinterpret_cast<uintptr_t>(k.font);
+    for (const uint64_t part : {uint64_t(k.glyph), uint64_t(uint32_t(k.pixels)), uint64_t(k.flags),
+                                uint64_t(uint32_t(k.outline))}) {
+        h = (h ^ part) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    return static_cast<size_t>(h);
 }
 
-const GlyphImage& GlyphCache::Get(FontFile& font, uint32_t glyph, int pixels, bool bold,
-                                  bool italic, int outline, bool withDigits) {
+GlyphCache::Slot& GlyphCache::SlotOf(std::vector<Slot>& slots, const Key& key) {
+    const size_t mask = slots.size() - 1;
+    for (size_t at = Hash(key) & mask;; at = (at + 1) & mask) {
+        Slot& slot = slots[at];
+        if (!slot.used || slot.key == key) return slot;
+    }
+}
+
+bool GlyphCache::Holds(const Key& key) { return SlotOf(_slots, key).used; }
+
+const GlyphImage& GlyphCache::Keep(const Key& key, GlyphImage image) {
+    if ((_count + 1) * 2 > _slots.size()) {
+        _spare.assign(_slots.size() * 2, Slot{});
+        for (const Slot& slot : _slots) {
+            if (slot.used) SlotOf(_spare, slot.key) = slot;
+        }
+        _slots.swap(_spare);
+    }
+    Slot& slot = SlotOf(_slots, key);
+    slot = {key, image, true};
+    ++_count;
+    return slot.image;
+}
+
+GlyphImage GlyphCache::Get(FontFile& font, uint32_t glyph, int pixels, bool bold, bool italic,
+                           int outline, bool withDigits) {
     const Key key{&font, glyph, pixels, static_cast<uint8_t>((bold ? 1 : 0) | (italic ? 2 : 0)),
                   outline};
-    if (auto found = _glyphs.find(key); found != _glyphs.end()) return found->second;
-    const GlyphImage& made =
-        _glyphs.emplace(key, Rasterise(font, glyph, pixels, bold, italic, outline)).first->second;
+    if (const Slot& found = SlotOf(_slots, key); found.used) return found.image;
+    const GlyphImage made = Keep(key, Rasterise(font, glyph, pixels, bold, italic, outline));
     // A digit seldom shows alone: a count goes through the others within seconds, so the first
     // digit of a look makes all ten, and the frames that count make none.
     if (!withDigits || pixels > kMostDigitsPixels) return made;
@@ -52,8 +97,8 @@ const GlyphImage& GlyphCache::Get(FontFile& font, uint32_t glyph, int pixels, bo
     for (const uint32_t digit : digits) {
         Key other = key;
         other.glyph = digit;
-        if (digit == 0 || _glyphs.contains(other)) continue;
-        _glyphs.emplace(other, Rasterise(font, digit, pixels, bold, italic, outline));
+        if (digit == 0 || Holds(other)) continue;
+        Keep(other, Rasterise(font, digit, pixels, bold, italic, outline));
     }
     return made;
 }
@@ -85,7 +130,8 @@ GlyphImage GlyphCache::Rasterise(FontFile& font, uint32_t glyph, int pixels, boo
     auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(shape);
     const FT_Bitmap& bits = bitmap->bitmap;
     if (bits.width > 0 && bits.rows > 0) {
-        render::Image image(static_cast<int>(bits.width), static_cast<int>(bits.rows));
+        render::Image& image = _picture;
+        image.Reuse(static_cast<int>(bits.width), static_cast<int>(bits.rows));
         for (unsigned y = 0; y < bits.rows; ++y) {
             const uint8_t* row = bits.buffer + static_cast<ptrdiff_t>(y) * bits.pitch;
             uint8_t* out = image.Row(static_cast<int>(y));
