@@ -124,8 +124,9 @@ std::shared_ptr<const engine::JsonValue> CheckedDocument(
 /// Starts `loader` on `document` once it passes `CheckBalancing`. A document with refused
 /// cells logs each as an error and changes nothing: the loader starts instead on the last
 /// document that passed in this run, else on the shipped one of the remote settings' asset, so
-/// that the game plays on with the balancing it had. Throws `BalancingRefused` when there is
-/// none to fall back on.
+/// that the game plays on with the balancing it had. A document that passes and whose tables
+/// still cannot be built is logged and set aside the same way, and is no fallback for a later
+/// refusal. Throws `BalancingRefused` (or `BalancingNotBuilt`) when there is none to fall back on.
 void StartCheckedOrKeepPrevious(BalancingLoader& loader, const engine::JsonValue& document);
 
 /// A balancing document with refused cells; each was logged as an error before it was thrown.

@@ -80,7 +80,66 @@ std::vector<std::pair<const char*, engine::TypeGetter>>& FeatureSections() {
     throw failure;
 }
 
+// Points the curves at those of a document, or at none.
+void UseCurvesOf(const QVData* data) {
+    GameCurvesGetter::Reset();
+    if (data)
+        GameCurvesGetter::SetSource(data->game_curves.get(), &data->live_ops->longGameCurveConfig);
+    else
+        GameCurvesGetter::SetSource(nullptr);
+}
+
+// The building of a read document's sections, in order.
+struct BuildStep {
+    const char* what;
+    void (*build)(QVData& data);
+};
+constexpr BuildStep BUILD_STEPS[] = {
+    {"section gadgets",
+     [](QVData& data) { GadgetsSectionType::Registered().build(data.gadgets.get()); }},
+    {"section game_data", [](QVData& data) { data.game_data->SetDataConfigs(); }},
+    {"section game_curves", [](QVData& data) { data.game_curves->SetDataConfigs(); }},
+    {"section hall_of_fame", [](QVData& data) { data.hall_of_fame->SetDataConfigs(); }},
+    {"section live_ops", [](QVData& data) { data.live_ops->SetDataConfigs(); }},
+    {"merge of live_ops into game_data",
+     [](QVData& data) { data.live_ops->MergeLiveOpsWithGameData(data.game_data.get()); }},
+    {"section news", [](QVData& data) { data.news->SetDataConfigs(); }},
+};
+
+// Starts `loader` on the document the check puts in use. One whose tables still cannot be built
+// is set aside as a refused one is: the loader starts on the last document that was built in
+// this run, else on the shipped one, and a later refusal falls back on that one as well.
+void StartOnChecked(BalancingLoader& loader, std::shared_ptr<const engine::JsonValue> document) {
+    const std::shared_ptr<const engine::JsonValue> before = LastAccepted();
+    const std::shared_ptr<const engine::JsonValue> inUse = CheckedDocument(document);
+    try {
+        loader.Start(*inUse);
+        return;
+    } catch (const BalancingNotBuilt& failure) {
+        LastAccepted() = before;
+        LastChecked() = {};
+        const bool hadOne = before && before != inUse;
+        const std::shared_ptr<const engine::JsonValue> fallback =
+            hadOne ? before : ShippedDocument();
+        if (!fallback) {
+            engine::Log::Error(failure.what(), "GameDataLoader");
+            throw;
+        }
+        engine::Log::Error(
+            std::string(failure.what()) + (hadOne ? "; the document before it stays in use"
+                                                  : "; the shipped document is used"),
+            "GameDataLoader");
+        loader.Start(*fallback);
+        LastAccepted() = fallback;
+        LastChecked() = {std::move(document), fallback};
+    }
+}
+
 }  // namespace
+
+BalancingNotBuilt::BalancingNotBuilt(const std::string& what, const std::string& failure)
+    : std::runtime_error("The balancing document's " + what + " cannot be built (" + failure +
+                         ")") {}
 
 bool GadgetsSectionType::Register(GadgetsSectionType type) {
     GadgetsSectionType& held = RegisteredOrEmpty();
@@ -149,9 +208,7 @@ std::shared_ptr<const engine::JsonValue> CheckedDocument(
 
 void StartCheckedOrKeepPrevious(BalancingLoader& loader, const engine::JsonValue& document) {
     // A copy: the check keeps the document it accepts for a later refusal.
-    const std::shared_ptr<const engine::JsonValue> inUse =
-        CheckedDocument(std::make_shared<const engine::JsonValue>(document));
-    loader.Start(*inUse);
+    StartOnChecked(loader, std::make_shared<const engine::JsonValue>(document));
 }
 
 REGISTER_TYPE(SerializedGameCurvePointItem) {
@@ -212,14 +269,10 @@ void BalancingLoader::Start() {
         throw std::runtime_error("The balancing document needs the remote settings service");
     // The game's own start: a document that would pay the player or breaks its tables is
     // refused, and the balancing the game had stays in use.
-    const std::shared_ptr<const engine::JsonValue> inUse = CheckedDocument(document);
-    Start(*inUse);
+    StartOnChecked(*this, document);
 }
 
 void BalancingLoader::LoadModels(const engine::JsonValue& remoteSettings) {
-    // Curves of an earlier document must not outlive it.
-    GameCurvesGetter::Reset();
-    GameCurvesGetter::SetSource(nullptr);
     auto data = std::make_shared<QVData>();
     const auto read = [&](const char* key, const engine::TypeInfo& type, void* section) {
         const engine::JsonValue* json = remoteSettings.Find(key);
@@ -240,15 +293,22 @@ void BalancingLoader::LoadModels(const engine::JsonValue& remoteSettings) {
     read("news", engine::TypeOf<NewsData>(), data->news.get());
     read("hall_of_fame", engine::TypeOf<HallOfFameData>(), data->hall_of_fame.get());
     read("localization", engine::TypeOf<LocalizationData>(), data->localization.get());
+    // The sections are built with the new document current, since some read the others through
+    // the accessors, and with no curves, which must not outlive the document they came from. A
+    // failure puts the document before back, whole, with its curves.
+    const std::shared_ptr<const QVData> before = Current();
+    UseCurvesOf(nullptr);
     Current() = data;
-    gadgets.build(data->gadgets.get());
-    data->game_data->SetDataConfigs();
-    data->game_curves->SetDataConfigs();
-    data->hall_of_fame->SetDataConfigs();
-    data->live_ops->SetDataConfigs();
-    data->live_ops->MergeLiveOpsWithGameData(data->game_data.get());
-    data->news->SetDataConfigs();
-    GameCurvesGetter::SetSource(data->game_curves.get(), &data->live_ops->longGameCurveConfig);
+    for (const BuildStep& step : BUILD_STEPS) {
+        try {
+            step.build(*data);
+        } catch (const std::exception& failure) {
+            Current() = before;
+            UseCurvesOf(before.get());
+            throw BalancingNotBuilt(step.what, failure.what());
+        }
+    }
+    UseCurvesOf(data.get());
 }
 
 void BalancingLoader::GenerateDataClasses() {
@@ -266,12 +326,7 @@ KeptBalancing::~KeptBalancing() {
     LastAccepted() = std::move(_lastAccepted);
     LastChecked() = {};
     // The curves read the document they were filled from: refill them from the one put back.
-    GameCurvesGetter::Reset();
-    if (Current())
-        GameCurvesGetter::SetSource(Current()->game_curves.get(),
-                                    &Current()->live_ops->longGameCurveConfig);
-    else
-        GameCurvesGetter::SetSource(nullptr);
+    UseCurvesOf(Current().get());
 }
 
 REGISTER_TYPE(GameDataLoader, AMonoManager) {

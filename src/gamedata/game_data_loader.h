@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -96,10 +97,14 @@ public:
     /// Nothing is caught: a fault leaves the loader not started and skips the generators after
     /// the failing one. A loader that has started does nothing.
     void Start(const engine::JsonValue& remoteSettings);
-    /// The same with the document of the remote settings service, which must have started.
+    /// The same with the document of the remote settings service, which must have started, once
+    /// it passes the balancing check, as `StartCheckedOrKeepPrevious` does.
     void Start();
     bool IsStarted() const { return _isStarted; }
 
+    /// Reads the document and builds its sections, then makes it the current one. A malformed
+    /// table throws what the reader throws, and a section that fails to build throws
+    /// `BalancingNotBuilt`: either way the document before stays current, whole, with its curves.
     void LoadModels(const engine::JsonValue& remoteSettings);
     void GenerateDataClasses();
     void SetDataClassReferences();
@@ -117,6 +122,13 @@ public:
 private:
     std::vector<std::shared_ptr<DataClassGenerator>> _dataClassGenerators;
     bool _isStarted = false;
+};
+
+/// A balancing document whose sections cannot be built from its tables, naming the section or
+/// step that failed and why.
+class BalancingNotBuilt : public std::runtime_error {
+public:
+    BalancingNotBuilt(const std::string& what, const std::string& failure);
 };
 
 /// Keeps the balancing in use when it is made and puts it back when it ends, with the curves

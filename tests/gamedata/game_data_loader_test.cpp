@@ -4,14 +4,15 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/scene/scene_object.h"
+#include "gadgets/gadget_data_generator.h"
 #include "gamedata/balancing_check.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata_fixture.h"
 #include "inventory/rewards/resource_center.h"
 #include "race/runtime/race.h"
-#include "gadgets/gadget_data_generator.h"
 #include "race/simulation/gadgets/gadget_state_machine_config.h"
+#include "race/simulation/gadgets/gadgets_data.h"
 #include "support/engine_test.h"
 
 namespace game::gamedata {
@@ -91,15 +92,15 @@ TEST(GameDataLoaderKinds, ASecondLoaderGetsSimulationGeneratorsOfItsOwn) {
                      .empty());
 }
 
-
 std::vector<std::shared_ptr<DataClassGenerator>> NoGenerators() { return {}; }
 
 // A document of one flat curve, at the given height, and perhaps a refused price row.
 engine::JsonValue FlatCurve(int height, bool refusedPrice = false) {
     const std::string y = std::to_string(height);
     std::string json = R"({"game_curves":{"GAME_CURVES":[)"
-                       R"({"CURVE_ID":"flat","POINT_INDEX":0,"X_AXIS":0,"Y_AXIS":)" + y + "}," +
-                       R"({"CURVE_ID":"flat","POINT_INDEX":1,"X_AXIS":1,"Y_AXIS":)" + y + "}]}";
+                       R"({"CURVE_ID":"flat","POINT_INDEX":0,"X_AXIS":0,"Y_AXIS":)" +
+                       y + "}," + R"({"CURVE_ID":"flat","POINT_INDEX":1,"X_AXIS":1,"Y_AXIS":)" + y +
+                       "}]}";
     if (refusedPrice) {
         json += R"(,"game_data":{"PRICE_CENTER":[{"RESOURCE_ID":"training_time_minute",)"
                 R"("HC_PRICE":-1,"GLOBAL_DESCRIPTION_KEY":"","TIME_PRICE_SECONDS":60,)"
@@ -131,6 +132,57 @@ TEST(KeptBalancing, PutsBackTheDocumentItFoundItsCurvesAndItsFallback) {
     ASSERT_TRUE(errors.Contains("HC_PRICE")) << "the price row is refused";
     EXPECT_EQ(GameCurvesGetter::Evaluate("flat", 0.5f), 1.0f)
         << "the fallback is the kept document, not the one started inside the keeper";
+}
+
+// A document of one flat curve, at the given height, whose tables pass the check and still
+// cannot be built: the row of a gadget's state machine names no gadget, which the simulation
+// cannot file.
+engine::JsonValue UnbuildableDocument(int height) {
+    const std::string y = std::to_string(height);
+    return Document(
+        R"({"game_curves":{"GAME_CURVES":[)"
+        R"({"CURVE_ID":"flat","POINT_INDEX":0,"X_AXIS":0,"Y_AXIS":)" +
+        y + "}," + R"({"CURVE_ID":"flat","POINT_INDEX":1,"X_AXIS":1,"Y_AXIS":)" + y + "}]}," +
+        R"("gadgets":{"GADGET_BOOST":[{"GADGET_ID":"","BONUS_RUN":true,"BONUS_SWIM":false,)"
+        R"("BONUS_CLIMB":false,"BONUS_FLY":false,"BONUS_USE_COUNT":1,"BONUS_DISTANCE_1":10,)"
+        R"("BONUS_DISTANCE_2":10,"BONUS_DISTANCE_3":15,"BONUS_SPEED_CURVE_1":"flat",)"
+        R"("BONUS_SPEED_CURVE_2":"flat","BONUS_SPEED_CURVE_3":"flat"}]}})");
+}
+
+// The tables are built from the document once it passes the check: a table that fails to build
+// names itself in the log, and the game plays on with the balancing it had, whole, as it does
+// with a refused document; the document that failed is no fallback for a later refusal.
+TEST(BalancingLoader, ATableThatFailsToBuildLeavesTheBalancingBeforeInUse) {
+    const KeptBalancing before;  // the balancing the earlier tests left
+    BalancingLoader first(NoGenerators());
+    StartCheckedOrKeepPrevious(first, FlatCurve(1));
+    ASSERT_EQ(GameCurvesGetter::Evaluate("flat", 0.5f), 1.0f);
+    ASSERT_TRUE(CheckBalancing(UnbuildableDocument(2), BalancingSections()).empty());
+    const auto firstData = GameDataLoader::QuorvaneData();
+    BalancingLoader unchecked(NoGenerators());
+    EXPECT_THROW(unchecked.Start(UnbuildableDocument(2)), BalancingNotBuilt);
+    EXPECT_FALSE(unchecked.IsStarted());
+    EXPECT_EQ(GameDataLoader::QuorvaneData(), firstData);
+    EXPECT_EQ(GameCurvesGetter::Evaluate("flat", 0.5f), 1.0f);
+
+    const LoggedErrors errors;
+    BalancingLoader failing(NoGenerators());
+    StartCheckedOrKeepPrevious(failing, UnbuildableDocument(2));
+    EXPECT_TRUE(failing.IsStarted());
+    ASSERT_EQ(errors.lines.size(), 1u) << ::testing::PrintToString(errors.lines);
+    EXPECT_TRUE(errors.Contains("The balancing document's section gadgets cannot be built"))
+        << errors.lines.front();
+    EXPECT_TRUE(errors.Contains("with empty id")) << errors.lines.front();
+    EXPECT_TRUE(errors.Contains("the document before it stays in use")) << errors.lines.front();
+    EXPECT_EQ(GameCurvesGetter::Evaluate("flat", 0.5f), 1.0f);
+    ASSERT_TRUE(GameDataLoader::GadgetsData());
+    EXPECT_TRUE(GameDataLoader::GadgetsData()->GADGET_BOOST.empty()) << "the half-built one";
+
+    BalancingLoader refused(NoGenerators());
+    StartCheckedOrKeepPrevious(refused, FlatCurve(3, true));
+    EXPECT_TRUE(refused.IsStarted());
+    EXPECT_EQ(GameCurvesGetter::Evaluate("flat", 0.5f), 1.0f)
+        << "the fallback is the document that built, not the one that failed";
 }
 
 }  // namespace

@@ -196,8 +196,9 @@ TEST(GameDataTables, LevelOverridesOfOneWeekAndTrophyCountAreRefused) {
         FAIL() << "a second override of week 12 at 2000 trophies was read";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(),
-                     "game_data/LEVEL_ROTATION_OVERRIDES.json row 2 is refused: a second row for "
-                     "week 12 and 2000 trophies");
+                     "The balancing document's section game_data cannot be built "
+                     "(game_data/LEVEL_ROTATION_OVERRIDES.json row 2 is refused: a second row for "
+                     "week 12 and 2000 trophies)");
     }
     LoadedGameData loaded(Document(R"({"game_data":{"LEVEL_ROTATION_OVERRIDES":[
         {"WEEK":12,"TROPHIES":2000},{"WEEK":12,"TROPHIES":2100,"RACE_ID":"r"}]}})"));
