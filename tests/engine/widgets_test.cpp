@@ -1,6 +1,8 @@
 // The kit's widgets driven by real pointer and key events through the event system.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio_system.h"
 #include "engine/base/log.h"
@@ -106,6 +108,15 @@ protected:
         }
     }
     static void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60 + 0.5)); }
+    // The centre of an object's rectangle, in canvas points.
+    static glm::vec2 CenterOf(SceneObject& object) {
+        const auto corners = static_cast<RectTransform&>(object.GetTransform()).WorldCorners();
+        return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    }
+    static void Shift(SceneObject& object, glm::vec2 by) {
+        auto& rect = static_cast<RectTransform&>(object.GetTransform());
+        rect.SetAnchoredPosition(rect.AnchoredPosition() + by);
+    }
 
     SceneObject* _page = nullptr;
 };
@@ -129,6 +140,92 @@ TEST_F(WidgetsTest, AButtonClicksOnATapButNotAfterADragOrWhenNotInteractable) {
     button.AddComponent<CanvasGroup>().SetInteractable(false);
     Tap({540, 960});
     EXPECT_EQ(clicks, 1);
+}
+
+// A finger lifted where it pressed clicks what it pressed, even when that moved under the still
+// finger meanwhile (a popup popping in); not when what it pressed was covered, hidden or turned
+// off meanwhile, nor once the finger slid past the drag threshold.
+TEST_F(WidgetsTest, AStillFingerClicksWhatItPressedThoughThatMovedUnderIt) {
+    SceneObject& popup = AssetDatabase::Instantiate("kit/popup", &_page->GetTransform());
+    CanvasSystem::UpdateLayout();
+    int closes = 0;
+    popup.Find("Frame/Close")->GetComponent<Button>()->onClick.Add(Forever, "closes", [&] {
+        ++closes;
+    });
+    const glm::vec2 onClose = CenterOf(*popup.Find("Frame/Close"));
+    Send(InputEvent::Kind::PointerDown, onClose);
+    Seconds(0.5);
+    const std::vector<RaycastHit> hits = CanvasSystem::Raycast(Screen(onClose));
+    ASSERT_FALSE(hits.empty());
+    ASSERT_EQ(hits.front().graphic->GetSceneObject().Name(), "Frame")
+        << "the popup grew until its close button left the finger";
+    Send(InputEvent::Kind::PointerUp, onClose);
+    EXPECT_EQ(closes, 1);
+    Object::DestroyImmediate(&popup);
+
+    const struct {
+        const char* what;
+        std::function<void(SceneObject& button, SceneObject& cover)> meanwhile;
+        int clicks;
+    } cases[] = {
+        {"carried away under the finger",
+         [](SceneObject& button, SceneObject&) { Shift(button, {0, 300}); }, 1},
+        {"covered by a panel that opened over it",
+         [](SceneObject& button, SceneObject& cover) {
+             Shift(button, {0, 300});
+             cover.SetActive(true);
+         },
+         0},
+        {"hidden", [](SceneObject& button, SceneObject&) { button.SetActive(false); }, 0},
+        {"turned off",
+         [](SceneObject& button, SceneObject&) {
+             button.GetComponent<Button>()->SetInteractable(false);
+         },
+         0},
+        {"followed by the finger past the drag threshold",
+         [](SceneObject& button, SceneObject&) {
+             Shift(button, {0, 300});
+             Send(InputEvent::Kind::PointerMove, {540, 1260});
+         },
+         0},
+    };
+    for (const auto& [what, meanwhile, expected] : cases) {
+        SceneObject& button = Add("kit/button_text", {540, 960});
+        SceneObject& cover =
+            SceneObject::Create("Cover", TypeOf<RectTransform>(), &_page->GetTransform());
+        static_cast<RectTransform&>(cover.GetTransform()).Stretch();
+        cover.AddComponent<Image>();
+        cover.SetActive(false);
+        int clicks = 0;
+        button.GetComponent<Button>()->onClick.Add(Forever, "clicks", [&] { ++clicks; });
+        Send(InputEvent::Kind::PointerDown, {540, 960});
+        meanwhile(button, cover);
+        Frames(1);
+        Send(InputEvent::Kind::PointerUp, {540, 960});
+        EXPECT_EQ(clicks, expected) << what;
+        Object::DestroyImmediate(&button);
+        Object::DestroyImmediate(&cover);
+    }
+}
+
+// A press on a row of a list that becomes a drag scrolls the list and clicks nothing, though the
+// row followed the finger and is under it when it lifts.
+TEST_F(WidgetsTest, APressOnAListRowThatBecomesADragClicksNothing) {
+    SceneObject& list = Add("kit/scroll_list", {540, 960});
+    Transform& content = list.Find("Viewport/Content")->GetTransform();
+    int clicks = 0;
+    for (int i = 0; i < 12; ++i) {
+        SceneObject& row = AssetDatabase::Instantiate("kit/button_text", &content);
+        row.GetComponent<Button>()->onClick.Add(Forever, "clicks", [&] { ++clicks; });
+    }
+    Frames(2);
+    const float before = list.GetComponent<ScrollView>()->VerticalNormalizedPosition();
+    Drag({540, 1300}, {540, 1400}, 10);
+    EXPECT_LT(list.GetComponent<ScrollView>()->VerticalNormalizedPosition(), before);
+    EXPECT_EQ(clicks, 0);
+    Seconds(5);
+    Tap({540, 1300});
+    EXPECT_EQ(clicks, 1) << "a tap on a row still clicks it";
 }
 
 // A press held still for half a second on a long-press handler is told once, while still held,

@@ -34,6 +34,10 @@ struct State {
     float scale = 1;
     Ref<Component> pressed;  // the component given OnPointerDown
     Ref<Component> clickable;
+    // The graphic the press hit, and the spot pressed on it in its own space: a finger that
+    // stays still keeps pressing that spot, wherever the graphic moves meanwhile.
+    Ref<Graphic> pressedGraphic;
+    glm::vec2 pressedSpot{0, 0};
     Ref<Component> drag;
     Ref<Component> longPress;
     Ref<Component> focus;
@@ -86,6 +90,14 @@ struct Hit {
     float scale = 1;
 };
 
+glm::vec2 ToCanvas(glm::vec2 screen, float scale) {
+    return {screen.x / scale, (Screen::Size().y - screen.y) / scale};
+}
+
+glm::vec2 ToScreen(glm::vec2 canvas, float scale) {
+    return {canvas.x * scale, Screen::Size().y - canvas.y * scale};
+}
+
 Hit TopHit(glm::vec2 position) {
     // The last layout places the hits; the storage is kept so that pointer moves allocate nothing.
     static std::vector<RaycastHit>& hits = *new std::vector<RaycastHit>;
@@ -108,6 +120,9 @@ void Down(glm::vec2 position) {
     s.scale = hit.scale;
     s.pressed = Find<PointerDownHandler>(hit.graphic);
     s.clickable = Find<PointerClickHandler>(hit.graphic);
+    s.pressedGraphic = hit.graphic;
+    if (hit.graphic)
+        s.pressedSpot = hit.graphic->GetRectTransform().WorldToLocal(ToCanvas(position, hit.scale));
     s.drag = Find<DragHandler>(hit.graphic);
     s.longPress = Find<LongPressHandler>(hit.graphic);
     s.pressTime = Clock::UnscaledTime();
@@ -139,6 +154,22 @@ void Move(glm::vec2 position) {
     s.position = position;
 }
 
+// Whether a release that ends no drag clicks what took the press: it lands on that handler, or
+// the spot pressed, where the pressed graphic has carried it since (a popup popping in, a row
+// that moved), still shows that handler in front. A still finger keeps pressing what it
+// pressed, as on a touch screen; what was covered, hidden or turned off meanwhile is not clicked.
+bool ReleasedOnPressed(Component* releasedOn) {
+    State& s = S();
+    Component* clickable = s.clickable.Get();
+    if (!clickable) return false;
+    if (releasedOn == clickable) return true;
+    Graphic* graphic = s.pressedGraphic.Get();
+    if (!graphic || !Usable(graphic)) return false;
+    const glm::vec4 world = graphic->GetTransform().LocalToWorld() * glm::vec4(s.pressedSpot, 0, 1);
+    const Hit now = TopHit(ToScreen({world.x, world.y}, s.scale));
+    return Find<PointerClickHandler>(now.graphic) == clickable;
+}
+
 void Up(glm::vec2 position) {
     State& s = S();
     if (!s.held) return;
@@ -149,8 +180,7 @@ void Up(glm::vec2 position) {
         if (auto* handler = As<DragHandler>(s.drag)) handler->OnEndDrag(event);
     } else if (!s.longPressed) {
         const Hit hit = TopHit(position);
-        Component* releasedOn = Find<PointerClickHandler>(hit.graphic);
-        if (releasedOn && releasedOn == s.clickable.Get()) {
+        if (ReleasedOnPressed(Find<PointerClickHandler>(hit.graphic))) {
             if (auto* handler = As<PointerClickHandler>(s.clickable))
                 handler->OnPointerClick(MakeEvent(position, hit.graphic));
         }
@@ -160,6 +190,7 @@ void Up(glm::vec2 position) {
     s.longPressed = false;
     s.pressed.Reset();
     s.clickable.Reset();
+    s.pressedGraphic.Reset();
     s.drag.Reset();
     s.longPress.Reset();
 }
@@ -189,9 +220,7 @@ glm::vec2 EventSystem::WheelScroll() {
     return s.scrollFrame == Clock::FrameCount() - 1 ? s.scroll : glm::vec2(0, 0);
 }
 
-glm::vec2 PointerEvent::CanvasPosition() const {
-    return {position.x / scale, (Screen::Size().y - position.y) / scale};
-}
+glm::vec2 PointerEvent::CanvasPosition() const { return ToCanvas(position, scale); }
 
 void EventSystem::Dispatch(const InputEvent& event) {
     State& s = S();
@@ -286,6 +315,7 @@ void EventSystem::Reset() {
     s.downFrame = s.upFrame = -1;
     s.pressed.Reset();
     s.clickable.Reset();
+    s.pressedGraphic.Reset();
     s.drag.Reset();
     s.longPress.Reset();
     s.focus.Reset();

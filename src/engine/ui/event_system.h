@@ -94,9 +94,10 @@ private:
 };
 
 /// Turns the window's input into events on canvas components, through the canvas ray cast: a
-/// press, its release, a click when both land on the same handler without a drag between, drags
-/// after the pointer moved more than a few pixels, wheel scrolls, and keys to the focused
-/// component. Escape is back: it raises `BackPressed`, unless the focused component takes it.
+/// press, its release, a click when both land on the same handler without a drag between (or
+/// when the spot pressed, carried by what was pressed as it moved under the still finger, still
+/// shows that handler in front), drags after the pointer moved more than a few pixels, wheel
+/// scrolls, and keys to the focused component. Escape is back: it raises `BackPressed`, unless the focused component takes it.
 /// Main thread only.
 class EventSystem {
 public:
