@@ -12,6 +12,7 @@
 #include "engine/text/unicode.h"
 #include "gamedata/balancing_curve_columns.h"
 #include "gamedata/balancing_level_check.h"
+#include "gamedata/balancing_name_check.h"
 #include "gamedata/balancing_race_check.h"
 #include "gamedata/live_ops.h"
 
@@ -362,6 +363,11 @@ constexpr std::pair<std::string_view, std::string_view> RESOURCE_COLUMNS[] = {
     {"hall_of_fame/FRAME_ITEMS", "REVEAL_REWARD_ID"},
     // What an event's own currency turns into once the event ends.
     {"live_ops/TEMPORARY_CURRENCIES", "CONVERSION_ITEM_ID"},
+    // The collectible a frame of the hall of fame shows, a line of a chest's information panel,
+    // and the resource a redirection tells where to find.
+    {"hall_of_fame/FRAME_ITEMS", "ITEM_ID"},
+    {"game_data/CHEST_INFO_CONTENT", "ITEM_ID"},
+    {"game_data/REDIRECTIONS", "RESOURCE_ID"},
 };
 
 // The id columns of tables whose rows others name by it, or that the game keeps by it: a second
@@ -387,6 +393,11 @@ constexpr std::pair<std::string_view, std::string_view> UNIQUE_KEYS[] = {
     {"game_data/TRAINING", "ITEM_ID"},
     {"game_data/WHEEL", "ITEM_ID"},
     {"game_data/GAUGE_REWARD", "GAUGE_ID"},
+    // The hall of fame's pages and frames, the events' slots and the training packs.
+    {"hall_of_fame/GALLERIES", "GALLERY_ID"},
+    {"hall_of_fame/FRAMES", "FRAME_ID"},
+    {"game_data/EVENTS_SLOTS", "SLOT_ID"},
+    {"game_data/TRAINING_PACKS", "CHEST_ID"},
 };
 
 // The columns besides REQUIREMENT_ID that name a requirement.
@@ -514,6 +525,7 @@ private:
             if (keyTable == table) CheckUnique(table, column, rows);
         }
         CheckRaceTable(*this, table, rows);
+        CheckNamedRows(*this, table, rowType, rows);
     }
 
     // The record reader leaves a column that is not there at its default, which reads as 0 or

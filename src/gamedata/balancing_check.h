@@ -41,6 +41,19 @@ void DeclareColumnValues(std::string_view column, std::vector<std::string> value
     DeclareColumnValues(&engine::TypeOf<Row>, column, std::move(values));
 }
 
+/// Declares that a row of type `Row` whose column `kindColumn` holds `kind` reads the name in
+/// `column` once with each of `suffixes` appended, never alone: a power grind's gauge
+/// "gauge_powergrind" is the gauges "gauge_powergrind_run", "gauge_powergrind_swim" and so on.
+void DeclareColumnSuffixes(engine::TypeGetter rowType, std::string_view column,
+                           std::string_view kindColumn, std::string kind,
+                           std::vector<std::string> suffixes);
+template <class Row>
+void DeclareColumnSuffixes(std::string_view column, std::string_view kindColumn, std::string kind,
+                           std::vector<std::string> suffixes) {
+    DeclareColumnSuffixes(&engine::TypeOf<Row>, column, kindColumn, std::move(kind),
+                          std::move(suffixes));
+}
+
 /// What the check knows of the currencies the game holds, answered by the inventory, which
 /// holds them: whether a reward id of the kind "currency" gives one of them, and whether a text
 /// names one by its name or resource id. Until the answers are installed, no currency is
@@ -90,7 +103,9 @@ struct BalancingSection {
 ///   row declares (a price's currency, a mission type, an event type, an emotion); a reward
 ///   of the kind "currency" and a `Currency` column name a currency the game holds;
 /// - an id is compared as the game reads it (lowercased, with the kind it may leave out, a
-///   gadget by its number), and an empty text names none unless the game cannot do without it;
+///   gadget by its number, among the rows of the live operations' tables that the game merges
+///   in, with the suffixes its row declares), and an empty text names none unless the game
+///   cannot do without it;
 /// - a curve column names a curve of the table the game reads it from, and a curve that the
 ///   game has no value to fall back on for is not left empty;
 /// - the id of a row that others name is not used twice in its table;

@@ -95,9 +95,10 @@ TEST_F(CharacterSkinTest, AResetDuringTheLoadAppliesNothingAndTheNextRequestIsTh
 }
 
 TEST_F(CharacterSkinTest, AModelThatFailsToLoadLeavesNoSkinSoTheSameRequestTriesAgain) {
-    // The road's rewards name the sunny and lagoon skins: the catalogue holds them.
+    // The road's rewards, the skins' pool and the hall of fame name the sunny, lagoon and royal
+    // skins: the catalogue holds them.
     Catalogue(R"([{"SKIN_ID":"skin_base_white","SKIN_GRAPHICS":"collection/skins/skin_base_white"},
-                  {"SKIN_ID":"skin_sunny"},{"SKIN_ID":"skin_lagoon"},
+                  {"SKIN_ID":"skin_sunny"},{"SKIN_ID":"skin_lagoon"},{"SKIN_ID":"skin_royal"},
                   {"SKIN_ID":"skin_broken","SKIN_GRAPHICS":"collection/skins/no_such_model"}])");
     ASSERT_EQ(StartSkins(), pellwick::services::ServiceStatus::SUCCESS);
     LoggedErrors errors;

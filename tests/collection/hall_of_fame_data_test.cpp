@@ -67,9 +67,11 @@ TEST(HallOfFameData, EmptyTablesGiveEmptyPools) {
 
 TEST(HallOfFameData, NegativeRewardsAreRefusedNamingTheirTableRowAndColumn) {
     const auto refused = gamedata::CheckBalancing(
-        ShippedDocument({{"hall_of_fame.FRAME_ITEMS",
-                          R"([{"FRAME_ID":"f1","ITEM_ID":"a","REVEAL_REWARD_QUANTITY":5},
-                              {"FRAME_ID":"f1","ITEM_ID":"b","REVEAL_REWARD_QUANTITY":-5}])"}}),
+        ShippedDocument(
+            {{"hall_of_fame.FRAME_ITEMS",
+              R"([{"FRAME_ID":"diorama_picnic","ITEM_ID":"a","REVEAL_REWARD_QUANTITY":5},
+                              {"FRAME_ID":"diorama_picnic","ITEM_ID":"b",
+                               "REVEAL_REWARD_QUANTITY":-5}])"}}),
         gamedata::BalancingSections());
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0].table, "hall_of_fame/FRAME_ITEMS");

@@ -62,12 +62,12 @@ TEST_F(SkinServiceTest, ARefusedCatalogueLeavesTheSkinsBeforeIt) {
 }
 
 TEST_F(SkinServiceTest, ACatalogueWithoutTheDefaultSkinFailsTheStart) {
-    // The road's rewards name the sunny and lagoon skins. The hand-made rivals, who wear the
-    // default skin, draw theirs instead: the balancing check lets no table name a skin that the
-    // catalogue lacks.
+    // The road's rewards, the skins' pool and the hall of fame name the sunny, lagoon and royal
+    // skins. The hand-made rivals, who wear the default skin, draw theirs instead: the balancing
+    // check lets no table name a skin that the catalogue lacks.
     for (const char* rival : {"0", "1", "2"})
         server->SetRemoteValue(std::string("game_data.AI_HANDMADE.") + rival + ".SKIN_ID", R"("")");
-    Catalogue(R"([{"SKIN_ID":"skin_sunny"},{"SKIN_ID":"skin_lagoon"}])");
+    Catalogue(R"([{"SKIN_ID":"skin_sunny"},{"SKIN_ID":"skin_lagoon"},{"SKIN_ID":"skin_royal"}])");
     LoggedErrors errors;
     EXPECT_EQ(StartSkins(), ServiceStatus::FAILURE);
     EXPECT_TRUE(errors.Contains("Service had an uncaught error"));

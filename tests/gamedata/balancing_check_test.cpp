@@ -110,19 +110,31 @@ TEST(BalancingCheck, ACopyWithBadCellsNamesEachAndThePreviousDocumentStaysInUse)
     EXPECT_EQ(GameDataLoader::GetGameData()->WIN_STREAK.front().COUNTER_DECREASE_PER_LOOSE, 1);
 }
 
-// One bad cell of each kind the check refuses, each in a copy of the shipped document of its
-// own: the cell to write (a dotted path, a whole row to take a column away) and the refusal.
 // A pool of the live operations, which the game merges into the game data's.
 constexpr const char* LIVE_POOL =
     R"([{"POOL_ID":"pool_live","QUANTITY":50,"WEIGHT":10,"PRICE_ID":"","DISPLAYED_DISCOUNT":0.0,
          "FINAL_QUANTITY":0,"REWARD_ID":"currency_softcurrency","FALLBACK_POOL":"",
          "BONUS_REWARDED":false,"REQUIREMENT_ID":""}])";
 
+// One bad cell of each kind the check refuses, each in a copy of the shipped document of its
+// own: the cell to write (a dotted path, a whole row to take a column away, or a table's path
+// and ".+" for a row after its last) and the refusal.
 struct BadCell {
     const char* path;
     const char* json;
     const char* refusal;
 };
+
+engine::JsonValue DocumentWith(const BadCell& cell) {
+    const std::string_view path = cell.path;
+    if (!path.ends_with(".+")) return ShippedDocument({{cell.path, cell.json}});
+    engine::JsonValue document = ShippedDocument();
+    const size_t dot = path.find('.');
+    engine::JsonValue* table =
+        document.Find(path.substr(0, dot))->Find(path.substr(dot + 1, path.size() - dot - 3));
+    table->Push(engine::JsonValue::Parse(cell.json, cell.path));
+    return document;
+}
 
 const BadCell BAD_CELL_KINDS[] = {
     // A column that the row's type reads and the row leaves out.
@@ -160,11 +172,16 @@ const BadCell BAD_CELL_KINDS[] = {
      "game_data/EVENTS row 1 column EVENT_TYPE: Picnic is not one the game knows"},
     {"game_data.EMOJI.0.EMOTION", R"("Bored")",
      "game_data/EMOJI row 1 column EMOTION: Bored is not one the game knows"},
-    // Ids used twice.
-    {"skins.SKIN.3.SKIN_ID", R"("skin_sunny")",
-     "skins/SKIN row 4 column SKIN_ID: skin_sunny is the id of an earlier row"},
-    {"game_data.EMOJI.2.ITEM_ID", R"("emoji_happy")",
-     "game_data/EMOJI row 3 column ITEM_ID: emoji_happy is the id of an earlier row"},
+    // Ids used twice: a row after the last, or over a row that nothing else names.
+    {"skins.SKIN.+",
+     R"({"SKIN_ID":"skin_sunny","SKIN_GRAPHICS":"collection/skins/skin_sunny",
+         "SKIN_SPRITE":"skin_sunny","SKIN_SQUARE_SPRITE":"collection/skins/skin_sunny",
+         "RARITY":"rare","COLLECTION_CATEGORY":"category_skins","AVAILABLE_FOR_PLAYERS":true,
+         "WEIGHT":10,"REQUIREMENT":"req_trophies_300","SHOW_REQUIREMENTS":"",
+         "OVERRIDE_SORT_ORDER":0})",
+     "skins/SKIN row 5 column SKIN_ID: skin_sunny is the id of an earlier row"},
+    {"game_data.EMOJI.0.ITEM_ID", R"("emoji_smile")",
+     "game_data/EMOJI row 2 column ITEM_ID: emoji_smile is the id of an earlier row"},
     {"game_data.SHOP.5.ITEM_ID", R"("shop_gold_small")",
      "game_data/SHOP row 6 column ITEM_ID: shop_gold_small is the id of an earlier row"},
     {"game_data.MISSIONS_POOL.1.MISSION_ID", R"("daily_win_3")",
@@ -430,6 +447,115 @@ const BadCell BAD_CELL_KINDS[] = {
     {"game_data.TOURNAMENT_AI_PROFILE.2.OBTAINABLE_VALUES_LIST_ID", R"("values_gone")",
      "game_data/TOURNAMENT_AI_PROFILE row 3 column OBTAINABLE_VALUES_LIST_ID: values_gone names "
      "no row of game_data/TOURNAMENT_AI_OBTAINABLE_VALUES"},
+    // The cosmetics the pools hand out and the emoji a situation sends by itself.
+    {"game_data.SKIN_POOLS.0.ITEM_ID", R"("skin_bogus")",
+     "game_data/SKIN_POOLS row 1 column ITEM_ID: skin_bogus names no row of skins/SKIN"},
+    {"game_data.EMOJI_POOLS.0.ITEM_ID", R"("skin_sunny")",
+     "game_data/EMOJI_POOLS row 1 column ITEM_ID: skin_sunny names no row of game_data/EMOJI"},
+    {"game_data.ICON_POOLS.0.ITEM_ID", R"("coachicon_bogus")",
+     "game_data/ICON_POOLS row 1 column ITEM_ID: coachicon_bogus names no row of "
+     "game_data/COACH_ICON"},
+    {"game_data.EMOJI_AUTO_TRIGGER_SLOTS.0.DEFAULT_EMOJI_ID", R"("emoji_bogus")",
+     "game_data/EMOJI_AUTO_TRIGGER_SLOTS row 1 column DEFAULT_EMOJI_ID: emoji_bogus names no row "
+     "of game_data/EMOJI"},
+    {"game_data.EMOJI_AUTO_TRIGGER_SLOTS.0.SITUATION_ID", R"("Sneeze")",
+     "game_data/EMOJI_AUTO_TRIGGER_SLOTS row 1 column SITUATION_ID: Sneeze is not one the game "
+     "knows"},
+    {"game_data.LEAGUES.3.COACH_ICON_ID", R"("coachicon_bogus")",
+     "game_data/LEAGUES row 4 column COACH_ICON_ID: coachicon_bogus names no row of "
+     "game_data/COACH_ICON"},
+    // The hall of fame: a frame's gallery, an item's frame and the collectible it shows.
+    {"hall_of_fame.FRAMES.2.GALLERY_ID", R"("gallery_gone")",
+     "hall_of_fame/FRAMES row 3 column GALLERY_ID: gallery_gone names no row of "
+     "hall_of_fame/GALLERIES"},
+    {"hall_of_fame.FRAME_ITEMS.0.FRAME_ID", R"("diorama_gone")",
+     "hall_of_fame/FRAME_ITEMS row 1 column FRAME_ID: diorama_gone names no row of "
+     "hall_of_fame/FRAMES"},
+    {"hall_of_fame.FRAME_ITEMS.0.ITEM_ID", R"("emoji_bogus")",
+     "hall_of_fame/FRAME_ITEMS row 1 column ITEM_ID: emoji_bogus names no row of the table that "
+     "lists its kind"},
+    {"hall_of_fame.GALLERIES",
+     R"([{"GALLERY_ID":"gallery_meadow","VIEW_ORDER":1},{"GALLERY_ID":"gallery_lagoon",
+          "VIEW_ORDER":2},{"GALLERY_ID":"gallery_lagoon","VIEW_ORDER":3}])",
+     "hall_of_fame/GALLERIES row 3 column GALLERY_ID: gallery_lagoon is the id of an earlier row"},
+    // The event that a level or a daily gift belongs to. The game
+    // lower-cases a level's event id, not a gift's. (A level of the live operations stands for a
+    // dated event taken off the calendar.)
+    {"game_data.EVENTS_LEVELS.0.EVENT_ID", R"("event_gone")",
+     "game_data/EVENTS_LEVELS row 1 column EVENT_ID: event_gone names no row of game_data/EVENTS "
+     "or live_ops/LIVE_OPS_EVENTS"},
+    {"game_data.DAILY_GIFT.0.EVENT_ID", R"("Event_Daily_Dash")",
+     "game_data/DAILY_GIFT row 1 column EVENT_ID: Event_Daily_Dash names no row of "
+     "game_data/EVENTS"},
+    // An event's gauge, slot, popup, rules, notifications and banner. A power grind reads its
+    // gauge once for each training type ("gauge_powergrind_run").
+    {"game_data.EVENTS.3.EVENTREWARD_ITEM", R"("gauge_gone")",
+     "game_data/EVENTS row 4 column EVENTREWARD_ITEM: gauge_gone names no row of "
+     "game_data/GAUGE_REWARD"},
+    {"game_data.EVENTS.5.EVENTREWARD_ITEM", R"("gauge_glide")",
+     "game_data/EVENTS row 6 column EVENTREWARD_ITEM: gauge_glide is read as gauge_glide_run, "
+     "which names no row of game_data/GAUGE_REWARD"},
+    {"live_ops.LIVE_OPS_EVENTS.1.EVENTREWARD_ITEM", R"("gauge_gone")",
+     "live_ops/LIVE_OPS_EVENTS row 2 column EVENTREWARD_ITEM: gauge_gone names no row of "
+     "game_data/GAUGE_REWARD"},
+    {"game_data.EVENTS.0.SLOT", R"("slot_gone")",
+     "game_data/EVENTS row 1 column SLOT: slot_gone names no row of game_data/EVENTS_SLOTS"},
+    {"game_data.EVENTS.2.SLOT", R"("")",
+     "game_data/EVENTS row 3 column SLOT: is empty: it must name a row of game_data/EVENTS_SLOTS"},
+    {"live_ops.LIVE_OPS_EVENTS.0.SLOT", R"("slot_gone")",
+     "live_ops/LIVE_OPS_EVENTS row 1 column SLOT: slot_gone names no row of "
+     "game_data/EVENTS_SLOTS"},
+    {"game_data.EVENTS.1.POPUP_ID", R"("popup_gone")",
+     "game_data/EVENTS row 2 column POPUP_ID: popup_gone names no row of game_data/EVENTS_POPUP"},
+    {"live_ops.LIVE_OPS_EVENTS.0.POPUP_ID", R"("popup_gone")",
+     "live_ops/LIVE_OPS_EVENTS row 1 column POPUP_ID: popup_gone names no row of "
+     "game_data/EVENTS_POPUP"},
+    {"live_ops.SQUAD_EVENTS.0.RULES_POPUP_ID", R"("popup_gone")",
+     "live_ops/SQUAD_EVENTS row 1 column RULES_POPUP_ID: popup_gone names no row of "
+     "game_data/EVENTS_POPUP"},
+    {"game_data.EVENTS.0.RULES_ID", R"("rules_gone")",
+     "game_data/EVENTS row 1 column RULES_ID: rules_gone names no row of game_data/EVENT_RULES"},
+    {"live_ops.LIVE_OPS_EVENTS.0.RULES_ID", R"("rules_gone")",
+     "live_ops/LIVE_OPS_EVENTS row 1 column RULES_ID: rules_gone names no row of "
+     "game_data/EVENT_RULES"},
+    {"game_data.EVENTS.0.NOTIFS", R"("notif_gone")",
+     "game_data/EVENTS row 1 column NOTIFS: notif_gone names no row of game_data/EVENT_NOTIFS"},
+    {"live_ops.COMMUNITY_EVENTS.0.NOTIFS", R"("notif_gone")",
+     "live_ops/COMMUNITY_EVENTS row 1 column NOTIFS: notif_gone names no row of "
+     "game_data/EVENT_NOTIFS"},
+    {"game_data.EVENTS.6.SPECIAL_BANNER_ID", R"("banner_gone")",
+     "game_data/EVENTS row 7 column SPECIAL_BANNER_ID: banner_gone names no row of "
+     "game_data/EVENT_SPECIAL_BANNERS"},
+    {"live_ops.LIVE_OPS_EVENTS.1.BANNER_ID", R"("banner_gone")",
+     "live_ops/LIVE_OPS_EVENTS row 2 column BANNER_ID: banner_gone names no row of "
+     "game_data/EVENT_SPECIAL_BANNERS"},
+    // Chests: a training pack's, a chest's information panel, and where a redirection leads.
+    {"game_data.TRAINING_PACKS.1.CHEST_ID", R"("trainingpack_gone")",
+     "game_data/TRAINING_PACKS row 2 column CHEST_ID: trainingpack_gone names no row of "
+     "game_data/CHEST"},
+    {"game_data.CHEST_INFO_CONTENT.0.CHEST_ID", R"("chest_gone")",
+     "game_data/CHEST_INFO_CONTENT row 1 column CHEST_ID: chest_gone names no row of "
+     "game_data/CHEST"},
+    {"game_data.CHEST_INFO_CONTENT.1.ITEM_ID", R"("gadget_bogus")",
+     "game_data/CHEST_INFO_CONTENT row 2 column ITEM_ID: gadget_bogus names no row of the table "
+     "that lists its kind"},
+    {"game_data.REDIRECTIONS.0.RESOURCE_ID", R"("gadget_bogus")",
+     "game_data/REDIRECTIONS row 1 column RESOURCE_ID: gadget_bogus names no row of the table "
+     "that lists its kind"},
+    {"game_data.REDIRECTIONS.1.TARGET_ID", R"("league_gone")",
+     "game_data/REDIRECTIONS row 2 column TARGET_ID: league_gone names no row of "
+     "game_data/LEAGUES"},
+    {"game_data.REDIRECTIONS.2.TARGET_ID", R"("chest_gone")",
+     "game_data/REDIRECTIONS row 3 column TARGET_ID: chest_gone names no row of game_data/CHEST"},
+    {"game_data.REDIRECTIONS.4.TARGET_ID", R"("event_gone")",
+     "game_data/REDIRECTIONS row 5 column TARGET_ID: event_gone names no row of game_data/EVENTS"},
+    {"game_data.REDIRECTIONS.5.REDIRECTION_TYPE", R"("treasure map")",
+     "game_data/REDIRECTIONS row 6 column REDIRECTION_TYPE: treasure map is not one the game "
+     "knows"},
+    // The currency a tournament is won in.
+    {"game_data.TOURNAMENTS.0.TOURNAMENT_RESOURCE", R"("currency_bogus")",
+     "game_data/TOURNAMENTS row 1 column TOURNAMENT_RESOURCE: currency_bogus names no currency the "
+     "game holds"},
 };
 
 TEST(BalancingCheck, EachKindOfBadCellIsRefusedByTableRowAndColumnAndTheShippedOneStaysInUse) {
@@ -440,8 +566,7 @@ TEST(BalancingCheck, EachKindOfBadCellIsRefusedByTableRowAndColumnAndTheShippedO
         // Each case starts with the shipped document in use: a case the check lets through
         // becomes the document in use, and must not make the cases after it fail too.
         const KeptBalancing shippedInUse;
-        const auto bad =
-            std::make_shared<const engine::JsonValue>(ShippedDocument({{cell.path, cell.json}}));
+        const auto bad = std::make_shared<const engine::JsonValue>(DocumentWith(cell));
         const LoggedErrors errors;
         EXPECT_TRUE(CheckedDocument(bad) == shipped) << cell.path << " was let through";
         EXPECT_EQ(errors.lines.size(), 1u) << cell.path << "\n"
@@ -544,6 +669,15 @@ TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
                "TOURNAMENT_RESOURCE":"currency_crowns","REQUIREMENT_ID":"req_trophies_1000",
                "PRIORITY":1,"TOURNAMENT_THEME":"crown","BEST_REWARD_POOL_ID":"pool_gone",
                "BEST_REWARD_MIN_POSITION":1}])"}},
+        // An event's level lowercases its event's id; the live operations' popups are merged
+        // into the game data's; a dated event off the calendar leaves its levels and gift
+        // standing, and an event's own currency names it past its end.
+        {{"game_data.EVENTS_LEVELS.0.EVENT_ID", R"("Event_Royale_Rumble")"}},
+        {{"live_ops.LIVE_OPS_EVENTS", "[]"}},
+        {{"live_ops.TEMPORARY_CURRENCIES.1.EVENT_ID", R"("event_gadget_ascent")"}},
+        {{"live_ops.EVENTS_POPUP",
+          R"([{"POPUP_ID":"popup_live","CONTAINER":"Header","THEME":"","TITLE":"","DESCRIPTION":""}])"},
+         {"live_ops.LIVE_OPS_EVENTS.0.POPUP_ID", R"("popup_live")"}},
     };
     for (const auto& edits : cases) {
         const auto refused = Texts(CheckBalancing(ShippedDocument(edits), BalancingSections()));

@@ -50,6 +50,21 @@ constexpr std::pair<const char*, EmojiSituation> kSituations[] = {
     {"EndRaceLose", EmojiSituation::EndRaceLose},
     {"OvertakeFirst", EmojiSituation::OvertakeFirst}};
 
+// A situation of no name here would be read as the start of a race.
+std::vector<std::string> SituationNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, situation] : kSituations) names.emplace_back(name);
+    return names;
+}
+const bool situations =
+    (gamedata::DeclareColumnValues<gamedata::SerializedEmojiAutoTriggerItem>("SITUATION_ID",
+                                                                             SituationNames()),
+     gamedata::DeclareColumnValues<gamedata::SerializedEmojiAISituation>("SITUATION_ID",
+                                                                         SituationNames()),
+     gamedata::DeclareColumnValues<gamedata::SerializedEmojiAISituationPoolItem>("SITUATION_ID",
+                                                                                 SituationNames()),
+     true);
+
 }  // namespace
 
 EmojiItemData::EmojiItemData(gamedata::SerializedEmojiItem row,

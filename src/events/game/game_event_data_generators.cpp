@@ -5,6 +5,7 @@
 #include "core/managers/game_manager.h"
 #include "events/core/game_event_kinds.h"
 #include "events/game/game_event_notif_data_generator.h"
+#include "events/powergrind/power_grind_event.h"
 #include "gamedata/balancing_check.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
@@ -41,6 +42,21 @@ std::vector<std::string> EventTypes() {
 const bool eventTypes =
     (DeclareColumnValues<SerializeGameEventItem>("EVENT_TYPE", EventTypes()),
      DeclareColumnValues<SerializedLiveOpsGameEventItem>("EVENT_TYPE", EventTypes()), true);
+
+// A power grind keeps one gauge for each training type, named by its gauge id and the type.
+std::vector<std::string> PowerGrindGaugeSuffixes() {
+    std::vector<std::string> suffixes;
+    for (const std::string& type : events::PowerGrindGameEvent::TrainingTypes())
+        suffixes.push_back("_" + type);
+    return suffixes;
+}
+const bool powerGrindGauges = (DeclareColumnSuffixes<SerializeGameEventItem>(
+                                   "EVENTREWARD_ITEM", "EVENT_TYPE",
+                                   GameEventDataGenerator::POWER_GRIND, PowerGrindGaugeSuffixes()),
+                               DeclareColumnSuffixes<SerializedLiveOpsGameEventItem>(
+                                   "EVENTREWARD_ITEM", "EVENT_TYPE",
+                                   GameEventDataGenerator::POWER_GRIND, PowerGrindGaugeSuffixes()),
+                               true);
 
 const RequirementList& NoRequirements() {
     static const RequirementList none;

@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
+#include "gamedata/balancing_check.h"
 
 namespace game::gamedata {
 
@@ -74,29 +75,45 @@ CollectionCategoryConfig::CollectionCategoryConfig(
     *_categories = rows;
 }
 
+namespace {
+
+using RedirectionKind = SerializedRedirectionItem::RedirectionTypeEnum;
+
+constexpr std::pair<const char*, RedirectionKind> REDIRECTION_KINDS[] = {
+    {"trophies", RedirectionKind::Trophies},
+    {"league", RedirectionKind::League},
+    {"event", RedirectionKind::Event},
+    {"offer", RedirectionKind::Offer},
+    {"offers", RedirectionKind::Offer},
+    {"black market", RedirectionKind::BlackMarket},
+    {"tournament", RedirectionKind::Tournament},
+    {"xp road", RedirectionKind::XPRoad},
+    {"missions", RedirectionKind::Missions},
+    {"chest", RedirectionKind::Chest},
+    {"basic chests", RedirectionKind::BasicChests},
+    {"event dailyrace", RedirectionKind::DailyRace},
+    {"event wheel", RedirectionKind::FortuneWheel},
+    {"shop", RedirectionKind::Shop},
+};
+
+// A kind of no name here would leave the resource's popup without that way to it.
+std::vector<std::string> RedirectionKindNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, kind] : REDIRECTION_KINDS) names.emplace_back(name);
+    return names;
+}
+const bool redirectionKinds =
+    (DeclareColumnValues<SerializedRedirectionItem>("REDIRECTION_TYPE", RedirectionKindNames()),
+     true);
+
+}  // namespace
+
 SerializedRedirectionItem::RedirectionTypeEnum SerializedRedirectionItem::TypeFromText(
     const std::string& text) {
-    using T = RedirectionTypeEnum;
-    static const std::pair<const char*, T> kNames[] = {
-        {"trophies", T::Trophies},
-        {"league", T::League},
-        {"event", T::Event},
-        {"offer", T::Offer},
-        {"offers", T::Offer},
-        {"black market", T::BlackMarket},
-        {"tournament", T::Tournament},
-        {"xp road", T::XPRoad},
-        {"missions", T::Missions},
-        {"chest", T::Chest},
-        {"basic chests", T::BasicChests},
-        {"event dailyrace", T::DailyRace},
-        {"event wheel", T::FortuneWheel},
-        {"shop", T::Shop},
-    };
-    for (const auto& [name, kind] : kNames) {
+    for (const auto& [name, kind] : REDIRECTION_KINDS) {
         if (text == name) return kind;
     }
-    return T::Unknown;
+    return RedirectionKind::Unknown;
 }
 
 std::string SerializedRedirectionItem::TypeName(RedirectionTypeEnum kind) {

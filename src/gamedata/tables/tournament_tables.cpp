@@ -3,11 +3,14 @@
 #include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
+#include "gamedata/balancing_check.h"
 
 namespace game::gamedata {
 
 REGISTER_TYPE(SerializedTournamentItem) {
     using R = SerializedTournamentItem;
+    // The currency the tournament's points are counted in.
+    DeclareColumn<R>("TOURNAMENT_RESOURCE", ColumnMeaning::Currency);
     type.Field("TOURNAMENT_ID", &R::TOURNAMENT_ID).Field("TOURNAMENT_SLOT", &R::TOURNAMENT_SLOT);
     type.Field("DISPLAY_NAME_KEY", &R::DISPLAY_NAME_KEY)
         .Field("DESCRIPTION_KEY", &R::DESCRIPTION_KEY);
