@@ -413,6 +413,10 @@ constexpr std::string_view REQUIREMENT_SECTIONS[] = {"game_data", "live_ops", "h
 constexpr std::string_view REQUIREMENT_TABLES[] = {"game_data/REQUIREMENTS",
                                                    "live_ops/REQUIREMENTS"};
 
+// The requirement of a community's progress, and the curves that it reads the progress from.
+constexpr std::string_view COMMUNITY_PROGRESSION = "Community Progression";
+constexpr std::string_view COMMUNITY_CURVES = "live_ops/LONG_GAME_CURVES";
+
 constexpr const char* NO_CURRENCY = "names no currency the game holds";
 
 constexpr std::string_view GAME_DATA = "game_data/";
@@ -494,7 +498,9 @@ private:
         const std::string_view section = std::string_view(table).substr(0, table.find('/'));
         bool checksRequirements = false;
         for (std::string_view name : REQUIREMENT_SECTIONS) checksRequirements |= name == section;
-        for (std::string_view name : REQUIREMENT_TABLES) checksRequirements &= name != table;
+        bool readsRequirements = false;
+        for (std::string_view name : REQUIREMENT_TABLES) readsRequirements |= name == table;
+        checksRequirements &= !readsRequirements;
         for (size_t index = 0; index < rows.Size(); ++index) {
             const engine::JsonValue& row = rows[index];
             if (!row.IsObject()) continue;
@@ -513,6 +519,7 @@ private:
             CheckDateWindow(table, index, row);
             CheckPromotion(table, index, row);
             if (checksRequirements) CheckRequirements(table, index, row);
+            if (readsRequirements) CheckCommunityCurve(table, index, row);
         }
         for (const Reference& reference : REFERENCES) {
             if (reference.table == table || MergedCopy(reference.table) == table)
@@ -591,9 +598,42 @@ private:
             if (curve->required)
                 Refuse(table, row, column, value,
                        "is empty: the game reads its values from this curve");
-        } else if (!CachedKeys(curve->curves, "CURVE_ID").contains(value.Text())) {
-            Refuse(table, row, column, value, "names no curve of " + std::string(curve->curves));
+        } else {
+            CheckCurveNamed(table, row, column, value, curve->curves);
         }
+    }
+
+    // The game reads a curve's value between two of its points: a curve it cannot find, or one
+    // of a single point, reads as 0, with an error that names neither the table nor the row.
+    void CheckCurveNamed(const std::string& table, size_t row, const std::string& column,
+                         const engine::JsonValue& value, std::string_view curves) {
+        if (!CachedKeys(curves, "CURVE_ID").contains(value.Text())) {
+            Refuse(table, row, column, value, "names no curve of " + std::string(curves));
+            return;
+        }
+        size_t points = 0;
+        for (const engine::JsonValue& point : Table(curves)->Items()) {
+            const engine::JsonValue* id = point.IsObject() ? point.Find("CURVE_ID") : nullptr;
+            points += id && id->IsString() && id->Text() == value.Text();
+        }
+        if (points < 2)
+            Refuse(table, row, column, value,
+                   "names a curve of " + std::string(curves) + " with " + std::to_string(points) +
+                       " point: a curve is read between two points at least");
+    }
+
+    // A community's progress is read from the live operations' long curve that the requirement's
+    // ADDITIONAL_VALUE names, as written.
+    void CheckCommunityCurve(const std::string& table, size_t row, const engine::JsonValue& json) {
+        const engine::JsonValue* kind = json.Find("REQUIREMENT_TYPE");
+        const engine::JsonValue* curve = json.Find("ADDITIONAL_VALUE");
+        if (!kind || !kind->IsString() || kind->Text() != COMMUNITY_PROGRESSION) return;
+        if (!curve || !curve->IsString() || !Table(COMMUNITY_CURVES)) return;
+        if (curve->Text().empty())
+            Refuse(table, row, "ADDITIONAL_VALUE", *curve,
+                   "is empty: a community's progress is read from the curve it names");
+        else
+            CheckCurveNamed(table, row, "ADDITIONAL_VALUE", *curve, COMMUNITY_CURVES);
     }
 
     void CheckDateWindow(const std::string& table, size_t row, const engine::JsonValue& json) {

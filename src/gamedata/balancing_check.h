@@ -106,7 +106,8 @@ struct BalancingSection {
 ///   gadget by its number, among the rows of the live operations' tables that the game merges
 ///   in, with the suffixes its row declares), and an empty text names none unless the game
 ///   cannot do without it;
-/// - a curve column names a curve of the table the game reads it from, and a curve that the
+/// - a curve column, and the ADDITIONAL_VALUE of a community's progress requirement, name a
+///   curve of the table the game reads it from, of two points at least, and a curve that the
 ///   game has no value to fall back on for is not left empty;
 /// - the id of a row that others name is not used twice in its table;
 /// - the level of a gadget upgrade lies within its rarity's range.

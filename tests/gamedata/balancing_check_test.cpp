@@ -556,6 +556,21 @@ const BadCell BAD_CELL_KINDS[] = {
     {"game_data.TOURNAMENTS.0.TOURNAMENT_RESOURCE", R"("currency_bogus")",
      "game_data/TOURNAMENTS row 1 column TOURNAMENT_RESOURCE: currency_bogus names no currency the "
      "game holds"},
+    // Curves as the game reads them: a community's progress from the long curve its requirement
+    // names, and every curve between two of its points.
+    {"game_data.REQUIREMENTS.0",
+     R"({"REQUIREMENT_ID":"requirements_seasonpass_default",
+         "REQUIREMENT_TYPE":"Community Progression","OPERATION":">=","REQUIREMENT_VALUE":"1000",
+         "ADDITIONAL_VALUE":"community_gone"})",
+     "game_data/REQUIREMENTS row 1 column ADDITIONAL_VALUE: community_gone names no curve of "
+     "live_ops/LONG_GAME_CURVES"},
+    {"game_curves.GAME_CURVES.11.CURVE_ID", R"("wings_speed_end")",
+     "gadgets/GADGET_BONUS_MALUS row 1 column BONUS_SPEED_CURVE: wings_speed names a curve of "
+     "game_curves/GAME_CURVES with 1 point"},
+    {"live_ops.LONG_GAME_CURVES",
+     R"([{"CURVE_ID":"community_snow","POINT_INDEX":0,"X_AXIS":1767225600,"Y_AXIS":0}])",
+     "live_ops/COMMUNITY_EVENTS row 1 column PROGRESSION_CURVE: community_snow names a curve of "
+     "live_ops/LONG_GAME_CURVES with 1 point"},
 };
 
 TEST(BalancingCheck, EachKindOfBadCellIsRefusedByTableRowAndColumnAndTheShippedOneStaysInUse) {
