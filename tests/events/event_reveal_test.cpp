@@ -367,6 +367,9 @@ TEST_F(EventRevealTest, TheValuesTheCounterClimbsThroughAreMadeAtTheTap) {
     engine::Clock::SetTimeScale(0);
     handler->GiveGoldFrom(&banner->GetTransform(), MakeEvent("event_snow_sprint"));
     for (int i = 0; i < 180; ++i) frame();
+    // The grant's saves and its analytics, whose delivery waits for their record to reach the
+    // disk, land before the climb is counted: on a busy machine the disk can still hold them.
+    RunUntilLanded();
     engine::Clock::SetTimeScale(1);
     size_t allocations = 0;
     for (int i = 0; i < 600 && handler->CoinsInFlight() > 0; ++i) {
