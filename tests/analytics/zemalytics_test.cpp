@@ -158,6 +158,10 @@ TEST_F(ZemalyticsTest, APublishAfterTheFirstAllocatesNothingOnTheGameThread) {
         store->GetObject<data::batching::Batch<AnalyticsEvent>>(events.BatchIds().back());
     ASSERT_TRUE(batch);
     ASSERT_EQ(batch->Count(), 60);
+    // The hub lets its events go once what the adapter stored of them is on disk: on a loaded
+    // machine that write lands late, and the hub's bookkeeping is no part of a publish.
+    ASSERT_TRUE(RunUntil([&] { return hub->PendingUserEventCount() == 0; }));
+    RunUntilLanded();
     server->ClearRequests();
     const bool counts = ::engine::testing::AllocationCounter::Available();
     size_t allocations = 0;
