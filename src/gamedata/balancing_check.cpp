@@ -405,7 +405,8 @@ constexpr std::string_view REQUIREMENT_COLUMNS[] = {
     "REQUIREMENT_ID",      "REQUIREMENT",
     "REQUIREMENTS",        "REQUIREMENT_START",
     "AI_REQUIREMENT",      "TROPHY_ROAD_RECOMMENDED_REQUIREMENT",
-    "HIDE_REQUIREMENT_ID", "DOWNLOAD_REQUIREMENT_ID"};
+    "HIDE_REQUIREMENT_ID", "DOWNLOAD_REQUIREMENT_ID",
+    "SHOW_REQUIREMENT",    "SHOW_REQUIREMENTS"};
 
 // Every requirement column of these sections names a row of their requirement tables.
 constexpr std::string_view REQUIREMENT_SECTIONS[] = {"game_data", "live_ops", "hall_of_fame",

@@ -160,6 +160,11 @@ const BadCell BAD_CELL_KINDS[] = {
      "game_data/MISSION_SEASONS row 1 column PERK_POOL_ID: perks_bogus names no row"},
     {"skins.SKIN.1.REQUIREMENT", R"("req_bogus")",
      "skins/SKIN row 2 column REQUIREMENT: req_bogus names no requirement"},
+    // The requirement that shows a gadget or an emoji in the collection before it is won.
+    {"gadgets.GADGETS.2.SHOW_REQUIREMENT", R"("req_bogus")",
+     "gadgets/GADGETS row 3 column SHOW_REQUIREMENT: req_bogus names no requirement"},
+    {"game_data.EMOJI.1.SHOW_REQUIREMENTS", R"("req_bogus")",
+     "game_data/EMOJI row 2 column SHOW_REQUIREMENTS: req_bogus names no requirement"},
     {"live_ops.SQUAD_EVENTS.0.REWARDS", R"("gauge_bogus")",
      "live_ops/SQUAD_EVENTS row 1 column REWARDS: gauge_bogus names no row of "
      "game_data/GAUGE_REWARD"},
