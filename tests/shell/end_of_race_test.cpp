@@ -19,9 +19,12 @@
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/race_character.h"
+#include "rewards/displayer/resource_displayer.h"
+#include "rewards/displayer/resource_views.h"
 #include "shell/endgame/end_game_manager.h"
 #include "shell/endgame/end_game_screens.h"
 #include "shell_fixture.h"
+#include "support/allocation_counter.h"
 
 namespace game {
 namespace {
@@ -404,6 +407,48 @@ TEST_F(EndOfRaceTest, TheLeaderboardShowsEachFinisherWithWhatItsPlacePays) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(rows[0].crossed && rows[1].crossed);
     EXPECT_TRUE(errors.Contains("lb_gone"));
+}
+
+// The leaderboard and its rows' coach icons are made while the race runs: the finish fills them,
+// in its frame, without making a view.
+TEST_F(EndOfRaceTest, TheFinishFillsTheRowsCoachIconsFromViewsMadeBeforeIt) {
+    const engine::Task<void> loading = pool->AsyncLoadStartupConfigs({UIIds::InGameLeaderboard});
+    for (int frame = 0; frame < 600 && !loading.IsCompleted(); ++frame) RunFrames(1);
+    ASSERT_TRUE(loading.IsCompleted());
+    LeaderBoardUI* board = ScreenComponent<LeaderBoardUI>(UIIds::InGameLeaderboard);
+    ASSERT_TRUE(board);
+    board->PrepareRows();
+    RunUntilLanded();
+    std::vector<engine::Ref<Character>> racers = Finishers(6, 5);
+    for (const auto& racer : racers)
+        if (!racer->isPlayer) racer->LinkedCharacterData()->pickedCoachIcon = "coachicon_whistle";
+    LeaderboardOpenParam param;
+    param.charactersInOrder = racers;
+    param.trophyRoadLevel = std::make_shared<TrophyRoadLevel>(
+        "league_wood", 0, 100, "race_1", "ai", "", 0, "lb_race", "", "", "SMALL", "", "", 6);
+    uiflow::Payload payload = uiflow::Payload::Of(std::move(param));
+    const size_t objects = engine::ObjectTable::LiveCount();
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        UIFlowManager::OpenElement(UIIds::InGameLeaderboard, std::move(payload));
+        allocations = counter.Count();
+    }
+    ASSERT_TRUE(IsOpen(UIIds::InGameLeaderboard));
+    EXPECT_EQ(engine::ObjectTable::LiveCount(), objects) << "the rows made no view";
+    // A view made at the finish costs some fifty allocations.
+    if (engine::testing::AllocationCounter::Available()) EXPECT_LT(allocations, 300u);
+    int icons = 0;
+    for (const auto& row : board->leaderBoardCharacters) {
+        if (!row->GetSceneObject().ActiveSelf()) continue;
+        const rewards::AResourceDisplayed* icon = row->profileImage->CurrentResourceDisplayed();
+        EXPECT_EQ(icon != nullptr, !row->IsPlayer());
+        if (!icon) continue;
+        EXPECT_TRUE(icon->GetSceneObject().ActiveSelf());
+        EXPECT_EQ(icon->Context().resourceId, "coachicon_whistle");
+        ++icons;
+    }
+    EXPECT_EQ(icons, 5);
 }
 
 TEST_F(EndOfRaceTest, AWinOnlyRaceMarksTheWinningPlacesAndCrossesTheOthers) {

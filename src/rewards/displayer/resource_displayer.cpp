@@ -122,14 +122,18 @@ void ResourceDisplayer::Set(ResourcePtr resource) {
     AResourceDisplayed* original =
         ResourceDisplayerSelector::GetResourceDisplayedTemplate(kind, resourceDisplayed);
     if (!original) return;
-    engine::Transform* holder =
-        resourceDisplayedHolder ? resourceDisplayedHolder.Get() : &GetTransform();
-    engine::SceneObject& copy = engine::SceneObject::Instantiate(original->GetSceneObject(), holder);
-    copy.SetName(original->GetSceneObject().Name());
-    AResourceDisplayed* view =
-        static_cast<AResourceDisplayed*>(copy.GetComponent(original->GetType()));
+    AResourceDisplayed* view = TakeKeptView(*original);
+    if (!view) {
+        engine::Transform* holder =
+            resourceDisplayedHolder ? resourceDisplayedHolder.Get() : &GetTransform();
+        engine::SceneObject& copy =
+            engine::SceneObject::Instantiate(original->GetSceneObject(), holder);
+        copy.SetName(original->GetSceneObject().Name());
+        view = static_cast<AResourceDisplayed*>(copy.GetComponent(original->GetType()));
+    }
     if (!view) return;
     currentResourceDisplayed = view;
+    _currentOriginal = original;
     ResourceDisplayerContext context;
     context.resourceId = resource->ResourceId();
     context.rewardId = rewardId;
@@ -148,21 +152,67 @@ void ResourceDisplayer::Set(ResourcePtr resource) {
 }
 
 void ResourceDisplayer::Clear() {
-    if (AResourceDisplayed* view = currentResourceDisplayed.Get())
-        engine::Object::DestroyImmediate(&view->GetSceneObject());
+    if (AResourceDisplayed* view = currentResourceDisplayed.Get()) {
+        if (_keepsViews && _currentOriginal) {
+            view->GetSceneObject().SetActive(false);
+            _keptViews.push_back({_currentOriginal, view});
+        } else {
+            engine::Object::DestroyImmediate(&view->GetSceneObject());
+        }
+    }
     if (resourceDisplayedHolder) {
-        // Whatever else was left under the holder (a template authored there stays).
+        // Whatever else was left under the holder (a template authored there stays, and so do
+        // the views kept for later).
         for (engine::Transform* child : resourceDisplayedHolder->Children()) {
             engine::SceneObject& object = child->GetSceneObject();
             bool isTemplate = false;
             for (const auto& original : resourceDisplayed)
                 if (original && &original->GetSceneObject() == &object) isTemplate = true;
-            if (!isTemplate) engine::Object::DestroyImmediate(&object);
+            if (!isTemplate && !IsKept(object)) engine::Object::DestroyImmediate(&object);
         }
     }
     currentResourceDisplayed = nullptr;
+    _currentOriginal = nullptr;
     _currentDisplayedResourceType = ResourceDisplayerType::Default;
     if (_rarityThemeDisplayer) _rarityThemeDisplayer->Clear();
+}
+
+void ResourceDisplayer::Prepare(ResourceDisplayerType kind) {
+    _keepsViews = true;
+    AResourceDisplayed* original =
+        ResourceDisplayerSelector::GetResourceDisplayedTemplate(kind, resourceDisplayed);
+    if (!original || original == _currentOriginal.Get()) return;
+    for (const KeptView& kept : _keptViews)
+        if (kept.original.Get() == original && kept.view) return;
+    engine::Transform* holder =
+        resourceDisplayedHolder ? resourceDisplayedHolder.Get() : &GetTransform();
+    engine::SceneObject& copy =
+        engine::SceneObject::Instantiate(original->GetSceneObject(), holder);
+    copy.SetName(original->GetSceneObject().Name());
+    copy.SetActive(false);
+    auto* view = static_cast<AResourceDisplayed*>(copy.GetComponent(original->GetType()));
+    if (!view) {
+        engine::Object::DestroyImmediate(&copy);
+        return;
+    }
+    _keptViews.push_back({original, view});
+}
+
+AResourceDisplayed* ResourceDisplayer::TakeKeptView(const AResourceDisplayed& original) {
+    for (auto kept = _keptViews.begin(); kept != _keptViews.end(); ++kept) {
+        if (kept->original.Get() != &original) continue;
+        AResourceDisplayed* view = kept->view.Get();
+        _keptViews.erase(kept);
+        if (view) return view;
+        break;
+    }
+    return nullptr;
+}
+
+bool ResourceDisplayer::IsKept(const engine::SceneObject& object) const {
+    for (const KeptView& kept : _keptViews)
+        if (kept.view && &kept.view->GetSceneObject() == &object) return true;
+    return false;
 }
 
 void ResourceDisplayer::SetBlockRedirection(bool block) { globalParameters.blockRedirection = block; }

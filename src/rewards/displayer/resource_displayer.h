@@ -147,13 +147,18 @@ public:
 
 /// Shows any inventory resource: picks the view kind from the reward id, makes that kind's view
 /// from its template under the holder and hands it this displayer's settings. Each `Set`
-/// replaces the view; a resource that no view can show leaves the displayer empty.
+/// replaces the view; a resource that no view can show leaves the displayer empty. A displayer
+/// told to `Prepare` a kind makes that kind's view ahead and from then on keeps each view it
+/// made, hidden, for the next `Set` of its kind: a screen filled at a busy moment makes none.
 class ResourceDisplayer : public ui::AResourceView {
 public:
     /// The resource parsed from its id; an id that does not parse leaves the displayer empty.
     void Set(const std::string& resourceId, int32_t quantity);
     void Set(ResourcePtr resource) override;
     void Clear();
+    /// Makes the view of `kind` now, hidden, so that a later `Set` of that kind sets it up
+    /// rather than making one; the displayer keeps its views from then on.
+    void Prepare(ResourceDisplayerType kind);
     /// Takes effect at the next `Set`.
     void SetBlockRedirection(bool block);
     bool IsResourceUnquantifiable(ResourceDisplayerType kind) const;
@@ -186,11 +191,23 @@ protected:
 private:
     REFLECT(ResourceDisplayer);
     void MakeRarityThemeDisplayer();
+    /// The kept view made from `original`, taken out of the kept ones; null when there is none.
+    AResourceDisplayed* TakeKeptView(const AResourceDisplayed& original);
+    bool IsKept(const engine::SceneObject& object) const;
 
     ResourceDisplayerType _currentDisplayedResourceType = ResourceDisplayerType::Default;
     std::string _rewardId;
     std::unique_ptr<RarityThemeDisplayer> _rarityThemeDisplayer;
     ResourcePtr _inventoryResource;
+    /// A view made from a template, hidden until a `Set` of its kind takes it.
+    struct KeptView {
+        engine::Ref<AResourceDisplayed> original;
+        engine::Ref<AResourceDisplayed> view;
+    };
+    bool _keepsViews = false;
+    std::vector<KeptView> _keptViews;
+    /// The template the current view was made from.
+    engine::Ref<AResourceDisplayed> _currentOriginal;
 };
 
 /// Keeps one layout of a canvas rectangle per set of kinds, and lays the rectangle out for the

@@ -176,8 +176,19 @@ void EndGameManager::OnPlayerFinished(Character&) {
 
 void EndGameManager::PrepareLeaderboard(RaceBehavior&) {
     auto* pool = engine::Resources::Load<uiflow::UIFlowPool>("UIFlow/UIFlowPool");
-    if (!pool || !UIFlowManager::ConfigsSet()) return;
-    _preparingLeaderboard = pool->AsyncLoadStartupConfigs({UIIds::InGameLeaderboard});
+    uiflow::UIConfig* config = nullptr;
+    if (!pool || !UIFlowManager::ConfigsSet() ||
+        !UIFlowManager::TryGetConfig(UIIds::InGameLeaderboard, config))
+        return;
+    _preparingLeaderboard = PrepareLeaderboardRows(pool, config);
+}
+
+engine::Task<void> EndGameManager::PrepareLeaderboardRows(engine::Ref<uiflow::UIFlowPool> pool,
+                                                          engine::Ref<uiflow::UIConfig> config) {
+    uiflow::UIFlowElement* element = co_await pool->AsyncGetUIFlowElement(config);
+    // The rows' coach icons and gadgets are made now too: the finish only fills them.
+    if (LeaderBoardUI* board = element ? element->GetComponent<LeaderBoardUI>() : nullptr)
+        board->PrepareRows();
 }
 
 // ---- Settlement ----

@@ -46,6 +46,10 @@ class GameEventLevel;
 namespace training {
 class TrainingPackData;
 }
+namespace uiflow {
+class UIConfig;
+class UIFlowPool;
+}  // namespace uiflow
 
 /// Dispatched on the game-wide bus when the result screen closes.
 struct OnCloseEndGameView : events::IEvent {
@@ -187,6 +191,8 @@ private:
     /// Makes the race's leaderboard, hidden, as the race is set up: the frame of the player's
     /// finish then only fills and shows it.
     void PrepareLeaderboard(RaceBehavior& race);
+    engine::Task<void> PrepareLeaderboardRows(engine::Ref<uiflow::UIFlowPool> pool,
+                                              engine::Ref<uiflow::UIConfig> config);
     RaceManager* Races() const;
 
     void OnOpenInGameLeaderboard(const uiflow::Payload& payload);

@@ -117,6 +117,11 @@ void LeaderBoardCharacter::MakeTrophyOptionTables() {
     _colorByTrophyOption[2] = neutralTrophies;
 }
 
+void LeaderBoardCharacter::PrepareViews() {
+    if (profileImage) profileImage->Prepare(rewards::ResourceDisplayerType::CoachIcon);
+    if (equipmentDisplayer) equipmentDisplayer->Prepare(rewards::ResourceDisplayerType::Gadget);
+}
+
 void LeaderBoardCharacter::Reset() {
     _isSet = false;
     SetActive(false);
@@ -362,6 +367,11 @@ void LeaderBoardUI::MakeOrderedList(const std::vector<engine::Ref<Character>>& c
         character->currentPosition = static_cast<int32_t>(_orderedCharacters.size()) + 1;
         _orderedCharacters.push_back(character);
     }
+}
+
+void LeaderBoardUI::PrepareRows() {
+    for (auto& row : leaderBoardCharacters)
+        if (row) row->PrepareViews();
 }
 
 void LeaderBoardUI::ResetRows() {

@@ -120,6 +120,9 @@ public:
     void SetTrophiesValue(int32_t value, ZeroTrophyOption option);
     /// The racer's race modifier, shown in perk-choice event races only.
     void SetModifierUI();
+    /// Makes the views of the row's coach icon and gadget ahead, so that filling the row makes
+    /// none.
+    void PrepareViews();
     /// Hides the row and lets the next fill set it again.
     void Reset();
     void SetActive(bool active);
@@ -198,6 +201,9 @@ public:
     /// a cross for the others.
     void UpdateEndGameCheckmark(const std::vector<engine::Ref<Character>>& characters,
                                 const gamedata::MinRankWinCondition& winCondition);
+
+    /// Makes every row's views ahead, while the race runs: the finish only fills them.
+    void PrepareRows();
 
     /// The player continues: the result screens follow.
     void OnContinue();
