@@ -203,6 +203,11 @@ constexpr Reference REFERENCES[] = {
      "MISSION_REWARD_LIST_ID"},
     {"game_data/MISSION_GAUGE_REWARDS", "REWARD_POOL_ID", "game_data/LOOT_POOLS", "POOL_ID"},
     {"game_data/MISSION_LAYOUT_FREE_OVERRIDE", "LOOT_POOL_ID", "game_data/LOOT_POOLS", "POOL_ID"},
+    // The layout whose free track an override gives, and the cycle of trainings a list's bag
+    // joins: a row naming neither is skipped without a word.
+    {"game_data/MISSION_LAYOUT_FREE_OVERRIDE", "MISSION_LAYOUT_ID",
+     "game_data/MISSION_LAYOUTS_POOL", "LAYOUT_ID"},
+    {"game_data/TRAINING_CYCLES_LIST", "CYCLE_ID", "game_data/TRAINING_CYCLES", "ID"},
     {"game_data/BM_SLOTS", "LOOT_POOL", "game_data/LOOT_POOLS", "POOL_ID"},
     {"game_data/TOURNAMENTS", "BEST_REWARD_POOL_ID", "game_data/LOOT_POOLS", "POOL_ID"},
     // The live operations' pools of modifiers are merged into the game data's before a week

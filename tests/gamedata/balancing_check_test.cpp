@@ -160,6 +160,12 @@ const BadCell BAD_CELL_KINDS[] = {
      "game_data/MISSION_SEASONS row 1 column PERK_POOL_ID: perks_bogus names no row"},
     {"skins.SKIN.1.REQUIREMENT", R"("req_bogus")",
      "skins/SKIN row 2 column REQUIREMENT: req_bogus names no requirement"},
+    {"game_data.MISSION_LAYOUT_FREE_OVERRIDE.0.MISSION_LAYOUT_ID", R"("layout_gone")",
+     "game_data/MISSION_LAYOUT_FREE_OVERRIDE row 1 column MISSION_LAYOUT_ID: layout_gone names no "
+     "row of game_data/MISSION_LAYOUTS_POOL"},
+    {"game_data.TRAINING_CYCLES_LIST.0.CYCLE_ID", R"("cycle_gone")",
+     "game_data/TRAINING_CYCLES_LIST row 1 column CYCLE_ID: cycle_gone names no row of "
+     "game_data/TRAINING_CYCLES"},
     // The requirement that shows a gadget or an emoji in the collection before it is won.
     {"gadgets.GADGETS.2.SHOW_REQUIREMENT", R"("req_bogus")",
      "gadgets/GADGETS row 3 column SHOW_REQUIREMENT: req_bogus names no requirement"},
