@@ -39,7 +39,6 @@
 #include "race/runtime/track/camera_manager.h"
 #include "race/runtime/track/race_behavior.h"
 #include "rewards/magnet/magnet_icons.h"
-#include "rewards/page/reward_manager.h"
 #include "shop/ads/game/rewarded_ads.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
@@ -368,9 +367,14 @@ engine::Routine PowerGrindEventLobbyUI::StartGameRoutine() {
         std::chrono::duration<double>(ClipLength(closeAndPlayAnimationClip)));
     UnblockInput();
     // The race's page takes the lobby's place on the page layer, so that nothing comes back
-    // between the two; the lobby closes with false and the race stays in place.
+    // between the two; the lobby closes with false and the race stays in place. Once the race's
+    // page is shown the stack has closed the lobby already: its entry goes all the same, or the
+    // lobby that the race's end opens would be listed twice, under and over the race.
     uiflow::UIFlowManager::OpenElement(uiflow::UIIds::InGamePowerGrindPage);
-    uiflow::UIFlowManager::CloseElement(Id(), uiflow::Payload::Of(false));
+    if (uiflow::UIFlowManager::IsOpened(Id()))
+        uiflow::UIFlowManager::CloseElement(Id(), uiflow::Payload::Of(false));
+    else
+        uiflow::UIFlowManager::RemoveElement(Id());
 }
 
 // ---- The race behind the screen ----------------------------------------------------------------
@@ -548,9 +552,11 @@ void PowerGrindEventLobbyUI::OnMagnetEnd(int32_t) {
 
 engine::Routine PowerGrindEventLobbyUI::ReopenAfterRewards() {
     co_await engine::WaitSeconds(std::chrono::duration<double>(WAIT_AFTER_MAGNET_ANIM));
-    RewardManager::AddUIConfigToReopen(uiflow::UIIds::PowerGrindEventLobbyPage,
-                                       uiflow::Payload::Of(PowerGrindEventLobbyOpenParam{false}));
-    uiflow::UIFlowManager::CloseElement(Id(), uiflow::Payload::Of(true));
+    // The reward page covers the lobby and gives it back by closing, as opened from its menu: the
+    // lobby's entry takes that payload, so that it comes back once, in the same entry.
+    TearDownRace();
+    uiflow::UIFlowManager::TryUpdatePayloadForOpenedConfig(
+        uiflow::UILayerIds::PageLayer, uiflow::Payload::Of(PowerGrindEventLobbyOpenParam{false}));
     uiflow::UIFlowManager::OpenElement(uiflow::UIIds::RewardPage);
     UnblockInput();
 }
