@@ -413,16 +413,36 @@ std::optional<std::string> Pointer::FaintFault(const Target& target) {
 
 std::optional<std::string> Pointer::OutsideFault(const Target& target) {
     const std::vector<VisibleGraphic> graphics = engine::ui::CanvasSystem::VisibleGraphics();
-    const auto drawnAt = [&graphics](const SceneObject& object) -> const VisibleGraphic* {
-        for (const VisibleGraphic& shown : graphics) {
-            const auto* image = dynamic_cast<const engine::ui::Image*>(shown.graphic);
-            if (image && &image->GetSceneObject() == &object &&
-                image->GetImageType() == engine::ui::Image::Type::Sliced)
-                return &shown;
-        }
-        return nullptr;
-    };
     constexpr float kSlack = 1;
+    const auto sliced = [](const VisibleGraphic& shown) {
+        const auto* image = dynamic_cast<const engine::ui::Image*>(shown.graphic);
+        return image && image->GetImageType() == engine::ui::Image::Type::Sliced;
+    };
+    // The card that `at` draws for the target drawn at `depth` under its child `branch`: its own
+    // sliced picture, else its frame, the sliced picture of another child drawn beneath the
+    // target over the whole of `at` (a card whose root only holds its layers).
+    const auto cardOf = [&](const engine::Transform& at, const engine::Transform& branch,
+                            int depth) -> const VisibleGraphic* {
+        for (const VisibleGraphic& shown : graphics) {
+            if (sliced(shown) && &shown.graphic->GetTransform() == &at) return &shown;
+        }
+        const auto* rect = dynamic_cast<const engine::ui::RectTransform*>(&at);
+        if (!rect) return nullptr;
+        const engine::render::ClipRect box =
+            engine::ui::CanvasSystem::PixelsOf(*rect, rect->GetRect());
+        const VisibleGraphic* frame = nullptr;
+        for (const VisibleGraphic& shown : graphics) {
+            const engine::Transform& own = shown.graphic->GetTransform();
+            if (!sliced(shown) || own.Parent() != &at || &own == &branch) continue;
+            if (shown.depth >= depth || (frame && shown.depth < frame->depth)) continue;
+            const engine::render::ClipRect& in = shown.bounds;
+            if (in.x0 - kSlack > box.x0 || in.y0 - kSlack > box.y0 || in.x1 + kSlack < box.x1 ||
+                in.y1 + kSlack < box.y1)
+                continue;
+            frame = &shown;
+        }
+        return frame;
+    };
     bool drawn = false;
     for (const VisibleGraphic& shown : graphics) {
         const SceneObject& object = shown.graphic->GetSceneObject();
@@ -434,8 +454,11 @@ std::optional<std::string> Pointer::OutsideFault(const Target& target) {
         }
         drawn = true;
         const VisibleGraphic* card = nullptr;
-        for (const engine::Transform* t = object.GetTransform().Parent(); t && !card; t = t->Parent())
-            card = drawnAt(t->GetSceneObject());
+        const engine::Transform* branch = &object.GetTransform();
+        for (const engine::Transform* t = branch->Parent(); t && !card; t = t->Parent()) {
+            card = cardOf(*t, *branch, shown.depth);
+            branch = t;
+        }
         if (!card) continue;
         const engine::render::ClipRect& in = card->bounds;
         const engine::render::ClipRect& at = shown.bounds;

@@ -52,7 +52,8 @@ public:
     /// groups' under 99%, as a count on a dimmed card), or that the target is not drawn.
     static std::optional<std::string> FaintFault(const Target& target);
     /// Which graphic of the target reaches past its card (the nearest sliced picture drawn
-    /// above it), and by how much, or that the target is not drawn.
+    /// above it, or the frame that an object above it without a picture of its own draws over
+    /// itself in another child), and by how much, or that the target is not drawn.
     static std::optional<std::string> OutsideFault(const Target& target);
     /// The visible texts (rich-text tags left out) drawn now at or under an object whose path
     /// ends in `pathEnd`, in drawing order.
