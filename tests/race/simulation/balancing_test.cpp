@@ -213,7 +213,8 @@ TEST(Balancing, ABrokenRowFailsTheStartWithItsMessage) {
         try {
             Balancing broken(RemoteSettingsDocument(c.path, c.json));
             ADD_FAILURE() << c.path;
-        } catch (const std::invalid_argument& error) {
+        } catch (const std::exception& error) {
+            // The loader names the section that failed around the row's own message.
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
         }
     }
