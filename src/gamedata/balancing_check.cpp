@@ -425,22 +425,7 @@ constexpr std::string_view COMMUNITY_CURVES = "live_ops/LONG_GAME_CURVES";
 
 constexpr const char* NO_CURRENCY = "names no currency the game holds";
 
-constexpr std::string_view GAME_DATA = "game_data/";
 constexpr std::string_view LIVE_OPS = "live_ops/";
-
-// The live operations' table of the same name as a game data one, which the game merges into it.
-std::string LiveOpsCopy(std::string_view table) {
-    if (!table.starts_with(GAME_DATA)) return {};
-    return std::string(LIVE_OPS) + std::string(table.substr(GAME_DATA.size()));
-}
-
-// The live operations' copy of a game data table that the game merges into it; empty for any
-// other table.
-std::string MergedCopy(std::string_view table) {
-    const std::string copy = LiveOpsCopy(table);
-    return !copy.empty() && LiveOps::MergesTable(table.substr(GAME_DATA.size())) ? copy
-                                                                                 : std::string();
-}
 
 // Whether `table` is the game data's table `listed`, or the live operations' of its name.
 bool IsTableOrLiveOpsCopy(std::string_view listed, std::string_view table) {

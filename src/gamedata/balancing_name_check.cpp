@@ -12,6 +12,21 @@
 #include "gamedata/live_ops.h"
 
 namespace game::gamedata {
+
+constexpr std::string_view GAME_DATA = "game_data/";
+constexpr std::string_view LIVE_OPS = "live_ops/";
+
+std::string LiveOpsCopy(std::string_view table) {
+    if (!table.starts_with(GAME_DATA)) return {};
+    return std::string(LIVE_OPS) + std::string(table.substr(GAME_DATA.size()));
+}
+
+std::string MergedCopy(std::string_view table) {
+    const std::string copy = LiveOpsCopy(table);
+    return !copy.empty() && LiveOps::MergesTable(table.substr(GAME_DATA.size())) ? copy
+                                                                                 : std::string();
+}
+
 namespace {
 
 struct DeclaredSuffixes {
@@ -25,23 +40,6 @@ struct DeclaredSuffixes {
 std::vector<DeclaredSuffixes>& DeclaredSuffixLists() {
     static std::vector<DeclaredSuffixes> declared;
     return declared;
-}
-
-constexpr std::string_view GAME_DATA = "game_data/";
-constexpr std::string_view LIVE_OPS = "live_ops/";
-
-// The live operations' table of the same name as a game data one.
-std::string LiveOpsCopy(std::string_view table) {
-    if (!table.starts_with(GAME_DATA)) return {};
-    return std::string(LIVE_OPS) + std::string(table.substr(GAME_DATA.size()));
-}
-
-// The live operations' copy of a game data table that the game merges into it; empty for any
-// other table.
-std::string MergedCopy(std::string_view table) {
-    const std::string copy = LiveOpsCopy(table);
-    return !copy.empty() && LiveOps::MergesTable(table.substr(GAME_DATA.size())) ? copy
-                                                                                 : std::string();
 }
 
 // Where the game finds the rows that a name gives: a column of a table, joined by the live

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "gamedata/balancing_race_check.h"
 
@@ -10,6 +11,14 @@ class TypeInfo;
 }  // namespace engine
 
 namespace game::gamedata {
+
+/// The live operations' table of the same name as a game data one ("game_data/SHOP" gives
+/// "live_ops/SHOP"); empty for a table of another section.
+std::string LiveOpsCopy(std::string_view table);
+
+/// The live operations' copy of a game data table that the game merges into it; empty for any
+/// other table.
+std::string MergedCopy(std::string_view table);
 
 /// Checks the cells of `table`, whose rows are of type `rowType`, that name what the looks, the
 /// hall of fame and the events hold (a cosmetic of a pool, a frame's gallery, an event's gauge,
