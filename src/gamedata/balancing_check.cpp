@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -853,6 +854,50 @@ void DeclareColumnValues(engine::TypeGetter rowType, std::string_view column,
 std::vector<RefusedCell> CheckBalancing(const engine::JsonValue& document,
                                         const std::vector<BalancingSection>& sections) {
     return Checker(document, sections).Run();
+}
+
+bool ChecksColumn(std::string_view table, std::string_view column) {
+    const size_t slash = table.find('/');
+    const std::string_view section = table.substr(0, slash);
+    const engine::TypeInfo* rowType = nullptr;
+    for (const BalancingSection& listed : BalancingSections()) {
+        if (listed.key != section || !listed.type) continue;
+        const engine::FieldInfo* field = listed.type->FindField(table.substr(slash + 1));
+        if (field && field->Type().Kind() == engine::TypeKind::List)
+            rowType = &field->Type().Element();
+    }
+    if (!rowType || !rowType->FindField(column)) return false;
+    if (ValuesOf(*rowType, column) || HasMeaning(*rowType, column, ColumnMeaning::Currency))
+        return true;
+    if (CurveColumnOf(table, column) || (HoldsCurves(table) && column == "CURVE_ID")) return true;
+    const auto readsTable = [&](std::string_view listed) {
+        return !listed.empty() && (listed == table || MergedCopy(listed) == table);
+    };
+    for (const Reference& reference : REFERENCES) {
+        if (readsTable(reference.table) && reference.column == column) return true;
+        if ((readsTable(reference.target) && reference.targetColumn == column) ||
+            (readsTable(reference.orTarget) && reference.orTargetColumn == column) ||
+            (readsTable(reference.orThirdTarget) && reference.orThirdTargetColumn == column))
+            return true;
+    }
+    for (const auto& [listed, name] : RESOURCE_COLUMNS) {
+        if (IsTableOrLiveOpsCopy(listed, table) && name == column) return true;
+    }
+    for (const ResourceKindTable& kind : RESOURCE_KINDS) {
+        if (IsTableOrLiveOpsCopy(kind.table, table) && kind.column == column) return true;
+    }
+    for (const auto& [listed, name] : UNIQUE_KEYS) {
+        if (listed == table && name == column) return true;
+    }
+    const bool requirementSection =
+        std::find(std::begin(REQUIREMENT_SECTIONS), std::end(REQUIREMENT_SECTIONS), section) !=
+        std::end(REQUIREMENT_SECTIONS);
+    if (requirementSection &&
+        std::find(std::begin(REQUIREMENT_COLUMNS), std::end(REQUIREMENT_COLUMNS), column) !=
+            std::end(REQUIREMENT_COLUMNS))
+        return true;
+    return RaceTableChecksColumn(table, column) || RarityLevelsCheckColumn(table, column) ||
+           NameCheckReadsColumn(table, column);
 }
 
 BalancingRefused::BalancingRefused(std::vector<RefusedCell> cells)

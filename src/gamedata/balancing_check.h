@@ -115,6 +115,12 @@ struct BalancingSection {
 std::vector<RefusedCell> CheckBalancing(const engine::JsonValue& document,
                                         const std::vector<BalancingSection>& sections);
 
+/// Whether `CheckBalancing` reads the column `column` of the table `table` ("section/TABLE") as
+/// naming something (a row of a table, a resource, a requirement, a curve, a modifier, a
+/// currency or one of the texts its row declares), or as the ids by which the rows that such a
+/// column names are found or kept apart.
+bool ChecksColumn(std::string_view table, std::string_view column);
+
 class BalancingLoader;
 
 /// The sections of the balancing document that the game reads, with their types: the game

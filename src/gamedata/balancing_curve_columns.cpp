@@ -55,4 +55,8 @@ std::optional<CurveColumn> CurveColumnOf(std::string_view table, std::string_vie
     return CurveColumn{column == LONG_CURVE_COLUMN ? LONG_GAME_CURVES : GAME_CURVES, required};
 }
 
+bool HoldsCurves(std::string_view table) {
+    return table == GAME_CURVES || table == LONG_GAME_CURVES;
+}
+
 }  // namespace game::gamedata

@@ -19,4 +19,7 @@ struct CurveColumn {
 /// rarity whose curve is missing has no steps, and plays on at its starting level.
 std::optional<CurveColumn> CurveColumnOf(std::string_view table, std::string_view column);
 
+/// Whether `table` is one that curve columns name curves of, by its CURVE_ID.
+bool HoldsCurves(std::string_view table);
+
 }  // namespace game::gamedata

@@ -118,6 +118,13 @@ std::optional<std::pair<int32_t, int32_t>> RarityLevels(const engine::JsonValue&
     return std::nullopt;
 }
 
+bool RarityLevelsCheckColumn(std::string_view table, std::string_view column) {
+    if (table == RARITIES)
+        return column == "RARITY_ID" || column == LEVEL_CURVE_COLUMNS[0] ||
+               column == LEVEL_CURVE_COLUMNS[1];
+    return table == CURVES && column == "CURVE_ID";
+}
+
 std::vector<RefusedCell> CheckRarityLevels(const engine::JsonValue& document) {
     std::vector<RefusedCell> refused;
     CheckUpgradeLevels(document, refused);

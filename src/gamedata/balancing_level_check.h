@@ -28,4 +28,9 @@ std::optional<std::pair<int32_t, int32_t>> RarityLevels(const engine::JsonValue&
 /// below 0.
 std::vector<RefusedCell> CheckRarityLevels(const engine::JsonValue& document);
 
+/// Whether `CheckRarityLevels` reads the column of `table`: a rarity's id and the level curves
+/// whose points are its steps, and the ids of the curves they name. The upgrade rows' reward ids
+/// are read only where they name an upgrade.
+bool RarityLevelsCheckColumn(std::string_view table, std::string_view column);
+
 }  // namespace game::gamedata

@@ -206,6 +206,20 @@ void CheckNames(BalancingCells& cells, const std::string& table, const engine::T
 
 }  // namespace
 
+bool NameCheckReadsColumn(std::string_view table, std::string_view column) {
+    for (const NameReference& reference : NAME_REFERENCES) {
+        const bool own = reference.table == table ||
+                         (reference.withLiveOps && LiveOpsCopy(reference.table) == table);
+        if (own && reference.column == column) return true;
+        for (const NameSource& source : reference.sources) {
+            const bool read = !source.table.empty() &&
+                              (source.table == table || MergedCopy(source.table) == table);
+            if (read && source.column == column) return true;
+        }
+    }
+    return false;
+}
+
 void DeclareColumnSuffixes(engine::TypeGetter rowType, std::string_view column,
                            std::string_view kindColumn, std::string kind,
                            std::vector<std::string> suffixes) {

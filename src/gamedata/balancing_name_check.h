@@ -29,4 +29,8 @@ std::string MergedCopy(std::string_view table);
 void CheckNamedRows(BalancingCells& cells, const std::string& table,
                     const engine::TypeInfo& rowType, const engine::JsonValue& rows);
 
+/// Whether `CheckNamedRows` reads the column of `table` as a name, or as the ids that names are
+/// found among.
+bool NameCheckReadsColumn(std::string_view table, std::string_view column);
+
 }  // namespace game::gamedata

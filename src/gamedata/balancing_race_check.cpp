@@ -191,6 +191,24 @@ void CheckHandmadeRaces(BalancingCells& cells, const std::string& table,
 
 }  // namespace
 
+bool RaceTableChecksColumn(std::string_view table, std::string_view column) {
+    for (const ModifierColumn& modifier : MODIFIER_COLUMNS) {
+        if (modifier.table == table && modifier.column == column) return true;
+    }
+    if (table == MODIFIERS_TABLE && column == "BONUS_ID") return true;
+    if (column == "MODIFIER_POOL_ID" &&
+        (table == "game_data/MODIFIERS_POOL" || table == "live_ops/MODIFIERS_POOL"))
+        return true;
+    for (const auto& [bannable, id] : BANNABLE) {
+        if (bannable == table && id == column) return true;
+    }
+    if (table == "game_data/BAN_POOL" && column == "BAN_ITEM") return true;
+    if (table == "game_data/CUSTOM_RACES" && column == "RACE_ID") return true;
+    if (table == "game_data/RESTRICTIONS" || table == "live_ops/RESTRICTIONS")
+        return column == "RESTRICTION_TYPE" || column == "RESTRICTION_VALUE";
+    return false;
+}
+
 void CheckRaceTable(BalancingCells& cells, const std::string& table,
                     const engine::JsonValue& rows) {
     for (const ModifierColumn& modifier : MODIFIER_COLUMNS) {

@@ -36,4 +36,8 @@ public:
 /// level overridden twice; a race made by hand that hides a generated one.
 void CheckRaceTable(BalancingCells& cells, const std::string& table, const engine::JsonValue& rows);
 
+/// Whether `CheckRaceTable` reads the column of `table` as naming something, or as the ids that
+/// what it checks are found among.
+bool RaceTableChecksColumn(std::string_view table, std::string_view column);
+
 }  // namespace game::gamedata

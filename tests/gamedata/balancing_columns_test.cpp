@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/reflect/json.h"
+#include "engine/reflect/type_registry.h"
+#include "gamedata/balancing_check.h"
+#include "gamedata_fixture.h"
+
+namespace game::gamedata {
+namespace {
+
+using testing::ShippedDocument;
+
+// The columns whose names say they name something, but whose texts name no row of the tables:
+// what the game does with each. A table of "*" stands for every table the column is in.
+struct NamingNothing {
+    std::string_view table;
+    std::string_view column;
+    std::string_view reason;
+};
+
+constexpr NamingNothing NAMING_NOTHING[] = {
+    {"live_ops/ADDRESSABLE_POPUPS", "ADDRESSABLE_ID",
+     "an asset name: a popup whose asset is not found is skipped"},
+    {"game_data/HOME_BACKGROUND_CONDITIONS", "BACKGROUND_ID",
+     "the name of a background asset the home shows"},
+    {"game_data/TOURNAMENT_NOTIFICATIONS", "STEP_ID", "a step's number, compared with the step"},
+    {"game_data/MASTER_THEME_CYCLE", "WEEK_ID", "a week's number"},
+    {"game_data/AI_HANDMADE", "PLAYER_ID", "a number shown in the errors of the opponent's row"},
+    {"*", "BUNDLE_ID", "a store product's id, which the store prices"},
+    {"game_data/MISSION_SEASONS", "OFFER_ID", "a store product's id, which the store prices"},
+};
+
+// The columns that name something and that the check does not read yet. Each is a fault of
+// the check: one that it reads comes out of this list, and the list empties.
+struct Unchecked {
+    std::string_view table;
+    std::string_view column;
+};
+
+constexpr Unchecked NOT_YET_CHECKED[] = {
+    {"live_ops/EVENTS_LEVELS", "REWARD_RESOURCE"},
+    {"live_ops/EVENTS_LEVELS", "FORCED_SKIN"},
+    {"live_ops/EVENTS_LEVELS", "BIOME_ID"},
+    {"live_ops/LIVE_OPS_EVENTS", "PROGRESSION_RESOURCE_ID"},
+    {"live_ops/LIVE_OPS_EVENTS", "SPECIAL_TRAINING_ID"},
+    {"live_ops/LIVE_OPS_EVENTS", "SPECIAL_POWER_ICON_ID"},
+    {"live_ops/TEMPORARY_CURRENCIES", "ID"},
+    {"live_ops/TEMPORARY_CURRENCIES", "EVENT_ID"},
+    {"live_ops/COMMUNITY_EVENTS", "EVENT_ID"},
+    {"live_ops/COMMUNITY_EVENTS", "THEME_ID"},
+    {"live_ops/COMMUNITY_EVENTS", "UI_ELEMENT_ID"},
+    {"live_ops/SQUAD_EVENTS", "EVENT_ID"},
+    {"live_ops/SQUAD_EVENTS", "THEME_ID"},
+    {"live_ops/SQUAD_EVENTS", "UI_ELEMENT_ID"},
+    {"live_ops/SQUAD_EVENTS_THEMES", "EVENT_ID"},
+    {"live_ops/ADDRESSABLE_POPUPS", "ID"},
+    {"gadgets/GADGET", "ID"},
+    {"gadgets/GADGET", "ITEM_ID"},
+    {"gadgets/GADGET_DATA", "ID"},
+    {"gadgets/GADGET_VALUE_LISTS", "LIST_ID"},
+    {"gadgets/GADGET_POOLS", "DEFAULT_POOL"},
+    {"gadgets/GADGET_POOLS", "EVENT_POOL"},
+    {"gadgets/GADGET_POOLS", "OFFER_POOL"},
+    {"gadgets/GADGETS", "TAG_ID"},
+    {"game_data/SO_PACKS", "OFFER_SLOT"},
+    {"game_data/BM_LAYOUTS", "ITEM_ID"},
+    {"game_data/BM_SLOTS", "ITEM_ID"},
+    {"game_data/AI_LISTS", "AI_LIST_ID"},
+    {"game_data/AI_PROFILES", "POWER_RESOURCE_ID"},
+    {"game_data/EVENTS_LEVELS", "REWARD_RESOURCE"},
+    {"game_data/EVENTS_LEVELS", "FORCED_SKIN"},
+    {"game_data/EVENTS_LEVELS", "BIOME_ID"},
+    {"game_data/DAILY_LEVELS", "REWARD_RESOURCE"},
+    {"game_data/DAILY_LEVELS", "FORCED_SKIN"},
+    {"game_data/DAILY_LEVELS", "BIOME_ID"},
+    {"game_data/EVENTS", "PROGRESSION_RESOURCE_ID"},
+    {"game_data/EVENTS", "SPECIAL_TRAINING_ID"},
+    {"game_data/EVENTS", "SPECIAL_POWER_ICON_ID"},
+    {"game_data/SO_SLOTS", "SLOT_ID"},
+    {"game_data/WHEEL_CONTENT", "WHEEL_CONTENT_ID"},
+    {"game_data/GAUGE_REWARD", "RESOURCE_ID"},
+    {"game_data/GAUGE_REWARD_CONTENT", "SPLIT_GAUGE_ID"},
+    {"game_data/LEAGUES", "SUB_LEAGUE_ID"},
+    {"game_data/LEAGUES", "UI_THEME_ID"},
+    {"game_data/ISLANDS", "ISLAND_ID"},
+    {"game_data/TROPHY_ROAD_LEVELS", "BIOME_ID"},
+    {"game_data/TROPHY_ROAD_LEVELS", "EVENT_UNLOCK_ID"},
+    {"game_data/ENDLESS_ISLANDS_LEVELS", "ISLAND_ID"},
+    {"game_data/ENDLESS_ISLANDS_LEVELS", "REGION_ID"},
+    {"game_data/ENDLESS_ISLANDS_LEVELS", "BIOME_ID"},
+    {"game_data/CUSTOM_RACES", "RACE_LOCAL_DATA_ID"},
+    {"game_data/TRAINING_CYCLES_LIST", "ID"},
+    {"game_data/TRAINING_PACKS", "GROUP_ID"},
+    {"game_data/PRICE_CENTER", "RESOURCE_ID"},
+    {"game_data/CHEST_CONTENT", "DRAW_ID"},
+    {"game_data/MASTER_THEME_CYCLE", "TYPE_ID"},
+    {"game_data/TROPHY_ROAD_ROTATIONS", "THEME_ID"},
+    {"game_data/LEVEL_ROTATION_OVERRIDES", "EVENT_UNLOCK_ID"},
+    {"game_data/LEVEL_ROTATION_OVERRIDES", "BIOME_ID"},
+    {"game_data/XP_POINTS", "REWARD_ID"},
+    {"game_data/TOURNAMENTS", "TOURNAMENT_SLOT"},
+    {"game_data/EXTRA_REWARDS", "EXTRA_REWARD_ID"},
+    {"game_data/MISSION_SEASONS", "SEASON_ID"},
+    {"game_data/MISSION_SEASONS", "THEME_ID"},
+    {"game_data/PERKS_POOL", "PERK_ID"},
+    {"game_data/COLLECTION_CATEGORIES", "ID"},
+    {"game_data/SKIN_POOLS", "DEFAULT_POOL"},
+    {"game_data/SKIN_POOLS", "EVENT_POOL"},
+    {"game_data/SKIN_POOLS", "OFFER_POOL"},
+    {"game_data/EMOJI_POOLS", "DEFAULT_POOL"},
+    {"game_data/EMOJI_POOLS", "EVENT_POOL"},
+    {"game_data/EMOJI_POOLS", "OFFER_POOL"},
+    {"game_data/ICON_POOLS", "DEFAULT_POOL"},
+    {"game_data/ICON_POOLS", "EVENT_POOL"},
+    {"game_data/ICON_POOLS", "OFFER_POOL"},
+    {"game_data/BIOME_POOLS", "BIOME_ID"},
+    {"game_data/SO_SHARED", "ID"},
+    {"news/REQUIREMENTS", "REQUIREMENT_ID"},
+};
+
+// The last words of a column's name that say it names something besides an id: a pool, an item,
+// a rarity, a slot, a requirement, a resource, a list of rewards, a skin, a modifier, a profile.
+constexpr std::string_view NAMING_WORDS[] = {"POOL",        "ITEM",         "RARITY",   "SLOT",
+                                             "REQUIREMENT", "REQUIREMENTS", "RESOURCE", "REWARDS",
+                                             "SKIN",        "MODIFIER",     "PROFILE"};
+
+bool IsNumber(std::string_view word) {
+    return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The words of a column's name, a number at its end left out ("FORCED_MODIFIER_2").
+std::vector<std::string_view> Words(std::string_view column) {
+    std::vector<std::string_view> words;
+    for (size_t start = 0; start <= column.size();) {
+        size_t end = column.find('_', start);
+        if (end == std::string_view::npos) end = column.size();
+        words.push_back(column.substr(start, end - start));
+        start = end + 1;
+    }
+    if (words.size() > 1 && IsNumber(words.back())) words.pop_back();
+    return words;
+}
+
+// "CURVE", "CURVE1": a word that names a curve.
+bool IsCurveWord(std::string_view word) {
+    return word.starts_with("CURVE") && (word.size() == 5 || IsNumber(word.substr(5)));
+}
+
+// A column of any kind whose last word is ID (a gadget is named by its number), or a text column
+// with a curve among its words or a naming word last.
+bool NamesSomething(const engine::FieldInfo& field) {
+    const std::vector<std::string_view> words = Words(field.name);
+    if (words.back() == "ID") return true;
+    engine::TypeKind kind = field.Type().Kind();
+    if (kind == engine::TypeKind::Optional) kind = field.Type().Element().Kind();
+    if (kind != engine::TypeKind::String) return false;
+    for (std::string_view word : words) {
+        if (IsCurveWord(word)) return true;
+    }
+    for (std::string_view naming : NAMING_WORDS) {
+        if (words.back() == naming) return true;
+    }
+    return false;
+}
+
+const Unchecked* KnownUnchecked(std::string_view table, std::string_view column) {
+    for (const Unchecked& listed : NOT_YET_CHECKED) {
+        if (listed.table == table && listed.column == column) return &listed;
+    }
+    return nullptr;
+}
+
+const NamingNothing* Exemption(std::string_view table, std::string_view column) {
+    for (const NamingNothing& listed : NAMING_NOTHING) {
+        if ((listed.table == table || listed.table == "*") && listed.column == column)
+            return &listed;
+    }
+    return nullptr;
+}
+
+// Every table of the shipped document that the check reads, with its row type.
+template <class Visit>
+void ForEachShippedTable(const engine::JsonValue& document, Visit visit) {
+    for (const BalancingSection& section : BalancingSections()) {
+        const engine::JsonValue* json = document.Find(section.key);
+        if (!json || !json->IsObject() || !section.type) continue;
+        for (const engine::FieldInfo* field : section.type->Fields()) {
+            const engine::TypeInfo& type = field->Type();
+            if (type.Kind() != engine::TypeKind::List) continue;
+            if (type.Element().Kind() != engine::TypeKind::Record) continue;
+            const engine::JsonValue* rows = json->Find(field->name);
+            if (!rows || !rows->IsArray()) continue;
+            visit(std::string(section.key) + "/" + field->name, type.Element());
+        }
+    }
+}
+
+// A column that names something is read by the check, which refuses a name of nothing, or is
+// listed above with what the game does with it instead; and each listed column is one of the
+// shipped tables' that the check leaves alone, so that the list says no more than is so.
+TEST(BalancingColumns, EveryColumnThatNamesSomethingIsCheckedOrSaysWhyNot) {
+    const engine::JsonValue document = ShippedDocument();
+    std::vector<std::string> unchecked;
+    std::vector<bool> used(std::size(NAMING_NOTHING), false);
+    std::vector<bool> met(std::size(NOT_YET_CHECKED), false);
+    size_t walked = 0;
+    ForEachShippedTable(document, [&](const std::string& table, const engine::TypeInfo& rowType) {
+        for (const engine::FieldInfo* field : rowType.Fields()) {
+            if (!NamesSomething(*field)) continue;
+            ++walked;
+            const bool checked = ChecksColumn(table, field->name);
+            const NamingNothing* exempt = Exemption(table, field->name);
+            if (exempt) used[exempt - NAMING_NOTHING] = true;
+            if (checked && exempt)
+                ADD_FAILURE() << table << " column " << field->name
+                              << " is checked, yet listed as naming nothing: " << exempt->reason;
+            const Unchecked* known = KnownUnchecked(table, field->name);
+            if (known) met[known - NOT_YET_CHECKED] = true;
+            if (checked && known)
+                ADD_FAILURE() << table << " column " << field->name
+                              << " is checked now: take it out of the columns not yet checked";
+            if (!checked && !exempt && !known)
+                unchecked.push_back(table + " column " + field->name);
+        }
+    });
+    std::string lines;
+    for (const std::string& column : unchecked) lines += "\n  " + column;
+    EXPECT_TRUE(unchecked.empty())
+        << unchecked.size() << " columns name something the check does not read:" << lines;
+    for (size_t index = 0; index < used.size(); ++index) {
+        EXPECT_TRUE(used[index]) << NAMING_NOTHING[index].table << " column "
+                                 << NAMING_NOTHING[index].column
+                                 << " is listed as naming nothing, but no shipped table has it";
+    }
+    for (size_t index = 0; index < met.size(); ++index) {
+        EXPECT_TRUE(met[index]) << NOT_YET_CHECKED[index].table << " column "
+                                << NOT_YET_CHECKED[index].column
+                                << " is listed as not yet checked, but no shipped table has it";
+    }
+    EXPECT_GT(walked, 100u) << "the shipped tables' columns were not walked";
+}
+
+}  // namespace
+}  // namespace game::gamedata
