@@ -1,6 +1,7 @@
 #include "gamedata/data_class_generator.h"
 
 #include <unordered_map>
+#include <utility>
 
 namespace game::gamedata {
 namespace {
@@ -27,8 +28,18 @@ std::shared_ptr<DataClassGenerator> DataClassGenerator::MakeKind(const std::stri
     return found == Kinds().end() ? nullptr : found->second();
 }
 
-void DataClassGenerator::Register() {
-    DataGenerators()[std::type_index(typeid(*this))] = weak_from_this();
+std::weak_ptr<DataClassGenerator> DataClassGenerator::Register() {
+    std::weak_ptr<DataClassGenerator>& held = DataGenerators()[std::type_index(typeid(*this))];
+    return std::exchange(held, weak_from_this());
+}
+
+void DataClassGenerator::PutBack(std::weak_ptr<DataClassGenerator> replaced) {
+    const auto found = DataGenerators().find(std::type_index(typeid(*this)));
+    if (found == DataGenerators().end() || found->second.lock().get() != this) return;
+    if (replaced.expired())
+        DataGenerators().erase(found);
+    else
+        found->second = std::move(replaced);
 }
 
 std::shared_ptr<DataClassGenerator> DataClassGenerator::Find(std::type_index type) {

@@ -14,8 +14,12 @@ class DataClassGenerator : public std::enable_shared_from_this<DataClassGenerato
 public:
     virtual ~DataClassGenerator() = default;
 
-    /// Puts this generator in the registry under its exact type, replacing an earlier one.
-    void Register();
+    /// Puts this generator in the registry under its exact type, replacing an earlier one, and
+    /// returns the one it replaced (empty when there was none).
+    std::weak_ptr<DataClassGenerator> Register();
+    /// Puts `replaced` back under this generator's type while the registry still holds this
+    /// one, as after a start of this generator that failed.
+    void PutBack(std::weak_ptr<DataClassGenerator> replaced);
     virtual void Initialize() = 0;
     virtual void SetDataClassReferences() {}
 

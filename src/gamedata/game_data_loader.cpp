@@ -5,6 +5,7 @@
 
 #include "backend/remote_settings/remote_settings_service.h"
 #include "engine/base/log.h"
+#include "engine/base/type_name.h"
 #include "engine/reflect/type_registry.h"
 #include "gamedata/balancing_check.h"
 #include "services/core/services_manager.h"
@@ -246,15 +247,45 @@ QVData::QVData()
       localization(std::make_shared<LocalizationData>()) {}
 
 BalancingLoader::BalancingLoader(std::vector<std::shared_ptr<DataClassGenerator>> generators)
-    : _dataClassGenerators(std::move(generators)) {
-    for (const auto& generator : _dataClassGenerators) generator->Register();
+    : _dataClassGenerators(std::move(generators)), _replaced(_dataClassGenerators.size()) {
+    RegisterGenerators();
+}
+
+void BalancingLoader::RegisterGenerators() {
+    for (size_t index = 0; index < _dataClassGenerators.size(); ++index) {
+        const std::shared_ptr<DataClassGenerator>& generator = _dataClassGenerators[index];
+        std::weak_ptr<DataClassGenerator> replaced = generator->Register();
+        if (replaced.lock() != generator) _replaced[index] = std::move(replaced);
+    }
 }
 
 void BalancingLoader::Start(const engine::JsonValue& remoteSettings) {
     if (_isStarted) return;
+    const std::shared_ptr<const QVData> before = Current();
     LoadModels(remoteSettings);
-    GenerateDataClasses();
-    SetDataClassReferences();
+    // The generators find each other through the registry while they run. One that fails puts
+    // back the balancing before, with the generators that were registered for it.
+    RegisterGenerators();
+    const DataClassGenerator* running = nullptr;
+    const char* step = "start";
+    try {
+        for (const auto& generator : _dataClassGenerators) {
+            running = generator.get();
+            generator->Initialize();
+        }
+        step = "links";
+        for (const auto& generator : _dataClassGenerators) {
+            running = generator.get();
+            generator->SetDataClassReferences();
+        }
+    } catch (const std::exception& failure) {
+        for (size_t index = 0; index < _dataClassGenerators.size(); ++index)
+            _dataClassGenerators[index]->PutBack(_replaced[index]);
+        Current() = before;
+        UseCurvesOf(before.get());
+        const std::string name = running ? engine::DemangledName(typeid(*running)) : "generator";
+        throw BalancingNotBuilt("data generator " + name + " (its " + step + ")", failure.what());
+    }
     _isStarted = true;
 }
 

@@ -94,8 +94,10 @@ class BalancingLoader {
 public:
     explicit BalancingLoader(std::vector<std::shared_ptr<DataClassGenerator>> generators);
 
-    /// Nothing is caught: a fault leaves the loader not started and skips the generators after
-    /// the failing one. A loader that has started does nothing.
+    /// A fault leaves the loader not started and skips the generators after the failing one. A
+    /// section or a generator that fails throws `BalancingNotBuilt` naming it, with the
+    /// balancing before current again, whole, and the registry holding the generators it had.
+    /// A loader that has started does nothing.
     void Start(const engine::JsonValue& remoteSettings);
     /// The same with the document of the remote settings service, which must have started, once
     /// it passes the balancing check, as `StartCheckedOrKeepPrevious` does.
@@ -120,7 +122,11 @@ public:
     }
 
 private:
+    void RegisterGenerators();
+
     std::vector<std::shared_ptr<DataClassGenerator>> _dataClassGenerators;
+    // What each generator replaced in the registry, to be put back when the start fails.
+    std::vector<std::weak_ptr<DataClassGenerator>> _replaced;
     bool _isStarted = false;
 };
 

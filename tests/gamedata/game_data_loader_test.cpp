@@ -185,5 +185,65 @@ TEST(BalancingLoader, ATableThatFailsToBuildLeavesTheBalancingBeforeInUse) {
         << "the fallback is the document that built, not the one that failed";
 }
 
+// A generator that files the height of the flat curve it finds when it starts, and cannot start
+// on a balancing whose curve stands at `refusedHeight`.
+class CurveHeightGenerator : public DataClassGenerator {
+public:
+    explicit CurveHeightGenerator(int refusedHeight = -1) : _refusedHeight(refusedHeight) {}
+    void Initialize() override {
+        height = GameCurvesGetter::Evaluate("flat", 0.5f);
+        if (height == static_cast<float>(_refusedHeight))
+            throw std::runtime_error("a curve of height " + std::to_string(_refusedHeight));
+    }
+    float height = 0;
+
+private:
+    int _refusedHeight;
+};
+class LaterGenerator : public CurveHeightGenerator {
+    using CurveHeightGenerator::CurveHeightGenerator;
+};
+
+// A generator that throws while it starts on a document that passes the check is set aside as a
+// table that fails to build is: the balancing before stays in use with its generators, and the
+// failure names the generator.
+TEST(BalancingLoader, AGeneratorThatFailsToStartLeavesTheBalancingAndGeneratorsBeforeInUse) {
+    const KeptBalancing before;  // the balancing the earlier tests left
+    auto firstCurve = std::make_shared<CurveHeightGenerator>();
+    auto firstLater = std::make_shared<LaterGenerator>();
+    BalancingLoader first({firstCurve, firstLater});
+    StartCheckedOrKeepPrevious(first, FlatCurve(1));
+    ASSERT_EQ(firstCurve->height, 1.0f);
+    const auto firstData = GameDataLoader::QuorvaneData();
+
+    auto curve = std::make_shared<CurveHeightGenerator>();
+    auto later = std::make_shared<LaterGenerator>(2);
+    BalancingLoader unchecked({curve, later});
+    EXPECT_THROW(unchecked.Start(FlatCurve(2)), BalancingNotBuilt);
+    EXPECT_FALSE(unchecked.IsStarted());
+    EXPECT_EQ(GameDataLoader::QuorvaneData(), firstData);
+    EXPECT_EQ(GameCurvesGetter::Evaluate("flat", 0.5f), 1.0f);
+    EXPECT_EQ(DataClassGenerator::GetDataGenerator<CurveHeightGenerator>(), firstCurve)
+        << "the registry points at the generator that ran on the new document";
+    EXPECT_EQ(DataClassGenerator::GetDataGenerator<LaterGenerator>(), firstLater);
+
+    const LoggedErrors errors;
+    auto checkedCurve = std::make_shared<CurveHeightGenerator>();
+    auto checkedLater = std::make_shared<LaterGenerator>(2);
+    BalancingLoader checked({checkedCurve, checkedLater});
+    StartCheckedOrKeepPrevious(checked, FlatCurve(2));
+    EXPECT_TRUE(checked.IsStarted());
+    ASSERT_EQ(errors.lines.size(), 1u) << ::testing::PrintToString(errors.lines);
+    EXPECT_TRUE(
+        errors.Contains("data generator game::gamedata::(anonymous namespace)::"
+                        "LaterGenerator (its start) cannot be built (a curve of height 2)"))
+        << errors.lines.front();
+    EXPECT_TRUE(errors.Contains("the document before it stays in use")) << errors.lines.front();
+    EXPECT_EQ(GameCurvesGetter::Evaluate("flat", 0.5f), 1.0f);
+    EXPECT_EQ(checkedCurve->height, 1.0f) << "the generators run on the document before";
+    EXPECT_EQ(checkedLater->height, 1.0f);
+    EXPECT_EQ(DataClassGenerator::GetDataGenerator<LaterGenerator>(), checkedLater);
+}
+
 }  // namespace
 }  // namespace game::gamedata
