@@ -109,9 +109,11 @@ TEST(GameEventGenerators, AnEventInAnUnknownSlotFailsTheLoad) {
     try {
         Events refused(edits);
         FAIL() << "an event in an unknown slot was read";
-    } catch (const std::out_of_range& error) {
+    } catch (const BalancingNotBuilt& error) {
         EXPECT_STREQ(error.what(),
-                     "EVENTS: the SLOT \"nowhere\" of lost names no row of EVENTS_SLOTS");
+                     "The balancing document's data generator "
+                     "game::gamedata::GameEventDataGenerator (its links) cannot be built (EVENTS: "
+                     "the SLOT \"nowhere\" of lost names no row of EVENTS_SLOTS)");
     }
 }
 

@@ -115,9 +115,11 @@ TEST(Requirements, ATotalSpentThatIsNoNumberFailsTheLoad) {
         LoadedGameData loaded(Document(Rows(
             R"([{"REQUIREMENT_ID":"iap","REQUIREMENT_TYPE":"Total IAP Spent","REQUIREMENT_VALUE":"a lot"}])")));
         FAIL() << "a total spent of \"a lot\" was read";
-    } catch (const std::runtime_error& error) {
+    } catch (const BalancingNotBuilt& error) {
         EXPECT_STREQ(error.what(),
-                     "REQUIREMENTS: the \"Total IAP Spent\" value of iap is not a number: a lot");
+                     "The balancing document's data generator game::gamedata::RequirementsFactory "
+                     "(its start) cannot be built (REQUIREMENTS: the \"Total IAP Spent\" value "
+                     "of iap is not a number: a lot)");
     }
 }
 
