@@ -282,15 +282,18 @@ constexpr Reference REFERENCES[] = {
      "POOL_ID", "gadgets/GADGETS", "GADGET_ID"},
     {"game_data/LEAGUES", "GADGET_POOL_ID", "game_data/RECOMMENDED_GADGET_POOL", "POOL_ID",
      "gadgets/GADGETS", "GADGET_ID"},
-    // The rows of a gadget's kind and its data belong to a gadget of the catalogue.
-    {"gadgets/GADGET_DATA", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
-    {"gadgets/GADGET_BONUS_MALUS", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
-    {"gadgets/GADGET_BOOST", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
-    {"gadgets/GADGET_LOADING", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
-    {"gadgets/GADGET_LOAD_UNLOAD", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
-    {"gadgets/GADGET_TERRAIN_SWITCH", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
-    {"gadgets/GADGET_EVOLUTIVE_DISTANCE", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
-    {"gadgets/GADGET_STACK", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"},
+    // The rows of a gadget's kind and its data belong to a gadget of the catalogue: the race
+    // simulation files each under its gadget, and cannot file one that names none.
+    ReadAs(REQUIRED, {"gadgets/GADGET_DATA", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"}),
+    ReadAs(REQUIRED, {"gadgets/GADGET_BONUS_MALUS", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"}),
+    ReadAs(REQUIRED, {"gadgets/GADGET_BOOST", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"}),
+    ReadAs(REQUIRED, {"gadgets/GADGET_LOADING", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"}),
+    ReadAs(REQUIRED, {"gadgets/GADGET_LOAD_UNLOAD", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"}),
+    ReadAs(REQUIRED,
+           {"gadgets/GADGET_TERRAIN_SWITCH", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"}),
+    ReadAs(REQUIRED,
+           {"gadgets/GADGET_EVOLUTIVE_DISTANCE", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"}),
+    ReadAs(REQUIRED, {"gadgets/GADGET_STACK", "GADGET_ID", "gadgets/GADGETS", "GADGET_ID"}),
     // Opponents. A level races generated opponents of a profile, the live operations' profiles
     // among them, or players made by hand; an empty text races the default profile. An event's
     // levels read the profile lowercased.
@@ -743,6 +746,11 @@ private:
         for (size_t index = 0; index < rows.Size(); ++index) {
             const engine::JsonValue* cell =
                 rows[index].IsObject() ? rows[index].Find(reference.column) : nullptr;
+            if (!cell && reference.reading.required && rows[index].IsObject()) {
+                RefuseText(table, index, std::string(reference.column), "",
+                           "is missing: it must name a row of " + named);
+                continue;
+            }
             const std::optional<std::string> id = cell ? ReadId(reference, *cell) : std::nullopt;
             if (!id) continue;
             if (id->empty()) {

@@ -179,6 +179,17 @@ const BadCell BAD_CELL_KINDS[] = {
     {"game_data.MISSIONS_POOL.0.MISSION_TYPE", R"("fly_to_the_moon")",
      "game_data/MISSIONS_POOL row 1 column MISSION_TYPE: fly_to_the_moon is not one the game "
      "knows"},
+    // A gadget's boost that names no gadget: the race simulation cannot file it.
+    {"gadgets.GADGET_BOOST.0.GADGET_ID", R"("")",
+     "gadgets/GADGET_BOOST row 1 column GADGET_ID: is empty: it must name a row of "
+     "gadgets/GADGETS"},
+    {"gadgets.GADGET_BOOST.0",
+     R"({"BONUS_RUN":true,"BONUS_SWIM":false,"BONUS_CLIMB":false,"BONUS_FLY":false,
+         "BONUS_USE_COUNT":1,"BONUS_DISTANCE_1":10,"BONUS_DISTANCE_2":10,"BONUS_DISTANCE_3":15,
+         "BONUS_SPEED_CURVE_1":"rocket_speed_1","BONUS_SPEED_CURVE_2":"rocket_speed_2",
+         "BONUS_SPEED_CURVE_3":"rocket_speed_3"})",
+     "gadgets/GADGET_BOOST row 1 column GADGET_ID: is missing: it must name a row of "
+     "gadgets/GADGETS"},
     {"game_data.EVENTS.0.EVENT_TYPE", R"("Picnic")",
      "game_data/EVENTS row 1 column EVENT_TYPE: Picnic is not one the game knows"},
     {"game_data.EMOJI.0.EMOTION", R"("Bored")",
