@@ -369,13 +369,11 @@ engine::Task<void> SquadStateUpdateGauge::EndUpdate(std::shared_ptr<SquadStateUp
             co_await engine::Delay(length);
         }
         state->GiveInputBack();
-        if (!state->_rewards.empty()) {
-            UIFlowManager::CloseElement(UIIds::SquadEventPage);
-            RewardManager::AddUIConfigToReopen(
-                UIIds::SquadEventPage, uiflow::Payload::Share(std::static_pointer_cast<ALiveEvent>(
-                                           state->_currentSquadEvent)));
+        // The reward page opens over the camp, which its close gives back in the same entry of
+        // the page history: closed first, the camp would bring the home page back for a frame,
+        // and with it the home page's popups over the reward page.
+        if (!state->_rewards.empty())
             if (RewardManager* rewardPage = RewardManager::Instance()) rewardPage->OpenRewardPage();
-        }
         state->_currentSquadEvent->SetLastSavedStatus(state->_squadStatus);
     } catch (const std::exception& error) {
         ZemLog::Error(LOG_EMITTER,

@@ -28,7 +28,6 @@ namespace game::liveevents {
 namespace {
 
 using uiflow::UIFlowManager;
-using uiflow::UIIds;
 
 }  // namespace
 
@@ -156,8 +155,8 @@ void SquadOfferClaimingPopup::OnClose(const uiflow::Payload&) {
     _openParam.reset();
     ReleaseChamp();
     if (!granted) return;
-    UIFlowManager::CloseElement(UIIds::SquadEventPage);
-    RewardManager::AddUIConfigToReopen(UIIds::SquadEventPage);
+    // The reward page opens over the camp and gives it back as it closes: the camp closed first
+    // would bring the home page back for a frame, and the home page's popups with it.
     if (RewardManager* rewards = RewardManager::Instance()) rewards->OpenRewardPage();
 }
 
