@@ -12,6 +12,7 @@
 #include "engine/reflect/json.h"
 #include "engine/text/unicode.h"
 #include "gamedata/balancing_curve_columns.h"
+#include "gamedata/balancing_key_check.h"
 #include "gamedata/balancing_level_check.h"
 #include "gamedata/balancing_name_check.h"
 #include "gamedata/balancing_race_check.h"
@@ -379,36 +380,6 @@ constexpr std::pair<std::string_view, std::string_view> RESOURCE_COLUMNS[] = {
     {"game_data/REDIRECTIONS", "RESOURCE_ID"},
 };
 
-// The id columns of tables whose rows others name by it, or that the game keeps by it: a second
-// row with the same id would hide the first, or be drawn in its place.
-constexpr std::pair<std::string_view, std::string_view> UNIQUE_KEYS[] = {
-    {"skins/SKIN", "SKIN_ID"},
-    {"game_data/SKIN", "SKIN_ID"},
-    {"game_data/EMOJI", "ITEM_ID"},
-    {"game_data/SHOP", "ITEM_ID"},
-    {"game_data/MISSIONS_POOL", "MISSION_ID"},
-    {"game_data/TOURNAMENT_DIVISIONS", "TOURNAMENT_DIVISION_ID"},
-    {"game_data/TOURNAMENTS", "TOURNAMENT_ID"},
-    {"game_data/EVENTS", "EVENT_ID"},
-    {"live_ops/LIVE_OPS_EVENTS", "EVENT_ID"},
-    {"game_data/CHEST", "ITEM_ID"},
-    {"gadgets/GADGETS", "GADGET_ID"},
-    {"gadgets/GADGET_RARITIES", "RARITY_ID"},
-    {"game_data/SO_PACKS", "OFFER_ID"},
-    {"game_data/LEADERBOARD", "LB_ID"},
-    {"game_data/RACES", "RACE_ID"},
-    {"game_data/CUSTOM_RACES", "RACE_ID"},
-    {"game_data/COACH_ICON", "ITEM_ID"},
-    {"game_data/TRAINING", "ITEM_ID"},
-    {"game_data/WHEEL", "ITEM_ID"},
-    {"game_data/GAUGE_REWARD", "GAUGE_ID"},
-    // The hall of fame's pages and frames, the events' slots and the training packs.
-    {"hall_of_fame/GALLERIES", "GALLERY_ID"},
-    {"hall_of_fame/FRAMES", "FRAME_ID"},
-    {"game_data/EVENTS_SLOTS", "SLOT_ID"},
-    {"game_data/TRAINING_PACKS", "CHEST_ID"},
-};
-
 // The columns besides REQUIREMENT_ID that name a requirement.
 constexpr std::string_view REQUIREMENT_COLUMNS[] = {
     "REQUIREMENT_ID",      "REQUIREMENT",
@@ -523,20 +494,19 @@ private:
         for (const auto& [resourceTable, column] : RESOURCE_COLUMNS) {
             if (IsTableOrLiveOpsCopy(resourceTable, table)) CheckResources(table, column, rows);
         }
-        for (const auto& [keyTable, column] : UNIQUE_KEYS) {
-            if (keyTable == table) CheckUnique(table, column, rows);
-        }
+        CheckOwnIds(*this, table, rows);
         CheckRaceTable(*this, table, rows);
         CheckNamedRows(*this, table, rowType, rows);
     }
 
     // The record reader leaves a column that is not there at its default, which reads as 0 or
     // an empty text: a price of nothing, a count done at once. A row leaves out only the columns
-    // its type marks optional.
+    // its type marks optional, and never the id the game finds it by.
     void CheckColumnsPresent(const std::string& table, size_t row, const engine::TypeInfo& rowType,
                              const engine::JsonValue& json) {
         for (const engine::FieldInfo* field : rowType.Fields()) {
-            if (IsOptionalField(*field) || json.Find(field->name)) continue;
+            if (json.Find(field->name)) continue;
+            if (IsOptionalField(*field) && !OwnIdCheckReadsColumn(table, field->name)) continue;
             RefuseText(table, row, field->name, "", "is missing: the row must give it");
         }
     }
@@ -704,19 +674,6 @@ private:
             else if (!NamesResource(cell->Text()))
                 Refuse(table, index, std::string(column), *cell,
                        "names no row of the table that lists its kind");
-        }
-    }
-
-    void CheckUnique(const std::string& table, std::string_view column,
-                     const engine::JsonValue& rows) {
-        std::set<std::string> seen;
-        for (size_t index = 0; index < rows.Size(); ++index) {
-            const engine::JsonValue* cell =
-                rows[index].IsObject() ? rows[index].Find(column) : nullptr;
-            if (!cell || !cell->IsString() || cell->Text().empty()) continue;
-            if (!seen.insert(cell->Text()).second)
-                Refuse(table, index, std::string(column), *cell,
-                       "is the id of an earlier row: an id is used once");
         }
     }
 
@@ -894,9 +851,7 @@ bool ChecksColumn(std::string_view table, std::string_view column) {
     for (const ResourceKindTable& kind : RESOURCE_KINDS) {
         if (IsTableOrLiveOpsCopy(kind.table, table) && kind.column == column) return true;
     }
-    for (const auto& [listed, name] : UNIQUE_KEYS) {
-        if (listed == table && name == column) return true;
-    }
+    if (OwnIdCheckReadsColumn(table, column)) return true;
     const bool requirementSection =
         std::find(std::begin(REQUIREMENT_SECTIONS), std::end(REQUIREMENT_SECTIONS), section) !=
         std::end(REQUIREMENT_SECTIONS);

@@ -109,7 +109,8 @@ struct BalancingSection {
 /// - a curve column, and the ADDITIONAL_VALUE of a community's progress requirement, name a
 ///   curve of the table the game reads it from, of two points at least, and a curve that the
 ///   game has no value to fall back on for is not left empty;
-/// - the id of a row that others name is not used twice in its table;
+/// - the id by which the game keeps a row, or finds it for what names it, is given and not used
+///   twice in its table;
 /// - the level of a gadget upgrade lies within its rarity's range.
 /// A section or table the document leaves out is not checked.
 std::vector<RefusedCell> CheckBalancing(const engine::JsonValue& document,

@@ -211,6 +211,37 @@ const BadCell BAD_CELL_KINDS[] = {
     {"game_data.TOURNAMENT_DIVISIONS.1.TOURNAMENT_DIVISION_ID", R"("division_bronze")",
      "game_data/TOURNAMENT_DIVISIONS row 2 column TOURNAMENT_DIVISION_ID: division_bronze is the "
      "id of an earlier row"},
+    // The ids the game keeps rows by: the black market's layouts, the slots offers rotate in,
+    // what the price centre prices and the collection's categories; none is left empty.
+    {"game_data.BM_LAYOUTS.+", R"({"ITEM_ID":"bm_layout_big","REQUIREMENT_ID":""})",
+     "game_data/BM_LAYOUTS row 3 column ITEM_ID: bm_layout_big is the id of an earlier row"},
+    {"game_data.BM_LAYOUTS.+", R"({"ITEM_ID":"","REQUIREMENT_ID":""})",
+     "game_data/BM_LAYOUTS row 3 column ITEM_ID: is empty: the game finds the row by it"},
+    {"game_data.SO_SLOTS.+",
+     R"({"SLOT_ID":"slot_offer_daily","START_HOUR":12,"UI_CATEGORY":"offers",
+         "SIMULTANEOUS_ITEMS":1})",
+     "game_data/SO_SLOTS row 3 column SLOT_ID: slot_offer_daily is the id of an earlier row"},
+    {"game_data.PRICE_CENTER.+",
+     R"({"RESOURCE_ID":"chest_gold","HC_PRICE":500,"GLOBAL_DESCRIPTION_KEY":"",
+         "TIME_PRICE_SECONDS":1,"MAX_VALUE":0,"INITIAL_VALUE":0})",
+     "game_data/PRICE_CENTER row 13 column RESOURCE_ID: chest_gold is the id of an earlier row"},
+    {"game_data.COLLECTION_CATEGORIES.+",
+     R"({"ID":"category_skins","ICON":"icon_category_skins","DISPLAY_NAME":"CATEGORY_SKINS",
+         "PRIO":4})",
+     "game_data/COLLECTION_CATEGORIES row 5 column ID: category_skins is the id of an earlier "
+     "row"},
+    {"game_data.SHOP.5.ITEM_ID", R"("")",
+     "game_data/SHOP row 6 column ITEM_ID: is empty: the game finds the row by it"},
+    // An offer without its id would end the reading of the offers there.
+    {"game_data.SO_PACKS.+",
+     R"({"DISPLAY_NAME":"OFFER_GOLD_RUSH_NAME","DESCRIPTION":"OFFER_GOLD_RUSH_DESC","WIDGET":true,
+         "POP_UP":true,"PRIO":1,"WEIGHT":10,"PURCHASE_PER_OCCURENCE":1,"ARCHETYPE_GROUP":"",
+         "DURATION":24,"HIDDEN_DURATION":2,"LIFETIME_OCCURRENCE":0,"PURCHASES":0,
+         "REQUIREMENT_ID":"","DISCOUNT":0.3,"DISCOUNT_TEXT":0.0,
+         "DISCOUNT_FORMAT_KEY":"OFFER_MORE_FORMAT","DISCOUNT_TYPE":"X% More",
+         "BUNDLE_ID":"com.quorvane.game.gold_rush","THEME":"sunny","OFFER_SLOT":"slot_offer_main",
+         "OFFER_DISPLAY_TYPE":"Classic"})",
+     "game_data/SO_PACKS row 5 column OFFER_ID: is missing"},
     // Zero where something must happen.
     {"game_data.MISSIONS_POOL.0.COUNT", "0",
      "game_data/MISSIONS_POOL row 1 column COUNT: 0 must be above 0"},
@@ -715,6 +746,17 @@ TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
         {{"live_ops.EVENTS_POPUP",
           R"([{"POPUP_ID":"popup_live","CONTAINER":"Header","THEME":"","TITLE":"","DESCRIPTION":""}])"},
          {"live_ops.LIVE_OPS_EVENTS.0.POPUP_ID", R"("popup_live")"}},
+        // The live operations' black market layouts and prices are merged into the game
+        // data's, a layout of a base layout's id beside it and a price of a base price's
+        // resource after it.
+        {{"live_ops.BM_LAYOUTS",
+          R"([{"ITEM_ID":"bm_layout_live","REQUIREMENT_ID":""},
+              {"ITEM_ID":"bm_layout_default","REQUIREMENT_ID":""}])"},
+         {"live_ops.BM_SLOTS",
+          R"([{"ITEM_ID":"bm_layout_live","SLOTS":1,"LOOT_POOL":"pool_bm_gold"}])"}},
+        {{"live_ops.PRICE_CENTER",
+          R"([{"RESOURCE_ID":"chest_gold","HC_PRICE":400,"GLOBAL_DESCRIPTION_KEY":"",
+               "TIME_PRICE_SECONDS":1,"MAX_VALUE":0,"INITIAL_VALUE":0}])"}},
     };
     for (const auto& edits : cases) {
         const auto refused = Texts(CheckBalancing(ShippedDocument(edits), BalancingSections()));

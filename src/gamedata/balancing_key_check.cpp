@@ -1,0 +1,76 @@
+#include "gamedata/balancing_key_check.h"
+
+#include <set>
+#include <utility>
+
+#include "engine/reflect/json.h"
+
+namespace game::gamedata {
+namespace {
+
+// The id columns of tables whose rows others name by it, or that the game keeps by it.
+constexpr std::pair<std::string_view, std::string_view> OWN_IDS[] = {
+    {"skins/SKIN", "SKIN_ID"},
+    {"game_data/SKIN", "SKIN_ID"},
+    {"game_data/EMOJI", "ITEM_ID"},
+    {"game_data/SHOP", "ITEM_ID"},
+    {"game_data/MISSIONS_POOL", "MISSION_ID"},
+    {"game_data/TOURNAMENT_DIVISIONS", "TOURNAMENT_DIVISION_ID"},
+    {"game_data/TOURNAMENTS", "TOURNAMENT_ID"},
+    {"game_data/EVENTS", "EVENT_ID"},
+    {"live_ops/LIVE_OPS_EVENTS", "EVENT_ID"},
+    {"game_data/CHEST", "ITEM_ID"},
+    {"gadgets/GADGETS", "GADGET_ID"},
+    {"gadgets/GADGET_RARITIES", "RARITY_ID"},
+    {"game_data/SO_PACKS", "OFFER_ID"},
+    {"game_data/LEADERBOARD", "LB_ID"},
+    {"game_data/RACES", "RACE_ID"},
+    {"game_data/CUSTOM_RACES", "RACE_ID"},
+    {"game_data/COACH_ICON", "ITEM_ID"},
+    {"game_data/TRAINING", "ITEM_ID"},
+    {"game_data/WHEEL", "ITEM_ID"},
+    {"game_data/GAUGE_REWARD", "GAUGE_ID"},
+    // The hall of fame's pages and frames, the events' slots and the training packs.
+    {"hall_of_fame/GALLERIES", "GALLERY_ID"},
+    {"hall_of_fame/FRAMES", "FRAME_ID"},
+    {"game_data/EVENTS_SLOTS", "SLOT_ID"},
+    {"game_data/TRAINING_PACKS", "CHEST_ID"},
+    // The black market's layouts, whose slots are found by the layout's id; the slots the
+    // offers rotate in; the resources the price centre prices, of which the look-up keeps the
+    // first row and the prices the last; the categories the collection screens sort cards into.
+    {"game_data/BM_LAYOUTS", "ITEM_ID"},
+    {"game_data/SO_SLOTS", "SLOT_ID"},
+    {"game_data/PRICE_CENTER", "RESOURCE_ID"},
+    {"game_data/COLLECTION_CATEGORIES", "ID"},
+};
+
+}  // namespace
+
+void CheckOwnIds(BalancingCells& cells, const std::string& table, const engine::JsonValue& rows) {
+    for (const auto& [listed, column] : OWN_IDS) {
+        if (listed != table) continue;
+        std::set<std::string> seen;
+        for (size_t index = 0; index < rows.Size(); ++index) {
+            // A row that leaves its id out is refused with the columns it must give.
+            const engine::JsonValue* cell =
+                rows[index].IsObject() ? rows[index].Find(column) : nullptr;
+            if (!cell || !cell->IsString()) continue;
+            if (cell->Text().empty()) {
+                cells.Refuse(table, index, std::string(column), *cell,
+                             "is empty: the game finds the row by it");
+            } else if (!seen.insert(cell->Text()).second) {
+                cells.Refuse(table, index, std::string(column), *cell,
+                             "is the id of an earlier row: an id is used once");
+            }
+        }
+    }
+}
+
+bool OwnIdCheckReadsColumn(std::string_view table, std::string_view column) {
+    for (const auto& [listed, name] : OWN_IDS) {
+        if (listed == table && name == column) return true;
+    }
+    return false;
+}
+
+}  // namespace game::gamedata
