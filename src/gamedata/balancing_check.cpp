@@ -380,13 +380,17 @@ constexpr std::pair<std::string_view, std::string_view> RESOURCE_COLUMNS[] = {
     {"game_data/REDIRECTIONS", "RESOURCE_ID"},
 };
 
-// The columns besides REQUIREMENT_ID that name a requirement.
+// The columns besides REQUIREMENT_ID that name a requirement. The availability pools name, in
+// DEFAULT_POOL, EVENT_POOL and OFFER_POOL, the requirement under which a collectible comes new
+// from the game's own sources, from events and from offers.
 constexpr std::string_view REQUIREMENT_COLUMNS[] = {
     "REQUIREMENT_ID",      "REQUIREMENT",
     "REQUIREMENTS",        "REQUIREMENT_START",
     "AI_REQUIREMENT",      "TROPHY_ROAD_RECOMMENDED_REQUIREMENT",
     "HIDE_REQUIREMENT_ID", "DOWNLOAD_REQUIREMENT_ID",
-    "SHOW_REQUIREMENT",    "SHOW_REQUIREMENTS"};
+    "SHOW_REQUIREMENT",    "SHOW_REQUIREMENTS",
+    "DEFAULT_POOL",        "EVENT_POOL",
+    "OFFER_POOL"};
 
 // Every requirement column of these sections names a row of their requirement tables.
 constexpr std::string_view REQUIREMENT_SECTIONS[] = {"game_data", "live_ops", "hall_of_fame",

@@ -432,6 +432,16 @@ const BadCell BAD_CELL_KINDS[] = {
      "gadgets/GADGETS"},
     {"gadgets.GADGET_POOLS.2.ITEM_ID", R"("gadget_bogus")",
      "gadgets/GADGET_POOLS row 3 column ITEM_ID: gadget_bogus names no row of gadgets/GADGETS"},
+    // The requirement under which a collectible comes new from the game's own sources, from
+    // events and from offers.
+    {"gadgets.GADGET_POOLS.0.DEFAULT_POOL", R"("req_gone")",
+     "gadgets/GADGET_POOLS row 1 column DEFAULT_POOL: req_gone names no requirement"},
+    {"game_data.SKIN_POOLS.1.EVENT_POOL", R"("req_gone")",
+     "game_data/SKIN_POOLS row 2 column EVENT_POOL: req_gone names no requirement"},
+    {"game_data.EMOJI_POOLS.2.OFFER_POOL", R"("req_gone")",
+     "game_data/EMOJI_POOLS row 3 column OFFER_POOL: req_gone names no requirement"},
+    {"game_data.ICON_POOLS.1.DEFAULT_POOL", R"("req_gone")",
+     "game_data/ICON_POOLS row 2 column DEFAULT_POOL: req_gone names no requirement"},
     {"game_data.RACES.0.RECOMMENDED_GADGET_POOL_ID", R"("starter_gone")",
      "game_data/RACES row 1 column RECOMMENDED_GADGET_POOL_ID: starter_gone names no row of "
      "game_data/RECOMMENDED_GADGET_POOL or gadgets/GADGETS"},
@@ -757,6 +767,11 @@ TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
         {{"live_ops.PRICE_CENTER",
           R"([{"RESOURCE_ID":"chest_gold","HC_PRICE":400,"GLOBAL_DESCRIPTION_KEY":"",
                "TIME_PRICE_SECONDS":1,"MAX_VALUE":0,"INITIAL_VALUE":0}])"}},
+        // A collectible's source may require a requirement of the live operations.
+        {{"live_ops.REQUIREMENTS",
+          R"([{"REQUIREMENT_ID":"req_live","REQUIREMENT_TYPE":"Trophies","OPERATION":">=",
+               "REQUIREMENT_VALUE":"100","ADDITIONAL_VALUE":""}])"},
+         {"game_data.SKIN_POOLS.0.EVENT_POOL", R"("req_live")"}},
     };
     for (const auto& edits : cases) {
         const auto refused = Texts(CheckBalancing(ShippedDocument(edits), BalancingSections()));
