@@ -11,6 +11,7 @@
 
 #include "engine/reflect/json.h"
 #include "engine/text/unicode.h"
+#include "gamedata/balancing_cell_kinds.h"
 #include "gamedata/balancing_curve_columns.h"
 #include "gamedata/balancing_key_check.h"
 #include "gamedata/balancing_level_check.h"
@@ -404,6 +405,10 @@ constexpr std::string_view COMMUNITY_CURVES = "live_ops/LONG_GAME_CURVES";
 
 constexpr const char* NO_CURRENCY = "names no currency the game holds";
 
+constexpr std::string_view SECTION_SHAPE = "a section is a record of tables";
+constexpr std::string_view TABLE_SHAPE = "a table is a list of rows";
+constexpr std::string_view ROW_SHAPE = "a row is a record of cells";
+
 constexpr std::string_view LIVE_OPS = "live_ops/";
 
 // Whether `table` is the game data's table `listed`, or the live operations' of its name.
@@ -450,16 +455,30 @@ private:
             {std::move(table), row + 1, std::move(column), std::move(value), std::move(reason)});
     }
 
+    // The record reader stops at a section that is not a record of tables, a table that is not
+    // a list of rows and a row that is not a record; null reads as none.
+    void RefuseShape(std::string place, std::optional<size_t> row, const engine::JsonValue& value,
+                     std::string_view holds) {
+        _refused.push_back({std::move(place), row ? *row + 1 : 0, "", value.Write(),
+                            "is " + std::string(KindOf(value)) + ": " + std::string(holds)});
+    }
+
     void CheckSection(const BalancingSection& section) {
         const engine::JsonValue* json = _document.Find(section.key);
-        if (!json || !json->IsObject() || !section.type) return;
+        if (!json || json->IsNull() || !section.type) return;
+        if (!json->IsObject()) return RefuseShape(section.key, {}, *json, SECTION_SHAPE);
         for (const engine::FieldInfo* field : section.type->Fields()) {
             const engine::TypeInfo& type = field->Type();
             if (type.Kind() != engine::TypeKind::List) continue;
             if (type.Element().Kind() != engine::TypeKind::Record) continue;
             const engine::JsonValue* rows = json->Find(field->name);
-            if (!rows || !rows->IsArray()) continue;
-            CheckTable(std::string(section.key) + "/" + field->name, type.Element(), *rows);
+            if (!rows || rows->IsNull()) continue;
+            const std::string table = std::string(section.key) + "/" + field->name;
+            if (!rows->IsArray()) {
+                RefuseShape(table, {}, *rows, TABLE_SHAPE);
+                continue;
+            }
+            CheckTable(table, type.Element(), *rows);
         }
     }
 
@@ -473,11 +492,18 @@ private:
         checksRequirements &= !readsRequirements;
         for (size_t index = 0; index < rows.Size(); ++index) {
             const engine::JsonValue& row = rows[index];
-            if (!row.IsObject()) continue;
+            if (!row.IsObject()) {
+                RefuseShape(table, index, row, ROW_SHAPE);
+                continue;
+            }
             CheckColumnsPresent(table, index, rowType, row);
             for (const auto& [column, value] : row.Members()) {
                 const engine::FieldInfo* field = rowType.FindField(column);
                 if (!field) continue;
+                if (const std::optional<std::string> fault = CellKindFault(*field, value)) {
+                    RefuseText(table, index, column, value.Write(), *fault);
+                    continue;
+                }
                 if (value.IsNumber() && IsNumberKind(field->Type()))
                     CheckNumber(table, index, rowType, column, value);
                 if (value.IsString()) {
@@ -811,8 +837,9 @@ bool InstallBalancingCurrencies(BalancingCurrencies currencies) {
 }
 
 std::string RefusedCell::Text() const {
-    return table + " row " + std::to_string(row) + " column " + column + ": " +
-           (value.empty() ? "" : value + " ") + reason;
+    return table + (row ? " row " + std::to_string(row) : "") +
+           (column.empty() ? "" : " column " + column) + ": " + (value.empty() ? "" : value + " ") +
+           reason;
 }
 
 void DeclareColumnValues(engine::TypeGetter rowType, std::string_view column,

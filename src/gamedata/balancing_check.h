@@ -71,10 +71,10 @@ bool InstallBalancingCurrencies(BalancingCurrencies currencies);
 
 /// One cell of a balancing table that the check refused, with what was wrong with it.
 struct RefusedCell {
-    std::string table;  // section and table, "game_data/PRICE_CENTER"
-    size_t row = 0;     // 1-based, as the table file counts its rows
-    std::string column;
-    std::string value;  // as written in the document
+    std::string table;   // section and table, "game_data/PRICE_CENTER", or a section alone
+    size_t row = 0;      // 1-based, as the table file counts its rows; 0 for a whole table
+    std::string column;  // empty for a whole row
+    std::string value;   // as written in the document
     std::string reason;
 
     /// "game_data/PRICE_CENTER row 7 column HC_PRICE: -1 is below 0".
@@ -91,6 +91,9 @@ struct BalancingSection {
 /// it, and answers every refused cell:
 /// - every column that the row's type reads is there, unless its field is `Optional` (or a
 ///   `std::optional`);
+/// - a section is a record of tables, a table a list of rows and a row a record, and every cell
+///   is of its column's kind (`CellKindFault`): a number, a whole number, a text, a truth value,
+///   a list or a record, and null only where the column is optional;
 /// - every number is finite;
 /// - a price, cost, fee, quantity, weight, duration, count, discount or decrease (a column
 ///   named with one of those words) is not below 0, unless the row's declaration gives the

@@ -143,6 +143,37 @@ const BadCell BAD_CELL_KINDS[] = {
          "REWARD_ID":"currency_softcurrency","QUANTITY":1000,"DAILY_PURCHASES":0,"DISCOUNT":0.0,
          "PRICE_ID":"currency_hardcurrency","BUNDLE_ID":""})",
      "game_data/SHOP row 5 column PRICE_QUANTITY: is missing"},
+    // Cells that are not of their column's kind, which the record reader would take for
+    // something else or stop at; null stands only for an optional text.
+    {"game_data.LEVEL_ROTATION_OVERRIDES.1.WEEK", R"("1")",
+     "game_data/LEVEL_ROTATION_OVERRIDES row 2 column WEEK: \"1\" is a text: the column holds a "
+     "whole number"},
+    {"game_data.LEVEL_ROTATION_OVERRIDES.1.WEEK", "true",
+     "game_data/LEVEL_ROTATION_OVERRIDES row 2 column WEEK: true is a truth value: the column "
+     "holds a whole number"},
+    {"game_data.MISSIONS_POOL.0.COUNT", "2.5",
+     "game_data/MISSIONS_POOL row 1 column COUNT: 2.5 has a fraction: it must be whole"},
+    {"game_data.EVENTS_LEVELS.0.PLAYERS", "4294967296",
+     "game_data/EVENTS_LEVELS row 1 column PLAYERS: 4294967296 lies beyond the column's whole "
+     "numbers of 32 bits"},
+    {"game_data.SHOP.0.DISCOUNT", R"("0.5")",
+     "game_data/SHOP row 1 column DISCOUNT: \"0.5\" is a text: the column holds a number"},
+    {"game_data.SHOP.0.DISPLAY_NAME", "5",
+     "game_data/SHOP row 1 column DISPLAY_NAME: 5 is a number: the column holds a text"},
+    {"skins.SKIN.0.AVAILABLE_FOR_PLAYERS", "1",
+     "skins/SKIN row 1 column AVAILABLE_FOR_PLAYERS: 1 is a number: the column holds a truth "
+     "value"},
+    {"game_data.SHOP.0.QUANTITY", "null",
+     "game_data/SHOP row 1 column QUANTITY: null leaves the cell empty: the column holds a whole "
+     "number"},
+    {"gadgets.GADGET_DATA.0.MAX_STACKS", "null",
+     "gadgets/GADGET_DATA row 1 column MAX_STACKS: null leaves the cell empty: the column holds a "
+     "whole number, or is left out"},
+    {"game_data.SHOP", R"({"ITEM_ID":"shop_gold_small"})",
+     "game_data/SHOP: {\"ITEM_ID\":\"shop_gold_small\"} is a record: a table is a list of rows"},
+    {"game_data.SHOP.2", R"("shop_gold_small")",
+     "game_data/SHOP row 3: \"shop_gold_small\" is a text: a row is a record of cells"},
+    {"news", "[]", "news: [] is a list: a section is a record of tables"},
     // Ids that name nothing of their kind.
     {"game_data.SHOP.4.PRICE_ID", R"("currency_bogus")",
      "game_data/SHOP row 5 column PRICE_ID: currency_bogus is not one the game knows"},

@@ -135,21 +135,18 @@ TEST(KeptBalancing, PutsBackTheDocumentItFoundItsCurvesAndItsFallback) {
 }
 
 // A document of one flat curve, at the given height, whose tables pass the check and still
-// cannot be built: two overrides of the level of one week and trophy count, the second giving its
-// week as a truth value, which the record reader takes for 1.
+// cannot be built: the row of a gadget's state machine gives its gadget as null, which the check
+// lets through an optional column and the race simulation cannot file.
 engine::JsonValue UnbuildableDocument(int height) {
     const std::string y = std::to_string(height);
-    const std::string row =
-        R"("LEAGUE_ID":"league_master","TROPHIES":2200,"RACE_ID":"race_mixed_3",)"
-        R"("AI_PROFILE_ID":"ai_road_tough","REWARD_QUANTITY":1,"REWARD_ID":"chest_gold",)"
-        R"("LEADERBOARD_ID":"","MODIFIER_ID":"speed_week","EVENT_UNLOCK_ID":"",)"
-        R"("OVERRIDE_RACE_NAME":"","REWARD_DISPLAY_TYPE":"Big","BIOME_ID":"Meadow",)"
-        R"("NB_PLAYERS":6})";
-    return Document(R"({"game_curves":{"GAME_CURVES":[)"
-                    R"({"CURVE_ID":"flat","POINT_INDEX":0,"X_AXIS":0,"Y_AXIS":)" +
-                    y + "}," + R"({"CURVE_ID":"flat","POINT_INDEX":1,"X_AXIS":1,"Y_AXIS":)" + y +
-                    "}]}," + R"("game_data":{"LEVEL_ROTATION_OVERRIDES":[{"WEEK":1,)" + row +
-                    R"(,{"WEEK":true,)" + row + "]}}");
+    return Document(
+        R"({"game_curves":{"GAME_CURVES":[)"
+        R"({"CURVE_ID":"flat","POINT_INDEX":0,"X_AXIS":0,"Y_AXIS":)" +
+        y + "}," + R"({"CURVE_ID":"flat","POINT_INDEX":1,"X_AXIS":1,"Y_AXIS":)" + y + "}]}," +
+        R"("gadgets":{"GADGET_BOOST":[{"GADGET_ID":null,"BONUS_RUN":true,"BONUS_SWIM":false,)"
+        R"("BONUS_CLIMB":false,"BONUS_FLY":false,"BONUS_USE_COUNT":1,"BONUS_DISTANCE_1":10,)"
+        R"("BONUS_DISTANCE_2":10,"BONUS_DISTANCE_3":15,"BONUS_SPEED_CURVE_1":"flat",)"
+        R"("BONUS_SPEED_CURVE_2":"flat","BONUS_SPEED_CURVE_3":"flat"}]}})");
 }
 
 // The tables are built from the document once it passes the check: a table that fails to build
@@ -173,15 +170,13 @@ TEST(BalancingLoader, ATableThatFailsToBuildLeavesTheBalancingBeforeInUse) {
     StartCheckedOrKeepPrevious(failing, UnbuildableDocument(2));
     EXPECT_TRUE(failing.IsStarted());
     ASSERT_EQ(errors.lines.size(), 1u) << ::testing::PrintToString(errors.lines);
-    EXPECT_TRUE(errors.Contains("The balancing document's section game_data cannot be built"))
+    EXPECT_TRUE(errors.Contains("The balancing document's section gadgets cannot be built"))
         << errors.lines.front();
-    EXPECT_TRUE(errors.Contains("a second row for week 1 and 2200 trophies"))
-        << errors.lines.front();
+    EXPECT_TRUE(errors.Contains("with empty id")) << errors.lines.front();
     EXPECT_TRUE(errors.Contains("the document before it stays in use")) << errors.lines.front();
     EXPECT_EQ(GameCurvesGetter::Evaluate("flat", 0.5f), 1.0f);
-    ASSERT_TRUE(GameDataLoader::GetGameData());
-    EXPECT_TRUE(GameDataLoader::GetGameData()->LEVEL_ROTATION_OVERRIDES.empty())
-        << "the half-built one";
+    ASSERT_TRUE(GameDataLoader::GadgetsData());
+    EXPECT_TRUE(GameDataLoader::GadgetsData()->GADGET_BOOST.empty()) << "the half-built one";
 
     BalancingLoader refused(NoGenerators());
     StartCheckedOrKeepPrevious(refused, FlatCurve(3, true));
