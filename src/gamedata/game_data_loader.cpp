@@ -57,9 +57,8 @@ std::vector<std::pair<const char*, engine::TypeGetter>>& FeatureSections() {
 
 // Names the table file and row of the first row that does not read, for a section that failed:
 // the local server serves each table from a file of its own.
-[[noreturn]] void ThrowForFailingRow(const std::string& sectionKey,
-                                     const engine::JsonValue& section, const engine::TypeInfo& type,
-                                     const engine::JsonError& failure) {
+std::string FailingRow(const std::string& sectionKey, const engine::JsonValue& section,
+                       const engine::TypeInfo& type, const engine::JsonError& failure) {
     for (const engine::FieldInfo* field : type.Fields()) {
         if (field->Type().Kind() != engine::TypeKind::List) continue;
         const engine::JsonValue* table = section.Find(field->name);
@@ -73,12 +72,12 @@ std::vector<std::pair<const char*, engine::TypeGetter>>& FeatureSections() {
                 rowType.Destroy(scratch);
             } catch (const engine::JsonError& error) {
                 rowType.Destroy(scratch);
-                throw engine::JsonError(sectionKey + "/" + field->name + ".json row " +
-                                        std::to_string(row + 1) + " is malformed: " + error.what());
+                return sectionKey + "/" + field->name + ".json row " + std::to_string(row + 1) +
+                       " is malformed: " + error.what();
             }
         }
     }
-    throw failure;
+    return failure.what();
 }
 
 // Points the curves at those of a document, or at none.
@@ -313,7 +312,8 @@ void BalancingLoader::LoadModels(const engine::JsonValue& remoteSettings) {
                 *json, type, section,
                 engine::JsonReadOptions{std::string("remote settings \"") + key + "\""});
         } catch (const engine::JsonError& failure) {
-            ThrowForFailingRow(key, *json, type, failure);
+            throw BalancingNotBuilt(std::string("section ") + key,
+                                    FailingRow(key, *json, type, failure));
         }
     };
     read("live_ops", engine::TypeOf<LiveOps>(), data->live_ops.get());

@@ -104,8 +104,8 @@ public:
     void Start();
     bool IsStarted() const { return _isStarted; }
 
-    /// Reads the document and builds its sections, then makes it the current one. A malformed
-    /// table throws what the reader throws, and a section that fails to build throws
+    /// Reads the document and builds its sections, then makes it the current one. A section
+    /// with a malformed row, named by its table file and row, or that fails to build throws
     /// `BalancingNotBuilt`: either way the document before stays current, whole, with its curves.
     void LoadModels(const engine::JsonValue& remoteSettings);
     void GenerateDataClasses();

@@ -185,6 +185,30 @@ TEST(BalancingLoader, ATableThatFailsToBuildLeavesTheBalancingBeforeInUse) {
         << "the fallback is the document that built, not the one that failed";
 }
 
+// A section that the record reader stops at although the check lets it through (the check reads
+// tables, and the localization section holds its addresses as a record, here given as a list) is
+// set aside as one that cannot be built: its error is logged, and the balancing before stays in
+// use.
+TEST(BalancingLoader, ASectionThatCannotBeReadLeavesTheBalancingBeforeInUse) {
+    const KeptBalancing before;  // the balancing the earlier tests left
+    BalancingLoader first(NoGenerators());
+    StartCheckedOrKeepPrevious(first, FlatCurve(1));
+    engine::JsonValue unreadable = FlatCurve(2);
+    unreadable.Set("localization", Document(R"({"localization":[]})"));
+    ASSERT_TRUE(CheckBalancing(unreadable, BalancingSections()).empty());
+
+    const LoggedErrors errors;
+    BalancingLoader reading(NoGenerators());
+    StartCheckedOrKeepPrevious(reading, unreadable);
+    EXPECT_TRUE(reading.IsStarted());
+    ASSERT_EQ(errors.lines.size(), 1u) << ::testing::PrintToString(errors.lines);
+    EXPECT_TRUE(errors.Contains("The balancing document's section localization cannot be built"))
+        << errors.lines.front();
+    EXPECT_TRUE(errors.Contains("expected an object")) << errors.lines.front();
+    EXPECT_TRUE(errors.Contains("the document before it stays in use")) << errors.lines.front();
+    EXPECT_EQ(GameCurvesGetter::Evaluate("flat", 0.5f), 1.0f);
+}
+
 // A generator that files the height of the flat curve it finds when it starts, and cannot start
 // on a balancing whose curve stands at `refusedHeight`.
 class CurveHeightGenerator : public DataClassGenerator {

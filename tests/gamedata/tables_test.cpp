@@ -123,7 +123,7 @@ TEST(GameDataTables, AMalformedRowIsRefusedNamingItsTableAndRow) {
     try {
         LoadedGameData loaded(document);
         FAIL() << "a text in a number column was read";
-    } catch (const engine::JsonError& error) {
+    } catch (const BalancingNotBuilt& error) {
         EXPECT_NE(std::string(error.what()).find("game_data/LOOT_POOLS.json row 2"),
                   std::string::npos)
             << error.what();
