@@ -210,6 +210,8 @@ void RectTransform::OnHierarchyChanged() {
 
 void RectTransform::OnComponentsChanged() {
     if (!Tracked()) return;
+    // Read now, as the object is made, rather than when a later frame first draws it.
+    GetRoles();
     SetBoundsDirty();
     SetLayoutDirty();
     SetDrawDirty();
@@ -224,7 +226,15 @@ const RectTransform::Roles& RectTransform::GetRoles() const {
     const SceneObject& object = GetSceneObject();
     if (_rolesVersion == object.ComponentsVersion()) return _roles;
     _rolesVersion = object.ComponentsVersion();
-    _roles = {};
+    // In place: the lists keep their room when the object's components change again.
+    _roles.graphics.clear();
+    _roles.layoutSources.clear();
+    _roles.layoutGroup = nullptr;
+    _roles.fitter = nullptr;
+    _roles.element = nullptr;
+    _roles.group = nullptr;
+    _roles.mask = nullptr;
+    _roles.canvas = nullptr;
     for (Component* component : object.Components()) {
         if (auto* graphic = dynamic_cast<Graphic*>(component)) _roles.graphics.push_back(graphic);
         if (auto* source = dynamic_cast<LayoutSource*>(component))
