@@ -38,7 +38,14 @@ struct Lists {
 };
 
 Lists& TheLists() {
-    static Lists* lists = new Lists();
+    static Lists* lists = [] {
+        auto* made = new Lists();
+        // Room for a screen's worth of behaviours enabled in one frame, kept from the start: a
+        // popup opened at a busy moment waits for its starts without growing the list.
+        made->unstarted.reserve(512);
+        made->startedRoom.reserve(512);
+        return made;
+    }();
     return *lists;
 }
 
