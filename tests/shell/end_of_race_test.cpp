@@ -5,12 +5,15 @@
 
 #include "engine/animation/animator.h"
 #include "engine/assets/addressables.h"
+#include "engine/assets/resources.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/sprite.h"
 #include "engine/render/texture_atlas.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/text.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/tables/misc_tables.h"
+#include "inventory/currencies/currency.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/leaderboard_reward.h"
@@ -21,6 +24,7 @@
 #include "race/runtime/characters/race_character.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "rewards/displayer/resource_views.h"
+#include "rewards/wheel/random_wheel.h"
 #include "shell/endgame/end_game_manager.h"
 #include "shell/endgame/end_game_screens.h"
 #include "shell_fixture.h"
@@ -449,6 +453,66 @@ TEST_F(EndOfRaceTest, TheFinishFillsTheRowsCoachIconsFromViewsMadeBeforeIt) {
         ++icons;
     }
     EXPECT_EQ(icons, 5);
+}
+
+// Each racer's row is filled as the race loads, in the race's order: the finish moves the rows
+// into the finishing order and sets only each place and its gain, without a heap allocation, and
+// the rows show what a fill at the finish shows. (What the flow's opening of the popup costs is
+// the flow's own.)
+TEST_F(EndOfRaceTest, TheFinishOrdersRowsFilledAsTheRaceLoadedWithoutAllocating) {
+    const engine::Task<void> loading = pool->AsyncLoadStartupConfigs({UIIds::InGameLeaderboard});
+    for (int frame = 0; frame < 600 && !loading.IsCompleted(); ++frame) RunFrames(1);
+    ASSERT_TRUE(loading.IsCompleted());
+    LeaderBoardUI* board = ScreenComponent<LeaderBoardUI>(UIIds::InGameLeaderboard);
+    ASSERT_TRUE(board);
+    // The player races as racer 0 and finishes fifth; the rivals finish in reverse.
+    std::vector<engine::Ref<Character>> finishers = Finishers(6, 5);
+    for (const auto& racer : finishers)
+        if (!racer->isPlayer) racer->LinkedCharacterData()->pickedCoachIcon = "coachicon_whistle";
+    std::vector<engine::Ref<Character>> onRace = {finishers[4]};
+    for (int i = 5; i >= 0; --i)
+        if (i != 4) onRace.push_back(finishers[static_cast<size_t>(i)]);
+    board->PrepareRows(onRace, 25);
+    RunUntilLanded();
+    LeaderboardOpenParam param;
+    param.trophies = engine::Resources::Load<Currency>("Currencies/Trophies");
+    ASSERT_TRUE(param.trophies);
+    // By the finish the race's counters have drawn the trophy, and the wheels have been read.
+    engine::render::SpriteLibrary::Shared().Get(param.trophies->currencyIcon);
+    std::shared_ptr<rewards::RandomWheel> wheel;
+    rewards::RandomWheelManager::TryGetWheelById("", wheel);
+    param.charactersInOrder = finishers;
+    param.overrideUIPlayerPower = 25;
+    param.trophyRoadLevel = std::make_shared<TrophyRoadLevel>(
+        "league_wood", 0, 100, "race_1", "ai", "", 0, "lb_race", "", "", "SMALL", "", "", 6);
+    uiflow::Payload payload = uiflow::Payload::Of(std::move(param));
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        board->OnOpen(payload);
+        allocations = counter.Count();
+    }
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    const std::string names[] = {"Racer1", "Racer2", "Racer3", "Racer4", "Champ", "Racer6"};
+    // Fifth and sixth are past the ranking's end: a cross.
+    const std::string gains[] = {"+30", "+20", "+10", "-5", "", ""};
+    int previousIndex = -1;
+    for (size_t i = 0; i < board->leaderBoardCharacters.size(); ++i) {
+        const LeaderBoardCharacter& row = *board->leaderBoardCharacters[i];
+        EXPECT_TRUE(row.GetSceneObject().ActiveSelf()) << i;
+        EXPECT_EQ(row.nameText->GetText(), names[i]);
+        const bool crossed = !row.trophiesSceneObject->ActiveSelf();
+        EXPECT_EQ(crossed ? "" : row.trophiesToWin->GetText(), gains[i]) << names[i];
+        EXPECT_EQ(row.characterPower->GetText(), i == 4 ? "25" : std::to_string(i + 1));
+        EXPECT_EQ(row.IsPlayer(), i == 4);
+        EXPECT_EQ(row.GetSceneObject().Name(), "Row" + std::to_string(i + 1));
+        // On screen too, the rows stand in the finishing order.
+        EXPECT_GT(row.GetTransform().SiblingIndex(), previousIndex) << names[i];
+        previousIndex = row.GetTransform().SiblingIndex();
+        const rewards::AResourceDisplayed* icon = row.profileImage->CurrentResourceDisplayed();
+        EXPECT_EQ(icon != nullptr, !row.IsPlayer()) << names[i];
+        if (icon) EXPECT_EQ(icon->Context().resourceId, "coachicon_whistle");
+    }
 }
 
 TEST_F(EndOfRaceTest, AWinOnlyRaceMarksTheWinningPlacesAndCrossesTheOthers) {

@@ -162,6 +162,11 @@ void EndGameManager::OnStart() {
     SetIsStarted(true);
 }
 
+int32_t EndGameManager::PlayerPower() {
+    auto* trainings = training::TrainingManager::Instance();
+    return trainings ? trainings->GetTotalPower(&trainings->GetPowerTrainingContainer()) : 0;
+}
+
 RaceManager* EndGameManager::Races() const {
     if (!_raceManager) {
         GameManager* gameManager = GameManager::Instance();
@@ -186,9 +191,12 @@ void EndGameManager::PrepareLeaderboard(RaceBehavior&) {
 engine::Task<void> EndGameManager::PrepareLeaderboardRows(engine::Ref<uiflow::UIFlowPool> pool,
                                                           engine::Ref<uiflow::UIConfig> config) {
     uiflow::UIFlowElement* element = co_await pool->AsyncGetUIFlowElement(config);
-    // The rows' coach icons and gadgets are made now too: the finish only fills them.
+    // The rows' coach icons and gadgets are made now too, and each racer's row filled: the
+    // finish only orders them and sets each place's gain.
+    RaceManager* races = Races();
     if (LeaderBoardUI* board = element ? element->GetComponent<LeaderBoardUI>() : nullptr)
-        board->PrepareRows();
+        board->PrepareRows(races ? races->charactersOnRace : std::vector<engine::Ref<Character>>{},
+                           PlayerPower());
 }
 
 // ---- Settlement ----
@@ -211,10 +219,7 @@ void EndGameManager::SetEndGame(const std::vector<engine::Ref<Character>>& chara
     _leaderboardReward = nullptr;
     TrophyRoadManager* road = TrophyRoad();
     _currentTrophyRoadLevel = road ? road->GetTrophyRoadLevelFromTrophies(_baseTrophies) : nullptr;
-    _playerCurrentPowerLevel = 0;
-    if (auto* trainings = training::TrainingManager::Instance())
-        _playerCurrentPowerLevel =
-            trainings->GetTotalPower(&trainings->GetPowerTrainingContainer());
+    _playerCurrentPowerLevel = PlayerPower();
 
     bool inWinStreak = false;
     if (IsMainLeagueLobby()) {

@@ -194,6 +194,8 @@ private:
     engine::Task<void> PrepareLeaderboardRows(engine::Ref<uiflow::UIFlowPool> pool,
                                               engine::Ref<uiflow::UIConfig> config);
     RaceManager* Races() const;
+    /// The player's power as the leaderboard shows it.
+    static int32_t PlayerPower();
 
     void OnOpenInGameLeaderboard(const uiflow::Payload& payload);
     void OnCloseInGameLeaderboard(const uiflow::Payload& payload);

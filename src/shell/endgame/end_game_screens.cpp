@@ -16,10 +16,10 @@
 #include "engine/time/clock.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
-#include "gadgets/equipment.h"
 #include "events/core/game_event.h"
 #include "events/core/game_event_kinds.h"
 #include "events/levels/game_event_level.h"
+#include "gadgets/equipment.h"
 #include "gamedata/tables/misc_tables.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/rewards/gauge_reward_road.h"
@@ -37,8 +37,8 @@
 #include "race/runtime/race_manager.h"
 #include "race/simulation/modifiers/display_modifiers.h"
 #include "rewards/displayer/resource_displayer.h"
-#include "shell/lobby/lobby_modifiers.h"
 #include "rewards/wheel/random_wheel.h"
+#include "shell/lobby/lobby_modifiers.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
@@ -138,54 +138,84 @@ void LeaderBoardCharacter::SetRank(const Character& character) {
     if (rankDisplayer) rankDisplayer->SetRank(character.currentPosition);
 }
 
-void LeaderBoardCharacter::FillIdentity(Character& character, bool raiseToStartingLevel) {
-    _character = &character;
+void LeaderBoardCharacter::PrepareIdentity(Character& character, int32_t playerPower) {
+    // Filled before it wakes, as at the finish; shown once while the popup is hidden, the row
+    // wakes now rather than at the finish.
+    FillIdentity(character, true, playerPower);
+    SetActive(true);
+    // Laid out now, at the sizes the finish shows them at, the texts keep their room for it.
+    for (engine::ui::Text* text : {nameText.Get(), characterPower.Get(), characterTrophies.Get(),
+                                   itemLevelText.Get(), trophiesToWin.Get()}) {
+        if (!text) continue;
+        text->Layout();
+        text->PreferredWidth();
+        text->PreferredHeight();
+    }
+    SetActive(false);
+}
+
+void LeaderBoardCharacter::FillIdentity(Character& character, bool raiseToStartingLevel,
+                                        int32_t playerPower) {
+    static const std::string none;
     const std::shared_ptr<CharacterData>& data = character.LinkedCharacterData();
-    const bool hasCoachIcon = data && !data->pickedCoachIcon.empty();
+    const std::string& coachIcon = data ? data->pickedCoachIcon : none;
+    const Equipment* gadget = data ? data->pickedGadget.get() : nullptr;
+    int32_t level = 0;
+    if (gadget) {
+        level = character.isPlayer ? gadget->ItemLevel() : data->gadgetLevel;
+        if (!character.isPlayer && raiseToStartingLevel)
+            level = std::max(level, gadget->StartingLevel());
+    }
+    const std::string& name = data ? data->characterName : none;
+    int32_t power = data ? data->powerLevel : 0;
+    const std::string* powerStyle = &none;
+    if (auto* trainings = training::TrainingManager::Instance()) {
+        upgrader::PowerTrainingContainer& container = trainings->GetPowerTrainingContainer();
+        powerStyle = &container.IconId;
+        if (character.isPlayer) {
+            container.UpdateFromInventory();
+            power = playerPower;
+        }
+    } else if (character.isPlayer) {
+        power = playerPower;
+    }
+    const int32_t trophies = data ? data->trophies : 0;
+    if (_shown.filled && _character.Get() == &character && _shown.coachIcon == coachIcon &&
+        _shown.gadget == gadget && _shown.level == level && _shown.name == name &&
+        _shown.power == power && _shown.powerStyle == *powerStyle && _shown.trophies == trophies)
+        return;
+    _character = &character;
+    _shown = {true, coachIcon, gadget, level, name, power, *powerStyle, trophies};
+    const bool hasCoachIcon = !coachIcon.empty();
     if (profileImage) {
         if (hasCoachIcon)
-            profileImage->Set(data->pickedCoachIcon, 0);
+            profileImage->Set(coachIcon, 0);
         else
             profileImage->Clear();
     }
     if (defaultProfileImage) defaultProfileImage->SetActive(!hasCoachIcon);
     if (isPlayerSceneObject) isPlayerSceneObject->SetActive(character.isPlayer);
-    const Equipment* gadget = data ? data->pickedGadget.get() : nullptr;
     if (equipmentParent) equipmentParent->SetActive(gadget != nullptr);
     if (gadget) {
         if (equipmentDisplayer) equipmentDisplayer->Set(gadget->UniqueStringId(), 1);
-        int32_t level = character.isPlayer ? gadget->ItemLevel() : data->gadgetLevel;
-        if (!character.isPlayer && raiseToStartingLevel)
-            level = std::max(level, gadget->StartingLevel());
         if (itemLevelText)
             itemLevelText->SetText(uiflow::Localize::Translate(itemLevelPrefix) + " " +
                                    std::to_string(level));
     }
     if (nameText) {
         // The name tag's name: the player's own reads "Your champ" until they pick one.
-        std::string name = data ? data->characterName : std::string();
-        if (name.empty() && character.isPlayer) name = Character::YOUR_CHAMP_LOCA_KEY;
-        if (uiflow::Localize::CanTranslate(name)) name = uiflow::Localize::Translate(name);
-        nameText->SetText(name);
+        std::string shownName = name;
+        if (shownName.empty() && character.isPlayer) shownName = Character::YOUR_CHAMP_LOCA_KEY;
+        if (uiflow::Localize::CanTranslate(shownName))
+            shownName = uiflow::Localize::Translate(shownName);
+        nameText->SetText(std::move(shownName));
     }
     if (characterPower) {
-        int32_t power = data ? data->powerLevel : 0;
-        std::string styleName;
-        if (auto* trainings = training::TrainingManager::Instance()) {
-            upgrader::PowerTrainingContainer& container = trainings->GetPowerTrainingContainer();
-            styleName = container.IconId;
-            if (character.isPlayer) {
-                container.UpdateFromInventory();
-                power = LeaderBoardUI::OverridePlayerPowerValue;
-            }
-        } else if (character.isPlayer) {
-            power = LeaderBoardUI::OverridePlayerPowerValue;
-        }
         const uiflow::TextStyleSheet* sheet = uiflow::TextStyleSheet::Default();
-        const uiflow::TextStyle* style = sheet ? sheet->Find(styleName) : nullptr;
+        const uiflow::TextStyle* style = sheet ? sheet->Find(*powerStyle) : nullptr;
         characterPower->SetText(uiflow::TextStyleSheet::Apply(style, std::to_string(power)));
     }
-    if (characterTrophies) characterTrophies->SetText(std::to_string(data ? data->trophies : 0));
+    if (characterTrophies) characterTrophies->SetText(std::to_string(trophies));
 }
 
 void LeaderBoardCharacter::SetLeaderboardCharacter(Character& character, int32_t value,
@@ -195,7 +225,7 @@ void LeaderBoardCharacter::SetLeaderboardCharacter(Character& character, int32_t
     if (currencyImage) currencyImage->SetSprite(rewardSprite);
     if (singleSpriteImage) singleSpriteImage->GetSceneObject().SetActive(false);
     if (trophiesSceneObject) trophiesSceneObject->SetActive(true);
-    FillIdentity(character, true);
+    FillIdentity(character, true, LeaderBoardUI::OverridePlayerPowerValue);
     SetTrophiesValue(value, ZeroTrophyOption::neutral);
     SetRank(character);
     SetModifierUI();
@@ -208,7 +238,7 @@ void LeaderBoardCharacter::SetSingleSpriteReward(Character& character, const std
         if (!sprite.empty()) singleSpriteImage->SetSprite(sprite);
     }
     if (trophiesSceneObject) trophiesSceneObject->SetActive(false);
-    FillIdentity(character, false);
+    FillIdentity(character, false, LeaderBoardUI::OverridePlayerPowerValue);
     SetRank(character);
 }
 
@@ -252,7 +282,8 @@ void LeaderBoardCharacter::SetModifierUI() {
     }
     modifierUI->SetActive(perk != nullptr);
     if (!perk) return;
-    if (auto* card = modifierUI->GetComponent<LobbyModifierUI>()) card->SetMainSprite(perk->IconId());
+    if (auto* card = modifierUI->GetComponent<LobbyModifierUI>())
+        card->SetMainSprite(perk->IconId());
 }
 
 // ---- LeaderBoardUI ----
@@ -261,15 +292,21 @@ int32_t LeaderBoardUI::OverridePlayerPowerValue = 0;
 
 std::vector<int32_t> LeaderBoardUI::RowPositions(int32_t finishers, int32_t rows, int32_t player) {
     std::vector<int32_t> positions;
+    RowPositions(finishers, rows, player, positions);
+    return positions;
+}
+
+void LeaderBoardUI::RowPositions(int32_t finishers, int32_t rows, int32_t player,
+                                 std::vector<int32_t>& positions) {
+    positions.clear();
     if (finishers <= rows || player < rows || rows < 4) {
         for (int32_t p = 1; p <= std::min(finishers, rows); ++p) positions.push_back(p);
-        return positions;
+        return;
     }
     for (int32_t p = 1; p <= rows - 3; ++p) positions.push_back(p);
     positions.push_back(0);
     const int32_t first = player == finishers ? finishers - 2 : player - 1;
     for (int32_t p = first; p < first + 3; ++p) positions.push_back(p);
-    return positions;
 }
 
 void LeaderBoardUI::Awake() {
@@ -369,9 +406,60 @@ void LeaderBoardUI::MakeOrderedList(const std::vector<engine::Ref<Character>>& c
     }
 }
 
-void LeaderBoardUI::PrepareRows() {
+void LeaderBoardUI::PrepareRows(const std::vector<engine::Ref<Character>>& racers,
+                                int32_t playerPower) {
     for (auto& row : leaderBoardCharacters)
         if (row) row->PrepareViews();
+    // Room for the finishing order and the rows' places, kept for the finish.
+    const size_t rows = leaderBoardCharacters.size();
+    _orderedCharacters.reserve(std::max(racers.size(), rows));
+    _shownCharacters.reserve(rows);
+    _rowPositions.reserve(rows + 1);
+    size_t next = 0;
+    for (const auto& racer : racers) {
+        if (!racer) continue;
+        if (next >= leaderBoardCharacters.size()) break;
+        if (LeaderBoardCharacter* row = leaderBoardCharacters[next++].Get())
+            row->PrepareIdentity(*racer, playerPower);
+    }
+}
+
+void LeaderBoardUI::ArrangeRows(const std::vector<Character*>& shown) {
+    const size_t rows = std::min(shown.size(), leaderBoardCharacters.size());
+    for (size_t i = 0; i < rows; ++i) {
+        const LeaderBoardCharacter* row = leaderBoardCharacters[i].Get();
+        // A row already set this time stays where it is.
+        if (!row || row->IsSet() || row->ShownCharacter() == shown[i]) continue;
+        for (size_t other = i + 1; other < leaderBoardCharacters.size(); ++other) {
+            const LeaderBoardCharacter* candidate = leaderBoardCharacters[other].Get();
+            if (candidate && !candidate->IsSet() && candidate->ShownCharacter() == shown[i]) {
+                SwapRows(i, other);
+                break;
+            }
+        }
+    }
+}
+
+void LeaderBoardUI::SwapRows(size_t first, size_t second) {
+    engine::Ref<LeaderBoardCharacter>& a = leaderBoardCharacters[first];
+    engine::Ref<LeaderBoardCharacter>& b = leaderBoardCharacters[second];
+    engine::Transform& upper = a->GetTransform();
+    engine::Transform& lower = b->GetTransform();
+    // Each takes the other's place among the body's children and its name ("Row1"...), which
+    // tells the place on screen.
+    const int upperIndex = upper.SiblingIndex();
+    const int lowerIndex = lower.SiblingIndex();
+    if (upperIndex < lowerIndex) {
+        lower.SetSiblingIndex(upperIndex);
+        upper.SetSiblingIndex(lowerIndex);
+    } else {
+        upper.SetSiblingIndex(lowerIndex);
+        lower.SetSiblingIndex(upperIndex);
+    }
+    std::string upperName = a->GetSceneObject().Name();
+    a->GetSceneObject().SetName(b->GetSceneObject().Name());
+    b->GetSceneObject().SetName(std::move(upperName));
+    std::swap(a, b);
 }
 
 void LeaderBoardUI::ResetRows() {
@@ -379,22 +467,23 @@ void LeaderBoardUI::ResetRows() {
         if (row) row->Reset();
 }
 
-std::vector<Character*> LeaderBoardUI::ShownCharacters(int32_t& separatorIndex) const {
+const std::vector<Character*>& LeaderBoardUI::ShownCharacters(int32_t& separatorIndex) {
     const auto finishers = static_cast<int32_t>(_orderedCharacters.size());
     const auto rows = static_cast<int32_t>(leaderBoardCharacters.size());
     int32_t player = finishers;
     for (int32_t i = 0; i < finishers; ++i)
         if (_orderedCharacters[static_cast<size_t>(i)]->isPlayer) player = i + 1;
-    std::vector<Character*> shown;
+    RowPositions(finishers, rows, player, _rowPositions);
+    _shownCharacters.clear();
     separatorIndex = -1;
-    for (const int32_t position : RowPositions(finishers, rows, player)) {
+    for (const int32_t position : _rowPositions) {
         if (position == 0) {
-            separatorIndex = static_cast<int32_t>(shown.size());
+            separatorIndex = static_cast<int32_t>(_shownCharacters.size());
             continue;
         }
-        shown.push_back(_orderedCharacters[static_cast<size_t>(position - 1)].Get());
+        _shownCharacters.push_back(_orderedCharacters[static_cast<size_t>(position - 1)].Get());
     }
-    return shown;
+    return _shownCharacters;
 }
 
 void LeaderBoardUI::PlaceSeparator(int32_t separatorIndex) {
@@ -426,7 +515,8 @@ void LeaderBoardUI::UpdateEndGameLeaderboard(const std::vector<engine::Ref<Chara
     // last row of the table pays on.
     const bool fits = finishers <= rows;
     int32_t separatorIndex = -1;
-    const std::vector<Character*> shown = ShownCharacters(separatorIndex);
+    const std::vector<Character*>& shown = ShownCharacters(separatorIndex);
+    ArrangeRows(shown);
     PlaceSeparator(separatorIndex);
     for (size_t i = 0; i < shown.size() && i < leaderBoardCharacters.size(); ++i) {
         LeaderBoardCharacter* row = leaderBoardCharacters[i].Get();
@@ -465,7 +555,8 @@ void LeaderBoardUI::UpdateEndGameCheckmark(const std::vector<engine::Ref<Charact
     if (&characters != &_orderedCharacters) MakeOrderedList(characters);
     if (separator) separator->SetActive(false);
     int32_t separatorIndex = -1;
-    const std::vector<Character*> shown = ShownCharacters(separatorIndex);
+    const std::vector<Character*>& shown = ShownCharacters(separatorIndex);
+    ArrangeRows(shown);
     PlaceSeparator(separatorIndex);
     for (size_t i = 0; i < shown.size() && i < leaderBoardCharacters.size(); ++i) {
         LeaderBoardCharacter* row = leaderBoardCharacters[i].Get();

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/gameevents/current_game_event.h"
 #include "engine/async/routine.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/color.h"
 #include "engine/scene/behaviour.h"
-#include "core/gameevents/current_game_event.h"
 #include "shell/endgame/end_game_manager.h"
 #include "shell/home/home_champ_view.h"
 #include "ui/flow/ui_flow_behaviours.h"
@@ -41,6 +41,7 @@ class MinRankWinCondition;
 
 namespace game {
 
+class Equipment;
 class ResourceAssetCenter;
 class TrophyRoadWidget;
 
@@ -123,6 +124,10 @@ public:
     /// Makes the views of the row's coach icon and gadget ahead, so that filling the row makes
     /// none.
     void PrepareViews();
+    /// Fills the racer's part of the row ahead (coach icon, name, power, trophies and gadget,
+    /// `playerPower` for the player's champ) and lays its texts out, so that a later fill for the
+    /// same racer only sets its place and gain.
+    void PrepareIdentity(Character& character, int32_t playerPower);
     /// Hides the row and lets the next fill set it again.
     void Reset();
     void SetActive(bool active);
@@ -159,9 +164,10 @@ protected:
 
 private:
     REFLECT(LeaderBoardCharacter);
-    /// Coach icon, player marker, gadget and level, name, power and trophies. The gadget level
-    /// of an opponent rises to its gadget's starting level when `raiseToStartingLevel`.
-    void FillIdentity(Character& character, bool raiseToStartingLevel);
+    /// Coach icon, player marker, gadget and level, name, power (`playerPower` for the player's
+    /// champ) and trophies; nothing when the row shows them already. The gadget level of an
+    /// opponent rises to its gadget's starting level when `raiseToStartingLevel`.
+    void FillIdentity(Character& character, bool raiseToStartingLevel, int32_t playerPower);
     void SetRank(const Character& character);
     void MakeTrophyOptionTables();
 
@@ -170,6 +176,18 @@ private:
     engine::render::Color _colorByTrophyOption[3];
     bool _isSet = false;
     engine::Ref<Character> _character;
+    /// What the row shows of `_character`, to tell whether a fill would change it.
+    struct Shown {
+        bool filled = false;
+        std::string coachIcon;
+        const Equipment* gadget = nullptr;
+        int32_t level = 0;
+        std::string name;
+        int32_t power = 0;
+        std::string powerStyle;
+        int32_t trophies = 0;
+    };
+    Shown _shown;
 };
 
 /// The race leaderboard (`InGameLeaderboard`): one row per finisher with what each place wins,
@@ -192,6 +210,9 @@ public:
     /// divider and the three racers around the player (the last three when the player is last).
     /// A 0 stands for the divider.
     static std::vector<int32_t> RowPositions(int32_t finishers, int32_t rows, int32_t player);
+    /// The same into `positions`, which keeps its room.
+    static void RowPositions(int32_t finishers, int32_t rows, int32_t player,
+                             std::vector<int32_t>& positions);
 
     /// Fills the rows with what each finisher's place pays in the ranking, beside `icon` (or,
     /// without one, the picture of the paid resource).
@@ -202,8 +223,11 @@ public:
     void UpdateEndGameCheckmark(const std::vector<engine::Ref<Character>>& characters,
                                 const gamedata::MinRankWinCondition& winCondition);
 
-    /// Makes every row's views ahead, while the race runs: the finish only fills them.
-    void PrepareRows();
+    /// Makes every row's views ahead, while the race runs, and fills a row with each of
+    /// `racers` (the player's power shown as `playerPower`): the finish then orders the rows and
+    /// sets each one's place and gain.
+    void PrepareRows(const std::vector<engine::Ref<Character>>& racers = {},
+                     int32_t playerPower = 0);
 
     /// The player continues: the result screens follow.
     void OnContinue();
@@ -223,8 +247,13 @@ private:
     /// The finishers in their order, renumbered from 1.
     void MakeOrderedList(const std::vector<engine::Ref<Character>>& characters);
     void ResetRows();
-    /// The finishers each row shows, with the divider's place (-1 when not shortened).
-    std::vector<Character*> ShownCharacters(int32_t& separatorIndex) const;
+    /// The finishers each row shows, with the divider's place (-1 when not shortened); valid
+    /// until the next call.
+    const std::vector<Character*>& ShownCharacters(int32_t& separatorIndex);
+    /// Moves a row already filled for each shown finisher, where one is free, to that
+    /// finisher's place among the rows, in the list and on screen.
+    void ArrangeRows(const std::vector<Character*>& shown);
+    void SwapRows(size_t first, size_t second);
     void PlaceSeparator(int32_t separatorIndex);
     void OnLeaderboardReset();
     void OnLeaderboardUpdated();
@@ -241,6 +270,8 @@ private:
     std::shared_ptr<events::GameEventLevel> _currentGameEventLevel;
     std::string _leaderboardId;
     std::vector<engine::Ref<Character>> _orderedCharacters;
+    std::vector<int32_t> _rowPositions;
+    std::vector<Character*> _shownCharacters;
     engine::Ref<RaceManager> _raceManager;
     bool _canUpdate = false;
 };
