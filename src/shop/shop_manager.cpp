@@ -1,5 +1,7 @@
 #include "shop/shop_manager.h"
 
+#include <algorithm>
+
 #include "core/events/game_bus.h"
 #include "core/managers/behaviour_locator.h"
 #include "core/managers/running_manager.h"
@@ -190,10 +192,16 @@ bool ShopManager::IsLayerRequirementInvalid() const {
     if (_blackMarketLayer.REQUIREMENT_ID.empty()) return false;
     const auto factory = gamedata::RequirementsFactory::Current();
     if (!factory) return false;
-    std::vector<std::shared_ptr<gamedata::OnlineDateRequirement>> dates;
-    const auto& requirements = factory->GetRequirement(_blackMarketLayer.REQUIREMENT_ID);
-    if (!gamedata::RequirementsFactory::TryGetRequirements(requirements, dates)) return false;
-    return !factory->IsValid(requirements);
+    // Read in place, as this runs every second whatever screen is held: no copy of the id and
+    // no list of the kinds.
+    const gamedata::RequirementList* requirements = nullptr;
+    if (!factory->TryGetRequirements(_blackMarketLayer.REQUIREMENT_ID, requirements)) return false;
+    const bool dated = std::any_of(requirements->begin(), requirements->end(),
+                                   [](const std::shared_ptr<gamedata::IRequirement>& requirement) {
+                                       return dynamic_cast<const gamedata::OnlineDateRequirement*>(
+                                                  requirement.get()) != nullptr;
+                                   });
+    return dated && !factory->IsValid(*requirements);
 }
 
 engine::Routine ShopManager::RefreshRoutine() {
