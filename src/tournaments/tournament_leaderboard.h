@@ -39,6 +39,10 @@ public:
     const std::optional<Division>& NextDivision() const { return _nextDivision; }
 
     RankedTournamentPlayer LocalPlayerRanked() const { return tournaments::LocalPlayerRanked(_ranked); }
+    /// The same in place, valid while the leaderboard lives.
+    const RankedTournamentPlayer& LocalPlayerEntry() const {
+        return tournaments::LocalPlayerEntry(_ranked);
+    }
     /// The local entry's rank; 0 when absent.
     int32_t LocalPlayerRank() const { return std::max(LocalPlayerRanked().Rank, 0); }
     RankedTournamentPlayer GetPlayerAtRank(int32_t rank) const { return PlayerAtRank(_ranked, rank); }

@@ -59,10 +59,15 @@ std::vector<RankedTournamentPlayer> RankField(const std::vector<TournamentPlayer
 }
 
 RankedTournamentPlayer LocalPlayerRanked(const std::vector<RankedTournamentPlayer>& ranked) {
+    return LocalPlayerEntry(ranked);
+}
+
+const RankedTournamentPlayer& LocalPlayerEntry(const std::vector<RankedTournamentPlayer>& ranked) {
+    static const RankedTournamentPlayer none;
     for (const RankedTournamentPlayer& entry : ranked) {
         if (entry.TournamentPlayer && entry.TournamentPlayer->IsLocal()) return entry;
     }
-    return {};
+    return none;
 }
 
 RankedTournamentPlayer PlayerAtRank(const std::vector<RankedTournamentPlayer>& ranked,

@@ -66,6 +66,8 @@ std::vector<RankedTournamentPlayer> RankField(const std::vector<TournamentPlayer
 
 /// The first local entry, or the empty record.
 RankedTournamentPlayer LocalPlayerRanked(const std::vector<RankedTournamentPlayer>& ranked);
+/// The same in place: the entry itself, or a shared empty record.
+const RankedTournamentPlayer& LocalPlayerEntry(const std::vector<RankedTournamentPlayer>& ranked);
 /// The first entry of that rank, or the empty record.
 RankedTournamentPlayer PlayerAtRank(const std::vector<RankedTournamentPlayer>& ranked,
                                     int32_t rank);

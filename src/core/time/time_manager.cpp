@@ -26,10 +26,16 @@ pellwick::data::DataCache& Progress() {
 
 std::string Translate(std::string_view term) { return Terms::Translate(term); }
 
-/// A unit's part of `FormatTimeFull`: at least two digits and the unit.
-std::string FullPart(int32_t number, const std::string& unit, bool ignoreZero) {
-    if (number < 1 && ignoreZero) return {};
-    return engine::Format("{0:00}{1}", number, unit);
+/// A unit's part of `FormatTimeFull`, added to `out`: at least two digits and the unit.
+void AppendFullPart(std::string& out, int32_t number, const std::string& unit, bool ignoreZero) {
+    if (number < 1 && ignoreZero) return;
+    if (number < 0) out.push_back('-');
+    char buffer[16];
+    const int64_t magnitude = number < 0 ? -int64_t(number) : int64_t(number);
+    char* written = std::to_chars(buffer, buffer + sizeof buffer, magnitude).ptr;
+    if (written - buffer < 2) out.push_back('0');
+    out.append(buffer, static_cast<size_t>(written - buffer));
+    out.append(unit);
 }
 
 }  // namespace
@@ -54,15 +60,28 @@ std::string TimeManager::LocalizedMinute() { return Translate(MinuteLocalizeKey)
 std::string TimeManager::LocalizedSecond() { return Translate(SecondLocalizeKey); }
 
 std::string TimeManager::FormatTimeFull(int32_t duration, bool ignoreZero, bool ignoreSeconds) {
-    const engine::TimeSpan span(0, 0, 0, duration);
-    std::string text = FullPart(span.Hours(), LocalizedHour(), ignoreZero) +
-                       FullPart(span.Minutes(), LocalizedMinute(), ignoreZero);
-    if (!ignoreSeconds) {
-        text += duration == 0 ? "0" + LocalizedSecond()
-                              : FullPart(span.Seconds(), LocalizedSecond(), ignoreZero);
-    }
-    if (engine::Utf16Length(text) != 2 && text.starts_with('0')) text.erase(0, 1);
+    std::string text;
+    FormatTimeFullTo(duration, ignoreZero, ignoreSeconds, text);
     return text;
+}
+
+void TimeManager::FormatTimeFullTo(int32_t duration, bool ignoreZero, bool ignoreSeconds,
+                                   std::string& out) {
+    // Written digit by digit, so that a countdown redrawn while a screen is held allocates
+    // nothing.
+    const engine::TimeSpan span(0, 0, 0, duration);
+    out.clear();
+    AppendFullPart(out, span.Hours(), LocalizedHour(), ignoreZero);
+    AppendFullPart(out, span.Minutes(), LocalizedMinute(), ignoreZero);
+    if (!ignoreSeconds) {
+        if (duration == 0) {
+            out.push_back('0');
+            out.append(LocalizedSecond());
+        } else {
+            AppendFullPart(out, span.Seconds(), LocalizedSecond(), ignoreZero);
+        }
+    }
+    if (engine::Utf16Length(out) != 2 && out.starts_with('0')) out.erase(0, 1);
 }
 
 std::string TimeManager::FormatTimeShort(int64_t duration) {
@@ -77,7 +96,7 @@ void TimeManager::FormatTimeShortTo(int64_t duration, std::string& out) {
         char buffer[24];
         const auto written = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
         for (auto length = written - buffer; length < digits; ++length) out.push_back('0');
-        out.append(buffer, written);
+        out.append(buffer, static_cast<size_t>(written - buffer));
         out.append(unit);
     };
     out.clear();

@@ -43,6 +43,9 @@ public:
     /// Hours, minutes and seconds run together: 3725 gives "1h02m05s". Whole days are not
     /// shown; `ignoreZero` leaves out units below 1 and `ignoreSeconds` the seconds.
     static std::string FormatTimeFull(int32_t duration, bool ignoreZero, bool ignoreSeconds);
+    /// The same written over `out`, which keeps its room.
+    static void FormatTimeFullTo(int32_t duration, bool ignoreZero, bool ignoreSeconds,
+                                 std::string& out);
     /// The two largest units: "2m 05s", "3h 05m", "1d 5h"; negative gives "0m 00s".
     static std::string FormatTimeShort(int64_t duration);
     /// The same written over `out`, which keeps its room.

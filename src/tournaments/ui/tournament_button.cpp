@@ -173,12 +173,13 @@ engine::Task<void> TournamentButton::Activate(bool force) {
 
 engine::Routine TournamentButton::RefreshLoop() {
     while (_activeTournament && _activeTournament->CurrentStepTimer() && _activeTournamentLeaderboard) {
-        const RankedTournamentPlayer current = _activeTournamentLeaderboard->LocalPlayerRanked();
+        // Read in place: a refresh of a button held still on the home page allocates nothing.
+        const RankedTournamentPlayer& current = _activeTournamentLeaderboard->LocalPlayerEntry();
         bool rankedUp = false;
         bool reachedPromotionZone = false;
         bool rewardUp = false;
         if (_previousTournamentLeaderboard) {
-            const RankedTournamentPlayer previous = _previousTournamentLeaderboard->LocalPlayerRanked();
+            const RankedTournamentPlayer& previous = _previousTournamentLeaderboard->LocalPlayerEntry();
             rankedUp = current.Rank < previous.Rank;
             reachedPromotionZone = current.IsPromoted && !previous.IsPromoted;
             rewardUp = current.Reward &&
@@ -193,7 +194,8 @@ engine::Routine TournamentButton::RefreshLoop() {
                 remainingTime->Hide();
             } else {
                 remainingTime->Show();
-                remainingTime->SetText(TimeManager::FormatTimeFull(left, true, true));
+                TimeManager::FormatTimeFullTo(left, true, true, _timeLeftText);
+                remainingTime->SetText(_timeLeftText);
                 co_await engine::NextFrame{};
             }
         }
@@ -204,7 +206,7 @@ engine::Routine TournamentButton::RefreshLoop() {
 }
 
 void TournamentButton::UpdateReward(const RankedTournamentPlayer& entry, bool rewardUp, bool forced) {
-    if (!currentResourceDisplayer) return;
+    if (!currentResourceDisplayer || (!forced && !rewardUp)) return;
     std::string id = entry.Reward ? entry.Reward->resourceId : std::string(TOURNAMENT_ICON_ID);
     int32_t quantity = entry.Reward ? entry.Reward->resourceQuantity : 0;
     if (_activeTournament && !_activeTournament->Divisions().empty() &&
@@ -222,7 +224,6 @@ void TournamentButton::UpdateReward(const RankedTournamentPlayer& entry, bool re
         currentResourceDisplayer->Set(id, quantity);
         return;
     }
-    if (!rewardUp) return;
     _rewardSequence.Kill();
     engine::Transform& icon = currentResourceDisplayer->GetTransform();
     engine::Ref<rewards::ResourceDisplayer> displayer = currentResourceDisplayer;

@@ -122,6 +122,8 @@ private:
     TournamentLeaderboardPtr _activeTournamentLeaderboard;
     TournamentLeaderboardPtr _previousTournamentLeaderboard;
     engine::Routine _updateTimerRoutine;
+    /// The time left as last written, whose room the refresh reuses.
+    std::string _timeLeftText;
     glm::vec3 _rankUpOriginalPosition{0, 0, 0};
     engine::animation::Sequence _rewardSequence;
     glm::vec3 _rewardScaleTarget{1.3f, 1.3f, 1.3f};
