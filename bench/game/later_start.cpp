@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -74,26 +77,37 @@ int RunLaterStart(const fs::path& saves, const std::string& serverUrl, int64_t l
     LaterStart start;
     // With QUORVANE_BENCH_LATER_START_LOG naming a file, every log line goes there with the time
     // since the launch and the count of frames run by then, each frame with its span, and each
-    // service with its start: the start's timeline.
+    // service with its start: the start's timeline. Workers log too, so the file is written
+    // under a lock.
     const char* logPath = std::getenv("QUORVANE_BENCH_LATER_START_LOG");
     std::ofstream timeline;
+    std::mutex timelineLock;
     if (logPath) timeline.open(logPath, std::ios::app);
     const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
         if (start.mainMs == 0 && entry.text.find("loading step end at 100%") != std::string::npos)
             start.mainMs = MsSince(launchedNs);
-        if (timeline.is_open())
-            timeline << int(MsSince(launchedNs)) << " ms, after frame " << start.frames << ": "
-                     << entry.text << "\n";
+        if (!timeline.is_open()) return;
+        std::lock_guard lock(timelineLock);
+        timeline << int(MsSince(launchedNs)) << " ms, after frame " << start.frames << ": "
+                 << entry.text << "\n";
     });
+    // When the frame running now began, in milliseconds since the launch: the game's clock
+    // counts from the first frame, so this ties its times to the launch's.
+    double frameBegunMs = 0;
     if (timeline.is_open()) {
-        // Each service's start, in seconds of unscaled game time, once they have all started.
+        // Each service's start and end, in milliseconds of unscaled game time and since the
+        // launch, once they have all started.
         pellwick::services::ServicesInitializerStats::OnTimelineCompleted().Add(
             engine::Forever, engine::CallbackKey{"later start timeline"},
-            [&timeline](const pellwick::services::ServicesTimelineInfo& info) {
+            [&](const pellwick::services::ServicesTimelineInfo& info) {
+                const double launchMs = frameBegunMs - engine::Clock::UnscaledTime() * 1000;
+                std::lock_guard lock(timelineLock);
                 for (const pellwick::services::ServiceInitStats& service : info.entries)
                     timeline << "service " << service.name << " from "
                              << int(service.startTime * 1000) << " ms to "
-                             << int(service.endTime * 1000) << " ms\n";
+                             << int(service.endTime * 1000) << " ms of game time, "
+                             << int(launchMs + service.startTime * 1000) << " to "
+                             << int(launchMs + service.endTime * 1000) << " ms since the launch\n";
             });
     }
     {
@@ -104,9 +118,11 @@ int RunLaterStart(const fs::path& saves, const std::string& serverUrl, int64_t l
         app::GameApp game(options);
         if (game.Boot()) {
             start.bootMs = MsSince(launchedNs);
-            if (timeline.is_open())
+            if (timeline.is_open()) {
+                std::lock_guard lock(timelineLock);
                 timeline << "boot from " << launchedNs << " ns to "
                          << Clock::now().time_since_epoch().count() << " ns\n";
+            }
             auto last = Clock::now();
             const auto booted = last;
             struct Cost {
@@ -120,14 +136,17 @@ int RunLaterStart(const fs::path& saves, const std::string& serverUrl, int64_t l
                     break;
                 }
                 const auto begun = Clock::now();
+                frameBegunMs = MsSince(launchedNs);
                 double thread = 0;
                 const double wall = Frame(game, last, &thread);
-                if (timeline.is_open())
+                if (timeline.is_open()) {
+                    std::lock_guard lock(timelineLock);
                     timeline << "frame " << start.frames + 1 << " from "
                              << begun.time_since_epoch().count() << " ns to "
                              << Clock::now().time_since_epoch().count() << " ns, game time "
                              << int(engine::Clock::UnscaledTime() * 1000) << " ms, "
                              << int(MsSince(launchedNs)) << " ms since the launch\n";
+                }
                 start.framesMs += wall;
                 costs.push_back({wall, thread, ++start.frames});
                 const int rate = engine::Clock::TargetFrameRate();
@@ -221,6 +240,38 @@ LaterStart MeasureLaterStart(const fs::path& saves, const std::string& serverUrl
     std::istringstream(ReadLine(in)) >> start.bootMs;
     start.largest = ReadLine(in);
     if (!in) start.failure = "the later start wrote no figures";
+    return start;
+}
+
+LaterStart MeasureFirstStart(const fs::path& saves, const std::string& serverUrl) {
+    const fs::path root = saves.parent_path() / "first-start";
+    fs::remove_all(root);
+    fs::create_directories(root / "saves");
+    fs::create_directories(root / "config" / "quorvane");
+    const auto value = [](const char* name) {
+        const char* set = std::getenv(name);
+        return set ? std::optional<std::string>(set) : std::nullopt;
+    };
+    const auto restore = [](const char* name, const std::optional<std::string>& was) {
+        if (was) {
+            ::setenv(name, was->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    };
+    const std::optional<std::string> config = value("XDG_CONFIG_HOME");
+    const std::optional<std::string> laterLog = value("QUORVANE_BENCH_LATER_START_LOG");
+    if (config) {
+        std::error_code ignored;
+        fs::copy_file(fs::path(*config) / "quorvane" / "secrets.json",
+                      root / "config" / "quorvane" / "secrets.json", ignored);
+    }
+    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    restore("QUORVANE_BENCH_LATER_START_LOG", value("QUORVANE_BENCH_FIRST_START_LOG"));
+    LaterStart start = MeasureLaterStart(root / "saves", serverUrl);
+    restore("XDG_CONFIG_HOME", config);
+    restore("QUORVANE_BENCH_LATER_START_LOG", laterLog);
+    fs::remove_all(root);
     return start;
 }
 

@@ -29,4 +29,11 @@ struct LaterStart {
 /// server at `serverUrl`, and waits for it to end.
 LaterStart MeasureLaterStart(const std::filesystem::path& saves, const std::string& serverUrl);
 
+/// A new player's first start on another device of the same machine, timed as a later start
+/// is: fresh saves and a device of its own (a configuration folder without the device's id)
+/// beside `saves`, the same server and the secrets the machine shares with it (those of the
+/// configuration folder in use). With QUORVANE_BENCH_FIRST_START_LOG naming a file, its timeline
+/// goes there as the later start's goes to its own.
+LaterStart MeasureFirstStart(const std::filesystem::path& saves, const std::string& serverUrl);
+
 }  // namespace benchsupport

@@ -948,43 +948,6 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     }
 }
 
-/// A new player's first start on another device of the same machine, timed as a later start
-/// is: fresh saves and a device of its own (a configuration folder without the device's id)
-/// beside `saves`, the same server and the secrets the machine shares with it. With
-/// QUORVANE_BENCH_FIRST_START_LOG naming a file, its timeline goes there as the later start's
-/// goes to its own.
-benchsupport::LaterStart MeasureFirstStart(const fs::path& saves, const std::string& serverUrl) {
-    const fs::path root = saves.parent_path() / "first-start";
-    fs::remove_all(root);
-    fs::create_directories(root / "saves");
-    fs::create_directories(root / "config" / "quorvane");
-    const auto value = [](const char* name) {
-        const char* set = std::getenv(name);
-        return set ? std::optional<std::string>(set) : std::nullopt;
-    };
-    const auto restore = [](const char* name, const std::optional<std::string>& was) {
-        if (was) {
-            ::setenv(name, was->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    };
-    const std::optional<std::string> config = value("XDG_CONFIG_HOME");
-    const std::optional<std::string> laterLog = value("QUORVANE_BENCH_LATER_START_LOG");
-    if (config) {
-        std::error_code ignored;
-        fs::copy_file(fs::path(*config) / "quorvane" / "secrets.json",
-                      root / "config" / "quorvane" / "secrets.json", ignored);
-    }
-    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    restore("QUORVANE_BENCH_LATER_START_LOG", value("QUORVANE_BENCH_FIRST_START_LOG"));
-    benchsupport::LaterStart start = benchsupport::MeasureLaterStart(root / "saves", serverUrl);
-    restore("XDG_CONFIG_HOME", config);
-    restore("QUORVANE_BENCH_LATER_START_LOG", laterLog);
-    fs::remove_all(root);
-    return start;
-}
-
 Walk RunOnce(const fs::path& saves) {
     Walk walk;
     const auto server = benchsupport::StartOwnServer(saves / "server");
@@ -1009,7 +972,7 @@ Walk RunOnce(const fs::path& saves) {
         }
         game.Quit();
     }
-    walk.firstStart = MeasureFirstStart(saves, server->Address());
+    walk.firstStart = benchsupport::MeasureFirstStart(saves, server->Address());
     // A later start of the same player, in a process of its own as a player's is. With
     // QUORVANE_BENCH_LATER_STARTS set to a count, that many are made one after another on the same
     // saves, each told, and the first gives the table's figures.
