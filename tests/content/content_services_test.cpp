@@ -2,6 +2,8 @@
 // local server, a real device cache and the real content store.
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "backend/connectivity/online_checker_service.h"
 #include "backend/connectivity/ping_proxy_service.h"
@@ -355,6 +357,49 @@ TEST_F(LiveTextsTest, AKeptTableIsWrittenOffTheGameThreadAndItsVersionOnlyOnceIt
     EXPECT_FALSE(syncedOnTheGameThread);
     EXPECT_EQ(updater->LocalizationCache(), table);
     EXPECT_EQ(engine::Preferences::GetString(LocalizationLiveUpdater::CACHED_VERSION), "100");
+}
+
+TEST_F(LiveTextsTest, BothStaleTablesAreDownloadedTogetherAndStillImportedInTurn) {
+    WriteFile(served / "texts.csv", "key,English [en]\nHELLO,Hi\n");
+    WriteFile(served / "fonts.csv", "key,English [en]\nFONT_NOTE,Drawn in Quicksand\n");
+    const game::gamedata::LocalizationParams section{"http://quorvane.localhost/content/texts.csv",
+                                                     100, "Game",
+                                                     "http://quorvane.localhost/content/fonts.csv"};
+    const auto requested = [this](std::string_view file) {
+        int count = 0;
+        for (const localserver::ReceivedRequest& request : server->Requests())
+            count += Contains(request.path, file) ? 1 : 0;
+        return count;
+    };
+    // The text table's answer is held back: the font table's request goes out meanwhile, and
+    // the font table waits for the text table to be imported first.
+    server->SetDelay("texts.csv", std::chrono::seconds(4));
+    const engine::Task<bool> update = updater->UpdateTables(section);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (requested("fonts.csv") == 0 && std::chrono::steady_clock::now() < deadline) {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(requested("fonts.csv"), 1) << "the font table waited for the text table's answer";
+    EXPECT_FALSE(update.IsCompleted());
+    EXPECT_FALSE(engine::Terms::CategoryOf("FONT_NOTE"));
+    Await(update);
+    EXPECT_TRUE(update.Result());
+    EXPECT_EQ(engine::Terms::Get("HELLO"), "Hi");
+    EXPECT_EQ(engine::Terms::CategoryOf("FONT_NOTE"), "Fonts");
+    EXPECT_EQ(updater->LocalizationCacheFont(), "key,English [en]\nFONT_NOTE,Drawn in Quicksand\n");
+    EXPECT_EQ(engine::Preferences::GetString(LocalizationLiveUpdater::CACHED_VERSION_FONT), "100");
+    EXPECT_EQ(requested("texts.csv"), 1);
+    EXPECT_EQ(requested("fonts.csv"), 1);
+
+    // Tables kept at the section's time are read from their files, and nothing is asked.
+    server->SetDelay("texts.csv", std::chrono::milliseconds(0));
+    server->ClearRequests();
+    Restart();
+    EXPECT_TRUE(Run(updater->UpdateTables(section)));
+    EXPECT_EQ(engine::Terms::Get("HELLO"), "Hi");
+    EXPECT_EQ(engine::Terms::CategoryOf("FONT_NOTE"), "Fonts");
+    EXPECT_TRUE(server->Requests().empty());
 }
 
 TEST_F(LiveTextsTest, ResetForgetsTheKeptTablesSoThatTheNextStartDownloads) {

@@ -45,17 +45,42 @@ engine::Task<ServiceInitializationResponse> LocalizationLiveUpdater::AsyncInit()
         _remoteSettingsService = ServicesManager::Instance().GetService<RemoteSettingsService>();
     if (!_remoteSettingsService) throw std::runtime_error("the remote settings have not started");
     _localizationData = _remoteSettingsService->GetConfig<gamedata::LocalizationData>();
-    const gamedata::LocalizationParams& section = _localizationData.localization;
-    const int64_t remoteTime = section.LastUpdateTimestamp();
     ClearCacheData();
+    co_return co_await UpdateTables(_localizationData.localization)
+        ? ServiceInitializationResponse::Success()
+        : ServiceInitializationResponse::Failure();
+}
+
+engine::Task<bool> LocalizationLiveUpdater::UpdateTables(gamedata::LocalizationParams section) {
+    const int64_t remoteTime = section.LastUpdateTimestamp();
+    _startedDownloads.clear();
+    StartDownloadIfStale(CACHED_VERSION, remoteTime, section.CsvUrl());
+    StartDownloadIfStale(CACHED_VERSION_FONT, remoteTime, section.FontUrl());
     const bool texts =
         co_await TryUpdateTranslation(CACHED_VERSION, remoteTime, section.Category(),
                                       section.CsvUrl(), LAST_UPDATE_KEY, CSV_FILENAME);
+    // Attempted whatever the text table's outcome.
     const bool fonts =
         co_await TryUpdateTranslation(CACHED_VERSION_FONT, remoteTime, FONTS, section.FontUrl(),
                                       LAST_UPDATE_KEY_FONT, CSV_FILENAME_FONT);
-    co_return texts&& fonts ? ServiceInitializationResponse::Success()
-                            : ServiceInitializationResponse::Failure();
+    co_return texts&& fonts;
+}
+
+void LocalizationLiveUpdater::StartDownloadIfStale(const std::string& cachedVersionKey,
+                                                   int64_t remoteTime, const std::string& url) {
+    // Time 0 publishes no table; an empty address is refused by the update itself.
+    if (remoteTime == 0 || url.empty() || _startedDownloads.contains(url)) return;
+    if (engine::Preferences::GetString(cachedVersionKey) == std::to_string(remoteTime)) return;
+    _startedDownloads.emplace(url, TryDownloadCSV(url));
+}
+
+engine::Task<std::optional<std::string>> LocalizationLiveUpdater::TakeDownload(
+    const std::string& url) {
+    const auto started = _startedDownloads.find(url);
+    if (started == _startedDownloads.end()) return TryDownloadCSV(url);
+    engine::Task<std::optional<std::string>> download = std::move(started->second);
+    _startedDownloads.erase(started);
+    return download;
 }
 
 void LocalizationLiveUpdater::ResetService() {
@@ -122,7 +147,7 @@ engine::Task<bool> LocalizationLiveUpdater::TryUpdateTranslation(
             if (!triedCache && !cached.empty()) TryImportLocalization(category, cached);
             co_return true;
         }
-        if (const auto downloaded = co_await TryDownloadCSV(url)) {
+        if (const auto downloaded = co_await TakeDownload(url)) {
             if (TryImportLocalization(category, *downloaded)) {
                 if (auto* store = DataCacheLocal())
                     store->SetObject(lastUpdateKey, std::make_shared<int64_t>(remoteTime), true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,7 +37,13 @@ public:
     static constexpr const char* CACHED_VERSION_FONT = "LingoCSVCachedVersionFont";
 
     std::vector<pellwick::services::ServiceClass> GetDependencyClasses() override;
+    /// Reads the section, empties the downloaded texts and updates both tables (UpdateTables).
     engine::Task<pellwick::services::ServiceInitializationResponse> AsyncInit() override;
+    /// Updates the text table, then the font table, and answers whether both updates held. A
+    /// table whose kept file is not of the section's time is certain to be downloaded, so both
+    /// such downloads are under way together from the start; each table is still imported and
+    /// kept in its turn, the text table first.
+    engine::Task<bool> UpdateTables(gamedata::LocalizationParams section);
     /// Forgets both kept tables, so that the next start downloads them.
     void ResetService() override;
     /// Uses these collaborators instead of looking them up (tests).
@@ -74,10 +81,18 @@ private:
 
     pellwick::data::DataCacheLocal* DataCacheLocal();
     std::string ReadCache(const std::string& fileName) const;
+    /// Starts the download of the table at `url` now when its kept version is not `remoteTime`,
+    /// for the update of that table to take.
+    void StartDownloadIfStale(const std::string& cachedVersionKey, int64_t remoteTime,
+                              const std::string& url);
+    /// The download of `url` started earlier, or a new one.
+    engine::Task<std::optional<std::string>> TakeDownload(const std::string& url);
 
     pellwick::data::DataCacheLocal* _dataCacheLocal = nullptr;
     pellwick::backend::remote_settings::RemoteSettingsService* _remoteSettingsService = nullptr;
     gamedata::LocalizationData _localizationData;
+    // Downloads started before their table's update, by address.
+    std::map<std::string, engine::Task<std::optional<std::string>>> _startedDownloads;
 };
 
 }  // namespace game
