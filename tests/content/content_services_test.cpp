@@ -180,6 +180,15 @@ TEST_F(ContentServicesTest, TheMandatoryDownloadFailsWithTheServerDownAndLeavesN
               0);
 }
 
+TEST_F(ContentServicesTest, TheMandatorySizeIsMeasuredInTheFrameThatAsksForIt) {
+    PublishContent();
+    Settings("mandatoryLabelToLoad: [{labelString: mandatory}]\n");
+    const auto size = Service().CalculateMandatoryDownloadSizeAsync({});
+    ASSERT_TRUE(size.IsCompleted());
+    EXPECT_EQ(size.Result(), engine::Content::DownloadSize({"mandatory"}));
+    EXPECT_GT(size.Result(), 0);
+}
+
 TEST_F(ContentServicesTest, ReleasingTheDownloadsCutsThemAndTheCallerHearsWhichOne) {
     const std::string big(2u << 20, 'x');
     const std::string catalog =

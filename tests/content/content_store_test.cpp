@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "engine/async/main_thread.h"
 #include "engine/base/log.h"
@@ -308,6 +309,50 @@ TEST_F(ContentStoreTest, ABundleIsOnTheDiskBeforeItJoinsTheCacheAndAFailedSyncKe
                                                "sync level.zip.sha256", "rename level.zip.sha256"};
     EXPECT_EQ(steps, expected);
     EXPECT_FALSE(onTheGameThread);
+}
+
+TEST_F(ContentStoreTest, ABundlesRequestGoesOutWhileTheRecordOfItsPartIsWritten) {
+    Ship(WriteBundles(served, {{"level", {{"levels/one.bin", Noise(200000, 5)}}, {"lv"}}}, 1));
+    Configure();
+    const auto requested = [this] {
+        for (const localserver::ReceivedRequest& request : server->Requests())
+            if (Contains(request.path, "level.zip")) return true;
+        return false;
+    };
+    // The record's rename is held on the disk worker until the bundle is asked for, for three
+    // seconds at most: a request that waited for the record would come only after that.
+    std::atomic<bool> requestedMeanwhile{false};
+    engine::Files::SetFaultHook([&](engine::FileStep step, const fs::path& path) {
+        if (step != engine::FileStep::Rename || path.filename() != "level.zip.part.meta") return 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!requested() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        requestedMeanwhile = requested();
+        return 0;
+    });
+    auto download = Download({"lv"});
+    engine::Files::SetFaultHook(nullptr);
+    EXPECT_TRUE(requestedMeanwhile);
+    EXPECT_EQ(download->Status(), ContentStatus::Succeeded) << download->Error();
+    EXPECT_EQ(Content::Load("levels/one")->bytes.size(), 200000u);
+    for (const char* name : {"level.zip.part", "level.zip.part.meta"})
+        EXPECT_FALSE(fs::exists(cache / name)) << name;
+
+    // A record that cannot be written fails the download, and the next attempt starts afresh.
+    Content::Reset();
+    Configure();
+    fs::remove(cache / "level.zip");
+    engine::Files::SetFaultHook([](engine::FileStep step, const fs::path& path) {
+        return step == engine::FileStep::Write && path.filename() == "level.zip.part.meta" ? ENOSPC
+                                                                                           : 0;
+    });
+    auto failed = Download({"lv"});
+    engine::Files::SetFaultHook(nullptr);
+    EXPECT_EQ(failed->Status(), ContentStatus::Failed);
+    EXPECT_TRUE(Contains(failed->Error(), "No space left on device")) << failed->Error();
+    auto again = Download({"lv"});
+    EXPECT_EQ(again->Status(), ContentStatus::Succeeded) << again->Error();
+    EXPECT_EQ(Content::DownloadSize({"lv"}), 0);
 }
 
 TEST_F(ContentStoreTest, AReleasedOrCutDownloadFailsAndKeepsNothingHalfDone) {

@@ -202,10 +202,9 @@ engine::Task<ServiceInitializationResponse> AddressableCDN::DownloadDefaultBundl
 
 engine::Task<int64_t> AddressableCDN::CalculateMandatoryDownloadSizeAsync(
     std::vector<engine::AssetReference> references) {
-    std::vector<std::string> keys =
-        GetAssetsToDownload(references, Settings()->MandatoryLabelToLoad());
-    co_await engine::NextFrame{};
-    co_return engine::Content::DownloadSize(keys);
+    // The store measures at once, from what is on the device: no frame is waited for.
+    co_return engine::Content::DownloadSize(
+        GetAssetsToDownload(references, Settings()->MandatoryLabelToLoad()));
 }
 
 std::vector<std::string> AddressableCDN::GetAssetsToDownload(

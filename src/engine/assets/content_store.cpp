@@ -6,6 +6,8 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -404,12 +406,15 @@ Task<void> ContentDownload::Fetch(CatalogBundle bundle, size_t slot) {
     Files::CreateFolder(settings.cacheFolder);
     const fs::path part = PartFile(bundle);
     const fs::path meta = PartMetaFile(bundle);
-    // The meta file names the hash the part belongs to and the entity tag it came with.
+    // The meta file names the hash the part belongs to and the entity tag it came with. A new
+    // one goes to the disk while the transfer runs: until it is there, the next start finds no
+    // meta file, or one of another hash, and starts the part afresh.
     std::string etag;
+    std::optional<Task<void>> metaWritten;
     const auto metaText = Files::Exists(meta) ? Files::Read(meta) : std::nullopt;
     if (!metaText || metaText->substr(0, 64) != bundle.hash) {
         DeleteQuietly(part);
-        co_await WriteOnDisk(meta, bundle.hash + "\n");
+        metaWritten = WriteOnDisk(meta, bundle.hash + "\n");
     } else if (metaText->size() > 65) {
         etag = Trimmed(metaText->substr(65));
     }
@@ -451,6 +456,8 @@ Task<void> ContentDownload::Fetch(CatalogBundle bundle, size_t slot) {
             offset = sink->offset;
             kept = sink->hash;
         }
+        // Before anything else is written beside the part, or the download can end.
+        if (metaWritten) co_await std::exchange(metaWritten, std::nullopt).value();
         _doneBytes[slot] = offset;
         _requests[slot].reset();
         // The tag matters only to resume a part that is not complete.
@@ -475,6 +482,7 @@ Task<void> ContentDownload::Fetch(CatalogBundle bundle, size_t slot) {
             throw ContentError(fmt::format("the bundle {} ended after {} of {} bytes", bundle.name,
                                            offset, bundle.size));
     }
+    if (metaWritten) co_await std::exchange(metaWritten, std::nullopt).value();
     std::optional<std::string> hash;
     if (kept && offset == bundle.size) {
         hash = ToHex(kept->Finish());
