@@ -721,11 +721,14 @@ private:
                         const engine::JsonValue& rows) {
         const std::vector<std::pair<std::string, std::string_view>> targets =
             TargetsRead(reference, table != reference.table);
-        if (!Table(targets.front().first)) return;
         std::set<std::string> keys;
         std::string named;
+        // A table the document leaves out reads as empty: a row that names one of its rows
+        // names nothing.
+        bool leftOut = true;
         for (size_t target = 0; target < targets.size(); ++target) {
             const auto& [name, column] = targets[target];
+            leftOut &= !Table(name);
             keys.merge(TargetKeys(name, column, reference.reading));
             if (target > 0) named += target + 1 == targets.size() ? " or " : ", ";
             named += name;
@@ -743,6 +746,9 @@ private:
             if (id->empty()) {
                 Refuse(table, index, std::string(reference.column), *cell,
                        "is empty: it must name a row of " + named);
+            } else if (leftOut) {
+                Refuse(table, index, std::string(reference.column), *cell,
+                       "names a row of " + named + ", which the document leaves out");
             } else if (!keys.contains(*id)) {
                 Refuse(table, index, std::string(reference.column), *cell,
                        "names no row of " + named);

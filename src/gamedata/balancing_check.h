@@ -115,7 +115,8 @@ struct BalancingSection {
 /// - the id by which the game keeps a row, or finds it for what names it, is given and not used
 ///   twice in its table;
 /// - the level of a gadget upgrade lies within its rarity's range.
-/// A section or table the document leaves out is not checked.
+/// A section or table the document leaves out is not checked, and a row naming a row of one is
+/// refused.
 std::vector<RefusedCell> CheckBalancing(const engine::JsonValue& document,
                                         const std::vector<BalancingSection>& sections);
 

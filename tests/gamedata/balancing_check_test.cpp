@@ -175,6 +175,9 @@ const BadCell BAD_CELL_KINDS[] = {
      "game_data/SHOP row 3: \"shop_gold_small\" is a text: a row is a record of cells"},
     {"news", "[]", "news: [] is a list: a section is a record of tables"},
     // Ids that name nothing of their kind.
+    {"game_data.WIN_STREAK_LIST", "null",
+     "game_data/WIN_STREAK row 1 column LIST_ID: streak_default names a row of "
+     "game_data/WIN_STREAK_LIST, which the document leaves out"},
     {"game_data.SHOP.4.PRICE_ID", R"("currency_bogus")",
      "game_data/SHOP row 5 column PRICE_ID: currency_bogus is not one the game knows"},
     {"game_data.SHOP.6.REWARD_ID", R"("chest_bogus")",
