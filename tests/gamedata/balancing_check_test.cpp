@@ -178,6 +178,11 @@ const BadCell BAD_CELL_KINDS[] = {
     {"game_data.WIN_STREAK_LIST", "null",
      "game_data/WIN_STREAK row 1 column LIST_ID: streak_default names a row of "
      "game_data/WIN_STREAK_LIST, which the document leaves out"},
+    {"game_data.EVENTS.0.DISPLAY_POPUP", R"("Clasic")",
+     "game_data/EVENTS row 1 column DISPLAY_POPUP: Clasic is not one the game knows (None, "
+     "Classic, Special)"},
+    {"live_ops.SQUAD_EVENTS.0.WIDGET", R"("Fancy")",
+     "live_ops/SQUAD_EVENTS row 1 column WIDGET: Fancy is not one the game knows"},
     {"game_data.SHOP.4.PRICE_ID", R"("currency_bogus")",
      "game_data/SHOP row 5 column PRICE_ID: currency_bogus is not one the game knows"},
     {"game_data.SHOP.6.REWARD_ID", R"("chest_bogus")",

@@ -7,9 +7,12 @@
 #include "engine/time/random.h"
 #include "events/core/game_event.h"
 #include "events/core/game_event_services.h"
+#include "gamedata/balancing_check.h"
 #include "gamedata/operation_util.h"
 #include "gamedata/requirements/requirement_kinds.h"
 #include "gamedata/requirements/requirements_factory.h"
+#include "gamedata/tables/event_tables.h"
+#include "gamedata/tables/live_event_tables.h"
 #include "inventory/inventory_manager.h"
 #include "services/core/services_manager.h"
 #include "ui/flow/localization/localize.h"
@@ -20,9 +23,9 @@ namespace {
 
 using gamedata::ComparisonOperation;
 
-using detail::Inventory;
 using detail::DateService;
 using detail::DeviceNow;
+using detail::Inventory;
 
 bool IsLowerBound(ComparisonOperation operation) {
     return operation == ComparisonOperation::Superior ||
@@ -41,6 +44,23 @@ DisplayTypeGameEvent DisplayTypeFromName(const std::string& name) {
     if (name == "Special") return DisplayTypeGameEvent::Special;
     return DisplayTypeGameEvent::None;
 }
+
+namespace {
+
+// The events' and live events' popups and widgets are read by name: a name misspelt would show
+// neither.
+template <class Row>
+void DeclareDisplayTypes() {
+    for (const char* column : {"DISPLAY_POPUP", "WIDGET"})
+        gamedata::DeclareColumnValues<Row>(column, {"None", "Classic", "Special"});
+}
+
+const bool displayTypes = (DeclareDisplayTypes<gamedata::SerializeGameEventItem>(),
+                           DeclareDisplayTypes<gamedata::SerializedLiveOpsGameEventItem>(),
+                           DeclareDisplayTypes<gamedata::SerializedLiveEvent>(),
+                           DeclareDisplayTypes<gamedata::SerializedCommunityEvent>(), true);
+
+}  // namespace
 
 // ---- State --------------------------------------------------------------------------------------
 

@@ -29,7 +29,8 @@ constexpr int32_t operator|(GameEventState a, GameEventState b) { return int32_t
 
 /// How an event's popup and its home widget show.
 enum class DisplayTypeGameEvent : int32_t { None = 0, Classic = 1, Special = 2 };
-/// "Classic" and "Special"; any other text is `None`.
+/// "Classic" and "Special"; "None", and any other text (which the balancing check refuses), is
+/// `None`.
 DisplayTypeGameEvent DisplayTypeFromName(const std::string& name);
 
 /// The saved state of one event: flags kept as a player inventory quantity under
