@@ -381,6 +381,12 @@ constexpr std::pair<std::string_view, std::string_view> RESOURCE_COLUMNS[] = {
     {"game_data/REDIRECTIONS", "RESOURCE_ID"},
 };
 
+// The columns of those whose id must be of a kind that a table lists: a frame's collectible of
+// any other kind is never owned, and its silhouette never revealed.
+constexpr std::pair<std::string_view, std::string_view> LISTED_KIND_COLUMNS[] = {
+    {"hall_of_fame/FRAME_ITEMS", "ITEM_ID"},
+};
+
 // The columns besides REQUIREMENT_ID that name a requirement. The availability pools name, in
 // DEFAULT_POOL, EVENT_POOL and OFFER_POOL, the requirement under which a collectible comes new
 // from the game's own sources, from events and from offers.
@@ -693,14 +699,34 @@ private:
         return !gives || !engine::ToLower(id).starts_with(CURRENCY_PREFIX) || gives(id);
     }
 
+    static bool OfListedKind(std::string_view id) {
+        for (const ResourceKindTable& kind : RESOURCE_KINDS) {
+            if (id.starts_with(kind.prefix)) return true;
+        }
+        return false;
+    }
+
+    static std::string ListedKinds() {
+        std::string kinds;
+        for (const ResourceKindTable& kind : RESOURCE_KINDS)
+            kinds += (kinds.empty() ? "" : ", ") + std::string(kind.prefix);
+        return kinds;
+    }
+
     void CheckResources(const std::string& table, std::string_view column,
                         const engine::JsonValue& rows) {
+        bool listedKindOnly = false;
+        for (const auto& [listed, name] : LISTED_KIND_COLUMNS)
+            listedKindOnly |= IsTableOrLiveOpsCopy(listed, table) && name == column;
         for (size_t index = 0; index < rows.Size(); ++index) {
             const engine::JsonValue* cell =
                 rows[index].IsObject() ? rows[index].Find(column) : nullptr;
             if (!cell || !cell->IsString() || cell->Text().empty()) continue;
             if (!GivesCurrency(cell->Text()))
                 Refuse(table, index, std::string(column), *cell, NO_CURRENCY);
+            else if (listedKindOnly && !OfListedKind(cell->Text()))
+                Refuse(table, index, std::string(column), *cell,
+                       "is of a kind that no table lists (" + ListedKinds() + ")");
             else if (!NamesResource(cell->Text()))
                 Refuse(table, index, std::string(column), *cell,
                        "names no row of the table that lists its kind");

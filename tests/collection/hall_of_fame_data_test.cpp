@@ -69,8 +69,9 @@ TEST(HallOfFameData, NegativeRewardsAreRefusedNamingTheirTableRowAndColumn) {
     const auto refused = gamedata::CheckBalancing(
         ShippedDocument(
             {{"hall_of_fame.FRAME_ITEMS",
-              R"([{"FRAME_ID":"diorama_picnic","ITEM_ID":"a","REVEAL_REWARD_QUANTITY":5},
-                              {"FRAME_ID":"diorama_picnic","ITEM_ID":"b",
+              R"([{"FRAME_ID":"diorama_picnic","ITEM_ID":"emoji_smile",
+                               "REVEAL_REWARD_QUANTITY":5},
+                              {"FRAME_ID":"diorama_picnic","ITEM_ID":"skin_sunny",
                                "REVEAL_REWARD_QUANTITY":-5}])"}}),
         gamedata::BalancingSections());
     ASSERT_EQ(refused.size(), 1u);

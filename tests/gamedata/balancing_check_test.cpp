@@ -183,6 +183,9 @@ const BadCell BAD_CELL_KINDS[] = {
      "Classic, Special)"},
     {"live_ops.SQUAD_EVENTS.0.WIDGET", R"("Fancy")",
      "live_ops/SQUAD_EVENTS row 1 column WIDGET: Fancy is not one the game knows"},
+    {"hall_of_fame.FRAME_ITEMS.0.ITEM_ID", R"("sticker_smile")",
+     "hall_of_fame/FRAME_ITEMS row 1 column ITEM_ID: sticker_smile is of a kind that no table "
+     "lists"},
     {"game_data.SHOP.4.PRICE_ID", R"("currency_bogus")",
      "game_data/SHOP row 5 column PRICE_ID: currency_bogus is not one the game knows"},
     {"game_data.SHOP.6.REWARD_ID", R"("chest_bogus")",
