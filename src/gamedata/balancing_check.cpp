@@ -170,6 +170,8 @@ constexpr Reference REFERENCES[] = {
     {"game_data/WIN_STREAK", "LIST_ID", "game_data/WIN_STREAK_LIST", "LIST_ID"},
     {"gadgets/GADGETS", "RARITY", "gadgets/GADGET_RARITIES", "RARITY_ID"},
     {"gadgets/GADGET", "RARITY", "gadgets/GADGET_RARITIES", "RARITY_ID"},
+    // The gadget of the catalogue whose XP points a GADGET row gives by its rarity.
+    ReadAs(REQUIRED, {"gadgets/GADGET", "ITEM_ID", "gadgets/GADGETS", "GADGET_ID"}),
     {"game_data/TRAINING_PACKS", "RARITY", "gadgets/GADGET_RARITIES", "RARITY_ID"},
     {"game_data/TROPHY_ROAD_LEVELS", "LEAGUE_ID", "game_data/LEAGUES", "ID"},
     // The live operations' leaderboards are merged into the game data's.
@@ -187,6 +189,8 @@ constexpr Reference REFERENCES[] = {
     // Offers and perks.
     OwnSection({"game_data/SO_CONTENT", "OFFER_ID", "game_data/SO_PACKS", "OFFER_ID"}),
     {"game_data/SO_SHARED", "OFFER_ID", "game_data/SO_PACKS", "OFFER_ID"},
+    // The slot an offer rotates in; an offer in none is not rolled.
+    {"game_data/SO_PACKS", "OFFER_SLOT", "game_data/SO_SLOTS", "SLOT_ID"},
     {"game_data/MISSION_SEASONS", "PERK_POOL_ID", "game_data/PERKS_POOL", "PERK_POOL_ID"},
     // Gauges.
     {"live_ops/COMMUNITY_EVENTS", "REWARDS", "game_data/GAUGE_REWARD", "GAUGE_ID"},
@@ -212,6 +216,9 @@ constexpr Reference REFERENCES[] = {
      "game_data/MISSION_LAYOUTS_POOL", "LAYOUT_ID"},
     {"game_data/TRAINING_CYCLES_LIST", "CYCLE_ID", "game_data/TRAINING_CYCLES", "ID"},
     {"game_data/BM_SLOTS", "LOOT_POOL", "game_data/LOOT_POOLS", "POOL_ID"},
+    // The black market's layout whose slot a row is: the slots of both sections are found by
+    // the layouts' ids once merged, and a slot of no layout is never filled.
+    ReadAs(REQUIRED, {"game_data/BM_SLOTS", "ITEM_ID", "game_data/BM_LAYOUTS", "ITEM_ID"}),
     {"game_data/TOURNAMENTS", "BEST_REWARD_POOL_ID", "game_data/LOOT_POOLS", "POOL_ID"},
     // The live operations' pools of modifiers are merged into the game data's before a week
     // draws from them.
@@ -379,6 +386,8 @@ constexpr std::pair<std::string_view, std::string_view> RESOURCE_COLUMNS[] = {
     {"hall_of_fame/FRAME_ITEMS", "ITEM_ID"},
     {"game_data/CHEST_INFO_CONTENT", "ITEM_ID"},
     {"game_data/REDIRECTIONS", "RESOURCE_ID"},
+    // What the price centre prices, and whose start value it gives the player.
+    {"game_data/PRICE_CENTER", "RESOURCE_ID"},
 };
 
 // The columns of those whose id must be of a kind that a table lists: a frame's collectible of

@@ -244,8 +244,11 @@ const BadCell BAD_CELL_KINDS[] = {
          "WEIGHT":10,"REQUIREMENT":"req_trophies_300","SHOW_REQUIREMENTS":"",
          "OVERRIDE_SORT_ORDER":0})",
      "skins/SKIN row 5 column SKIN_ID: skin_sunny is the id of an earlier row"},
-    {"game_data.EMOJI.0.ITEM_ID", R"("emoji_smile")",
-     "game_data/EMOJI row 2 column ITEM_ID: emoji_smile is the id of an earlier row"},
+    {"game_data.EMOJI.+",
+     R"({"ITEM_ID":"emoji_smile","LOC_NAME":"EMOJI_SMILE_NAME","LOC_DESCRIPTION":"",
+         "RARITY":"common","WEIGHT":10,"EMOTION":"Happy","REQUIREMENTS":"",
+         "COLLECTION_CATEGORY":"category_emojis","SHOW_REQUIREMENTS":""})",
+     "game_data/EMOJI row 7 column ITEM_ID: emoji_smile is the id of an earlier row"},
     {"game_data.SHOP.5.ITEM_ID", R"("shop_gold_small")",
      "game_data/SHOP row 6 column ITEM_ID: shop_gold_small is the id of an earlier row"},
     {"game_data.MISSIONS_POOL.1.MISSION_ID", R"("daily_win_3")",
@@ -253,6 +256,22 @@ const BadCell BAD_CELL_KINDS[] = {
     {"game_data.TOURNAMENT_DIVISIONS.1.TOURNAMENT_DIVISION_ID", R"("division_bronze")",
      "game_data/TOURNAMENT_DIVISIONS row 2 column TOURNAMENT_DIVISION_ID: division_bronze is the "
      "id of an earlier row"},
+    // The shop: the layout a black market slot belongs to, the slot an offer rotates in, and
+    // what the price centre prices.
+    {"game_data.BM_SLOTS.2.ITEM_ID", R"("bm_layout_gone")",
+     "game_data/BM_SLOTS row 3 column ITEM_ID: bm_layout_gone names no row of "
+     "game_data/BM_LAYOUTS"},
+    {"game_data.BM_SLOTS.4.ITEM_ID", R"("")",
+     "game_data/BM_SLOTS row 5 column ITEM_ID: is empty: it must name a row of "
+     "game_data/BM_LAYOUTS"},
+    {"game_data.SO_PACKS.2.OFFER_SLOT", R"("slot_gone")",
+     "game_data/SO_PACKS row 3 column OFFER_SLOT: slot_gone names no row of game_data/SO_SLOTS"},
+    {"game_data.PRICE_CENTER.5.RESOURCE_ID", R"("skin_gone")",
+     "game_data/PRICE_CENTER row 6 column RESOURCE_ID: skin_gone names no row of the table that "
+     "lists its kind"},
+    {"game_data.PRICE_CENTER.1.RESOURCE_ID", R"("currency_bogus")",
+     "game_data/PRICE_CENTER row 2 column RESOURCE_ID: currency_bogus names no currency the game "
+     "holds"},
     // The ids the game keeps rows by: the black market's layouts, the slots offers rotate in,
     // what the price centre prices and the collection's categories; none is left empty.
     {"game_data.BM_LAYOUTS.+", R"({"ITEM_ID":"bm_layout_big","REQUIREMENT_ID":""})",
@@ -484,6 +503,9 @@ const BadCell BAD_CELL_KINDS[] = {
      "game_data/EMOJI_POOLS row 3 column OFFER_POOL: req_gone names no requirement"},
     {"game_data.ICON_POOLS.1.DEFAULT_POOL", R"("req_gone")",
      "game_data/ICON_POOLS row 2 column DEFAULT_POOL: req_gone names no requirement"},
+    // The gadget whose XP points a GADGET row gives.
+    {"gadgets.GADGET.2.ITEM_ID", R"("gadget_gone")",
+     "gadgets/GADGET row 3 column ITEM_ID: gadget_gone names no row of gadgets/GADGETS"},
     {"game_data.RACES.0.RECOMMENDED_GADGET_POOL_ID", R"("starter_gone")",
      "game_data/RACES row 1 column RECOMMENDED_GADGET_POOL_ID: starter_gone names no row of "
      "game_data/RECOMMENDED_GADGET_POOL or gadgets/GADGETS"},
@@ -798,14 +820,17 @@ TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
         {{"live_ops.EVENTS_POPUP",
           R"([{"POPUP_ID":"popup_live","CONTAINER":"Header","THEME":"","TITLE":"","DESCRIPTION":""}])"},
          {"live_ops.LIVE_OPS_EVENTS.0.POPUP_ID", R"("popup_live")"}},
-        // The live operations' black market layouts and prices are merged into the game
-        // data's, a layout of a base layout's id beside it and a price of a base price's
-        // resource after it.
+        // An offer in no slot is not rolled. The live operations' black market layouts and
+        // prices are merged into the game data's, a layout of a base layout's id beside it and
+        // a price of a base price's resource after it, and the slots of both sections are
+        // found by the layouts' ids.
+        {{"game_data.SO_PACKS.0.OFFER_SLOT", R"("")"}},
         {{"live_ops.BM_LAYOUTS",
           R"([{"ITEM_ID":"bm_layout_live","REQUIREMENT_ID":""},
               {"ITEM_ID":"bm_layout_default","REQUIREMENT_ID":""}])"},
          {"live_ops.BM_SLOTS",
-          R"([{"ITEM_ID":"bm_layout_live","SLOTS":1,"LOOT_POOL":"pool_bm_gold"}])"}},
+          R"([{"ITEM_ID":"bm_layout_live","SLOTS":1,"LOOT_POOL":"pool_bm_gold"}])"},
+         {"game_data.BM_SLOTS.0.ITEM_ID", R"("bm_layout_live")"}},
         {{"live_ops.PRICE_CENTER",
           R"([{"RESOURCE_ID":"chest_gold","HC_PRICE":400,"GLOBAL_DESCRIPTION_KEY":"",
                "TIME_PRICE_SECONDS":1,"MAX_VALUE":0,"INITIAL_VALUE":0}])"}},
