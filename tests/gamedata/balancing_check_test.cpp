@@ -503,9 +503,13 @@ const BadCell BAD_CELL_KINDS[] = {
      "game_data/EMOJI_POOLS row 3 column OFFER_POOL: req_gone names no requirement"},
     {"game_data.ICON_POOLS.1.DEFAULT_POOL", R"("req_gone")",
      "game_data/ICON_POOLS row 2 column DEFAULT_POOL: req_gone names no requirement"},
-    // The gadget whose XP points a GADGET row gives.
+    // The gadget whose XP points a GADGET row gives, and the list of values that the distance
+    // stat is shown by.
     {"gadgets.GADGET.2.ITEM_ID", R"("gadget_gone")",
      "gadgets/GADGET row 3 column ITEM_ID: gadget_gone names no row of gadgets/GADGETS"},
+    {"gadgets.GADGET_VALUE_LISTS.1.LIST_ID", R"("gadget_distanse")",
+     "gadgets/GADGET_VALUE_LISTS row 2 column LIST_ID: gadget_distanse is not one the game knows "
+     "(gadget_distance)"},
     {"game_data.RACES.0.RECOMMENDED_GADGET_POOL_ID", R"("starter_gone")",
      "game_data/RACES row 1 column RECOMMENDED_GADGET_POOL_ID: starter_gone names no row of "
      "game_data/RECOMMENDED_GADGET_POOL or gadgets/GADGETS"},

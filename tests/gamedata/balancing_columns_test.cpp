@@ -33,6 +33,17 @@ constexpr NamingNothing NAMING_NOTHING[] = {
     {"game_data/AI_HANDMADE", "PLAYER_ID", "a number shown in the errors of the opponent's row"},
     {"*", "BUNDLE_ID", "a store product's id, which the store prices"},
     {"game_data/MISSION_SEASONS", "OFFER_ID", "a store product's id, which the store prices"},
+    {"gadgets/GADGET", "ID",
+     "a gadget's number, which nothing reads: the XP points find a GADGET row's gadget by its "
+     "ITEM_ID"},
+    {"gadgets/GADGET_DATA", "ID",
+     "the row's name, which nothing reads: a gadget's data are kept by its GADGET_ID"},
+    {"game_data/SO_SHARED", "ID",
+     "the row's name, which nothing reads: an offer's shared rewards are found by its OFFER_ID"},
+    {"gadgets/GADGETS", "TAG_ID",
+     "a gadget's tag: its name is the term GADGET_TAG_ and the tag, its icon the one the "
+     "resource asset centre lists for it (the asset check holds those), and a modifier of the "
+     "kind Category compares it"},
 };
 
 // The columns that name something and that the check does not read yet. Each is a fault of
@@ -59,10 +70,6 @@ constexpr Unchecked NOT_YET_CHECKED[] = {
     {"live_ops/SQUAD_EVENTS", "UI_ELEMENT_ID"},
     {"live_ops/SQUAD_EVENTS_THEMES", "EVENT_ID"},
     {"live_ops/ADDRESSABLE_POPUPS", "ID"},
-    {"gadgets/GADGET", "ID"},
-    {"gadgets/GADGET_DATA", "ID"},
-    {"gadgets/GADGET_VALUE_LISTS", "LIST_ID"},
-    {"gadgets/GADGETS", "TAG_ID"},
     {"game_data/AI_LISTS", "AI_LIST_ID"},
     {"game_data/AI_PROFILES", "POWER_RESOURCE_ID"},
     {"game_data/EVENTS_LEVELS", "REWARD_RESOURCE"},
@@ -100,7 +107,6 @@ constexpr Unchecked NOT_YET_CHECKED[] = {
     {"game_data/MISSION_SEASONS", "THEME_ID"},
     {"game_data/PERKS_POOL", "PERK_ID"},
     {"game_data/BIOME_POOLS", "BIOME_ID"},
-    {"game_data/SO_SHARED", "ID"},
     {"news/REQUIREMENTS", "REQUIREMENT_ID"},
 };
 

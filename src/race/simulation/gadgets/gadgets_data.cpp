@@ -200,6 +200,10 @@ REGISTER_TYPE(SerializedGadgetRarity) {
 }
 
 REGISTER_TYPE(SerializedValueListItem) {
+    // The screens show a value through a list they ask for by its id: a row of any other list is
+    // shown nowhere.
+    gamedata::DeclareColumnValues<SerializedValueListItem>("LIST_ID",
+                                                           {ValuesListGetter::GADGET_DISTANCE});
     using R = SerializedValueListItem;
     QV_COLUMN(R, LIST_ID);
     QV_COLUMN(R, VALUE_MIN);
