@@ -267,11 +267,14 @@ TEST_F(ContentServicesTest, PreloadedLabelsAreKeptEvenWhenTheirLoadFailed) {
 
 class LiveTextsTest : public ContentServicesTest {
 protected:
+    /// The text table's update, once what it keeps is on the disk.
     bool Update(int64_t remoteTime) {
-        return Run(updater->TryUpdateTranslation(
+        const bool answer = Run(updater->TryUpdateTranslation(
             LocalizationLiveUpdater::CACHED_VERSION, remoteTime, "Game",
             "http://quorvane.localhost/content/texts.csv", LocalizationLiveUpdater::LAST_UPDATE_KEY,
             LocalizationLiveUpdater::CSV_FILENAME));
+        Await(updater->TablesKept());
+        return answer;
     }
     int64_t StoredTime() {
         const auto stored = store->GetObject<int64_t>(LocalizationLiveUpdater::LAST_UPDATE_KEY);
@@ -345,7 +348,7 @@ TEST_F(LiveTextsTest, AKeptTableIsWrittenOffTheGameThreadAndItsVersionOnlyOnceIt
     const std::string table = "key,English [en]\nHELLO,Hi\n";
     WriteFile(served / "texts.csv", table);
     engine::Files::SetDiskFull(true);
-    Update(100);
+    EXPECT_TRUE(Update(100));  // a table that cannot be kept still serves
     engine::Files::SetDiskFull(false);
     EXPECT_TRUE(LoggedWith("No space left on device"));
     EXPECT_EQ(engine::Terms::Get("HELLO"), "Hi");
@@ -394,6 +397,7 @@ TEST_F(LiveTextsTest, BothStaleTablesAreDownloadedTogetherAndStillImportedInTurn
     EXPECT_FALSE(engine::Terms::CategoryOf("FONT_NOTE"));
     Await(update);
     EXPECT_TRUE(update.Result());
+    Await(updater->TablesKept());
     EXPECT_EQ(engine::Terms::Get("HELLO"), "Hi");
     EXPECT_EQ(engine::Terms::CategoryOf("FONT_NOTE"), "Fonts");
     EXPECT_EQ(updater->LocalizationCacheFont(), "key,English [en]\nFONT_NOTE,Drawn in Quicksand\n");
@@ -409,6 +413,73 @@ TEST_F(LiveTextsTest, BothStaleTablesAreDownloadedTogetherAndStillImportedInTurn
     EXPECT_EQ(engine::Terms::Get("HELLO"), "Hi");
     EXPECT_EQ(engine::Terms::CategoryOf("FONT_NOTE"), "Fonts");
     EXPECT_TRUE(server->Requests().empty());
+}
+
+TEST_F(LiveTextsTest, TheTablesServeOnceImportedWhileTheirKeptCopiesGoToTheDisk) {
+    WriteFile(served / "texts.csv", "key,English [en]\nHELLO,Hi\n");
+    WriteFile(served / "fonts.csv", "key,English [en]\nFONT_NOTE,Drawn in Quicksand\n");
+    const game::gamedata::LocalizationParams section{"http://quorvane.localhost/content/texts.csv",
+                                                     100, "Game",
+                                                     "http://quorvane.localhost/content/fonts.csv"};
+    // The disk worker is held at the first kept table's sync until the test lets it go.
+    std::atomic<bool> held{false};
+    std::atomic<bool> letGo{false};
+    engine::Files::SetFaultHook([&](engine::FileStep step, const std::filesystem::path& path) {
+        if (step != engine::FileStep::Sync || path.parent_path().filename() != "Localization")
+            return 0;
+        held = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!letGo && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return 0;
+    });
+    const engine::Task<bool> update = updater->UpdateTables(section);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!update.IsCompleted() && std::chrono::steady_clock::now() < deadline) {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The worker may not have reached the file yet.
+    while (!held && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool answeredWhileHeld = update.IsCompleted() && !letGo;
+    const bool versionWhileHeld =
+        !engine::Preferences::GetString(LocalizationLiveUpdater::CACHED_VERSION).empty();
+    letGo = true;
+    EXPECT_TRUE(answeredWhileHeld) << "the update waited for its kept copies";
+    EXPECT_TRUE(held);
+    // No version claims a table before its file is there.
+    EXPECT_FALSE(versionWhileHeld);
+    Await(update);
+    EXPECT_TRUE(update.Result());
+    EXPECT_EQ(engine::Terms::Get("HELLO"), "Hi");
+    EXPECT_EQ(engine::Terms::CategoryOf("FONT_NOTE"), "Fonts");
+    Await(updater->TablesKept());
+    engine::Files::SetFaultHook(nullptr);
+    EXPECT_EQ(updater->LocalizationCache(), "key,English [en]\nHELLO,Hi\n");
+    EXPECT_EQ(updater->LocalizationCacheFont(), "key,English [en]\nFONT_NOTE,Drawn in Quicksand\n");
+    EXPECT_EQ(engine::Preferences::GetString(LocalizationLiveUpdater::CACHED_VERSION), "100");
+    EXPECT_EQ(engine::Preferences::GetString(LocalizationLiveUpdater::CACHED_VERSION_FONT), "100");
+
+    // A reset while a table is on its way to the disk leaves that table unclaimed.
+    letGo = false;
+    engine::Files::SetFaultHook([&](engine::FileStep step, const std::filesystem::path& path) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        if (step == engine::FileStep::Sync && path.parent_path().filename() == "Localization") {
+            while (!letGo && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return 0;
+    });
+    Restart();
+    EXPECT_TRUE(Run(updater->UpdateTables({section.csvUrl, 200, "Game", section.fontUrl})));
+    updater->ResetService();
+    letGo = true;
+    Await(updater->TablesKept());
+    engine::Files::SetFaultHook(nullptr);
+    EXPECT_TRUE(engine::Preferences::GetString(LocalizationLiveUpdater::CACHED_VERSION).empty());
+    EXPECT_TRUE(
+        engine::Preferences::GetString(LocalizationLiveUpdater::CACHED_VERSION_FONT).empty());
 }
 
 TEST_F(LiveTextsTest, ResetForgetsTheKeptTablesSoThatTheNextStartDownloads) {

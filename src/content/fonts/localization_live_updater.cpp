@@ -84,6 +84,7 @@ engine::Task<std::optional<std::string>> LocalizationLiveUpdater::TakeDownload(
 }
 
 void LocalizationLiveUpdater::ResetService() {
+    ++_resets;
     if (auto* store = DataCacheLocal()) {
         for (const char* key : {LAST_UPDATE_KEY, LAST_UPDATE_KEY_FONT})
             store->SetObject(key, std::make_shared<int64_t>(0), true);
@@ -151,7 +152,8 @@ engine::Task<bool> LocalizationLiveUpdater::TryUpdateTranslation(
             if (TryImportLocalization(category, *downloaded)) {
                 if (auto* store = DataCacheLocal())
                     store->SetObject(lastUpdateKey, std::make_shared<int64_t>(remoteTime), true);
-                co_await SetLocalizationCache(fileName, cachedVersionKey, remoteTime, *downloaded);
+                std::erase_if(_keeping, [](const auto& write) { return write.IsCompleted(); });
+                _keeping.push_back(KeepTable(fileName, cachedVersionKey, remoteTime, *downloaded));
                 co_return true;
             }
         }
@@ -168,12 +170,32 @@ engine::Task<void> LocalizationLiveUpdater::SetLocalizationCache(std::string fil
                                                                  std::string cachedVersionKey,
                                                                  int64_t lastUpdateTime,
                                                                  std::string csv) {
+    const uint64_t resets = _resets;
     co_await engine::Workers::Run<void>(engine::WorkerPool::Disk,
                                         [file = CacheFile(fileName), csv = std::move(csv)] {
                                             engine::Files::WriteAtomic(file, csv);
                                         });
+    // A reset meanwhile forgot the table: its file stays unclaimed, and the next start downloads.
+    if (resets != _resets) co_return;
     engine::Preferences::SetString(cachedVersionKey, std::to_string(lastUpdateTime));
     engine::Preferences::SaveSoon();
+}
+
+engine::Task<void> LocalizationLiveUpdater::KeepTable(std::string fileName,
+                                                      std::string cachedVersionKey,
+                                                      int64_t lastUpdateTime, std::string csv) {
+    try {
+        co_await SetLocalizationCache(std::move(fileName), std::move(cachedVersionKey),
+                                      lastUpdateTime, std::move(csv));
+    } catch (const std::exception& error) {
+        ZemLog::Error("Failed to update localization", error.what());
+    }
+}
+
+engine::Task<void> LocalizationLiveUpdater::TablesKept() {
+    const std::vector<engine::Task<void>> writes = std::move(_keeping);
+    _keeping.clear();
+    for (const engine::Task<void>& write : writes) co_await write;
 }
 
 std::string LocalizationLiveUpdater::ReadCache(const std::string& fileName) const {

@@ -60,6 +60,10 @@ public:
     /// Empties the downloaded texts.
     void ClearCacheData();
     bool TryImportLocalization(const std::string& category, const std::string& csv);
+    /// Brings one table up to date: imports the kept table when it is current, else downloads
+    /// it. A downloaded table that imports is kept (SetLocalizationCache) behind the answer: the
+    /// texts serve as soon as they are imported, and nothing of this run reads the file. A table
+    /// that cannot be kept is logged and still serves; the next start downloads it again.
     engine::Task<bool> TryUpdateTranslation(std::string cachedVersionKey, int64_t remoteTime,
                                             std::string category, std::string url,
                                             std::string lastUpdateKey, std::string fileName);
@@ -69,6 +73,8 @@ public:
     /// beside a new table, which the next start downloads again.
     engine::Task<void> SetLocalizationCache(std::string fileName, std::string cachedVersionKey,
                                             int64_t lastUpdateTime, std::string csv);
+    /// Ends once every table downloaded so far is kept, or its failure logged.
+    engine::Task<void> TablesKept();
     /// The kept text table, empty when there is none.
     std::string LocalizationCache() const;
     std::string LocalizationCacheFont() const;
@@ -87,12 +93,19 @@ private:
                               const std::string& url);
     /// The download of `url` started earlier, or a new one.
     engine::Task<std::optional<std::string>> TakeDownload(const std::string& url);
+    /// SetLocalizationCache, its failure logged.
+    engine::Task<void> KeepTable(std::string fileName, std::string cachedVersionKey,
+                                 int64_t lastUpdateTime, std::string csv);
 
     pellwick::data::DataCacheLocal* _dataCacheLocal = nullptr;
     pellwick::backend::remote_settings::RemoteSettingsService* _remoteSettingsService = nullptr;
     gamedata::LocalizationData _localizationData;
     // Downloads started before their table's update, by address.
     std::map<std::string, engine::Task<std::optional<std::string>>> _startedDownloads;
+    // The tables on their way to the disk, oldest first.
+    std::vector<engine::Task<void>> _keeping;
+    // Counts the resets: a table written across one is not claimed as kept.
+    uint64_t _resets = 0;
 };
 
 }  // namespace game
