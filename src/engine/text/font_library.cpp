@@ -207,7 +207,10 @@ void FontLibrary::FindFonts() {
 FontFile& FontLibrary::Primary() { return *_chain.front(); }
 
 FontFile* FontLibrary::FontFor(char32_t codePoint) {
-    if (auto found = _choice.find(codePoint); found != _choice.end()) return found->second;
+    KeptChoice* kept = codePoint < kKeptChoices ? &_latinChoice[codePoint] : nullptr;
+    if (kept && kept->made) return kept->font;
+    if (!kept)
+        if (auto found = _choice.find(codePoint); found != _choice.end()) return found->second;
     FontFile* chosen = nullptr;
     for (const auto& font : _chain) {
         if (font->Covers(codePoint)) {
@@ -215,7 +218,10 @@ FontFile* FontLibrary::FontFor(char32_t codePoint) {
             break;
         }
     }
-    _choice.emplace(codePoint, chosen);
+    if (kept)
+        *kept = {true, chosen};
+    else
+        _choice.emplace(codePoint, chosen);
     return chosen;
 }
 

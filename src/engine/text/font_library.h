@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -77,6 +78,14 @@ private:
 
     FT_LibraryRec_* _freetype = nullptr;
     std::vector<std::unique_ptr<FontFile>> _chain;
+    /// The choice of each code point asked for: Latin ones in room kept from the start, so that
+    /// a text's first layout makes no entry for them.
+    static constexpr char32_t kKeptChoices = 0x250;
+    struct KeptChoice {
+        bool made = false;
+        FontFile* font = nullptr;
+    };
+    std::array<KeptChoice, kKeptChoices> _latinChoice{};
     std::unordered_map<char32_t, FontFile*> _choice;
     std::vector<std::unique_ptr<FontFile>> _others;        // families asked for by name only
     std::unordered_map<std::string, FontFile*> _byFamily;  // "family/1" for bold, "/0" regular
