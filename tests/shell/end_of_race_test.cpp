@@ -10,6 +10,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture_atlas.h"
 #include "engine/ui/canvas_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/tables/misc_tables.h"
@@ -487,12 +488,30 @@ TEST_F(EndOfRaceTest, TheFinishOrdersRowsFilledAsTheRaceLoadedWithoutAllocating)
         "league_wood", 0, 100, "race_1", "ai", "", 0, "lb_race", "", "", "SMALL", "", "", 6);
     uiflow::Payload payload = uiflow::Payload::Of(std::move(param));
     size_t allocations = 0;
+    size_t layouts = 0;
+    const std::vector<engine::ui::Text*> texts =
+        board->GetSceneObject().GetComponentsInChildren<engine::ui::Text>(true);
+    const std::vector<engine::ui::Image*> images =
+        board->GetSceneObject().GetComponentsInChildren<engine::ui::Image>(true);
     {
         engine::testing::AllocationCounter counter;
         board->OnOpen(payload);
         allocations = counter.Count();
+        // What the finish's frame then lays out to draw the popup.
+        for (engine::ui::Text* text : texts) {
+            if (!text->GetSceneObject().ActiveInHierarchy()) continue;
+            text->Layout();
+            text->PreferredWidth();
+            text->PreferredHeight();
+        }
+        for (engine::ui::Image* image : images)
+            if (image->GetSceneObject().ActiveInHierarchy()) image->GetSprite();
+        layouts = counter.Count() - allocations;
     }
-    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    if (engine::testing::AllocationCounter::Available()) {
+        EXPECT_EQ(allocations, 0u) << "filling the rows";
+        EXPECT_EQ(layouts, 0u) << "laying out the popup's texts and reading its pictures";
+    }
     const std::string names[] = {"Racer1", "Racer2", "Racer3", "Racer4", "Champ", "Racer6"};
     // Fifth and sixth are past the ranking's end: a cross.
     const std::string gains[] = {"+30", "+20", "+10", "-5", "", ""};

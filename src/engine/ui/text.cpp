@@ -112,6 +112,15 @@ bool Text::HasCharacter(char32_t codePoint) const {
     return text::FontLibrary::Shared().HasGlyph(codePoint, true);
 }
 
+void Text::KeepRoom(size_t characters) {
+    _text.reserve(characters);
+    _cache.text.reserve(characters);
+    _cache.layout.glyphs.reserve(characters);
+    _cache.layout.plain.reserve(characters);
+    _preferredWidth.text.reserve(characters);
+    _preferredHeight.text.reserve(characters);
+}
+
 void Text::ForceMeshUpdate() {
     _cache.valid = false;
     Layout();

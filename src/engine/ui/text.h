@@ -93,6 +93,9 @@ public:
     bool HasLayout() const { return _cache.valid; }
     /// Lays the text out again now, whatever the cache says, which raises `OnPreRender`.
     void ForceMeshUpdate();
+    /// Keeps room for texts of up to `characters` characters, in the text and in its layout, so
+    /// that a later text that fits is laid out and measured without allocating.
+    void KeepRoom(size_t characters);
     /// Raised each time the label builds its layout anew, before it is drawn.
     Signal<Text&>& OnPreRender() { return _onPreRender; }
 

@@ -14,7 +14,9 @@
 #include "engine/render/sprite.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
+#include "engine/ui/first_drawing.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "events/core/game_event.h"
 #include "events/core/game_event_kinds.h"
@@ -143,14 +145,14 @@ void LeaderBoardCharacter::PrepareIdentity(Character& character, int32_t playerP
     // wakes now rather than at the finish.
     FillIdentity(character, true, playerPower);
     SetActive(true);
-    // Laid out now, at the sizes the finish shows them at, the texts keep their room for it.
-    for (engine::ui::Text* text : {nameText.Get(), characterPower.Get(), characterTrophies.Get(),
-                                   itemLevelText.Get(), trophiesToWin.Get()}) {
-        if (!text) continue;
-        text->Layout();
-        text->PreferredWidth();
-        text->PreferredHeight();
-    }
+    // Drawn once now, unseen, at the sizes the finish shows it at: its texts are laid out and
+    // its glyphs and pictures made. The place and the gain, set at the finish, keep room for
+    // any of theirs.
+    if (trophiesToWin) trophiesToWin->KeepRoom(kGainRoom);
+    if (rankDisplayer)
+        if (auto* rank = rankDisplayer->GetComponent<engine::ui::Text>()) rank->KeepRoom(kGainRoom);
+    if (auto* rect = dynamic_cast<engine::ui::RectTransform*>(&GetTransform()))
+        engine::ui::PrepareFirstDrawing(*rect);
     SetActive(false);
 }
 
@@ -421,6 +423,20 @@ void LeaderBoardUI::PrepareRows(const std::vector<engine::Ref<Character>>& racer
         if (next >= leaderBoardCharacters.size()) break;
         if (LeaderBoardCharacter* row = leaderBoardCharacters[next++].Get())
             row->PrepareIdentity(*racer, playerPower);
+    }
+    if (!racers.empty()) PrepareDrawing();
+}
+
+void LeaderBoardUI::PrepareDrawing() {
+    // The title, the divider and the button are drawn once now, unseen, and the pictures a row
+    // may show in place of its gain read: the finish's frame only draws them.
+    if (auto* rect = dynamic_cast<engine::ui::RectTransform*>(&GetTransform()))
+        engine::ui::PrepareFirstDrawing(*rect);
+    engine::render::SpriteLibrary& sprites = engine::render::SpriteLibrary::Shared();
+    for (const auto& row : leaderBoardCharacters) {
+        if (!row) continue;
+        for (const std::string* name : {&row->crossSprite, &row->checkmarkSprite})
+            if (!name->empty()) sprites.Get(*name);
     }
 }
 

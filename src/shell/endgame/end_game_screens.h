@@ -176,6 +176,8 @@ private:
     engine::render::Color _colorByTrophyOption[3];
     bool _isSet = false;
     engine::Ref<Character> _character;
+    /// The characters a place or a gain ("+30", "-15", "12") may take.
+    static constexpr size_t kGainRoom = 8;
     /// What the row shows of `_character`, to tell whether a fill would change it.
     struct Shown {
         bool filled = false;
@@ -253,6 +255,7 @@ private:
     /// Moves a row already filled for each shown finisher, where one is free, to that
     /// finisher's place among the rows, in the list and on screen.
     void ArrangeRows(const std::vector<Character*>& shown);
+    void PrepareDrawing();
     void SwapRows(size_t first, size_t second);
     void PlaceSeparator(int32_t separatorIndex);
     void OnLeaderboardReset();
