@@ -117,5 +117,34 @@ TEST_F(RaceHudTest, TheRanksOfARaceShowWithoutAllocatingFromItsStart) {
     if (AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
 }
 
+// "Finish!" pops up over the line at the player's finish, fitted to its box: the countdown made
+// its sizes and glyphs, so the frame that shows it allocates nothing.
+TEST_F(RaceHudTest, TheFinishBannerShowsFromWhatTheCountdownMade) {
+    ASSERT_NE(Race("RSCFR", 4), nullptr);
+    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::InGamePage);
+    for (int i = 0; i < 3; ++i) {
+        RunFrames(1);
+        Present();
+    }
+    uiflow::UIFlowElement* page = Config(uiflow::UIIds::InGamePage).InstantiatedElement();
+    ASSERT_NE(page, nullptr);
+    engine::Transform* banner = page->GetSceneObject().GetTransform().Find("Finish");
+    ASSERT_NE(banner, nullptr);
+    ASSERT_FALSE(banner->GetSceneObject().ActiveSelf());
+    races->OnCountdownStart.Invoke();
+    EXPECT_FALSE(banner->GetSceneObject().ActiveSelf()) << "the banner waits for the finish";
+    RunFrames(1);
+    Present();
+    size_t allocations = 0;
+    {
+        const AllocationCounter counter;
+        banner->GetSceneObject().SetActive(true);
+        Present();
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(banner->GetSceneObject().GetComponent<engine::ui::Text>()->GetText(), "Finish!");
+    if (AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+}
+
 }  // namespace
 }  // namespace game

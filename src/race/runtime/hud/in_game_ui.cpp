@@ -265,6 +265,23 @@ void InGameUI::OnCountdownStart() {
     const size_t layout = Layout();
     if (player && layout < playerPositionUI.size() && playerPositionUI[layout])
         playerPositionUI[layout]->Prepare(*player);
+    PrepareFinishBanner();
+}
+
+void InGameUI::PrepareFinishBanner() {
+    auto* rect = finishBanner
+                     ? dynamic_cast<engine::ui::RectTransform*>(&finishBanner->GetTransform())
+                     : nullptr;
+    if (!rect) return;
+    // Shown for this call only, unseen: its term is written, its text fitted to its box and its
+    // glyphs made now, so that the player's finish opens no size of the font for it.
+    engine::SceneObject& banner = finishBanner->GetSceneObject();
+    const bool shown = banner.ActiveSelf();
+    banner.SetActive(true);
+    engine::ui::PrepareFirstDrawing(*rect);
+    // Its glyphs and their outlines join the page's drawing then: room for them now.
+    engine::ui::ReserveDrawing(*rect, 2 * finishBanner->Layout().glyphs.size());
+    banner.SetActive(shown);
 }
 
 void InGameUI::OnCameraClick() {
@@ -317,6 +334,7 @@ REGISTER_TYPE(InGameUI, uiflow::AUIFlowBehaviour) {
     type.Field("countdownClipId", &InGameUI::countdownClipId, engine::Optional);
     type.Field("raceIntroModifiersDisplayer", &InGameUI::raceIntroModifiersDisplayer,
                engine::Optional);
+    type.Field("finishBanner", &InGameUI::finishBanner, engine::Optional);
     type.Method("OnCameraClick", &InGameUI::OnCameraClick);
     type.Method("OnToggleNamesButtonClick", &InGameUI::OnToggleNamesButtonClick);
     type.Method("Play", &InGameUI::Play);

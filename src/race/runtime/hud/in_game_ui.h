@@ -116,6 +116,8 @@ public:
     /// The rule cards of the intro; taken from the page's children (a feature's slot) when the
     /// page leaves it unset.
     engine::Ref<ARaceRulesDisplayer> raceIntroModifiersDisplayer;
+    /// "Finish!", which pops up over the line at the player's finish.
+    engine::Ref<engine::ui::Text> finishBanner;
 
 protected:
     void Awake() override;
@@ -134,6 +136,8 @@ private:
     /// The intro's cards: the player's modifiers, and an event race's restrictions.
     void ShowRaceRules();
     void StopListeningToJoystick();
+    /// Readies the finish banner's drawing as the countdown starts.
+    void PrepareFinishBanner();
 
     engine::Ref<engine::animation::Animator> _inGameAnimator;
     std::string _onYourGadgetLocalized;
