@@ -42,7 +42,40 @@ constexpr std::pair<std::string_view, std::string_view> OWN_IDS[] = {
     {"game_data/SO_SLOTS", "SLOT_ID"},
     {"game_data/PRICE_CENTER", "RESOURCE_ID"},
     {"game_data/COLLECTION_CATEGORIES", "ID"},
+    // The islands of the endless road, by which its levels find their gadgets; a popup, which
+    // counts its openings under its id; the live events; a temporary currency, given its event
+    // and conversion by the row of its id.
+    {"game_data/ISLANDS", "ISLAND_ID"},
+    {"live_ops/ADDRESSABLE_POPUPS", "ID"},
+    {"live_ops/COMMUNITY_EVENTS", "EVENT_ID"},
+    {"live_ops/SQUAD_EVENTS", "EVENT_ID"},
+    {"live_ops/TEMPORARY_CURRENCIES", "ID"},
 };
+
+// Tables whose rows the game keeps in one list by their ids, the earlier table's first: a row of
+// the later table with an earlier one's id takes that row's place. The community and squad
+// events are one list of live events.
+struct SharedIds {
+    std::string_view table;
+    std::string_view column;
+    std::string_view earlier;
+};
+
+constexpr SharedIds SHARED_IDS[] = {
+    {"live_ops/SQUAD_EVENTS", "EVENT_ID", "live_ops/COMMUNITY_EVENTS"},
+};
+
+// The table before `table` whose rows the game keeps with its own under the id `id`; none when
+// no such row is there.
+std::string_view EarlierRowOf(BalancingCells& cells, std::string_view table,
+                              std::string_view column, const std::string& id) {
+    for (const SharedIds& shared : SHARED_IDS) {
+        if (shared.table == table && shared.column == column &&
+            cells.CachedKeys(shared.earlier, column).contains(id))
+            return shared.earlier;
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -58,6 +91,12 @@ void CheckOwnIds(BalancingCells& cells, const std::string& table, const engine::
             if (cell->Text().empty()) {
                 cells.Refuse(table, index, std::string(column), *cell,
                              "is empty: the game finds the row by it");
+            } else if (const std::string_view earlier =
+                           EarlierRowOf(cells, table, column, cell->Text());
+                       !earlier.empty()) {
+                cells.Refuse(table, index, std::string(column), *cell,
+                             "is the id of a row of " + std::string(earlier) +
+                                 ", which the game keeps with this table's rows by id");
             } else if (!seen.insert(cell->Text()).second) {
                 cells.Refuse(table, index, std::string(column), *cell,
                              "is the id of an earlier row: an id is used once");

@@ -702,6 +702,24 @@ const BadCell BAD_CELL_KINDS[] = {
      R"([{"CURVE_ID":"community_snow","POINT_INDEX":0,"X_AXIS":1767225600,"Y_AXIS":0}])",
      "live_ops/COMMUNITY_EVENTS row 1 column PROGRESSION_CURVE: community_snow names a curve of "
      "live_ops/LONG_GAME_CURVES with 1 point"},
+    // The ids the game keeps rows by: an island, a popup that counts its openings, a live event
+    // (community and squad events are one list) and a temporary currency.
+    {"game_data.ISLANDS.+", R"({"ISLAND_ID":"island_reef","GADGET_POOL_ID":"isle_pool_bloom"})",
+     "game_data/ISLANDS row 5 column ISLAND_ID: island_reef is the id of an earlier row"},
+    {"live_ops.ADDRESSABLE_POPUPS.0.ID", R"("")",
+     "live_ops/ADDRESSABLE_POPUPS row 1 column ID: is empty: the game finds the row by it"},
+    {"live_ops.SQUAD_EVENTS.+",
+     R"({"EVENT_ID":"community_snow_build","DISPLAY_NAME":"SQUAD_CAMP_NAME",
+         "EVENT_DESCRIPTION":"SQUAD_CAMP_DESC","DISPLAY_POPUP":"Classic","WIDGET":"Classic",
+         "THEME_ID":"camp","RULES_POPUP_ID":"popup_splash","UI_ELEMENT_ID":"SquadEventPage",
+         "REWARDS":"gauge_glide","REQUIREMENT_START":"req_squad_camp","START_OFFSET_DAYS":2,
+         "DURATION_HOURS":72,"INTERVAL_DAYS":4,"NOTIFS":"notif_event"})",
+     "live_ops/SQUAD_EVENTS row 2 column EVENT_ID: community_snow_build is the id of a row of "
+     "live_ops/COMMUNITY_EVENTS"},
+    {"live_ops.TEMPORARY_CURRENCIES.+",
+     R"({"ID":"currency_glide","EVENT_ID":"event_splash_cup","CONVERSION_RATE":1.0,
+         "CONVERSION_ITEM_ID":"currency_hardcurrency"})",
+     "live_ops/TEMPORARY_CURRENCIES row 4 column ID: currency_glide is the id of an earlier row"},
 };
 
 TEST(BalancingCheck, EachKindOfBadCellIsRefusedByTableRowAndColumnAndTheShippedOneStaysInUse) {
