@@ -15,8 +15,9 @@ namespace {
 
 using testing::ShippedDocument;
 
-// The columns whose names say they name something, but whose texts name no row of the tables:
-// what the game does with each. A table of "*" stands for every table the column is in.
+// The columns whose names say they name something, but whose texts name no row of the tables,
+// or may rightly name one the tables no longer hold: what the game does with each. A table of "*"
+// stands for every table the column is in.
 struct NamingNothing {
     std::string_view table;
     std::string_view column;
@@ -44,6 +45,31 @@ constexpr NamingNothing NAMING_NOTHING[] = {
      "a gadget's tag: its name is the term GADGET_TAG_ and the tag, its icon the one the "
      "resource asset centre lists for it (the asset check holds those), and a modifier of the "
      "kind Category compares it"},
+    {"*", "REWARD_RESOURCE",
+     "kept with an event level's row, which the merge tells apart by it; the level pays its "
+     "REWARD_ID"},
+    {"*", "PROGRESSION_RESOURCE_ID",
+     "the inventory key under which an event keeps its progress, which its races fill"},
+    {"*", "SPECIAL_TRAINING_ID",
+     "an event's own power, which the inventory keeps under training_<id>.run and the other "
+     "kinds of training, or under the id itself for a unified power"},
+    {"*", "SPECIAL_POWER_ICON_ID", "the name of the text style that draws an event power's icon"},
+    {"live_ops/TEMPORARY_CURRENCIES", "EVENT_ID",
+     "the event whose end converts the currency: a currency whose event is not found converts "
+     "at the next visit home, which is what a row kept for an event gone from the document "
+     "asks for"},
+    {"live_ops/COMMUNITY_EVENTS", "THEME_ID",
+     "the name of the graphic theme the event's screens wear"},
+    {"live_ops/SQUAD_EVENTS", "THEME_ID", "the name of the graphic theme the event's screens wear"},
+    {"game_data/TROPHY_ROAD_ROTATIONS", "THEME_ID",
+     "kept with the row: a week draws its rotation for the race and modifier pools, and reads "
+     "no theme"},
+    {"*", "EVENT_UNLOCK_ID",
+     "kept with the row: the event a level unlocks is found from the events by trophies"},
+    {"game_data/CUSTOM_RACES", "RACE_LOCAL_DATA_ID",
+     "kept with the row: a race made by hand finds its stored data by its RACE_ID"},
+    {"game_data/ENDLESS_ISLANDS_LEVELS", "REGION_ID",
+     "the name of the region asset (\"Regions/<id>\") the endless road loads for the level"},
 };
 
 // The columns that name something and that the check does not read yet. Each is a fault of
@@ -54,46 +80,29 @@ struct Unchecked {
 };
 
 constexpr Unchecked NOT_YET_CHECKED[] = {
-    {"live_ops/EVENTS_LEVELS", "REWARD_RESOURCE"},
     {"live_ops/EVENTS_LEVELS", "FORCED_SKIN"},
     {"live_ops/EVENTS_LEVELS", "BIOME_ID"},
-    {"live_ops/LIVE_OPS_EVENTS", "PROGRESSION_RESOURCE_ID"},
-    {"live_ops/LIVE_OPS_EVENTS", "SPECIAL_TRAINING_ID"},
-    {"live_ops/LIVE_OPS_EVENTS", "SPECIAL_POWER_ICON_ID"},
-    {"live_ops/TEMPORARY_CURRENCIES", "EVENT_ID"},
-    {"live_ops/COMMUNITY_EVENTS", "THEME_ID"},
     {"live_ops/COMMUNITY_EVENTS", "UI_ELEMENT_ID"},
-    {"live_ops/SQUAD_EVENTS", "THEME_ID"},
     {"live_ops/SQUAD_EVENTS", "UI_ELEMENT_ID"},
     {"live_ops/SQUAD_EVENTS_THEMES", "EVENT_ID"},
     {"game_data/AI_LISTS", "AI_LIST_ID"},
     {"game_data/AI_PROFILES", "POWER_RESOURCE_ID"},
-    {"game_data/EVENTS_LEVELS", "REWARD_RESOURCE"},
     {"game_data/EVENTS_LEVELS", "FORCED_SKIN"},
     {"game_data/EVENTS_LEVELS", "BIOME_ID"},
-    {"game_data/DAILY_LEVELS", "REWARD_RESOURCE"},
     {"game_data/DAILY_LEVELS", "FORCED_SKIN"},
     {"game_data/DAILY_LEVELS", "BIOME_ID"},
-    {"game_data/EVENTS", "PROGRESSION_RESOURCE_ID"},
-    {"game_data/EVENTS", "SPECIAL_TRAINING_ID"},
-    {"game_data/EVENTS", "SPECIAL_POWER_ICON_ID"},
     {"game_data/WHEEL_CONTENT", "WHEEL_CONTENT_ID"},
     {"game_data/GAUGE_REWARD", "RESOURCE_ID"},
     {"game_data/GAUGE_REWARD_CONTENT", "SPLIT_GAUGE_ID"},
     {"game_data/LEAGUES", "SUB_LEAGUE_ID"},
     {"game_data/LEAGUES", "UI_THEME_ID"},
     {"game_data/TROPHY_ROAD_LEVELS", "BIOME_ID"},
-    {"game_data/TROPHY_ROAD_LEVELS", "EVENT_UNLOCK_ID"},
     {"game_data/ENDLESS_ISLANDS_LEVELS", "ISLAND_ID"},
-    {"game_data/ENDLESS_ISLANDS_LEVELS", "REGION_ID"},
     {"game_data/ENDLESS_ISLANDS_LEVELS", "BIOME_ID"},
-    {"game_data/CUSTOM_RACES", "RACE_LOCAL_DATA_ID"},
     {"game_data/TRAINING_CYCLES_LIST", "ID"},
     {"game_data/TRAINING_PACKS", "GROUP_ID"},
     {"game_data/CHEST_CONTENT", "DRAW_ID"},
     {"game_data/MASTER_THEME_CYCLE", "TYPE_ID"},
-    {"game_data/TROPHY_ROAD_ROTATIONS", "THEME_ID"},
-    {"game_data/LEVEL_ROTATION_OVERRIDES", "EVENT_UNLOCK_ID"},
     {"game_data/LEVEL_ROTATION_OVERRIDES", "BIOME_ID"},
     {"game_data/XP_POINTS", "REWARD_ID"},
     {"game_data/TOURNAMENTS", "TOURNAMENT_SLOT"},
