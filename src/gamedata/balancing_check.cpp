@@ -316,6 +316,10 @@ constexpr Reference REFERENCES[] = {
      "live_ops/AI_PROFILES", "PROFILE_ID", "game_data/AI_HANDMADE", "PROFILE_ID", true},
     {"game_data/DAILY_LEVELS", "AI_PROFILE", "game_data/AI_PROFILES", "PROFILE_ID",
      "live_ops/AI_PROFILES", "PROFILE_ID", "game_data/AI_HANDMADE", "PROFILE_ID", true},
+    // The skin an event's level dresses every opponent in (its kind may be left out); an empty
+    // text leaves each its own.
+    ReadAs(SKIN_PREFIXED, {"game_data/EVENTS_LEVELS", "FORCED_SKIN", "skins/SKIN", "SKIN_ID"}),
+    ReadAs(SKIN_PREFIXED, {"game_data/DAILY_LEVELS", "FORCED_SKIN", "skins/SKIN", "SKIN_ID"}),
     // A hand-made opponent's skin (its kind may be left out), coach icon, boosts and gadget (by
     // its number; 0 races none); the coach icons of the live operations are merged in.
     ReadAs(SKIN_PREFIXED, {"game_data/AI_HANDMADE", "SKIN_ID", "skins/SKIN", "SKIN_ID"}),

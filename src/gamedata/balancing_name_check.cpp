@@ -83,6 +83,8 @@ constexpr NameSource EVENT_SLOTS = {"game_data/EVENTS_SLOTS", "SLOT_ID"};
 constexpr NameSource CHESTS = {"game_data/CHEST", "ITEM_ID"};
 constexpr NameSource EMOJIS = {"game_data/EMOJI", "ITEM_ID"};
 constexpr NameSource COACH_ICONS = {"game_data/COACH_ICON", "ITEM_ID"};
+constexpr NameSource ISLANDS = {"game_data/ISLANDS", "ISLAND_ID"};
+constexpr NameSource SQUAD_EVENT_THEMES = {"live_ops/SQUAD_EVENTS_THEMES", "EVENT_ID"};
 // The skins that the collection holds are those of the skins' own section.
 constexpr NameSource SKINS = {"skins/SKIN", "SKIN_ID"};
 
@@ -131,6 +133,14 @@ constexpr NameReference NAME_REFERENCES[] = {
     {"live_ops/SQUAD_EVENTS", "NOTIFS", {EVENT_NOTIFS}},
     {"game_data/EVENTS", "SPECIAL_BANNER_ID", {EVENT_BANNERS}, true},
     {"live_ops/LIVE_OPS_EVENTS", "BANNER_ID", {EVENT_BANNERS}},
+    // The island of an endless level, which finds its gadgets by it, and the screens a squad
+    // event is shown in, found by its id: a squad event without them opens none. A set of
+    // screens may outlive its event, which the live operations take off alone.
+    {.table = "game_data/ENDLESS_ISLANDS_LEVELS",
+     .column = "ISLAND_ID",
+     .sources = {ISLANDS},
+     .required = true},
+    {"live_ops/SQUAD_EVENTS", "EVENT_ID", {SQUAD_EVENT_THEMES}},
     // A training pack's chest, the chest of an information panel, and where a redirection
     // leads by its kind (an offer, a wheel or a daily race is found without its target).
     {"game_data/TRAINING_PACKS", "CHEST_ID", {CHESTS}},

@@ -23,9 +23,10 @@ std::string MergedCopy(std::string_view table);
 /// Checks the cells of `table`, whose rows are of type `rowType`, that name what the looks, the
 /// hall of fame and the events hold (a cosmetic of a pool, a frame's gallery, an event's gauge,
 /// slot, popup, rules, notifications and banner, the event of a level or a gift, a chest, where
-/// a redirection leads), each as the game finds it: among the rows of the live operations'
-/// tables that it merges in, lower-cased where it lower-cases, with the suffixes that its row
-/// declares (`DeclareColumnSuffixes`).
+/// a redirection leads, the island of an endless level, the screens of a squad event), each as
+/// the game finds it: among the rows of the live operations' tables that it merges in,
+/// lower-cased where it lower-cases, with the suffixes that its row declares
+/// (`DeclareColumnSuffixes`).
 void CheckNamedRows(BalancingCells& cells, const std::string& table,
                     const engine::TypeInfo& rowType, const engine::JsonValue& rows);
 

@@ -708,18 +708,33 @@ const BadCell BAD_CELL_KINDS[] = {
      "game_data/ISLANDS row 5 column ISLAND_ID: island_reef is the id of an earlier row"},
     {"live_ops.ADDRESSABLE_POPUPS.0.ID", R"("")",
      "live_ops/ADDRESSABLE_POPUPS row 1 column ID: is empty: the game finds the row by it"},
-    {"live_ops.SQUAD_EVENTS.+",
-     R"({"EVENT_ID":"community_snow_build","DISPLAY_NAME":"SQUAD_CAMP_NAME",
-         "EVENT_DESCRIPTION":"SQUAD_CAMP_DESC","DISPLAY_POPUP":"Classic","WIDGET":"Classic",
-         "THEME_ID":"camp","RULES_POPUP_ID":"popup_splash","UI_ELEMENT_ID":"SquadEventPage",
-         "REWARDS":"gauge_glide","REQUIREMENT_START":"req_squad_camp","START_OFFSET_DAYS":2,
-         "DURATION_HOURS":72,"INTERVAL_DAYS":4,"NOTIFS":"notif_event"})",
-     "live_ops/SQUAD_EVENTS row 2 column EVENT_ID: community_snow_build is the id of a row of "
+    {"live_ops.COMMUNITY_EVENTS.+",
+     R"({"EVENT_ID":"squad_training_camp","DISPLAY_NAME":"COMMUNITY_SNOW_BUILD_NAME",
+         "EVENT_DESCRIPTION":"COMMUNITY_SNOW_BUILD_DESC","DISPLAY_POPUP":"Classic",
+         "WIDGET":"Classic","THEME_ID":"snow","RULES_POPUP_ID":"popup_snow_build",
+         "UI_ELEMENT_ID":"CommunityEventPage","REWARDS":"gauge_glide",
+         "REQUIREMENT_START":"req_window_2026","START_OFFSET_DAYS":0,"DURATION_HOURS":0,
+         "INTERVAL_DAYS":0,"NOTIFS":"notif_event","PROGRESSION_CURVE":"community_snow"})",
+     "live_ops/SQUAD_EVENTS row 1 column EVENT_ID: squad_training_camp is the id of a row of "
      "live_ops/COMMUNITY_EVENTS"},
     {"live_ops.TEMPORARY_CURRENCIES.+",
      R"({"ID":"currency_glide","EVENT_ID":"event_splash_cup","CONVERSION_RATE":1.0,
          "CONVERSION_ITEM_ID":"currency_hardcurrency"})",
      "live_ops/TEMPORARY_CURRENCIES row 4 column ID: currency_glide is the id of an earlier row"},
+    // The skin an event's level dresses its opponents in, the island of an endless level and
+    // the screens a squad event is shown in.
+    {"game_data.EVENTS_LEVELS.0.FORCED_SKIN", R"("sunny_gone")",
+     "game_data/EVENTS_LEVELS row 1 column FORCED_SKIN: sunny_gone names no row of skins/SKIN"},
+    {"live_ops.EVENTS_LEVELS.0.FORCED_SKIN", R"("skin_gone")",
+     "live_ops/EVENTS_LEVELS row 1 column FORCED_SKIN: skin_gone names no row of skins/SKIN"},
+    {"game_data.DAILY_LEVELS.0.FORCED_SKIN", R"("skin_gone")",
+     "game_data/DAILY_LEVELS row 1 column FORCED_SKIN: skin_gone names no row of skins/SKIN"},
+    {"game_data.ENDLESS_ISLANDS_LEVELS.0.ISLAND_ID", R"("island_gone")",
+     "game_data/ENDLESS_ISLANDS_LEVELS row 1 column ISLAND_ID: island_gone names no row of "
+     "game_data/ISLANDS"},
+    {"live_ops.SQUAD_EVENTS_THEMES.0.EVENT_ID", R"("squad_gone")",
+     "live_ops/SQUAD_EVENTS row 1 column EVENT_ID: squad_training_camp names no row of "
+     "live_ops/SQUAD_EVENTS_THEMES"},
 };
 
 TEST(BalancingCheck, EachKindOfBadCellIsRefusedByTableRowAndColumnAndTheShippedOneStaysInUse) {
@@ -807,6 +822,9 @@ TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
         {{"game_data.AI_HANDMADE.3.SKIN_ID", R"("")"}},
         {{"game_data.AI_HANDMADE.0.COACHICON_ID", R"("")"}},
         {{"game_data.AI_HANDMADE.0.GADGET_ID", "0"}},
+        // An event's level may leave out the kind of the skin it dresses its opponents in.
+        {{"game_data.EVENTS_LEVELS.0.FORCED_SKIN", R"("sunny")"},
+         {"live_ops.EVENTS_LEVELS.0.FORCED_SKIN", R"("skin_sunny")"}},
         // The live operations' profiles are merged into the game data's: a road or event level
         // may race one.
         {{"live_ops.AI_PROFILES",
@@ -839,6 +857,7 @@ TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
         {{"game_data.EVENTS_LEVELS.0.EVENT_ID", R"("Event_Royale_Rumble")"}},
         {{"live_ops.LIVE_OPS_EVENTS", "[]"}},
         {{"live_ops.TEMPORARY_CURRENCIES.1.EVENT_ID", R"("event_gadget_ascent")"}},
+        {{"live_ops.SQUAD_EVENTS", "[]"}},
         {{"live_ops.EVENTS_POPUP",
           R"([{"POPUP_ID":"popup_live","CONTAINER":"Header","THEME":"","TITLE":"","DESCRIPTION":""}])"},
          {"live_ops.LIVE_OPS_EVENTS.0.POPUP_ID", R"("popup_live")"}},

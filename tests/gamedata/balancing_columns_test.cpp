@@ -80,16 +80,12 @@ struct Unchecked {
 };
 
 constexpr Unchecked NOT_YET_CHECKED[] = {
-    {"live_ops/EVENTS_LEVELS", "FORCED_SKIN"},
     {"live_ops/EVENTS_LEVELS", "BIOME_ID"},
     {"live_ops/COMMUNITY_EVENTS", "UI_ELEMENT_ID"},
     {"live_ops/SQUAD_EVENTS", "UI_ELEMENT_ID"},
-    {"live_ops/SQUAD_EVENTS_THEMES", "EVENT_ID"},
     {"game_data/AI_LISTS", "AI_LIST_ID"},
     {"game_data/AI_PROFILES", "POWER_RESOURCE_ID"},
-    {"game_data/EVENTS_LEVELS", "FORCED_SKIN"},
     {"game_data/EVENTS_LEVELS", "BIOME_ID"},
-    {"game_data/DAILY_LEVELS", "FORCED_SKIN"},
     {"game_data/DAILY_LEVELS", "BIOME_ID"},
     {"game_data/WHEEL_CONTENT", "WHEEL_CONTENT_ID"},
     {"game_data/GAUGE_REWARD", "RESOURCE_ID"},
@@ -97,7 +93,6 @@ constexpr Unchecked NOT_YET_CHECKED[] = {
     {"game_data/LEAGUES", "SUB_LEAGUE_ID"},
     {"game_data/LEAGUES", "UI_THEME_ID"},
     {"game_data/TROPHY_ROAD_LEVELS", "BIOME_ID"},
-    {"game_data/ENDLESS_ISLANDS_LEVELS", "ISLAND_ID"},
     {"game_data/ENDLESS_ISLANDS_LEVELS", "BIOME_ID"},
     {"game_data/TRAINING_CYCLES_LIST", "ID"},
     {"game_data/TRAINING_PACKS", "GROUP_ID"},
