@@ -595,13 +595,19 @@ private:
         Refuse(table, row, field.name, value, "is not one the game knows (" + known + ")");
     }
 
-    // A fee charged in a currency that the game does not hold can never be paid.
+    // A fee charged in a currency that the game does not hold can never be paid; a temporary
+    // currency's row that names no temporary currency is skipped, and its event's currency
+    // never converts.
     void CheckCurrencyName(const std::string& table, size_t row, const engine::TypeInfo& rowType,
                            const std::string& column, const engine::JsonValue& value) {
+        if (value.Text().empty()) return;
         const auto names = Currencies().namesCurrency;
-        if (!names || value.Text().empty()) return;
-        if (!HasMeaning(rowType, column, ColumnMeaning::Currency)) return;
-        if (!names(value.Text())) Refuse(table, row, column, value, NO_CURRENCY);
+        if (names && HasMeaning(rowType, column, ColumnMeaning::Currency) && !names(value.Text()))
+            Refuse(table, row, column, value, NO_CURRENCY);
+        const auto temporary = Currencies().namesTemporaryCurrency;
+        if (temporary && HasMeaning(rowType, column, ColumnMeaning::TemporaryCurrency) &&
+            !temporary(value.Text()))
+            Refuse(table, row, column, value, "names no temporary currency the game holds");
     }
 
     void CheckCurve(const std::string& table, size_t row, const std::string& column,
@@ -875,7 +881,8 @@ void DeclareColumn(engine::TypeGetter rowType, std::string_view column, ColumnMe
 }
 
 bool InstallBalancingCurrencies(BalancingCurrencies currencies) {
-    if (Currencies().givesCurrency || Currencies().namesCurrency)
+    if (Currencies().givesCurrency || Currencies().namesCurrency ||
+        Currencies().namesTemporaryCurrency)
         throw std::logic_error("the balancing check's currencies are installed twice");
     Currencies() = currencies;
     return true;
@@ -908,7 +915,8 @@ bool ChecksColumn(std::string_view table, std::string_view column) {
             rowType = &field->Type().Element();
     }
     if (!rowType || !rowType->FindField(column)) return false;
-    if (ValuesOf(*rowType, column) || HasMeaning(*rowType, column, ColumnMeaning::Currency))
+    if (ValuesOf(*rowType, column) || HasMeaning(*rowType, column, ColumnMeaning::Currency) ||
+        HasMeaning(*rowType, column, ColumnMeaning::TemporaryCurrency))
         return true;
     if (CurveColumnOf(table, column) || (HoldsCurves(table) && column == "CURVE_ID")) return true;
     const auto readsTable = [&](std::string_view listed) {

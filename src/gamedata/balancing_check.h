@@ -21,8 +21,15 @@ namespace game::gamedata {
 /// above 0 (something divides by it), `ZeroMeansSomething` lets 0 through a count, duration or
 /// rate that must otherwise be above 0 (`INTERVAL_DAYS` 0: runs back to back). `Currency` makes
 /// a text column name a currency the game holds, by its name or its resource id, as an event's
-/// fee does; an empty text names none.
-enum class ColumnMeaning : uint8_t { Signed, Divisor, ZeroMeansSomething, Currency };
+/// fee does; an empty text names none. `TemporaryCurrency` makes it name, by its resource id, one
+/// of the currencies the game holds for an event's time, as a temporary currency's row does.
+enum class ColumnMeaning : uint8_t {
+    Signed,
+    Divisor,
+    ZeroMeansSomething,
+    Currency,
+    TemporaryCurrency
+};
 
 /// Declares the meaning of a column of the rows of type `Row`, in the row's registration, for
 /// the check of the balancing document.
@@ -55,19 +62,20 @@ void DeclareColumnSuffixes(std::string_view column, std::string_view kindColumn,
 }
 
 /// What the check knows of the currencies the game holds, answered by the inventory, which
-/// holds them: whether a reward id of the kind "currency" gives one of them, and whether a text
-/// names one by its name or resource id. Until the answers are installed, no currency is
-/// checked.
+/// holds them: whether a reward id of the kind "currency" gives one of them, whether a text
+/// names one by its name or resource id, and whether a resource id is that of a temporary one.
+/// Until the answers are installed, no currency is checked.
 struct BalancingCurrencies {
     bool (*givesCurrency)(std::string_view rewardId) = nullptr;
     bool (*namesCurrency)(std::string_view text) = nullptr;
+    bool (*namesTemporaryCurrency)(std::string_view resourceId) = nullptr;
 };
 
 /// Installs the answers on currencies; a second install stops the program.
 bool InstallBalancingCurrencies(BalancingCurrencies currencies);
-#define QUORVANE_BALANCING_CURRENCIES(gives, names)   \
-    static const bool balancingCurrencies_installed = \
-        ::game::gamedata::InstallBalancingCurrencies({gives, names})
+#define QUORVANE_BALANCING_CURRENCIES(gives, names, temporary) \
+    static const bool balancingCurrencies_installed =          \
+        ::game::gamedata::InstallBalancingCurrencies({gives, names, temporary})
 
 /// One cell of a balancing table that the check refused, with what was wrong with it.
 struct RefusedCell {

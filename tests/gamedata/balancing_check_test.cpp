@@ -735,6 +735,13 @@ const BadCell BAD_CELL_KINDS[] = {
     {"live_ops.SQUAD_EVENTS_THEMES.0.EVENT_ID", R"("squad_gone")",
      "live_ops/SQUAD_EVENTS row 1 column EVENT_ID: squad_training_camp names no row of "
      "live_ops/SQUAD_EVENTS_THEMES"},
+    // A temporary currency's row names one of the currencies held for an event's time, by its
+    // resource id: the gold is held for good, and "glide" is the name of one.
+    {"live_ops.TEMPORARY_CURRENCIES.0.ID", R"("currency_softcurrency")",
+     "live_ops/TEMPORARY_CURRENCIES row 1 column ID: currency_softcurrency names no temporary "
+     "currency the game holds"},
+    {"live_ops.TEMPORARY_CURRENCIES.0.ID", R"("glide")",
+     "live_ops/TEMPORARY_CURRENCIES row 1 column ID: glide names no temporary currency"},
 };
 
 TEST(BalancingCheck, EachKindOfBadCellIsRefusedByTableRowAndColumnAndTheShippedOneStaysInUse) {

@@ -7,6 +7,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/text/number_parse.h"
 #include "engine/text/unicode.h"
+#include "gamedata/balancing_check.h"
 #include "gamedata/loot/collectible_kinds.h"
 
 namespace game::gamedata {
@@ -24,6 +25,7 @@ REGISTER_TYPE(SerializedXpPointsItem) {
 
 REGISTER_TYPE(SerializedTemporaryCurrency) {
     using R = SerializedTemporaryCurrency;
+    DeclareColumn<R>("ID", ColumnMeaning::TemporaryCurrency);
     type.Field("ID", &R::ID)
         .Field("EVENT_ID", &R::EVENT_ID)
         .Field("CONVERSION_RATE", &R::CONVERSION_RATE);

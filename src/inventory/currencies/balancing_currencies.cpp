@@ -1,6 +1,7 @@
 // The balancing check's answers on currencies: the game holds the currencies of the resources'
-// "Currencies" folders, and finds a fee's currency by its name or its id, as the currency manager
-// does. A reward id names one by its id ("currency_softcurrency") or, after its kind, by its name
+// "Currencies" folders, and finds a fee's currency by its name or its id, and a temporary
+// currency's row by the resource id of a temporary one, as the currency manager does. A reward id
+// names one by its id ("currency_softcurrency") or, after its kind, by its name
 // ("currency_gold"). Nothing here makes a resource: a resource may draw an instance id from the
 // game's seeded random source, and a check must leave the draws as they are.
 
@@ -14,6 +15,7 @@
 #include "engine/text/unicode.h"
 #include "gamedata/balancing_check.h"
 #include "inventory/currencies/currency.h"
+#include "inventory/currencies/temporary_currency.h"
 
 namespace game {
 namespace {
@@ -29,6 +31,7 @@ std::string Key(std::string_view text) {
 struct HeldCurrency {
     std::string name;
     std::string id;
+    bool temporary = false;
 };
 
 std::vector<HeldCurrency> LoadHeld() {
@@ -36,7 +39,8 @@ std::vector<HeldCurrency> LoadHeld() {
     for (engine::Object* object :
          engine::Resources::LoadAll("Currencies", engine::TypeOf<Currency>())) {
         if (const auto* currency = dynamic_cast<const Currency*>(object))
-            held.push_back({Key(currency->currencyName), Key(currency->additionalId)});
+            held.push_back({Key(currency->currencyName), Key(currency->additionalId),
+                            dynamic_cast<const TemporaryCurrency*>(currency) != nullptr});
     }
     return held;
 }
@@ -67,8 +71,16 @@ bool GivesCurrency(std::string_view rewardId) {
            });
 }
 
+// The currency manager finds a temporary currency's row by its resource id as written.
+bool NamesTemporaryCurrency(std::string_view resourceId) {
+    return Held().empty() ||
+           std::any_of(Held().begin(), Held().end(), [&](const HeldCurrency& currency) {
+               return currency.temporary && currency.id == resourceId;
+           });
+}
+
 }  // namespace
 
-QUORVANE_BALANCING_CURRENCIES(&GivesCurrency, &NamesCurrency);
+QUORVANE_BALANCING_CURRENCIES(&GivesCurrency, &NamesCurrency, &NamesTemporaryCurrency);
 
 }  // namespace game
