@@ -11,6 +11,7 @@
 
 #include "engine/reflect/json.h"
 #include "engine/text/unicode.h"
+#include "gamedata/balancing_biome_check.h"
 #include "gamedata/balancing_cell_kinds.h"
 #include "gamedata/balancing_curve_columns.h"
 #include "gamedata/balancing_key_check.h"
@@ -546,6 +547,7 @@ private:
         CheckOwnIds(*this, table, rows);
         CheckRaceTable(*this, table, rows);
         CheckNamedRows(*this, table, rowType, rows);
+        CheckBiomes(*this, table, rows);
     }
 
     // The record reader leaves a column that is not there at its default, which reads as 0 or
@@ -944,7 +946,7 @@ bool ChecksColumn(std::string_view table, std::string_view column) {
             std::end(REQUIREMENT_COLUMNS))
         return true;
     return RaceTableChecksColumn(table, column) || RarityLevelsCheckColumn(table, column) ||
-           NameCheckReadsColumn(table, column);
+           NameCheckReadsColumn(table, column) || BiomeCheckReadsColumn(table, column);
 }
 
 BalancingRefused::BalancingRefused(std::vector<RefusedCell> cells)

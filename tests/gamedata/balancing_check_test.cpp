@@ -742,6 +742,23 @@ const BadCell BAD_CELL_KINDS[] = {
      "currency the game holds"},
     {"live_ops.TEMPORARY_CURRENCIES.0.ID", R"("glide")",
      "live_ops/TEMPORARY_CURRENCIES row 1 column ID: glide names no temporary currency"},
+    // The biome a race is dressed in: a biome of the race themes or a pool of them for a level,
+    // a biome for a pool, which draws no further.
+    {"game_data.EVENTS_LEVELS.0.BIOME_ID", R"("Volcano")",
+     "game_data/EVENTS_LEVELS row 1 column BIOME_ID: Volcano names no biome of the race themes "
+     "and no pool of game_data/BIOME_POOLS"},
+    {"live_ops.EVENTS_LEVELS.0.BIOME_ID", R"("Volcano")",
+     "live_ops/EVENTS_LEVELS row 1 column BIOME_ID: Volcano names no biome"},
+    {"game_data.DAILY_LEVELS.0.BIOME_ID", R"("Medow")",
+     "game_data/DAILY_LEVELS row 1 column BIOME_ID: Medow names no biome"},
+    {"game_data.TROPHY_ROAD_LEVELS.0.BIOME_ID", R"("Volcano")",
+     "game_data/TROPHY_ROAD_LEVELS row 1 column BIOME_ID: Volcano names no biome"},
+    {"game_data.LEVEL_ROTATION_OVERRIDES.0.BIOME_ID", R"("Volcano")",
+     "game_data/LEVEL_ROTATION_OVERRIDES row 1 column BIOME_ID: Volcano names no biome"},
+    {"game_data.ENDLESS_ISLANDS_LEVELS.0.BIOME_ID", R"("Volcano")",
+     "game_data/ENDLESS_ISLANDS_LEVELS row 1 column BIOME_ID: Volcano names no biome"},
+    {"game_data.BIOME_POOLS.0.BIOME_ID", R"("biomes_wet")",
+     "game_data/BIOME_POOLS row 1 column BIOME_ID: biomes_wet names no biome of the race themes"},
 };
 
 TEST(BalancingCheck, EachKindOfBadCellIsRefusedByTableRowAndColumnAndTheShippedOneStaysInUse) {
@@ -829,6 +846,11 @@ TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
         {{"game_data.AI_HANDMADE.3.SKIN_ID", R"("")"}},
         {{"game_data.AI_HANDMADE.0.COACHICON_ID", R"("")"}},
         {{"game_data.AI_HANDMADE.0.GADGET_ID", "0"}},
+        // A level's biome is a biome, a theme of one in any case or a pool of biomes; an empty
+        // one dresses its race in the first biome.
+        {{"game_data.EVENTS_LEVELS.0.BIOME_ID", R"("biomes_wet")"},
+         {"live_ops.EVENTS_LEVELS.0.BIOME_ID", R"("lagoon")"},
+         {"game_data.DAILY_LEVELS.0.BIOME_ID", R"("")"}},
         // An event's level may leave out the kind of the skin it dresses its opponents in.
         {{"game_data.EVENTS_LEVELS.0.FORCED_SKIN", R"("sunny")"},
          {"live_ops.EVENTS_LEVELS.0.FORCED_SKIN", R"("skin_sunny")"}},

@@ -80,32 +80,25 @@ struct Unchecked {
 };
 
 constexpr Unchecked NOT_YET_CHECKED[] = {
-    {"live_ops/EVENTS_LEVELS", "BIOME_ID"},
     {"live_ops/COMMUNITY_EVENTS", "UI_ELEMENT_ID"},
     {"live_ops/SQUAD_EVENTS", "UI_ELEMENT_ID"},
     {"game_data/AI_LISTS", "AI_LIST_ID"},
     {"game_data/AI_PROFILES", "POWER_RESOURCE_ID"},
-    {"game_data/EVENTS_LEVELS", "BIOME_ID"},
-    {"game_data/DAILY_LEVELS", "BIOME_ID"},
     {"game_data/WHEEL_CONTENT", "WHEEL_CONTENT_ID"},
     {"game_data/GAUGE_REWARD", "RESOURCE_ID"},
     {"game_data/GAUGE_REWARD_CONTENT", "SPLIT_GAUGE_ID"},
     {"game_data/LEAGUES", "SUB_LEAGUE_ID"},
     {"game_data/LEAGUES", "UI_THEME_ID"},
-    {"game_data/TROPHY_ROAD_LEVELS", "BIOME_ID"},
-    {"game_data/ENDLESS_ISLANDS_LEVELS", "BIOME_ID"},
     {"game_data/TRAINING_CYCLES_LIST", "ID"},
     {"game_data/TRAINING_PACKS", "GROUP_ID"},
     {"game_data/CHEST_CONTENT", "DRAW_ID"},
     {"game_data/MASTER_THEME_CYCLE", "TYPE_ID"},
-    {"game_data/LEVEL_ROTATION_OVERRIDES", "BIOME_ID"},
     {"game_data/XP_POINTS", "REWARD_ID"},
     {"game_data/TOURNAMENTS", "TOURNAMENT_SLOT"},
     {"game_data/EXTRA_REWARDS", "EXTRA_REWARD_ID"},
     {"game_data/MISSION_SEASONS", "SEASON_ID"},
     {"game_data/MISSION_SEASONS", "THEME_ID"},
     {"game_data/PERKS_POOL", "PERK_ID"},
-    {"game_data/BIOME_POOLS", "BIOME_ID"},
     {"news/REQUIREMENTS", "REQUIREMENT_ID"},
 };
 

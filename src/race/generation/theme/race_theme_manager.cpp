@@ -126,6 +126,17 @@ RaceThemeReference RaceThemeManager::GetRaceThemeReference(const std::string& id
     return *pool.RandomElement(random);
 }
 
+bool RaceThemeManager::NamesBiome(std::string_view name) const {
+    const std::string folded = Folded(std::string(name));
+    for (const BiomeRaceTheme& biome : biomeRaceThemes) {
+        if (biome.biome == name) return true;
+        for (const WeightedRaceTheme& theme : biome.weightedRaceThemes) {
+            if (Folded(theme.raceTheme.id) == folded) return true;
+        }
+    }
+    return false;
+}
+
 bool RaceThemeManager::IsInWeeklyStretch(const TrophyRoadLevel& level) {
     TrophyRoadManager* road = _trophyRoadManager.Get();
     if (!road) return false;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/managers/manager.h"
@@ -60,6 +61,9 @@ public:
     /// The theme of a game event level: its biome with the race it runs. Throws as
     /// `GetRaceThemeReference` does.
     std::string GetBiomeId(events::IGameEventLevel& level);
+    /// Whether `name` is one of the biomes, or the id of one of their themes in any case, as
+    /// `GetRaceThemeReference` finds them before it falls back to the first biome.
+    bool NamesBiome(std::string_view name) const;
     /// The preview material of a theme, or the default one.
     engine::render::Material* GetBiomePreviewMaterial(const std::string& themeId) const;
     const std::string& DefaultRaceTheme() const { return defaultRaceTheme; }
