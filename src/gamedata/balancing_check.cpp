@@ -14,6 +14,7 @@
 #include "gamedata/balancing_biome_check.h"
 #include "gamedata/balancing_cell_kinds.h"
 #include "gamedata/balancing_curve_columns.h"
+#include "gamedata/balancing_enum_check.h"
 #include "gamedata/balancing_key_check.h"
 #include "gamedata/balancing_level_check.h"
 #include "gamedata/balancing_name_check.h"
@@ -548,6 +549,7 @@ private:
         CheckRaceTable(*this, table, rows);
         CheckNamedRows(*this, table, rowType, rows);
         CheckBiomes(*this, table, rows);
+        CheckEnumColumns(*this, table, rowType, rows);
     }
 
     // The record reader leaves a column that is not there at its default, which reads as 0 or
@@ -918,7 +920,8 @@ bool ChecksColumn(std::string_view table, std::string_view column) {
     }
     if (!rowType || !rowType->FindField(column)) return false;
     if (ValuesOf(*rowType, column) || HasMeaning(*rowType, column, ColumnMeaning::Currency) ||
-        HasMeaning(*rowType, column, ColumnMeaning::TemporaryCurrency))
+        HasMeaning(*rowType, column, ColumnMeaning::TemporaryCurrency) ||
+        EnumCheckReadsColumn(*rowType, column))
         return true;
     if (CurveColumnOf(table, column) || (HoldsCurves(table) && column == "CURVE_ID")) return true;
     const auto readsTable = [&](std::string_view listed) {

@@ -759,6 +759,12 @@ const BadCell BAD_CELL_KINDS[] = {
      "game_data/ENDLESS_ISLANDS_LEVELS row 1 column BIOME_ID: Volcano names no biome"},
     {"game_data.BIOME_POOLS.0.BIOME_ID", R"("biomes_wet")",
      "game_data/BIOME_POOLS row 1 column BIOME_ID: biomes_wet names no biome of the race themes"},
+    // A live event's page is a screen of the game, by its name in any case.
+    {"live_ops.COMMUNITY_EVENTS.0.UI_ELEMENT_ID", R"("CommunityPage")",
+     "live_ops/COMMUNITY_EVENTS row 1 column UI_ELEMENT_ID: CommunityPage is not one the game "
+     "knows"},
+    {"live_ops.SQUAD_EVENTS.0.UI_ELEMENT_ID", R"("")",
+     "live_ops/SQUAD_EVENTS row 1 column UI_ELEMENT_ID: is not one the game knows"},
 };
 
 TEST(BalancingCheck, EachKindOfBadCellIsRefusedByTableRowAndColumnAndTheShippedOneStaysInUse) {
@@ -851,6 +857,8 @@ TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
         {{"game_data.EVENTS_LEVELS.0.BIOME_ID", R"("biomes_wet")"},
          {"live_ops.EVENTS_LEVELS.0.BIOME_ID", R"("lagoon")"},
          {"game_data.DAILY_LEVELS.0.BIOME_ID", R"("")"}},
+        // A live event's page is named in any case.
+        {{"live_ops.SQUAD_EVENTS.0.UI_ELEMENT_ID", R"("squadeventpage")"}},
         // An event's level may leave out the kind of the skin it dresses its opponents in.
         {{"game_data.EVENTS_LEVELS.0.FORCED_SKIN", R"("sunny")"},
          {"live_ops.EVENTS_LEVELS.0.FORCED_SKIN", R"("skin_sunny")"}},

@@ -80,8 +80,6 @@ struct Unchecked {
 };
 
 constexpr Unchecked NOT_YET_CHECKED[] = {
-    {"live_ops/COMMUNITY_EVENTS", "UI_ELEMENT_ID"},
-    {"live_ops/SQUAD_EVENTS", "UI_ELEMENT_ID"},
     {"game_data/AI_LISTS", "AI_LIST_ID"},
     {"game_data/AI_PROFILES", "POWER_RESOURCE_ID"},
     {"game_data/WHEEL_CONTENT", "WHEEL_CONTENT_ID"},

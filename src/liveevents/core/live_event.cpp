@@ -10,6 +10,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/text/unicode.h"
 #include "events/game/game_event_notif_data_generator.h"
+#include "gamedata/balancing_enum_check.h"
 #include "gamedata/game_curves.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
@@ -210,6 +211,11 @@ bool ALiveEvent::ShouldDisplayPopup() const {
         Timer && (Timer->IsInProgress() || (Timer->StartDate() == 0 && Timer->EndDate() == 0));
     return running && IsAvailable() && !(DisplayInfo && DisplayInfo->HasPopupBeenDisplayed());
 }
+
+// A live event's page is found by the name of its screen.
+const bool liveEventPages =
+    (gamedata::DeclareColumnEnum<gamedata::SerializedLiveEvent, UIIds>("UI_ELEMENT_ID"),
+     gamedata::DeclareColumnEnum<gamedata::SerializedCommunityEvent, UIIds>("UI_ELEMENT_ID"), true);
 
 std::optional<UIIds> ALiveEvent::ParseUIIds(const std::string& name) {
     for (const auto& value : engine::TypeOf<UIIds>().EnumValues()) {
