@@ -21,6 +21,8 @@ constexpr std::pair<std::string_view, std::string_view> OWN_IDS[] = {
     {"live_ops/LIVE_OPS_EVENTS", "EVENT_ID"},
     {"game_data/CHEST", "ITEM_ID"},
     {"gadgets/GADGETS", "GADGET_ID"},
+    // The tuning of a gadget, kept by its gadget's id.
+    {"gadgets/GADGET_DATA", "GADGET_ID"},
     {"gadgets/GADGET_RARITIES", "RARITY_ID"},
     {"game_data/SO_PACKS", "OFFER_ID"},
     {"game_data/LEADERBOARD", "LB_ID"},
