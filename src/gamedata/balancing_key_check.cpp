@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/reflect/json.h"
+#include "gamedata/balancing_name_check.h"
 
 namespace game::gamedata {
 namespace {
@@ -54,6 +55,12 @@ constexpr std::pair<std::string_view, std::string_view> OWN_IDS[] = {
     {"live_ops/TEMPORARY_CURRENCIES", "ID"},
 };
 
+// A table of the list, or the live operations' copy that the game merges into it: the copy's rows
+// join the same rows by id, so that two rows of one id there keep one row as well.
+bool ListedAs(std::string_view listed, std::string_view table) {
+    return listed == table || MergedCopy(listed) == table;
+}
+
 // Tables whose rows the game keeps in one list by their ids, the earlier table's first: a row of
 // the later table with an earlier one's id takes that row's place. The community and squad
 // events are one list of live events.
@@ -83,7 +90,7 @@ std::string_view EarlierRowOf(BalancingCells& cells, std::string_view table,
 
 void CheckOwnIds(BalancingCells& cells, const std::string& table, const engine::JsonValue& rows) {
     for (const auto& [listed, column] : OWN_IDS) {
-        if (listed != table) continue;
+        if (!ListedAs(listed, table)) continue;
         std::set<std::string> seen;
         for (size_t index = 0; index < rows.Size(); ++index) {
             // A row that leaves its id out is refused with the columns it must give.
@@ -109,7 +116,7 @@ void CheckOwnIds(BalancingCells& cells, const std::string& table, const engine::
 
 bool OwnIdCheckReadsColumn(std::string_view table, std::string_view column) {
     for (const auto& [listed, name] : OWN_IDS) {
-        if (listed == table && name == column) return true;
+        if (ListedAs(listed, table) && name == column) return true;
     }
     return false;
 }

@@ -286,6 +286,13 @@ const BadCell BAD_CELL_KINDS[] = {
      R"({"RESOURCE_ID":"chest_gold","HC_PRICE":500,"GLOBAL_DESCRIPTION_KEY":"",
          "TIME_PRICE_SECONDS":1,"MAX_VALUE":0,"INITIAL_VALUE":0})",
      "game_data/PRICE_CENTER row 13 column RESOURCE_ID: chest_gold is the id of an earlier row"},
+    // The live operations' copy keeps one row of each resource too.
+    {"live_ops.PRICE_CENTER",
+     R"([{"RESOURCE_ID":"chest_gold","HC_PRICE":400,"GLOBAL_DESCRIPTION_KEY":"",
+          "TIME_PRICE_SECONDS":1,"MAX_VALUE":0,"INITIAL_VALUE":0},
+         {"RESOURCE_ID":"chest_gold","HC_PRICE":500,"GLOBAL_DESCRIPTION_KEY":"",
+          "TIME_PRICE_SECONDS":1,"MAX_VALUE":0,"INITIAL_VALUE":0}])",
+     "live_ops/PRICE_CENTER row 2 column RESOURCE_ID: chest_gold is the id of an earlier row"},
     // A gadget's tuning, of which a second row would replace the first.
     {"gadgets.GADGET_DATA.1.GADGET_ID", R"("gadget_wings")",
      "gadgets/GADGET_DATA row 2 column GADGET_ID: gadget_wings is the id of an earlier row"},
