@@ -426,6 +426,9 @@ constexpr std::string_view COMMUNITY_CURVES = "live_ops/LONG_GAME_CURVES";
 
 constexpr const char* NO_CURRENCY = "names no currency the game holds";
 
+// A table the document leaves out reads as empty: what names one of its rows names nothing.
+constexpr const char* LEFT_OUT = ", which the document leaves out";
+
 constexpr std::string_view SECTION_SHAPE = "a section is a record of tables";
 constexpr std::string_view TABLE_SHAPE = "a table is a list of rows";
 constexpr std::string_view ROW_SHAPE = "a row is a record of cells";
@@ -617,7 +620,7 @@ private:
     void CheckCurve(const std::string& table, size_t row, const std::string& column,
                     const engine::JsonValue& value) {
         const std::optional<CurveColumn> curve = CurveColumnOf(table, column);
-        if (!curve || !Table(curve->curves)) return;
+        if (!curve) return;
         if (value.Text().empty()) {
             if (curve->required)
                 Refuse(table, row, column, value,
@@ -631,6 +634,10 @@ private:
     // of a single point, reads as 0, with an error that names neither the table nor the row.
     void CheckCurveNamed(const std::string& table, size_t row, const std::string& column,
                          const engine::JsonValue& value, std::string_view curves) {
+        if (!Table(curves)) {
+            Refuse(table, row, column, value, "names a curve of " + std::string(curves) + LEFT_OUT);
+            return;
+        }
         if (!CachedKeys(curves, "CURVE_ID").contains(value.Text())) {
             Refuse(table, row, column, value, "names no curve of " + std::string(curves));
             return;
@@ -652,7 +659,7 @@ private:
         const engine::JsonValue* kind = json.Find("REQUIREMENT_TYPE");
         const engine::JsonValue* curve = json.Find("ADDITIONAL_VALUE");
         if (!kind || !kind->IsString() || kind->Text() != COMMUNITY_PROGRESSION) return;
-        if (!curve || !curve->IsString() || !Table(COMMUNITY_CURVES)) return;
+        if (!curve || !curve->IsString()) return;
         if (curve->Text().empty())
             Refuse(table, row, "ADDITIONAL_VALUE", *curve,
                    "is empty: a community's progress is read from the curve it names");
@@ -703,7 +710,6 @@ private:
     bool NamesResource(const std::string& id) {
         for (const ResourceKindTable& kind : RESOURCE_KINDS) {
             if (!id.starts_with(kind.prefix)) continue;
-            if (!Table(kind.table)) return true;
             const std::string rest = id.substr(kind.prefix.size());
             // A row of the live operations' table of the kind is merged into the game data's.
             for (const std::string& table : {std::string(kind.table), LiveOpsCopy(kind.table)}) {
@@ -714,6 +720,18 @@ private:
             return kind.orRarity && Table("gadgets/GADGET_RARITIES") && IsRarity(rest);
         }
         return true;
+    }
+
+    // Why a resource names no row of the table that lists its kind, which the document may
+    // leave out, with the live operations' copy of it.
+    std::string NoListedRow(const std::string& id) const {
+        for (const ResourceKindTable& kind : RESOURCE_KINDS) {
+            if (!id.starts_with(kind.prefix)) continue;
+            const std::string copy = LiveOpsCopy(kind.table);
+            if (!Table(kind.table) && (copy.empty() || !Table(copy)))
+                return "names a row of " + std::string(kind.table) + LEFT_OUT;
+        }
+        return "names no row of the table that lists its kind";
     }
 
     // A currency that the game does not hold is granted to no counter and shown nowhere.
@@ -751,8 +769,7 @@ private:
                 Refuse(table, index, std::string(column), *cell,
                        "is of a kind that no table lists (" + ListedKinds() + ")");
             else if (!NamesResource(cell->Text()))
-                Refuse(table, index, std::string(column), *cell,
-                       "names no row of the table that lists its kind");
+                Refuse(table, index, std::string(column), *cell, NoListedRow(cell->Text()));
         }
     }
 
@@ -797,7 +814,7 @@ private:
                        "is empty: it must name a row of " + named);
             } else if (leftOut) {
                 Refuse(table, index, std::string(reference.column), *cell,
-                       "names a row of " + named + ", which the document leaves out");
+                       "names a row of " + named + LEFT_OUT);
             } else if (!keys.contains(*id)) {
                 Refuse(table, index, std::string(reference.column), *cell,
                        "names no row of " + named);

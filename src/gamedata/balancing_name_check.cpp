@@ -177,12 +177,16 @@ void CheckNames(BalancingCells& cells, const std::string& table, const engine::T
                 const NameReference& reference, const engine::JsonValue& rows) {
     std::set<std::string> names;
     std::string named;
+    // A table the document leaves out reads as empty; where it leaves out every one, the name
+    // is refused naming them all.
+    std::string needed;
     for (const NameSource& source : reference.sources) {
-        if (source.table.empty() || !cells.Table(source.table)) continue;
+        if (source.table.empty()) continue;
+        needed += (needed.empty() ? "" : " or ") + std::string(source.table);
+        if (!cells.Table(source.table)) continue;
         names.merge(NamesIn(cells, source));
         named += (named.empty() ? "" : " or ") + std::string(source.table);
     }
-    if (named.empty()) return;
     for (size_t index = 0; index < rows.Size(); ++index) {
         const engine::JsonValue& row = rows[index];
         const engine::JsonValue* cell = row.IsObject() ? row.Find(reference.column) : nullptr;
@@ -195,6 +199,11 @@ void CheckNames(BalancingCells& cells, const std::string& table, const engine::T
             if (reference.required)
                 cells.Refuse(table, index, std::string(reference.column), *cell,
                              "is empty: it must name a row of " + named);
+            continue;
+        }
+        if (named.empty()) {
+            cells.Refuse(table, index, std::string(reference.column), *cell,
+                         "names a row of " + needed + ", which the document leaves out");
             continue;
         }
         const std::string text = reference.lowered ? engine::ToLower(cell->Text()) : cell->Text();

@@ -178,6 +178,17 @@ const BadCell BAD_CELL_KINDS[] = {
     {"game_data.WIN_STREAK_LIST", "null",
      "game_data/WIN_STREAK row 1 column LIST_ID: streak_default names a row of "
      "game_data/WIN_STREAK_LIST, which the document leaves out"},
+    {"live_ops.LONG_GAME_CURVES", "null",
+     "live_ops/COMMUNITY_EVENTS row 1 column PROGRESSION_CURVE: community_snow names a curve of "
+     "live_ops/LONG_GAME_CURVES, which the document leaves out"},
+    {"hall_of_fame",
+     R"({"FRAMES":[{"FRAME_ID":"diorama_picnic","GALLERY_ID":"gallery_meadow",
+         "REWARD_ID":"currency_hardcurrency","REWARD_QUANTITY":30,"VIEW_ORDER":1,
+         "REQUIREMENT_ID":"","HIDE_REQUIREMENT_ID":"","DOWNLOAD_REQUIREMENT_ID":"",
+         "TITLE_LOCA_KEY":"HOF_FRAME_PICNIC","DESC_LOCA_KEY":"HOF_FRAME_PICNIC_DESC",
+         "ADDRESSABLE":"collection/halloffame/diorama_picnic"}]})",
+     "hall_of_fame/FRAMES row 1 column GALLERY_ID: gallery_meadow names a row of "
+     "hall_of_fame/GALLERIES, which the document leaves out"},
     {"game_data.EVENTS.0.DISPLAY_POPUP", R"("Clasic")",
      "game_data/EVENTS row 1 column DISPLAY_POPUP: Clasic is not one the game knows (None, "
      "Classic, Special)"},
@@ -932,6 +943,21 @@ TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
         const auto refused = Texts(CheckBalancing(ShippedDocument(edits), BalancingSections()));
         EXPECT_TRUE(refused.empty()) << edits.back().first << ": " << refused.front();
     }
+}
+
+// A resource of a kind whose table the document leaves out names nothing, as a row of another
+// table does.
+TEST(BalancingCheck, AResourceOfAKindWhoseTableIsLeftOutIsRefused) {
+    const auto refused = Texts(CheckBalancing(
+        testing::Document(
+            R"({"game_data":{"SHOP":[{"ITEM_ID":"shop_chest_silver","DISPLAY_NAME":"Silver Chest",
+                "CATEGORY":"Chests","REWARD_ID":"chest_silver","QUANTITY":1,"DAILY_PURCHASES":3,
+                "DISCOUNT":0.0,"PRICE_ID":"currency_hardcurrency","PRICE_QUANTITY":60,
+                "BUNDLE_ID":""}]}})"),
+        BalancingSections()));
+    EXPECT_EQ(refused, std::vector<std::string>{
+                           "game_data/SHOP row 1 column REWARD_ID: chest_silver names a row of "
+                           "game_data/CHEST, which the document leaves out"});
 }
 
 // A use count of -1 is unlimited, and a rank below the cut loses trophies: their tables say so.
