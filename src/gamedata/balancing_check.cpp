@@ -165,6 +165,17 @@ constexpr Reference ReadAs(Reading reading, Reference reference) {
     return reference;
 }
 
+// The restriction of the gadgets that a level of `table` allows, which the level lowercases.
+constexpr Reference RestrictionOf(std::string_view table) {
+    return {.table = table,
+            .column = "RESTRICTION_ID",
+            .target = "game_data/RESTRICTIONS",
+            .targetColumn = "RESTRICTION_ID",
+            .orTarget = "live_ops/RESTRICTIONS",
+            .orTargetColumn = "RESTRICTION_ID",
+            .lowercased = true};
+}
+
 // Each is read as the game reads it once the live operations are merged: a table of the game
 // data that the merge adds the live operations' rows to names, and is named by, the rows of both
 // sections (the merged table); the live operations' copy of any other is read by nothing.
@@ -236,23 +247,11 @@ constexpr Reference REFERENCES[] = {
     {"game_data/TOURNAMENT_DIVISIONS", "REWARD_LEADERBOARD_ID", "game_data/LEADERBOARD", "LB_ID"},
     {"game_data/TOURNAMENT_AI_GROUP", "TOURNAMENT_AI_PROFILE_ID", "game_data/TOURNAMENT_AI_PROFILE",
      "PROFILE_ID"},
-    // Who races an event's level and with what: the restriction of the gadgets it allows, which
-    // the level lowercases, and the list of gadgets and skins it bans. The live operations'
-    // restrictions are merged into the game data's; their ban lists are not read.
-    {.table = "game_data/EVENTS_LEVELS",
-     .column = "RESTRICTION_ID",
-     .target = "game_data/RESTRICTIONS",
-     .targetColumn = "RESTRICTION_ID",
-     .orTarget = "live_ops/RESTRICTIONS",
-     .orTargetColumn = "RESTRICTION_ID",
-     .lowercased = true},
-    {.table = "game_data/DAILY_LEVELS",
-     .column = "RESTRICTION_ID",
-     .target = "game_data/RESTRICTIONS",
-     .targetColumn = "RESTRICTION_ID",
-     .orTarget = "live_ops/RESTRICTIONS",
-     .orTargetColumn = "RESTRICTION_ID",
-     .lowercased = true},
+    // Who races an event's level and with what: the restriction of the gadgets it allows and the
+    // list of gadgets and skins it bans. The live operations' restrictions are merged into the
+    // game data's; their ban lists are not read.
+    RestrictionOf("game_data/EVENTS_LEVELS"),
+    RestrictionOf("game_data/DAILY_LEVELS"),
     {"game_data/EVENTS_LEVELS", "BAN_POOL_ID", "game_data/BAN_POOL", "BAN_POOL_ID"},
     {"game_data/DAILY_LEVELS", "BAN_POOL_ID", "game_data/BAN_POOL", "BAN_POOL_ID"},
     // A pool of races draws a race of the catalogue; a week's override races one, in a league,
