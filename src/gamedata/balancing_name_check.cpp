@@ -54,7 +54,8 @@ struct NameSource {
 // A column whose text names a row of one of `sources`. An empty text names none unless
 // `required`. `withLiveOps` reads the live operations' table of `table`'s name alike, which the
 // game merges into it; `lowered`, the game lower-cases the text before it looks; a row whose
-// `whenColumn` holds another text than `whenText` names nothing there.
+// `whenColumn` holds another text than `whenText` names nothing there. `alsoIn` lists further
+// tables whose rows read the column alike.
 struct NameReference {
     std::string_view table;
     std::string_view column;
@@ -64,6 +65,7 @@ struct NameReference {
     bool required = false;
     std::string_view whenColumn = {};
     std::string_view whenText = {};
+    std::string_view alsoIn[3] = {};
 };
 
 // The game events are kept by id, those of the game data lower-cased, those of the live
@@ -97,6 +99,34 @@ constexpr NameReference RedirectionTo(std::string_view kind, NameSource source,
     return reference;
 }
 
+// The events of the live operations: those of their calendar, and their community and squad
+// events.
+constexpr std::string_view CALENDAR_EVENT_ROWS = "live_ops/LIVE_OPS_EVENTS";
+constexpr std::string_view COMMUNITY_EVENT_ROWS = "live_ops/COMMUNITY_EVENTS";
+constexpr std::string_view SQUAD_EVENT_ROWS = "live_ops/SQUAD_EVENTS";
+
+// A column that the game data's events, with the live operations' rows of their table, and the
+// events of the live operations' calendar read alike; with `liveEvents`, their community and
+// squad events too.
+constexpr NameReference EventsRead(std::string_view column, NameSource source,
+                                   bool required = false, bool liveEvents = false) {
+    NameReference reference{"game_data/EVENTS", column, {source}, true};
+    reference.required = required;
+    reference.alsoIn[0] = CALENDAR_EVENT_ROWS;
+    if (liveEvents) {
+        reference.alsoIn[1] = COMMUNITY_EVENT_ROWS;
+        reference.alsoIn[2] = SQUAD_EVENT_ROWS;
+    }
+    return reference;
+}
+
+// A column that the community and the squad events read alike.
+constexpr NameReference LiveEventsRead(std::string_view column, NameSource source) {
+    NameReference reference{COMMUNITY_EVENT_ROWS, column, {source}};
+    reference.alsoIn[0] = SQUAD_EVENT_ROWS;
+    return reference;
+}
+
 constexpr NameReference NAME_REFERENCES[] = {
     // The cosmetics that the availability pools hand out, the emoji a situation sends by
     // itself and the coach icon a league gives.
@@ -117,22 +147,14 @@ constexpr NameReference NAME_REFERENCES[] = {
     {"game_data/DAILY_GIFT", "EVENT_ID", {GAME_EVENTS, DATED_EVENTS, OFF_CALENDAR_EVENTS}, true},
     // An event's gauge, slot (which every event sits in), popup, rules, notifications and the
     // banner that gathers it with others.
-    {"game_data/EVENTS", "EVENTREWARD_ITEM", {GAUGES}, true},
-    {"live_ops/LIVE_OPS_EVENTS", "EVENTREWARD_ITEM", {GAUGES}},
-    {"game_data/EVENTS", "SLOT", {EVENT_SLOTS}, true, false, true},
-    {"live_ops/LIVE_OPS_EVENTS", "SLOT", {EVENT_SLOTS}, false, false, true},
-    {"game_data/EVENTS", "POPUP_ID", {EVENT_POPUPS}, true},
-    {"live_ops/LIVE_OPS_EVENTS", "POPUP_ID", {EVENT_POPUPS}},
-    {"live_ops/COMMUNITY_EVENTS", "RULES_POPUP_ID", {EVENT_POPUPS}},
-    {"live_ops/SQUAD_EVENTS", "RULES_POPUP_ID", {EVENT_POPUPS}},
-    {"game_data/EVENTS", "RULES_ID", {EVENT_RULES}, true},
-    {"live_ops/LIVE_OPS_EVENTS", "RULES_ID", {EVENT_RULES}},
-    {"game_data/EVENTS", "NOTIFS", {EVENT_NOTIFS}, true},
-    {"live_ops/LIVE_OPS_EVENTS", "NOTIFS", {EVENT_NOTIFS}},
-    {"live_ops/COMMUNITY_EVENTS", "NOTIFS", {EVENT_NOTIFS}},
-    {"live_ops/SQUAD_EVENTS", "NOTIFS", {EVENT_NOTIFS}},
+    EventsRead("EVENTREWARD_ITEM", GAUGES),
+    EventsRead("SLOT", EVENT_SLOTS, true),
+    EventsRead("POPUP_ID", EVENT_POPUPS),
+    LiveEventsRead("RULES_POPUP_ID", EVENT_POPUPS),
+    EventsRead("RULES_ID", EVENT_RULES),
+    EventsRead("NOTIFS", EVENT_NOTIFS, false, true),
     {"game_data/EVENTS", "SPECIAL_BANNER_ID", {EVENT_BANNERS}, true},
-    {"live_ops/LIVE_OPS_EVENTS", "BANNER_ID", {EVENT_BANNERS}},
+    {CALENDAR_EVENT_ROWS, "BANNER_ID", {EVENT_BANNERS}},
     // The island of an endless level, which finds its gadgets by it, and the screens a squad
     // event is shown in, found by its id: a squad event without them opens none. A set of
     // screens may outlive its event, which the live operations take off alone.
@@ -149,6 +171,16 @@ constexpr NameReference NAME_REFERENCES[] = {
     RedirectionTo("chest", CHESTS),
     RedirectionTo("event", GAME_EVENTS, DATED_EVENTS, OFF_CALENDAR_EVENTS),
 };
+
+// Whether the rows of `table` read the column of `reference`.
+bool ReadsRowsOf(const NameReference& reference, std::string_view table) {
+    if (reference.table == table) return true;
+    if (reference.withLiveOps && LiveOpsCopy(reference.table) == table) return true;
+    for (std::string_view also : reference.alsoIn) {
+        if (!also.empty() && also == table) return true;
+    }
+    return false;
+}
 
 std::set<std::string> NamesIn(BalancingCells& cells, const NameSource& source) {
     std::set<std::string> names;
@@ -227,9 +259,7 @@ void CheckNames(BalancingCells& cells, const std::string& table, const engine::T
 
 bool NameCheckReadsColumn(std::string_view table, std::string_view column) {
     for (const NameReference& reference : NAME_REFERENCES) {
-        const bool own = reference.table == table ||
-                         (reference.withLiveOps && LiveOpsCopy(reference.table) == table);
-        if (own && reference.column == column) return true;
+        if (ReadsRowsOf(reference, table) && reference.column == column) return true;
         for (const NameSource& source : reference.sources) {
             const bool read = !source.table.empty() &&
                               (source.table == table || MergedCopy(source.table) == table);
@@ -249,9 +279,7 @@ void DeclareColumnSuffixes(engine::TypeGetter rowType, std::string_view column,
 void CheckNamedRows(BalancingCells& cells, const std::string& table,
                     const engine::TypeInfo& rowType, const engine::JsonValue& rows) {
     for (const NameReference& reference : NAME_REFERENCES) {
-        if (reference.table == table ||
-            (reference.withLiveOps && LiveOpsCopy(reference.table) == table))
-            CheckNames(cells, table, rowType, reference, rows);
+        if (ReadsRowsOf(reference, table)) CheckNames(cells, table, rowType, reference, rows);
     }
 }
 
