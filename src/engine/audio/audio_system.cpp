@@ -159,6 +159,7 @@ void AudioVoice::Push() {
     if (!_system.HasDevice() || !_clip) return;
     if (_source == 0) {
         alGenSources(1, &_source);
+        _pushed.reset();
         _system.Prepare(*_clip);
         const uint64_t output = _system._output->Serial();
         alSourcei(_source, AL_BUFFER, static_cast<ALint>(_clip->DeviceBuffer(output)));
@@ -166,9 +167,14 @@ void AudioVoice::Push() {
         alSourcei(_source, AL_SOURCE_RELATIVE, AL_TRUE);
         alSource3f(_source, AL_POSITION, 0, 0, 0);
     }
-    alSourcef(_source, AL_GAIN, Gain());
-    alSourcef(_source, AL_PITCH, std::clamp(_settings.pitch, 0.01f, 4.0f));
-    alSourcei(_source, AL_LOOPING, _settings.loop ? AL_TRUE : AL_FALSE);
+    // Only what changed goes to the device: each update costs the sound library a record of
+    // its own, which it may allocate, so a sound held steady sends nothing frame after frame.
+    const Pushed wanted{Gain(), std::clamp(_settings.pitch, 0.01f, 4.0f), _settings.loop};
+    if (!_pushed || _pushed->gain != wanted.gain) alSourcef(_source, AL_GAIN, wanted.gain);
+    if (!_pushed || _pushed->pitch != wanted.pitch) alSourcef(_source, AL_PITCH, wanted.pitch);
+    if (!_pushed || _pushed->loop != wanted.loop)
+        alSourcei(_source, AL_LOOPING, wanted.loop ? AL_TRUE : AL_FALSE);
+    _pushed = wanted;
     const bool shouldPlay = _state == State::Playing && !_paused && _system._running;
     if (shouldPlay && !_sourcePlaying) {
         alSourcef(_source, AL_SEC_OFFSET, static_cast<float>(_time));
@@ -187,6 +193,7 @@ void AudioVoice::Push() {
 void AudioVoice::ForgetSource() {
     _source = 0;
     _sourcePlaying = false;
+    _pushed.reset();
 }
 
 AudioSystem::AudioSystem(AudioOutput* output) : _output(output) {}

@@ -4,6 +4,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/audio/mixer.h"
@@ -92,6 +93,13 @@ private:
     double _fadeLeft = 0, _fadeLength = 0;
     uint32_t _source = 0;
     bool _sourcePlaying = false;
+    /// What the source was last told, since it was made.
+    struct Pushed {
+        float gain = 0;
+        float pitch = 0;
+        bool loop = false;
+    };
+    std::optional<Pushed> _pushed;
 };
 
 /// Plays sounds: voices, the mixer and the listener, on the game clock. With an output that has a
