@@ -360,9 +360,11 @@ TEST_F(RemoteSettingsTest, TheBalancingIsReadFromTheServicesDocument) {
                                                           wrapper);
     Await(wrapper.InitializeService(10));
     game::gamedata::BalancingLoader loader({});
-    // In the game the currencies, which the check of the document reads, are loaded before the
-    // loader starts: by the skin service's check of the same document, and with the main scene.
+    // In the game the currencies and the race themes, which the check of the document reads, are
+    // loaded before the loader starts: by the skin service's check of the same document, and
+    // with the main scene.
     engine::Resources::LoadAll("Currencies", engine::TypeOf<engine::Object>());
+    engine::Resources::Load("Game/RaceThemeManager", engine::TypeOf<engine::Object>());
     const uint64_t documents = engine::JsonDocumentsParsedOnThisThread();
     loader.Start();
     EXPECT_EQ(engine::JsonDocumentsParsedOnThisThread(), documents)
