@@ -89,6 +89,7 @@ constexpr NameSource ISLANDS = {"game_data/ISLANDS", "ISLAND_ID"};
 constexpr NameSource SQUAD_EVENT_THEMES = {"live_ops/SQUAD_EVENTS_THEMES", "EVENT_ID"};
 // The skins that the collection holds are those of the skins' own section.
 constexpr NameSource SKINS = {"skins/SKIN", "SKIN_ID"};
+constexpr NameSource COLLECTION_CATEGORIES = {"game_data/COLLECTION_CATEGORIES", "ID"};
 
 // Where a redirection of a kind leads: the row that its target names.
 constexpr NameReference RedirectionTo(std::string_view kind, NameSource source,
@@ -135,6 +136,21 @@ constexpr NameReference NAME_REFERENCES[] = {
     {"game_data/ICON_POOLS", "ITEM_ID", {COACH_ICONS}},
     {"game_data/EMOJI_AUTO_TRIGGER_SLOTS", "DEFAULT_EMOJI_ID", {EMOJIS}},
     {"game_data/LEAGUES", "COACH_ICON_ID", {COACH_ICONS}},
+    // The category of the collection page that shows a gadget, a skin or an emoji: a card of no
+    // category is left off the page.
+    {.table = "gadgets/GADGETS",
+     .column = "COLLECTION_CATEGORY",
+     .sources = {COLLECTION_CATEGORIES},
+     .required = true},
+    {.table = "skins/SKIN",
+     .column = "COLLECTION_CATEGORY",
+     .sources = {COLLECTION_CATEGORIES},
+     .required = true},
+    {.table = "game_data/EMOJI",
+     .column = "COLLECTION_CATEGORY",
+     .sources = {COLLECTION_CATEGORIES},
+     .withLiveOps = true,
+     .required = true},
     // The hall of fame: a frame's page and an item's frame.
     {"hall_of_fame/FRAMES", "GALLERY_ID", {{"hall_of_fame/GALLERIES", "GALLERY_ID"}}},
     {"hall_of_fame/FRAME_ITEMS", "FRAME_ID", {{"hall_of_fame/FRAMES", "FRAME_ID"}}},

@@ -74,8 +74,6 @@ protected:
              "AVAILABLE_FOR_PLAYERS":true},
             {"SKIN_ID":"skin_royal","RARITY":"epic","COLLECTION_CATEGORY":"category_skins",
              "AVAILABLE_FOR_PLAYERS":true},
-            {"SKIN_ID":"skin_lost","RARITY":"rare","COLLECTION_CATEGORY":"nowhere",
-             "AVAILABLE_FOR_PLAYERS":true},
             {"SKIN_ID":"skin_staff","RARITY":"rare","COLLECTION_CATEGORY":"category_skins",
              "AVAILABLE_FOR_PLAYERS":false},
             {"SKIN_ID":"skin_lagoon","RARITY":"rare","COLLECTION_CATEGORY":"category_skins",
@@ -106,20 +104,17 @@ protected:
     engine::SceneObject* page = nullptr;
 };
 
-TEST_F(SkinCollectionTest, ASkinOfNoKnownCategoryHasNoCardAndTheOpeningGoesOnWithoutIt) {
-    Grant({{"skin_sunny", 1}, {"skin_lost", 1}});
-    LoggedErrors errors;
+// A skin of a category the page has not is refused with its catalogue by the balancing check
+// (the skin service's tests hold it): every skin served here has its card.
+TEST_F(SkinCollectionTest, ASkinNotForPlayersHasNoCardAndTheDefaultOneIsOwnedAndWorn) {
+    Grant({{"skin_sunny", 1}});
     SkinCollectionMenu& menu = Page();
-    EXPECT_TRUE(
-        errors.Contains("[SkinCollectionMenu.CreateList] No collection category found "
-                        "for equipment skin_lost... Item will not be displayed!"));
-    EXPECT_FALSE(menu.SlotOf(*skins->GetSkin("lost")));
     EXPECT_FALSE(menu.SlotOf(*skins->GetSkin("staff"))) << "not meant for players";
     ASSERT_TRUE(menu.SlotOf(*skins->GetSkin("sunny")));
 
     menu.OnOpen({});
     // The default skin is owned from the start.
-    ASSERT_EQ(menu.AllOwnedSkin().size(), 3u);
+    ASSERT_EQ(menu.AllOwnedSkin().size(), 2u);
     EXPECT_EQ(menu.AllOwnedSkin()[0]->SkinId(), "skin_base_white");
     ASSERT_EQ(menu.AllNotOwnedSkin().size(), 1u);
     EXPECT_EQ(menu.AllNotOwnedSkin()[0]->SkinId(), "skin_royal");

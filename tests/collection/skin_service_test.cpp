@@ -43,19 +43,25 @@ TEST_F(SkinServiceTest, GetSkinCompletesThePrefixAndFallsBackOnTheDefault) {
     EXPECT_EQ(skins->GetSkin("lagoon")->LocalizedDescription().Value(), "Mask on: ready to dive.");
 }
 
-// A catalogue that lists a skin twice and gives one a weight below 0 is refused with each table,
-// row and column named; the skins of the catalogue before it stay in use.
+// A catalogue that lists a skin twice, gives one a weight below 0 and one a category that the
+// collection page has not is refused with each table, row and column named; the skins of the
+// catalogue before it stay in use.
 TEST_F(SkinServiceTest, ARefusedCatalogueLeavesTheSkinsBeforeIt) {
     const gamedata::KeptBalancing kept;
     ASSERT_EQ(StartSkins(), ServiceStatus::SUCCESS) << "the shipped catalogue passes";
     Catalogue(R"([{"SKIN_ID":"skin_base_white"},{"SKIN_ID":"skin_sunny"},
-                  {"SKIN_ID":"skin_lagoon","WEIGHT":-10},{"SKIN_ID":"skin_sunny"}])");
+                  {"SKIN_ID":"skin_lagoon","WEIGHT":-10},{"SKIN_ID":"skin_sunny"},
+                  {"SKIN_ID":"skin_royal","COLLECTION_CATEGORY":"nowhere"}])");
     LoggedErrors errors;
     ASSERT_EQ(StartSkins(), ServiceStatus::SUCCESS);
     EXPECT_TRUE(errors.Contains("skins/SKIN row 3 column WEIGHT: -10 is below 0"));
     EXPECT_TRUE(
         errors.Contains("skins/SKIN row 4 column SKIN_ID: skin_sunny is the id of an "
                         "earlier row"));
+    EXPECT_TRUE(
+        errors.Contains("skins/SKIN row 5 column COLLECTION_CATEGORY: nowhere names no row of "
+                        "game_data/COLLECTION_CATEGORIES"));
+    EXPECT_EQ(skins->GetSkin("royal")->CollectionCategory(), "category_skins");
     EXPECT_EQ(skins->AllSkins().size(), 4u);
     EXPECT_EQ(skins->GetSkin("royal")->SkinId(), "skin_royal");
     EXPECT_EQ(skins->GetSkin("lagoon")->Weight(), 10);

@@ -304,6 +304,16 @@ const BadCell BAD_CELL_KINDS[] = {
          {"RESOURCE_ID":"chest_gold","HC_PRICE":500,"GLOBAL_DESCRIPTION_KEY":"",
           "TIME_PRICE_SECONDS":1,"MAX_VALUE":0,"INITIAL_VALUE":0}])",
      "live_ops/PRICE_CENTER row 2 column RESOURCE_ID: chest_gold is the id of an earlier row"},
+    // The collection page's category of a gadget, a skin and an emoji.
+    {"gadgets.GADGETS.0.COLLECTION_CATEGORY", R"("category_bogus")",
+     "gadgets/GADGETS row 1 column COLLECTION_CATEGORY: category_bogus names no row of "
+     "game_data/COLLECTION_CATEGORIES"},
+    {"skins.SKIN.1.COLLECTION_CATEGORY", R"("category_emojis_x")",
+     "skins/SKIN row 2 column COLLECTION_CATEGORY: category_emojis_x names no row of "
+     "game_data/COLLECTION_CATEGORIES"},
+    {"game_data.EMOJI.2.COLLECTION_CATEGORY", R"("")",
+     "game_data/EMOJI row 3 column COLLECTION_CATEGORY: is empty: it must name a row of "
+     "game_data/COLLECTION_CATEGORIES"},
     // A gadget's tuning, of which a second row would replace the first.
     {"gadgets.GADGET_DATA.1.GADGET_ID", R"("gadget_wings")",
      "gadgets/GADGET_DATA row 2 column GADGET_ID: gadget_wings is the id of an earlier row"},

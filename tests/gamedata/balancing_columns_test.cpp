@@ -70,6 +70,24 @@ constexpr NamingNothing NAMING_NOTHING[] = {
      "kept with the row: a race made by hand finds its stored data by its RACE_ID"},
     {"game_data/ENDLESS_ISLANDS_LEVELS", "REGION_ID",
      "the name of the region asset (\"Regions/<id>\") the endless road loads for the level"},
+    {"gadgets/GADGET", "COLLECTION_CATEGORY",
+     "kept with the row: the collection page shows a gadget in the category of its GADGETS row"},
+    {"game_data/SKIN", "COLLECTION_CATEGORY",
+     "kept with the row: the collection page shows a skin in the category of its row of the "
+     "skins' own section"},
+    {"*", "SPECIAL_EVENT_CATEGORY",
+     "an event's kind: Cyclic or Unique, by which the events centre replays or ends it; any other "
+     "text, as the shipped empty one, is an event of neither kind"},
+    {"game_data/SHOP", "CATEGORY",
+     "the name of a shelf of the shop, which gathers its items under it in the order it meets "
+     "them; the shelf whose name holds Chests shows chests"},
+    {"game_data/EVENTS_SLOTS", "UI_CATEGORY",
+     "the name of the events page's section that shows the slot's events, titled by its term"},
+    {"game_data/SO_SLOTS", "UI_CATEGORY",
+     "kept with the row: the offers rotate in their slot under no section, and only the slot's "
+     "log line prints it"},
+    {"game_data/MISSION_LAYOUTS_POOL", "UI_CATEGORY",
+     "season, or 1, makes the layout a season's; any other text, a daily one"},
 };
 
 // The columns that name something and that the check does not read yet. Each is a fault of
@@ -104,7 +122,7 @@ constexpr Unchecked NOT_YET_CHECKED[] = {
 // a rarity, a slot, a requirement, a resource, a list of rewards, a skin, a modifier, a profile.
 constexpr std::string_view NAMING_WORDS[] = {"POOL",        "ITEM",         "RARITY",   "SLOT",
                                              "REQUIREMENT", "REQUIREMENTS", "RESOURCE", "REWARDS",
-                                             "SKIN",        "MODIFIER",     "PROFILE"};
+                                             "SKIN",        "MODIFIER",     "PROFILE",  "CATEGORY"};
 
 bool IsNumber(std::string_view word) {
     return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
