@@ -154,6 +154,23 @@ void CheckRestrictions(BalancingCells& cells, const std::string& table,
     }
 }
 
+// A modifier of the kind Category applies to the gadgets whose tag is its value: one of a tag
+// that no gadget has never applies.
+void CheckModifierCategories(BalancingCells& cells, const std::string& table,
+                             const engine::JsonValue& rows) {
+    if (!cells.Table("gadgets/GADGETS")) return;
+    const std::set<std::string>& tags = cells.CachedKeys("gadgets/GADGETS", "TAG_ID");
+    for (size_t index = 0; index < rows.Size(); ++index) {
+        const engine::JsonValue& row = rows[index];
+        const engine::JsonValue* kind = row.IsObject() ? row.Find("TYPE") : nullptr;
+        if (!kind || !kind->IsString() || kind->Text() != "Category") continue;
+        const engine::JsonValue* value = row.Find("RESTRICTION_VALUE");
+        if (!value || !value->IsString() || tags.contains(value->Text())) continue;
+        cells.Refuse(table, index, "RESTRICTION_VALUE", *value,
+                     "names no tag of gadgets/GADGETS: the modifier would apply to no gadget");
+    }
+}
+
 // A week overrides the level of a trophy count once: the game cannot load a second row for
 // it.
 void CheckWeekOverrides(BalancingCells& cells, const std::string& table,
@@ -195,7 +212,8 @@ bool RaceTableChecksColumn(std::string_view table, std::string_view column) {
     for (const ModifierColumn& modifier : MODIFIER_COLUMNS) {
         if (modifier.table == table && modifier.column == column) return true;
     }
-    if (table == MODIFIERS_TABLE && column == "BONUS_ID") return true;
+    if (table == MODIFIERS_TABLE && (column == "BONUS_ID" || column == "RESTRICTION_VALUE"))
+        return true;
     if (column == "MODIFIER_POOL_ID" &&
         (table == "game_data/MODIFIERS_POOL" || table == "live_ops/MODIFIERS_POOL"))
         return true;
@@ -217,6 +235,7 @@ void CheckRaceTable(BalancingCells& cells, const std::string& table,
     if (table == "game_data/BAN_POOL") CheckBannedItems(cells, table, rows);
     if (table == "game_data/RESTRICTIONS" || table == "live_ops/RESTRICTIONS")
         CheckRestrictions(cells, table, rows);
+    if (table == MODIFIERS_TABLE) CheckModifierCategories(cells, table, rows);
     if (table == "game_data/LEVEL_ROTATION_OVERRIDES") CheckWeekOverrides(cells, table, rows);
     if (table == "game_data/CUSTOM_RACES") CheckHandmadeRaces(cells, table, rows);
 }

@@ -314,6 +314,10 @@ const BadCell BAD_CELL_KINDS[] = {
     {"game_data.EMOJI.2.COLLECTION_CATEGORY", R"("")",
      "game_data/EMOJI row 3 column COLLECTION_CATEGORY: is empty: it must name a row of "
      "game_data/COLLECTION_CATEGORIES"},
+    // A modifier of the kind Category of a tag that no gadget has.
+    {"gadgets.MODIFIERS.1.RESTRICTION_VALUE", R"("Air")",
+     "gadgets/MODIFIERS row 2 column RESTRICTION_VALUE: Air names no tag of gadgets/GADGETS: the "
+     "modifier would apply to no gadget"},
     // A gadget's tuning, of which a second row would replace the first.
     {"gadgets.GADGET_DATA.1.GADGET_ID", R"("gadget_wings")",
      "gadgets/GADGET_DATA row 2 column GADGET_ID: gadget_wings is the id of an earlier row"},
