@@ -314,6 +314,12 @@ const BadCell BAD_CELL_KINDS[] = {
     {"game_data.EMOJI.2.COLLECTION_CATEGORY", R"("")",
      "game_data/EMOJI row 3 column COLLECTION_CATEGORY: is empty: it must name a row of "
      "game_data/COLLECTION_CATEGORIES"},
+    {"live_ops.EMOJI",
+     R"([{"ITEM_ID":"emoji_smile","LOC_NAME":"EMOJI_SMILE_NAME","LOC_DESCRIPTION":"",
+          "RARITY":"common","WEIGHT":10,"EMOTION":"Happy","REQUIREMENTS":"",
+          "COLLECTION_CATEGORY":"category_skins_x","SHOW_REQUIREMENTS":""}])",
+     "live_ops/EMOJI row 1 column COLLECTION_CATEGORY: category_skins_x names no row of "
+     "game_data/COLLECTION_CATEGORIES"},
     // A modifier of the kind Category of a tag that no gadget has.
     {"gadgets.MODIFIERS.1.RESTRICTION_VALUE", R"("Air")",
      "gadgets/MODIFIERS row 2 column RESTRICTION_VALUE: Air names no tag of gadgets/GADGETS: the "
