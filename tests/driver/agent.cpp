@@ -392,6 +392,7 @@ json Agent::Handle(const json& command) {
         {"expect uncovered", &Pointer::CoverFault},
         {"expect opaque", &Pointer::FaintFault},
         {"expect inside", &Pointer::OutsideFault},
+        {"expect centred", &Pointer::OffCentreFault},
     };
     for (const auto& [name, check] : kPlaceChecks) {
         if (op != name) continue;

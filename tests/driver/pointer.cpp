@@ -471,6 +471,32 @@ std::optional<std::string> Pointer::OutsideFault(const Target& target) {
     return std::nullopt;
 }
 
+std::optional<std::string> Pointer::OffCentreFault(const Target& target) {
+    bool drawn = false;
+    float left = 0;
+    float right = 0;
+    for (const VisibleGraphic& shown : engine::ui::CanvasSystem::VisibleGraphics()) {
+        if (target.isText) {
+            auto* text = dynamic_cast<engine::ui::Text*>(shown.graphic);
+            if (!text || PlainText(*text) != target.value) continue;
+        } else if (!UnderPathEnding(shown.graphic->GetSceneObject(), target.value)) {
+            continue;
+        }
+        left = drawn ? std::min(left, shown.bounds.x0) : shown.bounds.x0;
+        right = drawn ? std::max(right, shown.bounds.x1) : shown.bounds.x1;
+        drawn = true;
+    }
+    if (!drawn) return fmt::format("{} is not drawn", target.Describe());
+    constexpr float kSlack = 2;
+    const float width = engine::ui::Screen::Size().x;
+    // Half the difference of the margins is how far the middle of the box lies off the screen's.
+    const float off = ((left + right) - width) / 2;
+    if (std::abs(off) <= kSlack) return std::nullopt;
+    return fmt::format("{} lies {:.0f} px {} of the middle ({:.0f} px left of it, {:.0f} px right)",
+                       target.Describe(), std::abs(off), off > 0 ? "right" : "left", left,
+                       width - right);
+}
+
 std::optional<std::string> Pointer::TopFault(const Target& target) {
     // The target's own graphic when it has one, else the highest drawn under it.
     const std::vector<VisibleGraphic> graphics = engine::ui::CanvasSystem::VisibleGraphics();

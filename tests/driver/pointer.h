@@ -55,6 +55,10 @@ public:
     /// above it, or the frame that an object above it without a picture of its own draws over
     /// itself in another child), and by how much, or that the target is not drawn.
     static std::optional<std::string> OutsideFault(const Target& target);
+    /// How far the box of every graphic of the target, taken together, lies off the middle of
+    /// the screen across, beyond two pixels, and to which side, or that the target is not drawn;
+    /// none when it is centred.
+    static std::optional<std::string> OffCentreFault(const Target& target);
     /// The visible texts (rich-text tags left out) drawn now at or under an object whose path
     /// ends in `pathEnd`, in drawing order.
     static std::vector<std::string> DrawnTexts(const std::string& pathEnd);

@@ -522,6 +522,11 @@ void Scenario::Execute(const ScriptLine& line) {
                   {"target", line.target.value},
                   {"isText", line.target.isText}});
             return;
+        case LineKind::ExpectCentred:
+            Call({{"op", "expect centred"},
+                  {"target", line.target.value},
+                  {"isText", line.target.isText}});
+            return;
         case LineKind::ExpectNoText:
             Call({{"op", "expect no text"}, {"value", line.value}, {"containing", line.on}});
             return;

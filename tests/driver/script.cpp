@@ -86,6 +86,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::ExpectUncovered, "expect uncovered"},
     {LineKind::ExpectOpaque, "expect opaque"},
     {LineKind::ExpectInside, "expect inside"},
+    {LineKind::ExpectCentred, "expect centred"},
     {LineKind::ExpectNoRequest, "expect no request"},
     {LineKind::ExpectEvents, "expect events"},
     {LineKind::ExpectNoSound, "expect no sound"},
@@ -393,6 +394,7 @@ void LineParser::Parse() {
         case LineKind::ExpectUncovered:
         case LineKind::ExpectOpaque:
         case LineKind::ExpectInside:
+        case LineKind::ExpectCentred:
             line.target = ParseTarget();
             break;
         case LineKind::Drag:

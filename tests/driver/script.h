@@ -68,6 +68,7 @@ enum class LineKind {
     ExpectUncovered,
     ExpectOpaque,
     ExpectInside,
+    ExpectCentred,
     ExpectNoRequest,
     ExpectEvents,
     ExpectNoSound,

@@ -77,6 +77,7 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
         {"expect uncovered MissionCenterPage/Header", LineKind::ExpectUncovered, "", ""},
         {"expect opaque Card/Quantity", LineKind::ExpectOpaque, "", ""},
         {"expect inside Card/Done", LineKind::ExpectInside, "", ""},
+        {"expect centred Gauge/Road/Rewards", LineKind::ExpectCentred, "", ""},
         {"expect freed InGameLeaderboard", LineKind::ExpectFreed, "InGameLeaderboard", ""},
         {"expect listed ChristmasEventPage 1", LineKind::ExpectListed, "ChristmasEventPage", ""},
         {"expect sharp Scene/Mountain", LineKind::ExpectSharp, "Scene/Mountain", ""},
