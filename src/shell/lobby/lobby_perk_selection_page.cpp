@@ -24,7 +24,6 @@
 #include "extensions/random/weighted_randomizer.h"
 #include "gadgets/equipment_manager.h"
 #include "gadgets/screens/equipment_description_lobby_ui.h"
-#include "gadgets/screens/lobby_open_type.h"
 #include "gadgets/screens/stats_layout_ui.h"
 #include "gamedata/data_class_generator.h"
 #include "inventory/currencies/currency.h"
@@ -48,6 +47,7 @@
 #include "shell/lobby/choosable_lobby_modifier_ui.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/flow/page_navigation.h"
 #include "ui/flow/sound/sound_components.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/themes/graphic_ui_theme.h"
@@ -415,9 +415,11 @@ void LobbyPerkSelectionPage::OnClickPlayButtonInactive() {
 }
 
 void LobbyPerkSelectionPage::OnClickBack() {
-    uiflow::UIFlowManager::CloseElement(uiflow::UIIds::LobbyPerkSelectionPage);
-    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::LobbyPageChristmasEvent2023,
-                                       uiflow::Payload::Of(LobbyOpenType::EVENT));
+    // Back is also the page's close button, which may have closed it first: the event's lobby
+    // beneath then came back as it was opened, and opening it again would list it twice.
+    if (!uiflow::UIFlowManager::IsOpened(uiflow::UIIds::LobbyPerkSelectionPage)) return;
+    uiflow::LeavePageFor(uiflow::UIIds::LobbyPerkSelectionPage,
+                         uiflow::UIIds::LobbyPageChristmasEvent2023);
 }
 
 void LobbyPerkSelectionPage::ShowPlayButton(bool active) {
