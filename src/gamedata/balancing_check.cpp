@@ -561,7 +561,7 @@ private:
                              const engine::JsonValue& json) {
         for (const engine::FieldInfo* field : rowType.Fields()) {
             if (json.Find(field->name)) continue;
-            if (IsOptionalField(*field) && !OwnIdCheckReadsColumn(table, field->name)) continue;
+            if (IsOptionalField(*field) && !OwnIdMustBeGiven(table, field->name)) continue;
             RefuseText(table, row, field->name, "", "is missing: the row must give it");
         }
     }

@@ -1,7 +1,8 @@
 #include "gamedata/balancing_key_check.h"
 
+#include <optional>
 #include <set>
-#include <utility>
+#include <string>
 
 #include "engine/reflect/json.h"
 #include "gamedata/balancing_name_check.h"
@@ -9,8 +10,17 @@
 namespace game::gamedata {
 namespace {
 
-// The id columns of tables whose rows others name by it, or that the game keeps by it.
-constexpr std::pair<std::string_view, std::string_view> OWN_IDS[] = {
+// The id column of a table whose rows others name by it, or that the game keeps by it.
+struct OwnId {
+    std::string_view table;
+    std::string_view column;
+    // The columns, joined by "_", that the game reads instead of an id the row leaves out, and
+    // with `orEmpty` instead of an empty one too.
+    std::string_view readInstead[2] = {};
+    bool orEmpty = false;
+};
+
+constexpr OwnId OWN_IDS[] = {
     {"skins/SKIN", "SKIN_ID"},
     {"game_data/SKIN", "SKIN_ID"},
     {"game_data/EMOJI", "ITEM_ID"},
@@ -53,7 +63,40 @@ constexpr std::pair<std::string_view, std::string_view> OWN_IDS[] = {
     {"live_ops/COMMUNITY_EVENTS", "EVENT_ID"},
     {"live_ops/SQUAD_EVENTS", "EVENT_ID"},
     {"live_ops/TEMPORARY_CURRENCIES", "ID"},
+    // The slots of a wheel, which the live operations' slots of the same id replace, a slot
+    // without id being its wheel's and number's; the extra rewards a tournament gives by id; the
+    // seasons of missions, whose progress is saved under their id; the items XP points count for.
+    {"game_data/WHEEL_CONTENT", "WHEEL_CONTENT_ID", {"WHEEL_ID", "NB"}, true},
+    {"game_data/EXTRA_REWARDS", "EXTRA_REWARD_ID"},
+    {"game_data/MISSION_SEASONS", "SEASON_ID"},
+    {"game_data/XP_POINTS", "REWARD_ID"},
+    // A league's step, which the players' online profiles and the server's races know by its
+    // id, its league's when it leaves it out.
+    {"game_data/LEAGUES", "SUB_LEAGUE_ID", {"ID"}},
 };
+
+// The id the game reads instead of the row's own; none when a column it is read from is not a
+// text.
+std::optional<std::string> ReadInstead(const OwnId& id, const engine::JsonValue& row) {
+    std::string text;
+    for (std::string_view column : id.readInstead) {
+        if (column.empty()) continue;
+        const engine::JsonValue* cell = row.Find(column);
+        if (!cell || !cell->IsString()) return std::nullopt;
+        text += (text.empty() ? "" : "_") + cell->Text();
+    }
+    return text;
+}
+
+// The id a row gives, as the game reads it; none for a row that leaves out an id it must give
+// (refused with the columns it must give) or gives one of another kind.
+std::optional<std::string> IdOf(const OwnId& id, const engine::JsonValue& row) {
+    const engine::JsonValue* cell = row.IsObject() ? row.Find(id.column) : nullptr;
+    if (!row.IsObject() || (!cell && id.readInstead[0].empty()) || (cell && !cell->IsString()))
+        return std::nullopt;
+    if (!cell || (id.orEmpty && cell->Text().empty())) return ReadInstead(id, row);
+    return cell->Text();
+}
 
 // A table of the list, or the live operations' copy that the game merges into it: the copy's rows
 // join the same rows by id, so that two rows of one id there keep one row as well.
@@ -89,25 +132,23 @@ std::string_view EarlierRowOf(BalancingCells& cells, std::string_view table,
 }  // namespace
 
 void CheckOwnIds(BalancingCells& cells, const std::string& table, const engine::JsonValue& rows) {
-    for (const auto& [listed, column] : OWN_IDS) {
-        if (!ListedAs(listed, table)) continue;
+    for (const OwnId& id : OWN_IDS) {
+        if (!ListedAs(id.table, table)) continue;
+        const std::string column(id.column);
         std::set<std::string> seen;
         for (size_t index = 0; index < rows.Size(); ++index) {
-            // A row that leaves its id out is refused with the columns it must give.
-            const engine::JsonValue* cell =
-                rows[index].IsObject() ? rows[index].Find(column) : nullptr;
-            if (!cell || !cell->IsString()) continue;
-            if (cell->Text().empty()) {
-                cells.Refuse(table, index, std::string(column), *cell,
-                             "is empty: the game finds the row by it");
-            } else if (const std::string_view earlier =
-                           EarlierRowOf(cells, table, column, cell->Text());
+            const std::optional<std::string> text = IdOf(id, rows[index]);
+            if (!text) continue;
+            const engine::JsonValue cell(*text);
+            if (text->empty()) {
+                cells.Refuse(table, index, column, cell, "is empty: the game finds the row by it");
+            } else if (const std::string_view earlier = EarlierRowOf(cells, table, column, *text);
                        !earlier.empty()) {
-                cells.Refuse(table, index, std::string(column), *cell,
+                cells.Refuse(table, index, column, cell,
                              "is the id of a row of " + std::string(earlier) +
                                  ", which the game keeps with this table's rows by id");
-            } else if (!seen.insert(cell->Text()).second) {
-                cells.Refuse(table, index, std::string(column), *cell,
+            } else if (!seen.insert(*text).second) {
+                cells.Refuse(table, index, column, cell,
                              "is the id of an earlier row: an id is used once");
             }
         }
@@ -115,8 +156,15 @@ void CheckOwnIds(BalancingCells& cells, const std::string& table, const engine::
 }
 
 bool OwnIdCheckReadsColumn(std::string_view table, std::string_view column) {
-    for (const auto& [listed, name] : OWN_IDS) {
-        if (ListedAs(listed, table) && name == column) return true;
+    for (const OwnId& id : OWN_IDS) {
+        if (ListedAs(id.table, table) && id.column == column) return true;
+    }
+    return false;
+}
+
+bool OwnIdMustBeGiven(std::string_view table, std::string_view column) {
+    for (const OwnId& id : OWN_IDS) {
+        if (ListedAs(id.table, table) && id.column == column) return id.readInstead[0].empty();
     }
     return false;
 }

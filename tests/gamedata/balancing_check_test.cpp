@@ -728,6 +728,28 @@ const BadCell BAD_CELL_KINDS[] = {
     {"game_data.TOURNAMENTS.0.TOURNAMENT_RESOURCE", R"("currency_bogus")",
      "game_data/TOURNAMENTS row 1 column TOURNAMENT_RESOURCE: currency_bogus names no currency the "
      "game holds"},
+    // The ids by which the game finds a row, or keeps it apart: a second row of the same id
+    // hides the first or replaces it, and an empty one is found by nothing. A wheel's slot
+    // without id is its wheel's and number's.
+    {"game_data.EXTRA_REWARDS.1.EXTRA_REWARD_ID", R"("extra_promotion")",
+     "game_data/EXTRA_REWARDS row 2 column EXTRA_REWARD_ID: extra_promotion is the id of an "
+     "earlier row"},
+    {"game_data.EXTRA_REWARDS.0.EXTRA_REWARD_ID", R"("")",
+     "game_data/EXTRA_REWARDS row 1 column EXTRA_REWARD_ID: is empty: the game finds the row by "
+     "it"},
+    {"game_data.LEAGUES.1.SUB_LEAGUE_ID", R"("league_bronze_1")",
+     "game_data/LEAGUES row 2 column SUB_LEAGUE_ID: league_bronze_1 is the id of an earlier row"},
+    {"game_data.WHEEL_CONTENT.2.WHEEL_CONTENT_ID", R"("wheel_lucky_1")",
+     "game_data/WHEEL_CONTENT row 3 column WHEEL_CONTENT_ID: wheel_lucky_1 is the id of an "
+     "earlier row"},
+    {"game_data.XP_POINTS.4.REWARD_ID", R"("gadget_rocket")",
+     "game_data/XP_POINTS row 5 column REWARD_ID: gadget_rocket is the id of an earlier row"},
+    {"game_data.MISSION_SEASONS.+",
+     R"({"SEASON_ID":"season_1","THEME_ID":"theme_mission_season_spring",
+         "REQUIREMENT_ID":"requirements_seasonpass_default","LAYOUT_POOL_ID":"layouts_s1",
+         "MISSION_GAUGE_ID":"gauge_s1","PRIO":2,"BEST_REWARD_INDEX":4,"PERK_POOL_ID":"perks_s1",
+         "OFFER_ID":"com.quorvane.game.vip_pass","DISCOUNT_TEXT":300})",
+     "game_data/MISSION_SEASONS row 2 column SEASON_ID: season_1 is the id of an earlier row"},
     // Curves as the game reads them: a community's progress from the long curve its requirement
     // names, and every curve between two of its points.
     {"game_data.REQUIREMENTS.0",
