@@ -20,6 +20,7 @@
 #include "gamedata/balancing_name_check.h"
 #include "gamedata/balancing_race_check.h"
 #include "gamedata/live_ops.h"
+#include "gamedata/tables/xp_tables.h"
 
 namespace game::gamedata {
 namespace {
@@ -192,7 +193,8 @@ constexpr Reference REFERENCES[] = {
      "live_ops/LEADERBOARD", "LB_ID"},
     {"game_data/LEADERBOARD_CONTENT", "LB_ID", "game_data/LEADERBOARD", "LB_ID"},
     {"game_data/WHEEL_CONTENT", "WHEEL_ID", "game_data/WHEEL", "ITEM_ID"},
-    {"game_data/WHEEL_CONTENT", "REQUIREMENT", "game_data/REQUIREMENTS", "REQUIREMENT_ID"},
+    {"game_data/WHEEL_CONTENT", "REQUIREMENT", "game_data/REQUIREMENTS", "REQUIREMENT_ID",
+     "news/REQUIREMENTS", "REQUIREMENT_ID"},
     OwnSection({"game_data/CHEST_CONTENT", "ITEM_ID", "game_data/CHEST", "ITEM_ID"}),
     {"game_data/GAUGE_REWARD_CONTENT", "GAUGE_ID", "game_data/GAUGE_REWARD", "GAUGE_ID"},
     // Rarities.
@@ -228,6 +230,9 @@ constexpr Reference REFERENCES[] = {
     {"game_data/MISSION_LAYOUT_FREE_OVERRIDE", "MISSION_LAYOUT_ID",
      "game_data/MISSION_LAYOUTS_POOL", "LAYOUT_ID"},
     {"game_data/TRAINING_CYCLES_LIST", "CYCLE_ID", "game_data/TRAINING_CYCLES", "ID"},
+    // What a cycle's step draws: a training pack, or one of a group of packs.
+    ReadAs(REQUIRED, {"game_data/TRAINING_CYCLES_LIST", "ID", "game_data/TRAINING_PACKS",
+                      "CHEST_ID", "game_data/TRAINING_PACKS", "GROUP_ID"}),
     {"game_data/BM_SLOTS", "LOOT_POOL", "game_data/LOOT_POOLS", "POOL_ID"},
     // The black market's layout whose slot a row is: the slots of both sections are found by
     // the layouts' ids once merged, and a slot of no layout is never filled.
@@ -361,9 +366,17 @@ constexpr ResourceKindTable RESOURCE_KINDS[] = {
     {"coachicon_", "game_data/COACH_ICON", "ITEM_ID"},
 };
 
-// The columns that name a resource the player is given. The live operations hold tables of the
-// game data's kinds, merged into them: theirs are read alike.
-constexpr std::pair<std::string_view, std::string_view> RESOURCE_COLUMNS[] = {
+// A column that names a resource the player is given or holds. `readOtherwise` answers the texts
+// that its table reads as naming something else than one resource.
+struct ResourceColumn {
+    std::string_view table;
+    std::string_view column;
+    bool (*readOtherwise)(const std::string& text) = nullptr;
+};
+
+// The live operations hold tables of the game data's kinds, merged into them: theirs are read
+// alike.
+constexpr ResourceColumn RESOURCE_COLUMNS[] = {
     {"game_data/SHOP", "REWARD_ID"},
     {"game_data/LOOT_POOLS", "REWARD_ID"},
     {"game_data/SO_CONTENT", "REWARD_ID"},
@@ -393,6 +406,10 @@ constexpr std::pair<std::string_view, std::string_view> RESOURCE_COLUMNS[] = {
     {"game_data/REDIRECTIONS", "RESOURCE_ID"},
     // What the price centre prices, and whose start value it gives the player.
     {"game_data/PRICE_CENTER", "RESOURCE_ID"},
+    // The resource whose quantity the player holds an opponent's power is drawn from.
+    {"game_data/AI_PROFILES", "POWER_RESOURCE_ID"},
+    // The item that XP points are counted for, unless the row counts them for more.
+    {"game_data/XP_POINTS", "REWARD_ID", &XpConfig::CountsForMoreThanAnItem},
 };
 
 // The columns of those whose id must be of a kind that a table lists: a frame's collectible of
@@ -416,8 +433,9 @@ constexpr std::string_view REQUIREMENT_COLUMNS[] = {
 // Every requirement column of these sections names a row of their requirement tables.
 constexpr std::string_view REQUIREMENT_SECTIONS[] = {"game_data", "live_ops", "hall_of_fame",
                                                      "skins", "gadgets"};
+// The requirements' factory reads the news' requirements after the game data's.
 constexpr std::string_view REQUIREMENT_TABLES[] = {"game_data/REQUIREMENTS",
-                                                   "live_ops/REQUIREMENTS"};
+                                                   "live_ops/REQUIREMENTS", "news/REQUIREMENTS"};
 
 // The requirement of a community's progress, and the curves that it reads the progress from.
 constexpr std::string_view COMMUNITY_PROGRESSION = "Community Progression";
@@ -544,8 +562,9 @@ private:
             if (reference.table == table || MergedCopy(reference.table) == table)
                 CheckReference(reference, table, rows);
         }
-        for (const auto& [resourceTable, column] : RESOURCE_COLUMNS) {
-            if (IsTableOrLiveOpsCopy(resourceTable, table)) CheckResources(table, column, rows);
+        for (const ResourceColumn& resources : RESOURCE_COLUMNS) {
+            if (IsTableOrLiveOpsCopy(resources.table, table))
+                CheckResources(table, resources, rows);
         }
         CheckOwnIds(*this, table, rows);
         CheckRaceTable(*this, table, rows);
@@ -603,7 +622,7 @@ private:
 
     // A fee charged in a currency that the game does not hold can never be paid; a temporary
     // currency's row that names no temporary currency is skipped, and its event's currency
-    // never converts.
+    // never converts; a gauge filled by nothing the game counts never fills.
     void CheckCurrencyName(const std::string& table, size_t row, const engine::TypeInfo& rowType,
                            const std::string& column, const engine::JsonValue& value) {
         if (value.Text().empty()) return;
@@ -614,6 +633,10 @@ private:
         if (temporary && HasMeaning(rowType, column, ColumnMeaning::TemporaryCurrency) &&
             !temporary(value.Text()))
             Refuse(table, row, column, value, "names no temporary currency the game holds");
+        const auto counters = Currencies().namesCounter;
+        if (counters && HasMeaning(rowType, column, ColumnMeaning::Counter) &&
+            !counters(value.Text()))
+            Refuse(table, row, column, value, "names no currency or counter the game holds");
     }
 
     void CheckCurve(const std::string& table, size_t row, const std::string& column,
@@ -753,8 +776,9 @@ private:
         return kinds;
     }
 
-    void CheckResources(const std::string& table, std::string_view column,
+    void CheckResources(const std::string& table, const ResourceColumn& resources,
                         const engine::JsonValue& rows) {
+        const std::string column(resources.column);
         bool listedKindOnly = false;
         for (const auto& [listed, name] : LISTED_KIND_COLUMNS)
             listedKindOnly |= IsTableOrLiveOpsCopy(listed, table) && name == column;
@@ -762,6 +786,7 @@ private:
             const engine::JsonValue* cell =
                 rows[index].IsObject() ? rows[index].Find(column) : nullptr;
             if (!cell || !cell->IsString() || cell->Text().empty()) continue;
+            if (resources.readOtherwise && resources.readOtherwise(cell->Text())) continue;
             if (!GivesCurrency(cell->Text()))
                 Refuse(table, index, std::string(column), *cell, NO_CURRENCY);
             else if (listedKindOnly && !OfListedKind(cell->Text()))
@@ -791,12 +816,16 @@ private:
         // A table the document leaves out reads as empty: a row that names one of its rows
         // names nothing.
         bool leftOut = true;
-        for (size_t target = 0; target < targets.size(); ++target) {
-            const auto& [name, column] = targets[target];
+        std::vector<std::string_view> tables;
+        for (const auto& [name, column] : targets) {
             leftOut &= !Table(name);
             keys.merge(TargetKeys(name, column, reference.reading));
-            if (target > 0) named += target + 1 == targets.size() ? " or " : ", ";
-            named += name;
+            if (std::find(tables.begin(), tables.end(), name) == tables.end())
+                tables.push_back(name);
+        }
+        for (size_t target = 0; target < tables.size(); ++target) {
+            if (target > 0) named += target + 1 == tables.size() ? " or " : ", ";
+            named += tables[target];
         }
         for (size_t index = 0; index < rows.Size(); ++index) {
             const engine::JsonValue* cell =
@@ -829,7 +858,7 @@ private:
         std::vector<std::pair<std::string, std::string_view>> targets;
         const auto add = [&](std::string table, std::string_view column) {
             for (const auto& listed : targets) {
-                if (listed.first == table) return;
+                if (listed.first == table && listed.second == column) return;
             }
             targets.emplace_back(std::move(table), column);
         };
@@ -902,7 +931,7 @@ void DeclareColumn(engine::TypeGetter rowType, std::string_view column, ColumnMe
 
 bool InstallBalancingCurrencies(BalancingCurrencies currencies) {
     if (Currencies().givesCurrency || Currencies().namesCurrency ||
-        Currencies().namesTemporaryCurrency)
+        Currencies().namesTemporaryCurrency || Currencies().namesCounter)
         throw std::logic_error("the balancing check's currencies are installed twice");
     Currencies() = currencies;
     return true;
@@ -937,6 +966,7 @@ bool ChecksColumn(std::string_view table, std::string_view column) {
     if (!rowType || !rowType->FindField(column)) return false;
     if (ValuesOf(*rowType, column) || HasMeaning(*rowType, column, ColumnMeaning::Currency) ||
         HasMeaning(*rowType, column, ColumnMeaning::TemporaryCurrency) ||
+        HasMeaning(*rowType, column, ColumnMeaning::Counter) ||
         EnumCheckReadsColumn(*rowType, column))
         return true;
     if (CurveColumnOf(table, column) || (HoldsCurves(table) && column == "CURVE_ID")) return true;
@@ -950,13 +980,16 @@ bool ChecksColumn(std::string_view table, std::string_view column) {
             (readsTable(reference.orThirdTarget) && reference.orThirdTargetColumn == column))
             return true;
     }
-    for (const auto& [listed, name] : RESOURCE_COLUMNS) {
-        if (IsTableOrLiveOpsCopy(listed, table) && name == column) return true;
+    for (const ResourceColumn& resources : RESOURCE_COLUMNS) {
+        if (IsTableOrLiveOpsCopy(resources.table, table) && resources.column == column) return true;
     }
     for (const ResourceKindTable& kind : RESOURCE_KINDS) {
         if (IsTableOrLiveOpsCopy(kind.table, table) && kind.column == column) return true;
     }
     if (OwnIdCheckReadsColumn(table, column)) return true;
+    for (std::string_view listed : REQUIREMENT_TABLES) {
+        if (listed == table && column == "REQUIREMENT_ID") return true;
+    }
     const bool requirementSection =
         std::find(std::begin(REQUIREMENT_SECTIONS), std::end(REQUIREMENT_SECTIONS), section) !=
         std::end(REQUIREMENT_SECTIONS);

@@ -23,12 +23,15 @@ namespace game::gamedata {
 /// a text column name a currency the game holds, by its name or its resource id, as an event's
 /// fee does; an empty text names none. `TemporaryCurrency` makes it name, by its resource id, one
 /// of the currencies the game holds for an event's time, as a temporary currency's row does.
+/// `Counter` lets it name a currency the game holds or a counter that the inventory keeps by
+/// itself, with no currency of its own, as a gauge's fill does (the friends the player referred).
 enum class ColumnMeaning : uint8_t {
     Signed,
     Divisor,
     ZeroMeansSomething,
     Currency,
-    TemporaryCurrency
+    TemporaryCurrency,
+    Counter
 };
 
 /// Declares the meaning of a column of the rows of type `Row`, in the row's registration, for
@@ -63,19 +66,21 @@ void DeclareColumnSuffixes(std::string_view column, std::string_view kindColumn,
 
 /// What the check knows of the currencies the game holds, answered by the inventory, which
 /// holds them: whether a reward id of the kind "currency" gives one of them, whether a text
-/// names one by its name or resource id, and whether a resource id is that of a temporary one.
-/// Until the answers are installed, no currency is checked.
+/// names one by its name or resource id, whether a resource id is that of a temporary one, and
+/// whether a text names a currency or a counter that the inventory keeps by itself. Until the
+/// answers are installed, no currency is checked.
 struct BalancingCurrencies {
     bool (*givesCurrency)(std::string_view rewardId) = nullptr;
     bool (*namesCurrency)(std::string_view text) = nullptr;
     bool (*namesTemporaryCurrency)(std::string_view resourceId) = nullptr;
+    bool (*namesCounter)(std::string_view text) = nullptr;
 };
 
 /// Installs the answers on currencies; a second install stops the program.
 bool InstallBalancingCurrencies(BalancingCurrencies currencies);
-#define QUORVANE_BALANCING_CURRENCIES(gives, names, temporary) \
-    static const bool balancingCurrencies_installed =          \
-        ::game::gamedata::InstallBalancingCurrencies({gives, names, temporary})
+#define QUORVANE_BALANCING_CURRENCIES(gives, names, temporary, counters) \
+    static const bool balancingCurrencies_installed =                    \
+        ::game::gamedata::InstallBalancingCurrencies({gives, names, temporary, counters})
 
 /// One cell of a balancing table that the check refused, with what was wrong with it.
 struct RefusedCell {
@@ -112,7 +117,8 @@ struct BalancingSection {
 /// - an id column names a row that exists (a requirement, a rarity, a pool, a gauge, an offer, a
 ///   chest, a skin, a list), a resource of a kind that a table lists, or one of the texts its
 ///   row declares (a price's currency, a mission type, an event type, an emotion); a reward
-///   of the kind "currency" and a `Currency` column name a currency the game holds;
+///   of the kind "currency" and a `Currency` column name a currency the game holds, a
+///   `Counter` column one of those or a counter the inventory keeps by itself;
 /// - an id is compared as the game reads it (lowercased, with the kind it may leave out, a
 ///   gadget by its number, among the rows of the live operations' tables that the game merges
 ///   in, with the suffixes its row declares), and an empty text names none unless the game

@@ -728,6 +728,26 @@ const BadCell BAD_CELL_KINDS[] = {
     {"game_data.TOURNAMENTS.0.TOURNAMENT_RESOURCE", R"("currency_bogus")",
      "game_data/TOURNAMENTS row 1 column TOURNAMENT_RESOURCE: currency_bogus names no currency the "
      "game holds"},
+    // Opponents and rewards: the resource whose quantity an opponent's power is drawn from, the
+    // currency or counter that fills a gauge, what a cycle's bag draws, a perk of a season's
+    // pool and the item, or a kind of a rarity, that XP points are counted for.
+    {"game_data.AI_PROFILES.0.POWER_RESOURCE_ID", R"("currency_bogus")",
+     "game_data/AI_PROFILES row 1 column POWER_RESOURCE_ID: currency_bogus names no currency the "
+     "game holds"},
+    {"game_data.GAUGE_REWARD.0.RESOURCE_ID", R"("currency_bogus")",
+     "game_data/GAUGE_REWARD row 1 column RESOURCE_ID: currency_bogus names no currency or counter "
+     "the game holds"},
+    {"game_data.TRAINING_CYCLES_LIST.1.ID", R"("bag_gone")",
+     "game_data/TRAINING_CYCLES_LIST row 2 column ID: bag_gone names no row of "
+     "game_data/TRAINING_PACKS"},
+    {"game_data.TRAINING_CYCLES_LIST.2.ID", R"("")",
+     "game_data/TRAINING_CYCLES_LIST row 3 column ID: is empty: it must name a row of "
+     "game_data/TRAINING_PACKS"},
+    {"game_data.PERKS_POOL.0.PERK_ID", R"("golden_nose")",
+     "game_data/PERKS_POOL row 1 column PERK_ID: golden_nose is not one the game knows"},
+    {"game_data.XP_POINTS.3.REWARD_ID", R"("gadget_bogus")",
+     "game_data/XP_POINTS row 4 column REWARD_ID: gadget_bogus names no row of the table that "
+     "lists its kind"},
     // The ids by which the game finds a row, or keeps it apart: a second row of the same id
     // hides the first or replaces it, and an empty one is found by nothing. A wheel's slot
     // without id is its wheel's and number's.
@@ -750,6 +770,13 @@ const BadCell BAD_CELL_KINDS[] = {
          "MISSION_GAUGE_ID":"gauge_s1","PRIO":2,"BEST_REWARD_INDEX":4,"PERK_POOL_ID":"perks_s1",
          "OFFER_ID":"com.quorvane.game.vip_pass","DISCOUNT_TEXT":300})",
      "game_data/MISSION_SEASONS row 2 column SEASON_ID: season_1 is the id of an earlier row"},
+    // The news' requirements are the requirement factory's too, a community's progress among
+    // them.
+    {"news.REQUIREMENTS.0",
+     R"({"REQUIREMENT_ID":"news_welcome","REQUIREMENT_TYPE":"Community Progression",
+         "OPERATION":">=","REQUIREMENT_VALUE":"1000","ADDITIONAL_VALUE":"community_gone"})",
+     "news/REQUIREMENTS row 1 column ADDITIONAL_VALUE: community_gone names no curve of "
+     "live_ops/LONG_GAME_CURVES"},
     // Curves as the game reads them: a community's progress from the long curve its requirement
     // names, and every curve between two of its points.
     {"game_data.REQUIREMENTS.0",
@@ -980,6 +1007,11 @@ TEST(BalancingCheck, IdsReadAsTheGameReadsThemPass) {
           R"([{"REQUIREMENT_ID":"req_live","REQUIREMENT_TYPE":"Trophies","OPERATION":">=",
                "REQUIREMENT_VALUE":"100","ADDITIONAL_VALUE":""}])"},
          {"game_data.SKIN_POOLS.0.EVENT_POOL", R"("req_live")"}},
+        // A requirement of the news is one of the requirements' factory; XP points may be
+        // counted for every skin of a rarity; a cycle's bag may be a pack of its own.
+        {{"game_data.WHEEL_CONTENT.0.REQUIREMENT", R"("news_veteran")"}},
+        {{"game_data.XP_POINTS.7.REWARD_ID", R"("skin_rare")"}},
+        {{"game_data.TRAINING_CYCLES_LIST.2.ID", R"("trainingpack_run_rare")"}},
     };
     for (const auto& edits : cases) {
         const auto refused = Texts(CheckBalancing(ShippedDocument(edits), BalancingSections()));

@@ -99,18 +99,12 @@ struct Unchecked {
 
 constexpr Unchecked NOT_YET_CHECKED[] = {
     {"game_data/AI_LISTS", "AI_LIST_ID"},
-    {"game_data/AI_PROFILES", "POWER_RESOURCE_ID"},
-    {"game_data/GAUGE_REWARD", "RESOURCE_ID"},
     {"game_data/GAUGE_REWARD_CONTENT", "SPLIT_GAUGE_ID"},
     {"game_data/LEAGUES", "UI_THEME_ID"},
-    {"game_data/TRAINING_CYCLES_LIST", "ID"},
-    {"game_data/TRAINING_PACKS", "GROUP_ID"},
     {"game_data/CHEST_CONTENT", "DRAW_ID"},
     {"game_data/MASTER_THEME_CYCLE", "TYPE_ID"},
     {"game_data/TOURNAMENTS", "TOURNAMENT_SLOT"},
     {"game_data/MISSION_SEASONS", "THEME_ID"},
-    {"game_data/PERKS_POOL", "PERK_ID"},
-    {"news/REQUIREMENTS", "REQUIREMENT_ID"},
 };
 
 // The last words of a column's name that say it names something besides an id: a pool, an item,

@@ -42,6 +42,8 @@ REGISTER_TYPE(SerializedLeaderboardContentItem) {
 }
 
 REGISTER_TYPE(SerializedGaugeRewardItem) {
+    // The currency whose value fills the gauge, or the inventory's own count it is filled from.
+    DeclareColumn<SerializedGaugeRewardItem>("RESOURCE_ID", ColumnMeaning::Counter);
     type.Field("GAUGE_ID", &SerializedGaugeRewardItem::GAUGE_ID);
     type.Field("RESOURCE_ID", &SerializedGaugeRewardItem::RESOURCE_ID);
 }

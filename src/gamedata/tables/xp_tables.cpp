@@ -57,7 +57,20 @@ std::vector<std::string> SplitRewardId(const std::string& id) {
     return parts;
 }
 
+bool IsRarityWide(const std::vector<std::string>& parts) {
+    const std::string& kind = parts[0];
+    return (kind == "gadget" || kind == "newgadget" || kind == "skin" || kind == "emoji" ||
+            kind == "training") &&
+           IsRarityName(parts[1]);
+}
+
 }  // namespace
+
+bool XpConfig::CountsForMoreThanAnItem(const std::string& rewardId) {
+    const auto parts = SplitRewardId(rewardId);
+    if (parts.size() != 2 && parts.size() != 3) return false;
+    return parts[0] == "upgrade" || IsRarityWide(parts);
+}
 
 XpConfig::XpConfig(const std::vector<SerializedXpLevelsItem>& levelRows,
                    const std::vector<SerializedXpPointsItem>& points, const EmojiConfig& emojis,
@@ -91,10 +104,7 @@ void XpConfig::AddPoints(const SerializedXpPointsItem& row, const EmojiConfig& e
         upgradeToPoints[rarity][*level] = row;
         return;
     }
-    const bool rarityWide = (kind == "gadget" || kind == "newgadget" || kind == "skin" ||
-                             kind == "emoji" || kind == "training") &&
-                            IsRarityName(parts[1]);
-    if (!rarityWide) {
+    if (!IsRarityWide(parts)) {
         itemToPoints[row.REWARD_ID] = row;
         return;
     }

@@ -65,6 +65,11 @@ public:
 
     const std::vector<SerializedXpLevelsItem>& Levels() const { return levels; }
 
+    /// Whether a points row's REWARD_ID counts for more than the one item it would name: for
+    /// every item of a kind and rarity ("gadget_rare"), or for a level of a rarity's upgrades
+    /// ("upgrade_rare_4").
+    static bool CountsForMoreThanAnItem(const std::string& rewardId);
+
 private:
     void AddPoints(const SerializedXpPointsItem& row, const EmojiConfig& emojis,
                    const std::vector<deterministic::SerializedGadgetItem>& gadgets);

@@ -2,8 +2,9 @@
 // "Currencies" folders, and finds a fee's currency by its name or its id, and a temporary
 // currency's row by the resource id of a temporary one, as the currency manager does. A reward id
 // names one by its id ("currency_softcurrency") or, after its kind, by its name
-// ("currency_gold"). Nothing here makes a resource: a resource may draw an instance id from the
-// game's seeded random source, and a check must leave the draws as they are.
+// ("currency_gold"). The inventory keeps some counters by itself, with no currency. Nothing here
+// makes a resource: a resource may draw an instance id from the game's seeded random source, and
+// a check must leave the draws as they are.
 
 #include <algorithm>
 #include <string>
@@ -16,6 +17,7 @@
 #include "gamedata/balancing_check.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/temporary_currency.h"
+#include "inventory/resources/resource_kinds.h"
 
 namespace game {
 namespace {
@@ -79,8 +81,15 @@ bool NamesTemporaryCurrency(std::string_view resourceId) {
            });
 }
 
+// The referral gauge is filled from the inventory's count of referred friends, which the
+// referral manager keeps under its resource's id, not from a currency.
+bool NamesCounter(std::string_view text) {
+    return NamesCurrency(text) || Key(text) == ReferredFriendInventoryResource(0).ResourceId();
+}
+
 }  // namespace
 
-QUORVANE_BALANCING_CURRENCIES(&GivesCurrency, &NamesCurrency, &NamesTemporaryCurrency);
+QUORVANE_BALANCING_CURRENCIES(&GivesCurrency, &NamesCurrency, &NamesTemporaryCurrency,
+                              &NamesCounter);
 
 }  // namespace game

@@ -2,6 +2,8 @@
 
 #include "core/managers/plain_managers.h"
 #include "engine/reflect/type_registry.h"
+#include "gamedata/balancing_check.h"
+#include "gamedata/tables/mission_tables.h"
 #include "missions/data/missions_data.h"
 #include "missions/mission_context.h"
 #include "missions/season_manager.h"
@@ -10,11 +12,23 @@
 
 namespace game::missions {
 
-std::string Perk::LocalizedName() const { return uiflow::Localize::Translate(LocalizationNameKey()); }
+std::string Perk::LocalizedName() const {
+    return uiflow::Localize::Translate(LocalizationNameKey());
+}
 
 std::string Perk::LocalizedDescription() const {
     return uiflow::Localize::Translate(LocalizationDescriptionKey());
 }
+
+namespace {
+
+// A season's pool can offer only the perks the game has.
+const bool perkIds = (gamedata::DeclareColumnValues<gamedata::SerializedPerkPool>(
+                          "PERK_ID", {GoldenNamePerk().PerkId(), QueueTrainingPerk().PerkId(),
+                                      VipMissionsPerk().PerkId()}),
+                      true);
+
+}  // namespace
 
 PerksManager::PerksManager() : VIZORManager("PerksManager") {
     AddManagerDependency<SeasonManager>();
@@ -35,7 +49,8 @@ void PerksManager::Register(PerkPtr perk) {
 }
 
 void PerksManager::OnStart() {
-    if (VipPassManager* vip = MissionContext::Vip()) vip->onVipUpdate.Add(this, &PerksManager::OnVipUpdate);
+    if (VipPassManager* vip = MissionContext::Vip())
+        vip->onVipUpdate.Add(this, &PerksManager::OnVipUpdate);
     _subscribed = true;
     InitPerks();
     SetIsStarted(true);
