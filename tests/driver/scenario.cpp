@@ -204,13 +204,31 @@ localserver::Server& Scenario::OwnServer(const ScriptLine& line) {
     return *_server;
 }
 
+namespace {
+
+const localserver::ReceivedRequest* FindRequest(const std::vector<localserver::ReceivedRequest>& requests,
+                                                const ScriptLine& line) {
+    for (const localserver::ReceivedRequest& request : requests) {
+        const std::string path = request.path.substr(0, request.path.find('?'));
+        if (request.method == line.name && (request.path == line.value || path == line.value)) return &request;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void Scenario::ExpectRequest(const ScriptLine& line) {
+    // The requests of the whole run, in any order: requests sent side by side reach the server
+    // in whichever order the network gives them.
+    if (!FindRequest(OwnServer(line).Requests(), line))
+        throw LineFailure{fmt::format("the server received no {} {}", line.name, line.value)};
+}
+
 void Scenario::ExpectNoRequest(const ScriptLine& line) {
     // The requests of the whole run: a route that must stay unused was never called.
-    for (const localserver::ReceivedRequest& request : OwnServer(line).Requests()) {
-        const std::string path = request.path.substr(0, request.path.find('?'));
-        if (request.method == line.name && (request.path == line.value || path == line.value))
-            throw LineFailure{fmt::format("the server received {} {}", request.method, request.path)};
-    }
+    const std::vector<localserver::ReceivedRequest> requests = OwnServer(line).Requests();
+    if (const localserver::ReceivedRequest* request = FindRequest(requests, line))
+        throw LineFailure{fmt::format("the server received {} {}", request->method, request->path)};
 }
 
 void Scenario::WaitRequest(const ScriptLine& line) {
@@ -616,6 +634,9 @@ void Scenario::Execute(const ScriptLine& line) {
                 Call({{"op", "clock"}, {"seconds", line.seconds}});
                 DeviceClockShift() += line.seconds;
             }
+            return;
+        case LineKind::ExpectRequest:
+            AfterSettling([&] { ExpectRequest(line); });
             return;
         case LineKind::ExpectNoRequest:
             AfterSettling([&] { ExpectNoRequest(line); });

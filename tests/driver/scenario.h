@@ -81,6 +81,7 @@ private:
     /// does something (the free reward at six, the daily reset) the same way whenever it runs.
     void SetDeviceHour(int hour);
     void WaitRequest(const ScriptLine& line);
+    void ExpectRequest(const ScriptLine& line);
     void ExpectNoRequest(const ScriptLine& line);
     void WaitEvent(const ScriptLine& line);
     void ExpectEvents(const ScriptLine& line);

@@ -87,6 +87,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::ExpectOpaque, "expect opaque"},
     {LineKind::ExpectInside, "expect inside"},
     {LineKind::ExpectCentred, "expect centred"},
+    {LineKind::ExpectRequest, "expect request"},
     {LineKind::ExpectNoRequest, "expect no request"},
     {LineKind::ExpectEvents, "expect events"},
     {LineKind::ExpectNoSound, "expect no sound"},
@@ -360,6 +361,7 @@ void LineParser::Parse() {
             line.value = Quoted("the text");
             break;
         case LineKind::WaitRequest:
+        case LineKind::ExpectRequest:
         case LineKind::ExpectNoRequest: {
             static const std::set<std::string, std::less<>> methods = {"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE"};
             line.name = Word("the method");

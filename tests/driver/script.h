@@ -69,6 +69,7 @@ enum class LineKind {
     ExpectOpaque,
     ExpectInside,
     ExpectCentred,
+    ExpectRequest,
     ExpectNoRequest,
     ExpectEvents,
     ExpectNoSound,

@@ -36,6 +36,7 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
         {R"(wait text "Play now")", LineKind::WaitText, "", "Play now"},
         {R"(wait log "saved \"a\" \\ b")", LineKind::WaitLog, "", R"(saved "a" \ b)"},
         {"wait request POST /backend/players-data/bulk", LineKind::WaitRequest, "POST", "/backend/players-data/bulk"},
+        {"expect request GET /content/content/tables/fonts.csv", LineKind::ExpectRequest, "GET", "/content/content/tables/fonts.csv"},
         {"expect no request POST /partners/game_analytics/design", LineKind::ExpectNoRequest, "POST", "/partners/game_analytics/design"},
         {"wait event race_end", LineKind::WaitEvent, "race_end", ""},
         {"expect events race_end 1 rank=2", LineKind::ExpectEvents, "race_end", ""},
