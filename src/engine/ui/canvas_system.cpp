@@ -53,7 +53,14 @@ struct State {
 };
 
 State& Retained() {
-    static State& state = *new State;
+    static State& state = []() -> State& {
+        auto* made = new State;
+        // Room for a screen's worth of layouts queued in one frame, kept from the start: a popup
+        // filled at a busy moment queues its parts without growing the queues.
+        made->layoutQueue.reserve(1024);
+        made->layingOut.reserve(1024);
+        return *made;
+    }();
     return state;
 }
 
