@@ -12,9 +12,10 @@ namespace pellwick::analytics {
 
 /// The base of every analytics record: a name, its parameters in order, transport attributes, an
 /// id fixed at creation and the real time it was made. Records are shared: the hub hands the same
-/// record to every provider and never resets it, so a provider may keep what it received.
-/// Main thread.
-class AnalyticsObject {
+/// record to every provider and never resets it, so a provider may keep what it received (by
+/// `shared_from_this`, for a record the hub holds) and read it on a worker. Made on the main
+/// thread; once delivered, no one changes it.
+class AnalyticsObject : public std::enable_shared_from_this<AnalyticsObject> {
 public:
     virtual ~AnalyticsObject() = default;
 

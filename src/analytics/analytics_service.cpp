@@ -204,6 +204,29 @@ void AnalyticsService::NormalizeUserProperty(AnalyticsObject& record) const {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Deferred providers
+
+void AnalyticsService::AddDeferredProvider(const void* key, LandedThrough landedThrough) {
+    for (auto& [held, check] : _deferredProviders) {
+        if (held != key) continue;
+        check = std::move(landedThrough);
+        return;
+    }
+    _deferredProviders.emplace_back(key, std::move(landedThrough));
+}
+
+void AnalyticsService::RemoveDeferredProvider(const void* key) {
+    std::erase_if(_deferredProviders, [key](const auto& entry) { return entry.first == key; });
+}
+
+bool AnalyticsService::HasLanded(uint64_t delivery) const {
+    for (const auto& [key, landedThrough] : _deferredProviders) {
+        if (landedThrough() < delivery) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The gate
 
 AnalyticsService::Lock AnalyticsService::AddLock() {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analytics/analytics_event.h"
@@ -84,13 +86,34 @@ public:
     /// The early copies made so far.
     std::vector<std::shared_ptr<UserEvent>> EarlyUserEvents() const;
 
-    // Raise one hub event at once.
-    void TriggerUserEvent(UserEvent& record) { OnEvent.Invoke(record); }
-    void TriggerEarlyEvent(UserEvent& record) { OnEarlyEvent.Invoke(record); }
+    // Raise one hub event at once. Each raise of a user event, early or not, is a delivery,
+    // numbered from 1.
+    void TriggerUserEvent(UserEvent& record) {
+        ++_deliveries;
+        OnEvent.Invoke(record);
+    }
+    void TriggerEarlyEvent(UserEvent& record) {
+        ++_deliveries;
+        OnEarlyEvent.Invoke(record);
+    }
     void TriggerIapRevenueEvent(IapRevenueEvent& record) { OnIapRevenue.Invoke(record); }
     void TriggerAdRevenueEvent(AdRevenueEvent& record) { OnAdRevenue.Invoke(record); }
     void TriggerConversionEvent(ConversionEvent& record) { OnConversionEvent.Invoke(record); }
     void TriggerUserProperty(UserProperties& record) { OnUserProperty.Invoke(record); }
+
+    /// How far a provider that finishes its part of a user event's delivery later (on a worker)
+    /// has got: the number of the last delivery whose part it has put away, every one before it
+    /// too; any number from the last delivery on once it holds nothing back.
+    using LandedThrough = std::function<uint64_t()>;
+    /// Registers such a provider under `key`, or replaces the one there. The hub keeps a user
+    /// event listed (and stored, should the game end meanwhile) until every such provider has
+    /// put away its part.
+    void AddDeferredProvider(const void* key, LandedThrough landedThrough);
+    void RemoveDeferredProvider(const void* key);
+    /// The number of the latest delivery of a user event, 0 before the first.
+    uint64_t LastDelivery() const { return _deliveries; }
+    /// Whether every deferred provider has put away its part of the delivery.
+    bool HasLanded(uint64_t delivery) const;
 
     /// Context setters, then normalisation with the event id.
     void NormalizeEvent(AnalyticsObject& record) const;
@@ -145,6 +168,8 @@ private:
     engine::OrderedMap<std::string, ContextSetter> _eventContextSetters;
     engine::OrderedMap<std::string, ContextSetter> _userPropertyContextSetters;
     std::vector<Lock> _locks;
+    std::vector<std::pair<const void*, LandedThrough>> _deferredProviders;
+    uint64_t _deliveries = 0;
     FOCUS_STATE _lastFocusState = FOCUS_STATE::UNKNOWN;
     std::optional<engine::CompletionSource<FOCUS_STATE>> _waitForFocusTcs;
     std::optional<engine::CompletionSource<bool>> _waitForServicesManagerInit;

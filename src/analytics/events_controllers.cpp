@@ -1,6 +1,7 @@
 #include "analytics/events_controllers.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "analytics/analytics_service.h"
 #include "analytics/pending_records_store.h"
@@ -55,6 +56,7 @@ void AEventsController<T>::ResendStored() {
         analyticItems = LoadList<T>(_dataCache, _dataCacheKey);
         _storedTexts.clear();
         _storedIds.clear();
+        _handed.assign(analyticItems.size(), 0);
         for (const auto& record : analyticItems) _storedIds.push_back(record->Id);
         for (const auto& record : analyticItems)
             _storedTexts.emplace_back(record->ToStored().Write());
@@ -82,6 +84,16 @@ engine::Task<void> AEventsController<T>::Deliver(AnalyticsService* analytics,
     co_await analytics->WaitToBeReadyToProcess();
     if (!record->HasBeenNormalized) analytics->NormalizeEvent(*record);
     self->TriggerEvent(*record);
+    if constexpr (std::is_same_v<T, UserEvent>) {
+        // The providers that make their part on a worker put it away a frame or so later; the
+        // record stays listed until then.
+        const uint64_t delivery = analytics->LastDelivery();
+        if (!analytics->HasLanded(delivery)) {
+            self->MarkHanded(record);
+            co_await engine::WaitUntil{
+                [analytics, delivery] { return analytics->HasLanded(delivery); }};
+        }
+    }
     // A record that the stored list holds leaves it only once what the providers stored of it
     // is on disk as well: a kill in between then finds it in one place or both, never in none.
     if (self->IsStored(*record)) co_await engine::WaitUntil{self->_dataCache.WrittenCheck()};
@@ -101,6 +113,7 @@ void AEventsController<T>::Queue(const std::shared_ptr<T>& record) {
         return;
     analyticItems.push_back(record);
     _storedTexts.emplace_back();
+    _handed.push_back(0);
     MarkChanged();
 }
 
@@ -109,10 +122,18 @@ void AEventsController<T>::Dequeue(const std::shared_ptr<T>& record) {
     std::lock_guard lock(_itemsLock);
     const auto found = std::find(analyticItems.begin(), analyticItems.end(), record);
     if (found == analyticItems.end()) return;
-    _storedTexts.erase(_storedTexts.begin() + (found - analyticItems.begin()));
+    const auto index = found - analyticItems.begin();
+    _storedTexts.erase(_storedTexts.begin() + index);
+    _handed.erase(_handed.begin() + index);
     analyticItems.erase(found);
-    _removedSinceStored = true;
     MarkChanged();
+}
+
+template <class T>
+void AEventsController<T>::MarkHanded(const std::shared_ptr<T>& record) {
+    std::lock_guard lock(_itemsLock);
+    const auto found = std::find(analyticItems.begin(), analyticItems.end(), record);
+    if (found != analyticItems.end()) _handed[size_t(found - analyticItems.begin())] = 1;
 }
 
 template <class T>
@@ -126,60 +147,64 @@ void AEventsController<T>::MarkChanged() {
         [weak] {
             if (const auto self = weak.lock()) {
                 self->_storeScheduled = false;
-                self->StorePending();
+                self->Store(false);
             }
         });
 }
 
 template <class T>
-void AEventsController<T>::StorePending() {
+void AEventsController<T>::Store(bool withHanded) {
     std::lock_guard lock(_itemsLock);
-    if (!_changed) return;
+    if (!_changed && !(withHanded && _handedLeftOut)) return;
     _changed = false;
-    const bool onlyAdded = !_removedSinceStored;
-    _removedSinceStored = false;
+    _handedLeftOut = false;
+    const auto stored = [this](const std::string& id) {
+        return std::find(_storedIds.begin(), _storedIds.end(), id) != _storedIds.end();
+    };
+    // A handed record that the stored list does not hold yet is as one delivered within the
+    // frame of its send: the end of a frame leaves it out.
+    _picks.clear();
+    for (size_t i = 0; i < analyticItems.size(); ++i) {
+        if (withHanded || !_handed[i] || stored(analyticItems[i]->Id)) {
+            _picks.push_back(i);
+        } else {
+            _handedLeftOut = true;
+        }
+    }
     const size_t kept = _storedIds.size();
-    if (onlyAdded && kept == analyticItems.size()) return;
+    const bool extendsStored =
+        kept <= _picks.size() && std::equal(_storedIds.begin(), _storedIds.end(), _picks.begin(),
+                                            [this](const std::string& id, size_t pick) {
+                                                return id == analyticItems[pick]->Id;
+                                            });
     // A record sent and delivered within the frame leaves the list as it was stored.
-    if (!onlyAdded && kept == analyticItems.size() &&
-        std::equal(_storedIds.begin(), _storedIds.end(), analyticItems.begin(),
-                   [](const std::string& stored, const std::shared_ptr<T>& item) {
-                       return stored == item->Id;
-                   })) {
-        return;
+    if (extendsStored && kept == _picks.size()) return;
+    for (const size_t pick : _picks) {
+        if (!_storedTexts[pick]) _storedTexts[pick] = analyticItems[pick]->ToStored().Write();
     }
-    if (onlyAdded) {
-        for (size_t i = kept; i < analyticItems.size(); ++i) {
-            _storedTexts[i] = analyticItems[i]->ToStored().Write();
-            _storedIds.push_back(analyticItems[i]->Id);
-        }
-    } else {
-        _storedIds.clear();
-        for (size_t i = 0; i < analyticItems.size(); ++i) {
-            if (!_storedTexts[i]) _storedTexts[i] = analyticItems[i]->ToStored().Write();
-            _storedIds.push_back(analyticItems[i]->Id);
-        }
-    }
+    _storedIds.resize(_picks.size());
+    for (size_t i = kept; i < _picks.size(); ++i) _storedIds[i] = analyticItems[_picks[i]]->Id;
     // Records that only joined the list are put in before its closing bracket, at the cost of
     // their own texts; a list that lost records, and the first list of a start (the text read
     // may be another writer's), are written whole.
-    if (onlyAdded && _appendable) {
+    if (extendsStored && _appendable) {
         std::string added;
-        for (size_t i = kept; i < _storedTexts.size(); ++i) {
+        for (size_t i = kept; i < _picks.size(); ++i) {
             if (i > 0) added += ',';
-            added += *_storedTexts[i];
+            added += *_storedTexts[_picks[i]];
         }
         added += ']';
         if (_dataCache.ReplaceEnd(_dataCacheKey, "]", added)) return;
     }
+    for (size_t i = 0; i < _picks.size(); ++i) _storedIds[i] = analyticItems[_picks[i]]->Id;
     size_t size = 2;
-    for (const std::optional<std::string>& text : _storedTexts) size += text->size() + 1;
+    for (const size_t pick : _picks) size += _storedTexts[pick]->size() + 1;
     std::string list;
     list.reserve(size);
     list += '[';
-    for (size_t i = 0; i < _storedTexts.size(); ++i) {
+    for (size_t i = 0; i < _picks.size(); ++i) {
         if (i > 0) list += ',';
-        list += *_storedTexts[i];
+        list += *_storedTexts[_picks[i]];
     }
     list += ']';
     _dataCache.SetText(_dataCacheKey, list);

@@ -17,13 +17,15 @@ class PendingRecordsStore;
 
 /// Keeps the records of one kind that are not yet delivered, stored whole under its key; each
 /// record waits at the hub's gate, is normalised and raised to the providers, and only then
-/// leaves the list. The list is stored once at the end of a frame in which it changed (and at
-/// once on `StorePending`), so a record delivered within the frame of its send is never written;
-/// records that only joined the list cost their own texts, not the list's. The store puts the
-/// text on disk half a second later either way. A record of the stored list
-/// leaves it once the store has put on disk what the providers made of it. Created by the hub's
-/// start; records stored at an earlier end are sent again, once each, with their first id. Main
-/// thread.
+/// leaves the list: once the providers that finish their part on a worker have put it away
+/// (`AnalyticsService::AddDeferredProvider`), a frame or so later. The list is stored once at
+/// the end of a frame in which it changed (and at once, whole, on `StorePending`). A record
+/// raised to the providers is left out of the end of a frame's store while they finish, as a
+/// record delivered within the frame of its send is, so that neither is ever written; records
+/// that only joined the list cost their own texts, not the list's. The store puts the text on
+/// disk half a second later either way. A record of the stored list leaves it once the store
+/// has put on disk what the providers made of it. Created by the hub's start; records stored at
+/// an earlier end are sent again, once each, with their first id. Main thread.
 template <class T>
 class AEventsController : public std::enable_shared_from_this<AEventsController<T>> {
 public:
@@ -38,8 +40,9 @@ public:
     virtual void TriggerEvent(T& record) = 0;
 
     size_t PendingCount() const;
-    /// Stores the list now when it changed since it was last stored.
-    void StorePending();
+    /// Stores the list now, with the records that the providers are finishing, when it differs
+    /// from what was last stored.
+    void StorePending() { Store(true); }
 
 protected:
     static engine::Task<void> Deliver(AnalyticsService* analytics,
@@ -49,7 +52,10 @@ protected:
     bool IsStored(const T& record) const;
     void Queue(const std::shared_ptr<T>& record);
     void Dequeue(const std::shared_ptr<T>& record);
+    /// Marks a record raised to the providers, which wait only for their deferred part.
+    void MarkHanded(const std::shared_ptr<T>& record);
     void MarkChanged();
+    void Store(bool withHanded);
 
     AnalyticsService& _analytics;
     PendingRecordsStore& _dataCache;
@@ -60,11 +66,13 @@ protected:
     // record does not change while it waits, so the list is stored without writing every
     // record again.
     std::vector<std::optional<std::string>> _storedTexts;
+    std::vector<char> _handed;            // per pending record: raised to the providers
     std::vector<std::string> _storedIds;  // the records of the list as last stored
+    std::vector<size_t> _picks;           // the records a store writes; room kept
     bool _changed = false;
+    bool _handedLeftOut = false;  // the last store left handed records out
     bool _storeScheduled = false;
     bool _appendable = false;  // the stored text is the list as this controller last stored it
-    bool _removedSinceStored = false;
 };
 
 /// User events, with a marked early copy raised at once while the services are still starting.

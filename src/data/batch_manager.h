@@ -9,6 +9,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/data_cache_local.h"
@@ -137,6 +138,9 @@ public:
 
     /// The id of the batch that took the entry, or "" when the store of batches is full.
     std::string AddToBatch(T entry);
+    /// The same for an entry whose stored text (as the JSON writer writes it) the caller has
+    /// made, on a worker say: the batch costs the game's thread only the entry's move.
+    std::string AddToBatch(T entry, std::string_view entryText);
     /// Processes the stored batches now; returns at once while a flush runs.
     engine::Task<void> Flush();
     /// Stops listening and stops the flush timer.
@@ -192,6 +196,7 @@ private:
     std::vector<std::string> _flushIds;
     std::string _oldEnd;
     std::string _newEnd;
+    std::string _addedEnd;  // the stored batch's end with an added entry; room kept
     std::shared_ptr<std::vector<std::string>> _batchIds;
     engine::Ref<DataCacheLocal> _dataCache;
     std::shared_ptr<FlushTimer> _flushTimer = std::make_shared<FlushTimer>();
@@ -288,12 +293,20 @@ void BatchManager<T>::Migrate() {
 
 template <class T>
 std::string BatchManager<T>::AddToBatch(T entry) {
+    std::string text;
+    engine::AppendJsonValue(text, &entry, engine::TypeOf<T>());
+    return AddToBatch(std::move(entry), text);
+}
+
+template <class T>
+std::string BatchManager<T>::AddToBatch(T entry, std::string_view entryText) {
     if (_batch && _batch->Count() <= _options.ItemsLimitPerBatch()) {
-        std::string newEnd = _batch->Count() > 0 ? "," : "";
-        engine::AppendJsonValue(newEnd, &entry, engine::TypeOf<T>());
-        newEnd += _batchEnd;
+        _addedEnd.clear();
+        if (_batch->Count() > 0) _addedEnd += ',';
+        _addedEnd += entryText;
+        _addedEnd += _batchEnd;
         _batch->Add(std::move(entry));
-        StoreChange(_batch, _batchEnd, newEnd);
+        StoreChange(_batch, _batchEnd, _addedEnd);
         return _batch->id;
     }
     if (int(_batchIds->size()) < _options.MaxBatchesToKeep()) {

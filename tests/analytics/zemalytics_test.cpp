@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,7 +40,10 @@ TEST_F(ZemalyticsTest, EventsGoOutInBatchesOfSixtyOneNewestFirstWithTheAdaptersD
         AnalyticsParameters parameters{{"n", i}};
         hub->SendEvent("Race End", 1, &parameters);
     }
-    RunFrames(1);
+    // Their messages are made on a worker and are all in the batches a frame or so later.
+    ASSERT_TRUE(RunUntil([&] {
+        return provider->UserEvents()->LandedThrough() == std::numeric_limits<uint64_t>::max();
+    }));
     server->ClearRequests();
     Await(provider->UserEvents()->SendPendingEvents());
     const auto races = WaitForMessages("user_events", 150, "race_end");
@@ -151,13 +157,15 @@ TEST_F(ZemalyticsTest, APublishAfterTheFirstAllocatesNothingOnTheGameThread) {
         AnalyticsParameters parameters{{"n", i}, {"screen", "home_page"}};
         hub->SendEvent("Race End", 1, &parameters);
     }
-    RunFrames(1);
     ZemalyticsUserEventsController& events = *provider->UserEvents();
-    ASSERT_FALSE(events.BatchIds().empty());
-    const auto batch =
-        store->GetObject<data::batching::Batch<AnalyticsEvent>>(events.BatchIds().back());
-    ASSERT_TRUE(batch);
-    ASSERT_EQ(batch->Count(), 60);
+    // The messages are made on a worker and join the batch a frame or so later.
+    const auto lastBatch = [&] {
+        return events.BatchIds().empty() ? nullptr
+                                         : store->GetObject<data::batching::Batch<AnalyticsEvent>>(
+                                               events.BatchIds().back());
+    };
+    ASSERT_TRUE(RunUntil([&] { return lastBatch() && lastBatch()->Count() == 60; }));
+    const auto batch = lastBatch();
     // The hub lets its events go once what the adapter stored of them is on disk: on a loaded
     // machine that write lands late, and the hub's bookkeeping is no part of a publish.
     ASSERT_TRUE(RunUntil([&] { return hub->PendingUserEventCount() == 0; }));
@@ -183,6 +191,72 @@ TEST_F(ZemalyticsTest, APublishAfterTheFirstAllocatesNothingOnTheGameThread) {
     // each event once, by its id).
     EXPECT_EQ(PublishCount("user_events", "race_end"), 6u);
     EXPECT_EQ(WaitForMessages("user_events", 60, "race_end").size(), 60u);
+}
+
+// The finish of a race delivers a dozen events in one frame: the adapter makes each message
+// from the hub's own record on a worker, so a delivery costs the game's thread no copy, and the
+// messages join the batch in the order of delivery, as the adapter makes them at the delivery.
+TEST_F(ZemalyticsTest, ADeliveryAllocatesNothingOnTheGameThreadAndTheBatchGetsTheSameMessages) {
+    StartGame();
+    Await(provider->FlushPendingData());
+    std::vector<std::shared_ptr<UserEvent>> records;
+    for (int i = 0; i < 4; ++i) {
+        AnalyticsParameters parameters{{"n", i}, {"screen_of_the_finish", "in_game_leaderboard"}};
+        records.push_back(UserEvent::GetOne("Race Finished", 1, &parameters));
+        hub->NormalizeEvent(*records.back());
+    }
+    const auto batched = [&](const std::string& id) -> std::optional<AnalyticsEvent> {
+        for (const std::string& batchId : provider->UserEvents()->BatchIds()) {
+            const auto batch = store->GetObject<data::batching::Batch<AnalyticsEvent>>(batchId);
+            if (!batch) continue;
+            const AnalyticsAttribute wanted{"id", id};
+            for (const AnalyticsEvent& event : batch->Items()) {
+                const auto& attributes = event.Attributes;
+                if (std::find(attributes.begin(), attributes.end(), wanted) != attributes.end())
+                    return event;
+            }
+        }
+        return std::nullopt;
+    };
+    // The first delivery makes the room that the next ones reuse.
+    hub->TriggerUserEvent(*records[0]);
+    ASSERT_TRUE(RunUntil([&] { return batched(records[0]->Id).has_value(); }));
+    RunUntilLanded();
+    size_t allocations = 0;
+    {
+        const ::engine::testing::AllocationCounter counter;
+        for (size_t i = 1; i < records.size(); ++i) hub->TriggerUserEvent(*records[i]);
+        allocations = counter.Count();
+    }
+    if (::engine::testing::AllocationCounter::Available())
+        EXPECT_EQ(allocations, 0u) << "the deliveries allocated on the game thread";
+    ASSERT_TRUE(RunUntil([&] { return batched(records.back()->Id).has_value(); }));
+    for (const auto& record : records) {
+        const std::optional<AnalyticsEvent> event = batched(record->Id);
+        ASSERT_TRUE(event) << record->Id;
+        // What the adapter makes of the record now, but for the moment it was made.
+        AnalyticsEvent expected(*record, ZemalyticsEventsController::Context());
+        const std::pair<const AttributeList*, const AttributeList*> lists[] = {
+            {&event->Parameters, &expected.Parameters}, {&event->Attributes, &expected.Attributes}};
+        for (const auto& [made, wanted] : lists) {
+            ASSERT_EQ(made->size(), wanted->size());
+            for (size_t i = 0; i < wanted->size(); ++i) {
+                EXPECT_EQ((*made)[i].Key, (*wanted)[i].Key);
+                if ((*wanted)[i].Key != "date") EXPECT_EQ((*made)[i].Value, (*wanted)[i].Value);
+            }
+        }
+    }
+    const auto batch = store->GetObject<data::batching::Batch<AnalyticsEvent>>(
+        provider->UserEvents()->BatchIds().back());
+    ASSERT_TRUE(batch);
+    ASSERT_GE(batch->Count(), int(records.size()));
+    for (size_t i = 0; i < records.size(); ++i) {
+        const AnalyticsEvent& event = batch->Items()[batch->Items().size() - records.size() + i];
+        EXPECT_NE(std::find(event.Parameters.begin(), event.Parameters.end(),
+                            AnalyticsAttribute{"id", records[i]->Id}),
+                  event.Parameters.end())
+            << "delivered in order " << i;
+    }
 }
 
 TEST_F(ZemalyticsTest, APurchaseIsPublishedAtOnceInARequestOfItsOwnKind) {

@@ -22,23 +22,11 @@ namespace {
 
 using ParametersListExtensions::AddParameter;
 
-struct AppFields {
-    std::string slug;
-    std::string version;
-    std::string build;
-};
+MessageApp App() { return MessageApp::Current(); }
 
-AppFields App() {
-    if (const auto* settings = app_id::ApplicationIdSettings::Instance()) {
-        return {settings->AppSlug(), settings->Version(), std::to_string(settings->BuildNumber())};
-    }
-    using Static = app_id::ApplicationIdStatic;
-    return {Static::AppSlug(), Static::Version(), std::to_string(Static::BuildNumber())};
-}
-
-void AddDateWhenAbsent(AttributeList& list) {
+void AddDateWhenAbsent(AttributeList& list, int64_t utcTicks) {
     if (!ParametersListExtensions::ContainsParameter(list, Keys::DATE)) {
-        AddParameter(list, Keys::DATE, MessageDate(), MODE::KEEP_NEW);
+        AddParameter(list, Keys::DATE, MessageDate(utcTicks), MODE::KEEP_NEW);
     }
 }
 
@@ -65,19 +53,32 @@ bool Keys::IsProtected(std::string_view key) {
     return std::find(std::begin(kProtected), std::end(kProtected), key) != std::end(kProtected);
 }
 
-std::string MessageDate() {
-    return engine::DateTime(engine::Clock::UtcNowTicks(), engine::DateTimeKind::Utc)
+std::string MessageDate() { return MessageDate(engine::Clock::UtcNowTicks()); }
+
+std::string MessageDate(int64_t utcTicks) {
+    return engine::DateTime(utcTicks, engine::DateTimeKind::Utc)
         .ToString("yyyy-MM-dd'T'HH:mm:ss.ffff");
+}
+
+MessageApp MessageApp::Current() {
+    if (const auto* settings = app_id::ApplicationIdSettings::Instance()) {
+        return {settings->AppSlug(), settings->Version(), std::to_string(settings->BuildNumber())};
+    }
+    using Static = app_id::ApplicationIdStatic;
+    return {Static::AppSlug(), Static::Version(), std::to_string(Static::BuildNumber())};
 }
 
 std::string_view GetPlatform() { return "android"; }
 
 std::string GetInstallerName() { return {}; }
 
-AnalyticsEvent::AnalyticsEvent(const UserEvent& record, const MessageContext& context) {
+AnalyticsEvent::AnalyticsEvent(const UserEvent& record, const MessageContext& context)
+    : AnalyticsEvent(record, context, App(), engine::Clock::UtcNowTicks()) {}
+
+AnalyticsEvent::AnalyticsEvent(const UserEvent& record, const MessageContext& context,
+                               const MessageApp& app, int64_t utcTicks) {
     Parameters = record.Parameters;
     Attributes = record.Attributes;
-    const AppFields app = App();
     AddParameter(Parameters, Keys::EVENT_NAME, record.Key, MODE::KEEP_NEW);
     AddParameter(Parameters, Keys::EVENT_VALUE, record.EventValue, MODE::KEEP_NEW);
     AddParameter(Parameters, Keys::USER_ID, context.defaultUserId, MODE::KEEP_EXISTING);
@@ -90,7 +91,7 @@ AnalyticsEvent::AnalyticsEvent(const UserEvent& record, const MessageContext& co
                  ProcessValues::SystemSessionId(), MODE::KEEP_EXISTING);
     AddParameter(Parameters, Keys::PLATFORM, std::string(GetPlatform()), MODE::KEEP_NEW);
     AddParameter(Parameters, Keys::INTERNET_STATUS, context.internetStatus, MODE::KEEP_NEW);
-    AddDateWhenAbsent(Parameters);
+    AddDateWhenAbsent(Parameters, utcTicks);
 
     AddParameter(Attributes, Keys::EVENT_NAME, record.Key, MODE::KEEP_NEW);
     AddParameter(Attributes, Keys::APP_SLUG, app.slug, MODE::KEEP_EXISTING);
@@ -102,7 +103,7 @@ AnalyticsEvent::AnalyticsEvent(const UserEvent& record, const MessageContext& co
     AddParameter(Attributes, Keys::TOOLBELT_VERSION,
                  std::string(coretoolbelt::ToolbeltCoreVersion::Version), MODE::KEEP_NEW);
     AddParameter(Attributes, Keys::ID, record.Id, MODE::KEEP_NEW);
-    AddDateWhenAbsent(Attributes);
+    AddDateWhenAbsent(Attributes, utcTicks);
 
     AddParameter(Parameters, Keys::ID, record.Id, MODE::KEEP_NEW);
     ParametersListExtensions::RemoveNullValues(Parameters);
@@ -113,7 +114,7 @@ AnalyticsUserProperties::AnalyticsUserProperties(const AttributeList& properties
                                                  const MessageContext& context) {
     Parameters = properties;
     Attributes = attributes;
-    const AppFields app = App();
+    const MessageApp app = App();
     const std::string platform(GetPlatform());
     AddParameter(Parameters, Keys::PLATFORM, platform, MODE::KEEP_NEW);
     AddParameter(Parameters, Keys::DEVICE_MODEL, DeviceModel(), MODE::KEEP_NEW);
@@ -195,7 +196,7 @@ std::string MessageWriter::Body(const std::vector<engine::JsonValue>& messages) 
 }
 
 engine::JsonValue MessageWriter::StartupMarker(const MessageContext& context) {
-    const AppFields app = App();
+    const MessageApp app = App();
     engine::JsonValue attributes = engine::JsonValue::MakeObject();
     attributes.Set("name", "temporary_user_id_attribution");
     attributes.Set("app_slug", app.slug);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,12 +67,26 @@ struct MessageContext {
     bool isPellwicker = false;
 };
 
+/// What a message says of the application, which does not change while the game runs.
+struct MessageApp {
+    std::string slug;
+    std::string version;
+    std::string build;
+
+    /// From the application's settings, or its built-in values without them; main thread.
+    static MessageApp Current();
+};
+
 /// One event as the back end receives it; kept in the stored batches.
 class AnalyticsEvent : public IAnalyticsAttributes {
 public:
     AnalyticsEvent() = default;
     /// The record as the hub delivered it, with the adapter's defaults where it has gaps.
     AnalyticsEvent(const UserEvent& record, const MessageContext& context);
+    /// The same with the application and the moment (UTC ticks) read beforehand: safe on any
+    /// thread while no one changes the record.
+    AnalyticsEvent(const UserEvent& record, const MessageContext& context, const MessageApp& app,
+                   int64_t utcTicks);
 };
 
 /// The player's properties as one message.
@@ -98,6 +113,8 @@ public:
 
 /// Now in UTC as "yyyy-MM-dd'T'HH:mm:ss.ffff".
 std::string MessageDate();
+/// The same of a moment in UTC ticks.
+std::string MessageDate(int64_t utcTicks);
 std::string_view GetPlatform();
 /// The package that installed the application; this build installs itself.
 std::string GetInstallerName();

@@ -12,8 +12,10 @@
 #include "engine/async/task_end.h"
 #include "engine/async/workers.h"
 #include "engine/base/log.h"
+#include "engine/reflect/json.h"
 #include "engine/reflect/reflect.h"
 #include "engine/text/guid.h"
+#include "engine/time/clock.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "platform/device_identity.h"
 #include "services/app_id/application_id.h"
@@ -36,12 +38,19 @@ void Background(const engine::Task<T>& task) {
     TasksExtensions::HandleBackgroundException(task);
 }
 
+bool IsOnline() {
+    const auto& checker = ZemalyticsEventsController::OnlineChecker();
+    return checker && checker->TryIsOnline();
+}
+
+const char* InternetStatus(bool online) {
+    return online ? "ReachableViaLocalAreaNetwork" : "NotReachable";
+}
+
 void RefreshContext() {
     MessageContext& context = ZemalyticsEventsController::Context();
     context.isPellwicker = backend::staff::IsPellwickUserStatic::IsPellwickUser();
-    const auto& checker = ZemalyticsEventsController::OnlineChecker();
-    context.internetStatus =
-        checker && checker->TryIsOnline() ? "ReachableViaLocalAreaNetwork" : "NotReachable";
+    context.internetStatus = InternetStatus(IsOnline());
 }
 
 // A started service of the locator, or null, without the locator's complaints: the marker asks
@@ -200,11 +209,109 @@ void ZemalyticsEventsController::Dispose() {
 
 ZemalyticsUserEventsController::ZemalyticsUserEventsController(PubSubClient& client,
                                                                data::DataCacheLocal& dataCache)
-    : ZemalyticsEventsController(client, dataCache, "ZemalyticsUserEventsBatches", false) {}
+    : ZemalyticsEventsController(client, dataCache, "ZemalyticsUserEventsBatches", false) {
+    // Room for the events of a busy frame, made once.
+    constexpr size_t kFrameEvents = 64;
+    _running.reserve(kFrameEvents);
+    _waiting.reserve(kFrameEvents);
+    _messageJob.Room().handed.reserve(kFrameEvents);
+}
 
-void ZemalyticsUserEventsController::SendEarlyEvent(UserEvent& record) {
-    SendEvent(record);
-    Background(SendPendingEvents());
+void ZemalyticsUserEventsController::Hand(UserEvent& record, uint64_t delivery, bool publish) {
+    auto shared = std::static_pointer_cast<const UserEvent>(record.weak_from_this().lock());
+    if (!shared) {
+        // A record that no one shares may be gone by the time a worker reads it: its message is
+        // made now, after those of the events before it.
+        LandNow();
+        SendEvent(record);
+        if (publish) Background(SendPendingEvents());
+        return;
+    }
+    _waiting.push_back({std::move(shared), delivery, engine::Clock::UtcNowTicks(),
+                        backend::staff::IsPellwickUserStatic::IsPellwickUser(), IsOnline(),
+                        publish});
+    if (_landing) return;
+    _landing = true;
+    Background(LandMessages());
+}
+
+uint64_t ZemalyticsUserEventsController::LandedThrough() const {
+    const std::vector<Handed>& first = _running.empty() ? _waiting : _running;
+    if (first.empty()) return std::numeric_limits<uint64_t>::max();
+    const uint64_t delivery = first.front().delivery;
+    return delivery > 0 ? delivery - 1 : 0;
+}
+
+engine::Task<void> ZemalyticsUserEventsController::LandMessages() {
+    while (!_waiting.empty()) {
+        _running.swap(_waiting);
+        MessageRoom& room = _messageJob.Room();
+        room.handed.assign(_running.begin(), _running.end());
+        const MessageContext& context = Context();
+        room.context.defaultUserId = context.defaultUserId;
+        room.context.temporarySessionId = context.temporarySessionId;
+        room.context.deviceId = context.deviceId;
+        room.app = _app;
+        const engine::Task<void> made = _messageJob.Run();
+        co_await engine::Ended(made);
+        room.handed.clear();
+        bool madeWhole = true;
+        try {
+            made.Result();
+        } catch (const std::exception& error) {
+            engine::Log::Error(
+                std::string("Event messages were not made on a worker: ") + error.what(), kEmitter);
+            madeWhole = false;
+        }
+        if (!madeWhole) {
+            LandHere(_running);
+        } else if (room.events.size() == _running.size()) {  // else `LandNow` put them in
+            for (size_t i = 0; i < _running.size(); ++i)
+                Land(_running[i], std::move(room.events[i]), room.texts[i]);
+        }
+        _running.clear();
+        room.events.clear();
+    }
+    _landing = false;
+}
+
+void ZemalyticsUserEventsController::LandNow() {
+    LandHere(_running);
+    LandHere(_waiting);
+}
+
+void ZemalyticsUserEventsController::LandHere(std::vector<Handed>& events) {
+    for (const Handed& handed : events) {
+        MessageContext context = Context();
+        AnalyticsEvent event;
+        std::string text;
+        WriteMessage(handed, context, _app, event, text);
+        Land(handed, std::move(event), text);
+    }
+    events.clear();
+}
+
+void ZemalyticsUserEventsController::WriteMessages(MessageRoom& room) {
+    room.events.resize(room.handed.size());
+    room.texts.resize(room.handed.size());
+    for (size_t i = 0; i < room.handed.size(); ++i)
+        WriteMessage(room.handed[i], room.context, room.app, room.events[i], room.texts[i]);
+}
+
+void ZemalyticsUserEventsController::WriteMessage(const Handed& handed, MessageContext& context,
+                                                  const MessageApp& app, AnalyticsEvent& event,
+                                                  std::string& text) {
+    context.isPellwicker = handed.isPellwicker;
+    context.internetStatus = InternetStatus(handed.online);
+    event = AnalyticsEvent(*handed.record, context, app, handed.utcTicks);
+    text.clear();
+    engine::AppendJsonValue(text, &event, engine::TypeOf<AnalyticsEvent>());
+}
+
+void ZemalyticsUserEventsController::Land(const Handed& handed, AnalyticsEvent event,
+                                          std::string_view text) {
+    _batchManager->AddToBatch(std::move(event), text);
+    if (handed.publish) Background(SendPendingEvents());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -356,6 +463,10 @@ engine::Task<services::ServiceInitializationResponse> ZemalyticsProvider::AsyncI
     analytics->OnAdRevenue.Add({this, &ZemalyticsProvider::SendAdRevenue});
     analytics->OnConversionEvent.Add({this, &ZemalyticsProvider::SendConversionEvent});
     analytics->OnUserProperty.Add({this, &ZemalyticsProvider::SetUserProperty});
+    analytics->AddDeferredProvider(
+        this, [events = engine::Ref<ZemalyticsUserEventsController>(_eventsController.Get())] {
+            return events ? events->LandedThrough() : std::numeric_limits<uint64_t>::max();
+        });
     for (const std::shared_ptr<UserEvent>& early : analytics->EarlyUserEvents()) {
         SendEarlyEvent(*early);
     }
@@ -376,10 +487,10 @@ engine::Task<void> ZemalyticsProvider::FlushPendingData() {
 }
 
 void ZemalyticsProvider::SendUserEvent(UserEvent& record) {
-    _eventsController->SendUserEvent(record);
+    _eventsController->SendUserEvent(record, _analytics ? _analytics->LastDelivery() : 0);
 }
 void ZemalyticsProvider::SendEarlyEvent(UserEvent& record) {
-    _eventsController->SendEarlyEvent(record);
+    _eventsController->SendEarlyEvent(record, _analytics ? _analytics->LastDelivery() : 0);
 }
 void ZemalyticsProvider::SendIapRevenue(IapRevenueEvent& record) {
     _iapRevenueController->SendEvent(record);
@@ -403,6 +514,7 @@ void ZemalyticsProvider::Unsubscribe() {
     analytics->OnAdRevenue.Remove({this, &ZemalyticsProvider::SendAdRevenue});
     analytics->OnConversionEvent.Remove({this, &ZemalyticsProvider::SendConversionEvent});
     analytics->OnUserProperty.Remove({this, &ZemalyticsProvider::SetUserProperty});
+    analytics->RemoveDeferredProvider(this);
 }
 
 void ZemalyticsProvider::DisposeControllers() {

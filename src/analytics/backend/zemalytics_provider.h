@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,17 +94,68 @@ private:
     static void WriteBody(BodyRoom& room);
     int Topic();
 
+protected:
     engine::Owned<data::batching::BatchManager<AnalyticsEvent>> _batchManager;
+
+private:
     engine::WorkerJob<BodyRoom> _bodyJob{engine::WorkerPool::Compute, &WriteBody};
     int _topic = -1;
     bool _flushAfterEach;
 };
 
+/// The user events. The message of a delivered event is made on a worker from the hub's own
+/// record, with what the game's thread read at the delivery (the moment, the staff flag, the
+/// connection), and joins the batch at the start of a frame after, in the order of delivery: a
+/// delivery costs the game's thread no copy of the record.
 class ZemalyticsUserEventsController : public ZemalyticsEventsController {
 public:
     ZemalyticsUserEventsController(PubSubClient& client, data::DataCacheLocal& dataCache);
-    void SendUserEvent(UserEvent& record) { SendEvent(record); }
-    void SendEarlyEvent(UserEvent& record);
+
+    /// `delivery` is the hub's number of the delivery (`AnalyticsService::LastDelivery`).
+    void SendUserEvent(UserEvent& record, uint64_t delivery = 0) { Hand(record, delivery, false); }
+    /// As `SendUserEvent`, and the batch is published once the event is in it.
+    void SendEarlyEvent(UserEvent& record, uint64_t delivery = 0) { Hand(record, delivery, true); }
+    /// The number of the last delivery whose event is in the batch, every one before it too;
+    /// the largest number while none waits (see `AnalyticsService::LandedThrough`).
+    uint64_t LandedThrough() const;
+    /// Puts the message of every event still on its way in the batch now, made on this thread.
+    void LandNow();
+
+private:
+    /// One delivered event with what its message reads of the moment of its delivery.
+    struct Handed {
+        std::shared_ptr<const UserEvent> record;
+        uint64_t delivery = 0;
+        int64_t utcTicks = 0;
+        bool isPellwicker = false;
+        bool online = false;
+        bool publish = false;
+    };
+    /// What the messages' worker reads and writes: the events in, their messages and texts out.
+    struct MessageRoom {
+        std::vector<Handed> handed;
+        MessageContext context;
+        MessageApp app;
+        std::vector<AnalyticsEvent> events;
+        std::vector<std::string> texts;
+    };
+
+    void Hand(UserEvent& record, uint64_t delivery, bool publish);
+    engine::Task<void> LandMessages();
+    /// The messages of the room's events; on a worker.
+    static void WriteMessages(MessageRoom& room);
+    static void WriteMessage(const Handed& handed, MessageContext& context, const MessageApp& app,
+                             AnalyticsEvent& event, std::string& text);
+    /// Makes the events' messages on this thread, puts them in the batch and empties the list.
+    void LandHere(std::vector<Handed>& events);
+    void Land(const Handed& handed, AnalyticsEvent event, std::string_view text);
+    void OnDestroyed() override { LandNow(); }
+
+    engine::WorkerJob<MessageRoom> _messageJob{engine::WorkerPool::Compute, &WriteMessages};
+    MessageApp _app = MessageApp::Current();
+    std::vector<Handed> _running;  // the events of the worker's run, in order
+    std::vector<Handed> _waiting;  // the events handed over while a run is under way
+    bool _landing = false;
 };
 
 /// Purchases, published as soon as each is delivered.

@@ -9,6 +9,7 @@
 #include "devtools/editor/in_game_editor.h"
 #include "engine/base/log.h"
 #include "services/consent/consent_storage.h"
+#include "support/allocation_counter.h"
 
 namespace pellwick::analytics {
 namespace {
@@ -84,6 +85,8 @@ TEST_F(FirebaseTest, EventsWaitForALateCheckAndPurchasesAndAdsHaveTheirOwnForms)
     hub->SendIapEvent("", "", "f", "gems", "shop", 2, "EUR", 1.5, 3, 3, false);
     hub->SendAdEvent("ad", "med", 0.5, "USD", "net", "unit", "place");
     RunFrames(2);
+    // Made on a worker, they wait for the check.
+    RunUntilLanded();
     EXPECT_TRUE(sdk.logged.empty());
     sdk.pending(DependencyStatus::Available);
     RunFrames(3);
@@ -126,9 +129,58 @@ TEST_F(FirebaseTest, WithMissingDependenciesEachEventIsDroppedWithAnError) {
     hub->SendEvent("b", 1);
     EndServicesStart();
     RunFrames(3);
+    RunUntilLanded();
     engine::Log::RemoveSink(sink);
     EXPECT_GE(errors, 2);
     EXPECT_EQ(sdk.logged.size(), before);
+}
+
+// The finish of a race delivers a dozen events in one frame: what the SDK is given is made on
+// a worker from the hub's own record, so the deliveries cost the game's thread nothing, and the
+// SDK gets each, in the order of delivery, as it would have at the delivery.
+TEST_F(FirebaseTest, ADeliveryAllocatesNothingOnTheGameThreadAndTheSdkGetsItInOrder) {
+    StartService<pellwick::firebase::FirebaseInitializerService>();
+    sdk.pending(DependencyStatus::Available);
+    StartService<firebase::FirebaseProvider>();
+    EndServicesStart();
+    RunFrames(2);
+    RunUntilLanded();  // the hub's own events of the start
+    // The fixture's recorder copies what it receives; the SDK's provider is the one measured.
+    engine::Object::DestroyImmediate(provider);
+    provider = nullptr;
+    std::vector<std::shared_ptr<UserEvent>> records;
+    for (int i = 0; i < 4; ++i) {
+        AnalyticsParameters parameters{{"n", i}, {"screen_of_the_finish", "in_game_leaderboard"}};
+        records.push_back(
+            UserEvent::GetOne(i % 2 ? "race-end" : "3d finish", float(i), &parameters));
+        hub->NormalizeEvent(*records.back());
+    }
+    const size_t before = sdk.logged.size();
+    // The first delivery makes the room that the next ones reuse.
+    hub->TriggerUserEvent(*records[0]);
+    RunUntilLanded();
+    ASSERT_EQ(sdk.logged.size(), before + 1);
+    size_t allocations = 0;
+    {
+        const engine::testing::AllocationCounter counter;
+        for (size_t i = 1; i < records.size(); ++i) hub->TriggerUserEvent(*records[i]);
+        allocations = counter.Count();
+    }
+    if (engine::testing::AllocationCounter::Available())
+        EXPECT_EQ(allocations, 0u) << "the deliveries allocated on the game thread";
+    RunUntilLanded();
+    ASSERT_EQ(sdk.logged.size(), before + records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        const auto& [name, parameters] = sdk.logged[before + i];
+        EXPECT_EQ(name, firebase::FirebaseProvider::CleanEventName(records[i]->Key)) << i;
+        const auto wanted = firebase::FirebaseProvider::ConvertIntoFirebaseParameters(
+            records[i]->Parameters, records[i]->EventValue);
+        ASSERT_EQ(parameters.size(), wanted.size()) << i;
+        for (size_t p = 0; p < wanted.size(); ++p) {
+            EXPECT_EQ(parameters[p].name, wanted[p].name);
+            EXPECT_EQ(parameters[p].value, wanted[p].value) << parameters[p].name;
+        }
+    }
 }
 
 /// The game-analytics SDK as a recorder.

@@ -7,6 +7,7 @@
 #include "analytics/analytics_records.h"
 #include "analytics/analytics_service.h"
 #include "engine/async/scheduler.h"
+#include "engine/async/task_end.h"
 #include "engine/async/when.h"
 #include "engine/reflect/type_registry.h"
 #include "extensions/tasks/tasks_extensions.h"
@@ -35,8 +36,9 @@ void FirebaseInitializerService::InitializeFirebase() {
                 return;
             }
             status->TrySetResult(ServiceInitializationResponse::Failure());
-            logging::ZemLog::Error(fmt::format("Could not resolve all Firebase dependencies: {}",
-                                               analytics::partner_sdks::DependencyStatusName(answer)));
+            logging::ZemLog::Error(
+                fmt::format("Could not resolve all Firebase dependencies: {}",
+                            analytics::partner_sdks::DependencyStatusName(answer)));
         });
 }
 
@@ -92,7 +94,8 @@ std::vector<services::ServiceClass> FirebaseProvider::GetDependencyClasses() {
 engine::Task<ServiceInitializationResponse> FirebaseProvider::AsyncInit() {
     _initialization = InitializeFirebase();
     extensions::TasksExtensions::HandleBackgroundException(*_initialization);
-    return engine::Task<ServiceInitializationResponse>::FromResult(ServiceInitializationResponse::Success());
+    return engine::Task<ServiceInitializationResponse>::FromResult(
+        ServiceInitializationResponse::Success());
 }
 
 engine::Task<void> FirebaseProvider::InitializeFirebase() {
@@ -110,8 +113,9 @@ engine::Task<void> FirebaseProvider::InitializeFirebase() {
     }
     auto& sdk = partner_sdks::ProductAnalyticsSdk::Instance();
     sdk.SetAnalyticsCollectionEnabled(true);
-    sdk.SetConsent({{partner_sdks::ConsentType::AdStorage, partner_sdks::ConsentStatus::Granted},
-                    {partner_sdks::ConsentType::AnalyticsStorage, partner_sdks::ConsentStatus::Granted}});
+    sdk.SetConsent(
+        {{partner_sdks::ConsentType::AdStorage, partner_sdks::ConsentStatus::Granted},
+         {partner_sdks::ConsentType::AnalyticsStorage, partner_sdks::ConsentStatus::Granted}});
 }
 
 void FirebaseProvider::Unsubscribe() {
@@ -134,8 +138,8 @@ engine::Task<bool> FirebaseProvider::WaitToBeReady() {
     }
     const ServiceInitializationResponse result = co_await *status;
     if (result == ServiceInitializationResponse::Success()) co_return true;
-    logging::ZemLog::Error(
-        fmt::format("Failed to initialize Firebase because the status is '{}'", ResponseText(result)));
+    logging::ZemLog::Error(fmt::format("Failed to initialize Firebase because the status is '{}'",
+                                       ResponseText(result)));
     co_return false;
 }
 
@@ -148,8 +152,8 @@ std::string FirebaseProvider::CleanEventName(std::string_view name) {
     return cleaned;
 }
 
-std::vector<Parameter> FirebaseProvider::ConvertIntoFirebaseParameters(const AttributeList& parameters,
-                                                                       float eventValue) {
+std::vector<Parameter> FirebaseProvider::ConvertIntoFirebaseParameters(
+    const AttributeList& parameters, float eventValue) {
     std::vector<Parameter> converted;
     converted.reserve(std::min(parameters.size() + 1, ParametersLimit));
     converted.push_back({"value", double(eventValue)});
@@ -160,38 +164,125 @@ std::vector<Parameter> FirebaseProvider::ConvertIntoFirebaseParameters(const Att
     return converted;
 }
 
-engine::Task<void> FirebaseProvider::SendEvent(std::string name, std::vector<Parameter> parameters) {
+engine::Task<void> FirebaseProvider::SendEvent(std::string name,
+                                               std::vector<Parameter> parameters) {
     if (!co_await WaitToBeReady()) co_return;
     partner_sdks::ProductAnalyticsSdk::Instance().LogEvent(name, parameters);
 }
 
-void FirebaseProvider::OnEvent(UserEvent& record) {
-    SendEvent(CleanEventName(record.Key), ConvertIntoFirebaseParameters(record.Parameters, record.EventValue));
-}
+void FirebaseProvider::OnEvent(UserEvent& record) { Hand(record, Kind::Event); }
 
 void FirebaseProvider::OnConversionEvent(ConversionEvent& record) {
-    SendEvent(CleanEventName(record.EventName),
-              ConvertIntoFirebaseParameters(record.Parameters, record.EventValue));
+    Hand(record, Kind::Conversion);
 }
 
-void FirebaseProvider::OnIapRevenue(IapRevenueEvent& record) {
-    std::vector<Parameter> parameters = {{"quantity", int64_t(record.Quantity)},
-                                         {"price", record.UnitPrice},
-                                         {"value", double(record.EventValue)},
-                                         {"currency", record.Currency},
-                                         {"item_id", record.ProductId}};
-    if (!record.TransactionId.empty()) parameters.push_back({"transaction_id", record.TransactionId});
-    SendEvent("purchase", std::move(parameters));
+void FirebaseProvider::OnIapRevenue(IapRevenueEvent& record) { Hand(record, Kind::Purchase); }
+
+void FirebaseProvider::OnAdRevenue(AdRevenueEvent& record) { Hand(record, Kind::AdRevenue); }
+
+void FirebaseProvider::Hand(AnalyticsObject& record, Kind kind) {
+    std::shared_ptr<const AnalyticsObject> shared = record.weak_from_this().lock();
+    if (!shared) {
+        // A record that no one shares may be gone by the time a worker reads it: it is logged
+        // now, after the records before it.
+        LogHere(_running);
+        LogHere(_waiting);
+        Logged logged;
+        MakeLogged(record, kind, logged);
+        SendEvent(std::move(logged.name), std::move(logged.parameters));
+        return;
+    }
+    if (_waiting.capacity() == 0) {
+        // Room for the records of a busy frame, made with the first.
+        constexpr size_t kFrameRecords = 64;
+        _waiting.reserve(kFrameRecords);
+        _running.reserve(kFrameRecords);
+    }
+    _waiting.push_back({std::move(shared), kind});
+    if (_logging) return;
+    _logging = true;
+    extensions::TasksExtensions::HandleBackgroundException(LogHanded());
 }
 
-void FirebaseProvider::OnAdRevenue(AdRevenueEvent& record) {
-    SendEvent("custom_ad_impression", {{"ad_platform", record.MediationName},
-                                       {"ad_source", record.NetworkName},
-                                       {"ad_unit_name", record.AdUnitIdentifier},
-                                       {"ad_format", record.Placement},
-                                       {"currency", record.Currency},
-                                       {"value", record.Revenue},
-                                       {"value", double(record.EventValue)}});
+engine::Task<void> FirebaseProvider::LogHanded() {
+    while (!_waiting.empty()) {
+        _running.swap(_waiting);
+        LogRoom& room = _logJob.Room();
+        room.handed.assign(_running.begin(), _running.end());
+        const engine::Task<void> made = _logJob.Run();
+        co_await engine::Ended(made);
+        room.handed.clear();
+        if (!made.IsFaulted() && room.logged.size() == _running.size()) {
+            for (Logged& logged : room.logged)
+                SendEvent(std::move(logged.name), std::move(logged.parameters));
+            _running.clear();
+        }
+        LogHere(_running);  // what the worker could not make, or `OnDestroyed` logged
+    }
+    _logging = false;
+}
+
+void FirebaseProvider::LogHere(std::vector<Handed>& records) {
+    for (const Handed& handed : records) {
+        Logged logged;
+        MakeLogged(*handed.record, handed.kind, logged);
+        SendEvent(std::move(logged.name), std::move(logged.parameters));
+    }
+    records.clear();
+}
+
+void FirebaseProvider::OnDestroyed() {
+    LogHere(_running);
+    LogHere(_waiting);
+    services::Service::OnDestroyed();
+}
+
+void FirebaseProvider::WriteLogged(LogRoom& room) {
+    room.logged.resize(room.handed.size());
+    for (size_t i = 0; i < room.handed.size(); ++i)
+        MakeLogged(*room.handed[i].record, room.handed[i].kind, room.logged[i]);
+}
+
+void FirebaseProvider::MakeLogged(const AnalyticsObject& record, Kind kind, Logged& logged) {
+    switch (kind) {
+        case Kind::Event: {
+            const auto& event = static_cast<const UserEvent&>(record);
+            logged.name = CleanEventName(event.Key);
+            logged.parameters = ConvertIntoFirebaseParameters(event.Parameters, event.EventValue);
+            return;
+        }
+        case Kind::Conversion: {
+            const auto& conversion = static_cast<const ConversionEvent&>(record);
+            logged.name = CleanEventName(conversion.EventName);
+            logged.parameters =
+                ConvertIntoFirebaseParameters(conversion.Parameters, conversion.EventValue);
+            return;
+        }
+        case Kind::Purchase: {
+            const auto& purchase = static_cast<const IapRevenueEvent&>(record);
+            logged.name = "purchase";
+            logged.parameters = {{"quantity", int64_t(purchase.Quantity)},
+                                 {"price", purchase.UnitPrice},
+                                 {"value", double(purchase.EventValue)},
+                                 {"currency", purchase.Currency},
+                                 {"item_id", purchase.ProductId}};
+            if (!purchase.TransactionId.empty())
+                logged.parameters.push_back({"transaction_id", purchase.TransactionId});
+            return;
+        }
+        case Kind::AdRevenue: {
+            const auto& ad = static_cast<const AdRevenueEvent&>(record);
+            logged.name = "custom_ad_impression";
+            logged.parameters = {{"ad_platform", ad.MediationName},
+                                 {"ad_source", ad.NetworkName},
+                                 {"ad_unit_name", ad.AdUnitIdentifier},
+                                 {"ad_format", ad.Placement},
+                                 {"currency", ad.Currency},
+                                 {"value", ad.Revenue},
+                                 {"value", double(ad.EventValue)}};
+            return;
+        }
+    }
 }
 
 REGISTER_TYPE(FirebaseProvider, services::Service) {

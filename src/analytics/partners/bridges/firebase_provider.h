@@ -9,10 +9,12 @@
 #include "analytics/analytics_parameters.h"
 #include "analytics/partners/bridges/partner_sdks.h"
 #include "engine/async/completion_source.h"
+#include "engine/async/worker_job.h"
 #include "engine/reflect/reflect.h"
 #include "services/core/service.h"
 
 namespace pellwick::analytics {
+class AnalyticsObject;
 class AnalyticsService;
 class AdRevenueEvent;
 class ConversionEvent;
@@ -46,8 +48,10 @@ private:
 namespace pellwick::analytics::firebase {
 
 /// The hub's provider for the product-analytics partner: every event, purchase, ad revenue and
-/// conversion is logged with typed parameters once the SDK is known to run. It grants the SDK
-/// its storage consents without reading the consent storage.
+/// conversion is logged with typed parameters once the SDK is known to run. What the SDK is
+/// given is made on a worker from the hub's own record and logged at the start of a frame
+/// after, in the order of delivery. It grants the SDK its storage consents without reading the
+/// consent storage.
 class FirebaseProvider : public services::Service, public services::IServiceWithDependencies {
 public:
     static constexpr size_t ParametersLimit = 25;
@@ -74,6 +78,35 @@ private:
     void OnConversionEvent(ConversionEvent& record);
     engine::Task<void> SendEvent(std::string name, std::vector<partner_sdks::Parameter> parameters);
     void Unsubscribe();
+
+    enum class Kind { Event, Purchase, AdRevenue, Conversion };
+    /// A delivered record, shared with the hub, and what the SDK is given for it.
+    struct Handed {
+        std::shared_ptr<const AnalyticsObject> record;
+        Kind kind = Kind::Event;
+    };
+    struct Logged {
+        std::string name;
+        std::vector<partner_sdks::Parameter> parameters;
+    };
+    /// What the worker reads and writes: the records in, what the SDK is given out.
+    struct LogRoom {
+        std::vector<Handed> handed;
+        std::vector<Logged> logged;
+    };
+    void Hand(AnalyticsObject& record, Kind kind);
+    engine::Task<void> LogHanded();
+    /// Gives the SDK, on this thread, what it is given for each of the records, and empties the
+    /// list.
+    void LogHere(std::vector<Handed>& records);
+    static void WriteLogged(LogRoom& room);
+    static void MakeLogged(const AnalyticsObject& record, Kind kind, Logged& logged);
+    void OnDestroyed() override;
+
+    engine::WorkerJob<LogRoom> _logJob{engine::WorkerPool::Compute, &WriteLogged};
+    std::vector<Handed> _running;  // the records of the worker's run, in order
+    std::vector<Handed> _waiting;  // the records delivered while a run is under way
+    bool _logging = false;
 
     engine::Ref<AnalyticsService> _analytics;
     std::optional<engine::Task<void>> _initialization;
