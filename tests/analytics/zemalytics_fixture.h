@@ -59,6 +59,8 @@ protected:
             services::ServicesLocatorStatus::INITIALIZED);
         services::ServicesManagerEvents::InvokeOnServicesInitialized();
         RunFrames(2);
+        // The start's own events are in their batch, their messages made on a worker.
+        RunUntilLanded();
     }
     /// The end of a run, as a clean quit leaves the stores: everything written.
     void StopGame() {

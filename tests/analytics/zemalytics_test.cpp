@@ -77,7 +77,9 @@ TEST_F(ZemalyticsTest, OfflineBatchesStayStoredAndArriveAfterARestartWithTheirFi
     server->SetDown(true);
     StartGame();
     for (int i = 0; i < 70; ++i) hub->SendEvent("while down", 1);
-    RunFrames(1);
+    ASSERT_TRUE(RunUntil([&] {
+        return provider->UserEvents()->LandedThrough() == std::numeric_limits<uint64_t>::max();
+    }));
     Await(provider->UserEvents()->SendPendingEvents());
     const std::vector<std::string> stored = provider->UserEvents()->BatchIds();
     EXPECT_GE(stored.size(), 2u);

@@ -9,6 +9,7 @@
 #include "backend/staff/pellwicker_checker_service.h"
 #include "data/data_cache_local.h"
 #include "engine/app/loop.h"
+#include "engine/async/scheduler.h"
 #include "engine/async/task_end.h"
 #include "engine/async/workers.h"
 #include "engine/base/log.h"
@@ -252,27 +253,38 @@ engine::Task<void> ZemalyticsUserEventsController::LandMessages() {
         room.context.temporarySessionId = context.temporarySessionId;
         room.context.deviceId = context.deviceId;
         room.app = _app;
+        room.made.store(false, std::memory_order_relaxed);
         const engine::Task<void> made = _messageJob.Run();
+        // Made before the frame ends, as they usually are, the messages join the batch within
+        // the frame of their delivery, as they would made at once; else at the start of a
+        // frame after.
+        co_await engine::EndOfFrame{};
+        if (room.made.load(std::memory_order_acquire)) LandMade(room);
         co_await engine::Ended(made);
         room.handed.clear();
-        bool madeWhole = true;
-        try {
-            made.Result();
-        } catch (const std::exception& error) {
-            engine::Log::Error(
-                std::string("Event messages were not made on a worker: ") + error.what(), kEmitter);
-            madeWhole = false;
+        if (!_running.empty()) {
+            try {
+                made.Result();
+                LandMade(room);
+            } catch (const std::exception& error) {
+                engine::Log::Error(
+                    std::string("Event messages were not made on a worker: ") + error.what(),
+                    kEmitter);
+                LandHere(_running);
+            }
         }
-        if (!madeWhole) {
-            LandHere(_running);
-        } else if (room.events.size() == _running.size()) {  // else `LandNow` put them in
-            for (size_t i = 0; i < _running.size(); ++i)
-                Land(_running[i], std::move(room.events[i]), room.texts[i]);
-        }
-        _running.clear();
         room.events.clear();
     }
     _landing = false;
+}
+
+void ZemalyticsUserEventsController::LandMade(MessageRoom& room) {
+    // `LandNow` may have put them in meanwhile.
+    if (room.events.size() == _running.size()) {
+        for (size_t i = 0; i < _running.size(); ++i)
+            Land(_running[i], std::move(room.events[i]), room.texts[i]);
+    }
+    _running.clear();
 }
 
 void ZemalyticsUserEventsController::LandNow() {
@@ -296,6 +308,7 @@ void ZemalyticsUserEventsController::WriteMessages(MessageRoom& room) {
     room.texts.resize(room.handed.size());
     for (size_t i = 0; i < room.handed.size(); ++i)
         WriteMessage(room.handed[i], room.context, room.app, room.events[i], room.texts[i]);
+    room.made.store(true, std::memory_order_release);
 }
 
 void ZemalyticsUserEventsController::WriteMessage(const Handed& handed, MessageContext& context,

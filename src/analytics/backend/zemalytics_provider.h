@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -138,6 +139,7 @@ private:
         MessageApp app;
         std::vector<AnalyticsEvent> events;
         std::vector<std::string> texts;
+        std::atomic<bool> made{false};  // set by the worker once the messages are whole
     };
 
     void Hand(UserEvent& record, uint64_t delivery, bool publish);
@@ -149,6 +151,8 @@ private:
     /// Makes the events' messages on this thread, puts them in the batch and empties the list.
     void LandHere(std::vector<Handed>& events);
     void Land(const Handed& handed, AnalyticsEvent event, std::string_view text);
+    /// Puts the messages the worker made of the running events in the batch.
+    void LandMade(MessageRoom& room);
     void OnDestroyed() override { LandNow(); }
 
     engine::WorkerJob<MessageRoom> _messageJob{engine::WorkerPool::Compute, &WriteMessages};

@@ -209,17 +209,27 @@ engine::Task<void> FirebaseProvider::LogHanded() {
         _running.swap(_waiting);
         LogRoom& room = _logJob.Room();
         room.handed.assign(_running.begin(), _running.end());
+        room.made.store(false, std::memory_order_relaxed);
         const engine::Task<void> made = _logJob.Run();
+        // Made before the frame ends, as it usually is, the list reaches the SDK within the
+        // frame of the deliveries; else at the start of a frame after.
+        co_await engine::EndOfFrame{};
+        if (room.made.load(std::memory_order_acquire)) LogMade(room);
         co_await engine::Ended(made);
         room.handed.clear();
-        if (!made.IsFaulted() && room.logged.size() == _running.size()) {
-            for (Logged& logged : room.logged)
-                SendEvent(std::move(logged.name), std::move(logged.parameters));
-            _running.clear();
-        }
-        LogHere(_running);  // what the worker could not make, or `OnDestroyed` logged
+        if (!_running.empty() && made.IsSucceeded()) LogMade(room);
+        LogHere(_running);  // what the worker could not make
     }
     _logging = false;
+}
+
+void FirebaseProvider::LogMade(LogRoom& room) {
+    // `OnDestroyed` may have logged them meanwhile.
+    if (room.logged.size() == _running.size()) {
+        for (Logged& logged : room.logged)
+            SendEvent(std::move(logged.name), std::move(logged.parameters));
+    }
+    _running.clear();
 }
 
 void FirebaseProvider::LogHere(std::vector<Handed>& records) {
@@ -241,6 +251,7 @@ void FirebaseProvider::WriteLogged(LogRoom& room) {
     room.logged.resize(room.handed.size());
     for (size_t i = 0; i < room.handed.size(); ++i)
         MakeLogged(*room.handed[i].record, room.handed[i].kind, room.logged[i]);
+    room.made.store(true, std::memory_order_release);
 }
 
 void FirebaseProvider::MakeLogged(const AnalyticsObject& record, Kind kind, Logged& logged) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,6 +94,7 @@ private:
     struct LogRoom {
         std::vector<Handed> handed;
         std::vector<Logged> logged;
+        std::atomic<bool> made{false};  // set by the worker once the whole list is made
     };
     void Hand(AnalyticsObject& record, Kind kind);
     engine::Task<void> LogHanded();
@@ -100,6 +102,8 @@ private:
     /// list.
     void LogHere(std::vector<Handed>& records);
     static void WriteLogged(LogRoom& room);
+    /// Gives the SDK what the worker made for the running records.
+    void LogMade(LogRoom& room);
     static void MakeLogged(const AnalyticsObject& record, Kind kind, Logged& logged);
     void OnDestroyed() override;
 
