@@ -30,6 +30,42 @@ struct TextOf {
     }
 };
 
+struct AssignText {
+    std::string& out;
+    bool operator()(std::monostate) const { return false; }
+    bool operator()(bool value) const {
+        out.assign(value ? "True" : "False");
+        return true;
+    }
+    bool operator()(const std::string& value) const {
+        out.assign(value);
+        return true;
+    }
+    bool operator()(const EnumName& value) const {
+        out.assign(value.name);
+        return true;
+    }
+    template <class T>
+    bool operator()(const T& value) const {
+        // Numbers are short enough for a text's own room.
+        out.assign(*TextOf{}(value));
+        return true;
+    }
+};
+
+// The attributes given back on this thread, their texts' room kept for the next record.
+std::vector<AnalyticsAttribute>& Spares() {
+    thread_local std::vector<AnalyticsAttribute> spares;
+    return spares;
+}
+constexpr size_t kMostSpares = 4096;
+
+// The text of a value that is being added, in room kept on this thread.
+std::string& Scratch() {
+    thread_local std::string scratch;
+    return scratch;
+}
+
 bool IsLowerSnakeCase(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -75,6 +111,10 @@ std::optional<std::string> ToInvariantText(const ParamValue& value) {
     return std::visit(TextOf{}, value);
 }
 
+bool AssignInvariantText(std::string& out, const ParamValue& value) {
+    return std::visit(AssignText{out}, value);
+}
+
 const std::vector<std::string_view>& EventParametersKeys::EventReservedKeys() {
     static const std::vector<std::string_view> keys{EVENT_OCC};
     return keys;
@@ -87,23 +127,64 @@ const std::vector<std::string_view>& EventParametersKeys::IapEventReservedKeys()
 
 namespace ParametersListExtensions {
 
-bool AddParameter(AttributeList& list, std::string_view key, const ParamValue& value, MODE mode,
-                  bool /*collision*/) {
-    std::optional<std::string> text = ToInvariantText(value);
-    if (!text) return false;
+bool AddText(AttributeList& list, std::string_view key, std::string_view text, MODE mode) {
     const auto existing = std::find_if(list.begin(), list.end(),
                                        [&](const AnalyticsAttribute& a) { return a.Key == key; });
     if (existing == list.end()) {
-        list.push_back({std::string(key), std::move(text)});
+        list.push_back(TakeAttribute(key, text));
         return true;
     }
     const bool emptyBefore = !existing->Value || existing->Value->empty();
     if (emptyBefore) mode = MODE::KEEP_NEW;
     if (mode == MODE::KEEP_EXISTING) return false;
-    if (existing->Value == text) return false;
-    list.erase(existing);
-    list.push_back({std::string(key), std::move(text)});
+    if (existing->Value && *existing->Value == text) return false;
+    // The key moves to the end with its new text.
+    std::rotate(existing, existing + 1, list.end());
+    AnalyticsAttribute& moved = list.back();
+    if (moved.Value) {
+        moved.Value->assign(text);
+    } else {
+        moved.Value.emplace(text);
+    }
     return true;
+}
+
+bool AddParameter(AttributeList& list, std::string_view key, const ParamValue& value, MODE mode,
+                  bool /*collision*/) {
+    std::string& text = Scratch();
+    if (!AssignInvariantText(text, value)) return false;
+    return AddText(list, key, text, mode);
+}
+
+AnalyticsAttribute TakeAttribute(std::string_view key, std::optional<std::string_view> text) {
+    std::vector<AnalyticsAttribute>& spares = Spares();
+    if (spares.empty()) {
+        return {std::string(key),
+                text ? std::optional<std::string>(std::in_place, *text) : std::nullopt};
+    }
+    AnalyticsAttribute attribute = std::move(spares.back());
+    spares.pop_back();
+    attribute.Key.assign(key);
+    if (!text) {
+        attribute.Value.reset();
+    } else if (attribute.Value) {
+        attribute.Value->assign(*text);
+    } else {
+        attribute.Value.emplace(*text);
+    }
+    return attribute;
+}
+
+void GiveBack(AttributeList& list) {
+    std::vector<AnalyticsAttribute>& spares = Spares();
+    if (spares.capacity() == 0) spares.reserve(kMostSpares);
+    // Last first, so that a list made again in the same order takes back the room of each of
+    // its attributes.
+    for (auto attribute = list.rbegin(); attribute != list.rend(); ++attribute) {
+        if (spares.size() == kMostSpares) break;
+        spares.push_back(std::move(*attribute));
+    }
+    list.clear();
 }
 
 bool ContainsParameter(const AttributeList& list, std::string_view key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,9 @@ std::optional<ParamValue> FromAny(const std::any& value);
 /// round-trip form, enumerations by member name, dates as MM/dd/yyyy HH:mm:ss zzz. Absent for an
 /// absent value.
 std::optional<std::string> ToInvariantText(const ParamValue& value);
+/// The same text into `out`, whose room is kept; false, with `out` as it was, for an absent
+/// value.
+bool AssignInvariantText(std::string& out, const ParamValue& value);
 
 /// One key-value pair of a record, both texts; the value may be absent.
 struct AnalyticsAttribute {
@@ -82,6 +86,24 @@ namespace ParametersListExtensions {
 /// accepted for callers that pass it and changes nothing.
 bool AddParameter(AttributeList& list, std::string_view key, const ParamValue& value,
                   MODE mode = MODE::KEEP_EXISTING, bool collision = false);
+/// The same for a text, which is not copied into a value first.
+bool AddText(AttributeList& list, std::string_view key, std::string_view text,
+             MODE mode = MODE::KEEP_EXISTING);
+inline bool AddParameter(AttributeList& list, std::string_view key, const std::string& text,
+                         MODE mode = MODE::KEEP_EXISTING, bool /*collision*/ = false) {
+    return AddText(list, key, text, mode);
+}
+template <size_t N>
+bool AddParameter(AttributeList& list, std::string_view key, const char (&text)[N],
+                  MODE mode = MODE::KEEP_EXISTING, bool /*collision*/ = false) {
+    return AddText(list, key, std::string_view(text), mode);
+}
+/// An attribute with this key and text (none when `text` is absent), made in the room of one
+/// that `GiveBack` took in on this thread, if any: the attributes of a record made again and
+/// again cost no allocation once their texts fit.
+AnalyticsAttribute TakeAttribute(std::string_view key, std::optional<std::string_view> text);
+/// Empties the list, keeping its room and, for `TakeAttribute`, that of its attributes.
+void GiveBack(AttributeList& list);
 /// True when an attribute has exactly this key (ordinal comparison).
 bool ContainsParameter(const AttributeList& list, std::string_view key);
 void RemoveNullValues(AttributeList& list);

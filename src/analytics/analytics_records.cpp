@@ -27,13 +27,34 @@ int32_t FloatHash(float value) {
 
 // The first part only varies the id; the GUID makes it unique. Its magnitude is written
 // unsigned, so the one sum without a positive 32-bit absolute value still gives a number.
-std::string MakeId(float time, const AttributeList& list) {
+void MakeId(float time, const AttributeList& list, std::string& id) {
     const auto identity = static_cast<int32_t>(reinterpret_cast<uintptr_t>(&list) >> 3);
     const int32_t sum = static_cast<int32_t>(static_cast<uint32_t>(FloatHash(time)) +
                                              static_cast<uint32_t>(identity));
     const uint32_t magnitude =
         sum < 0 ? 0u - static_cast<uint32_t>(sum) : static_cast<uint32_t>(sum);
-    return engine::FormatNumber(magnitude) + "_" + engine::Guid::NewGuid().ToString("N");
+    id.assign(engine::FormatNumber(magnitude));
+    id += '_';
+    engine::Guid::NewGuid().AppendTo(id, "N");
+}
+
+// Made user events, kept on their thread to be made again once no one holds them: a record
+// made in the room of an earlier one costs no allocation.
+constexpr size_t kKeptUserEvents = 32;
+
+std::shared_ptr<UserEvent> KeptUserEvent() {
+    thread_local std::vector<std::shared_ptr<UserEvent>> kept;
+    for (const std::shared_ptr<UserEvent>& event : kept) {
+        if (event.use_count() != 1) continue;
+        event->Clear();
+        return event;
+    }
+    auto event = std::make_shared<UserEvent>();
+    if (kept.size() < kKeptUserEvents) {
+        kept.reserve(kKeptUserEvents);
+        kept.push_back(event);
+    }
+    return event;
 }
 
 engine::JsonValue StoredList(const AttributeList& list) {
@@ -103,18 +124,23 @@ std::string Number(float value) { return engine::FormatNumber(value); }
 
 void AnalyticsObject::Initialize(std::string_view name, const AnalyticsParameters* parameters,
                                  bool countOccurrence) {
-    Key = std::string(name);
+    Key.assign(name);
     RealTimeSinceStartup = static_cast<float>(engine::Clock::UnscaledTime());
-    Parameters.clear();
+    ParametersListExtensions::GiveBack(Parameters);
     Parameters.reserve(64);
     if (parameters) {
+        thread_local std::string text;
         for (const auto& [key, value] : *parameters) {
-            Parameters.push_back({key, ToInvariantText(value)});
+            const bool present = AssignInvariantText(text, value);
+            Parameters.push_back(ParametersListExtensions::TakeAttribute(
+                key, present ? std::optional<std::string_view>(text) : std::nullopt));
         }
     }
-    Id = MakeId(RealTimeSinceStartup, Parameters);
+    MakeId(RealTimeSinceStartup, Parameters, Id);
     if (!countOccurrence) return;
-    const std::string preference = std::string(OccurrencePrefix) + std::string(name);
+    thread_local std::string preference;
+    preference.assign(OccurrencePrefix);
+    preference += name;
     const int occurrence = engine::Preferences::GetInt(preference, 0) + 1;
     AddParameter(Parameters, EventParametersKeys::EVENT_OCC, occurrence, MODE::KEEP_NEW);
     engine::Preferences::SetInt(preference, occurrence);
@@ -141,8 +167,8 @@ void AnalyticsObject::CopyTo(AnalyticsObject& other) const {
 }
 
 void AnalyticsObject::Clear() {
-    Parameters.clear();
-    Attributes.clear();
+    ParametersListExtensions::GiveBack(Parameters);
+    ParametersListExtensions::GiveBack(Attributes);
     Key.clear();
     Id.clear();
     RealTimeSinceStartup = 0;
@@ -214,7 +240,7 @@ void UserEvent::InitializeUserEvent(std::string_view name, float value,
 
 std::shared_ptr<UserEvent> UserEvent::GetOne(std::string_view eventName, float value,
                                              const AnalyticsParameters* parameters) {
-    auto event = std::make_shared<UserEvent>();
+    std::shared_ptr<UserEvent> event = KeptUserEvent();
     event->InitializeUserEvent(eventName, value, parameters);
     return event;
 }

@@ -11,6 +11,7 @@
 #include "engine/storage/files.h"
 #include "services/app_id/application_id.h"
 #include "services/core/session_events.h"
+#include "support/allocation_counter.h"
 
 namespace pellwick::analytics {
 
@@ -111,6 +112,59 @@ TEST_F(AnalyticsHubTest, ContextSettersDecorateAtDeliveryAndAReplacedOneRunsOnce
     // The early copy had the menu of its sending; the record has the menu of its delivery.
     EXPECT_EQ(ValueOf(provider->early.back()->Parameters, "menu_name"), "home");
     EXPECT_EQ(ValueOf(provider->events.back()->Parameters, "menu_name"), "shop");
+}
+
+// The finish of a race sends a dozen events in one frame: each record, with what the context
+// setters add to it, is made in the room of one that no one holds any more, and is the same
+// record as one made anew.
+TEST_F(AnalyticsHubTest, ARecordAndItsContextAreMadeInTheRoomOfOneNoLongerHeld) {
+    AnalyticsService& hub = StartHub();
+    const std::string deviceId = "an-identifier-of-the-device-longer-than-a-short-text";
+    hub.AddEventContextSetter("device", [&](AnalyticsObject& record) {
+        ParametersListExtensions::AddParameter(record.Parameters, "pellwick_device_id", deviceId,
+                                               MODE::KEEP_NEW);
+        ParametersListExtensions::AddParameter(record.Parameters, "races_played", 12,
+                                               MODE::KEEP_NEW);
+    });
+    const AnalyticsParameters parameters{{"leaderboard_position", 3},
+                                         {"screen_of_the_finish", "in_game_leaderboard"},
+                                         {"won", true}};
+    const auto make = [&] {
+        std::shared_ptr<UserEvent> record = UserEvent::GetOne("Race Finished", 1, &parameters);
+        hub.NormalizeEvent(*record);
+        return record;
+    };
+    std::shared_ptr<UserEvent> first = make();
+    const AttributeList madeFirst = first->Parameters;
+    const std::string firstId = first->Id;
+    first.reset();
+    std::shared_ptr<UserEvent> again;
+    size_t allocations = 0;
+    {
+        const engine::testing::AllocationCounter counter;
+        again = make();
+        allocations = counter.Count();
+    }
+    if (engine::testing::AllocationCounter::Available())
+        EXPECT_EQ(allocations, 0u) << "the record allocated on the game thread";
+    EXPECT_EQ(again->Key, "race_finished");
+    EXPECT_NE(again->Id, firstId);
+    ASSERT_EQ(again->Parameters.size(), madeFirst.size());
+    for (size_t i = 0; i < madeFirst.size(); ++i) {
+        const AnalyticsAttribute& made = again->Parameters[i];
+        EXPECT_EQ(made.Key, madeFirst[i].Key);
+        if (made.Key == "id") {
+            EXPECT_EQ(made.Value, again->Id);
+        } else if (made.Key == "occurence") {
+            EXPECT_EQ(made.Value, std::to_string(std::stoi(*madeFirst[i].Value) + 1));
+        } else {
+            EXPECT_EQ(made.Value, madeFirst[i].Value) << made.Key;
+        }
+    }
+    // A record someone still holds is never made again.
+    const std::shared_ptr<UserEvent> other = make();
+    EXPECT_NE(other.get(), again.get());
+    EXPECT_EQ(again->Key, "race_finished");
 }
 
 TEST_F(AnalyticsHubTest, UserPropertiesAreDeliveredWholeOncePerOpening) {

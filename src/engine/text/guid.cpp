@@ -53,6 +53,13 @@ std::optional<Guid> Guid::Parse(std::string_view text) {
 }
 
 std::string Guid::ToString(std::string_view format) const {
+    std::string text;
+    text.reserve(38);
+    AppendTo(text, format);
+    return text;
+}
+
+void Guid::AppendTo(std::string& text, std::string_view format) const {
     static constexpr char kDigits[] = "0123456789abcdef";
     const bool plain = format == "N" || format == "n";
     const bool braces = format == "B" || format == "b";
@@ -60,8 +67,6 @@ std::string Guid::ToString(std::string_view format) const {
     if (!plain && !braces && !parentheses && !format.empty() && format != "D" && format != "d") {
         throw std::invalid_argument("unknown GUID format");
     }
-    std::string text;
-    text.reserve(38);
     if (braces) text += '{';
     if (parentheses) text += '(';
     for (size_t i = 0; i < 16; ++i) {
@@ -71,7 +76,6 @@ std::string Guid::ToString(std::string_view format) const {
     }
     if (braces) text += '}';
     if (parentheses) text += ')';
-    return text;
 }
 
 }  // namespace engine

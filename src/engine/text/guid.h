@@ -25,6 +25,8 @@ public:
     /// digits, "B" the "D" form in braces, "P" in parentheses. Any other form throws
     /// std::invalid_argument.
     std::string ToString(std::string_view format = {}) const;
+    /// The same text put at the end of `out`, whose room is kept.
+    void AppendTo(std::string& out, std::string_view format = {}) const;
 
     constexpr const std::array<uint8_t, 16>& Bytes() const { return _bytes; }
     constexpr bool IsEmpty() const { return *this == Guid(); }
