@@ -164,6 +164,15 @@ TEST_F(SessionsTest, TheVersionHistoryCollapsesRepeatsAndTheLowestVersionIsTheIn
     EXPECT_EQ(tracker.SessionNumber(), 5);
     EXPECT_EQ(UserProperty("install_version"), "1.2.0");
     EXPECT_EQ(UserProperty("install_build"), "40");
+
+    // Every event carries the install version, also once the history changes in place.
+    auto* hub = services::ServicesManager::Instance().GetService<AnalyticsService>();
+    hub->SendEvent("before", 1);
+    StaticData()->versionHistory.insert(StaticData()->versionHistory.begin(), {"1.1.0", 30});
+    hub->SendEvent("after", 1);
+    RunFrames(1);
+    EXPECT_EQ(ValueOf(Events("before").back()->Parameters, "install_version"), "1.2.0");
+    EXPECT_EQ(ValueOf(Events("after").back()->Parameters, "install_version"), "1.1.0");
 }
 
 TEST_F(SessionsTest, EarlierVersionsRecordsAreGroupedAndMovedOnce) {

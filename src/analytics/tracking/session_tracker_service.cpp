@@ -295,10 +295,17 @@ void SessionTrackerService::SetEventContext(AnalyticsObject& record) {
                  engine::SaturatingToInt32(_activity->totalPlaytime), MODE::KEEP_NEW);
     AddParameter(record.Parameters, "session_id", _sessionId, MODE::KEEP_NEW);
     AddParameter(record.Parameters, "session_number", _activity->nbSessions, MODE::KEEP_NEW);
-    AddParameter(record.Parameters, "install_date", SortableUtc(GetInstallDateUtc()) + "Z",
-                 MODE::KEEP_NEW);
-    AddParameter(record.Parameters, "install_version", _staticData->InstallVersionText(),
-                 MODE::KEEP_NEW);
+    const engine::DateTime installDate = GetInstallDateUtc();
+    if (_installDateOfText != installDate) {
+        _installDateText = SortableUtc(installDate) + "Z";
+        _installDateOfText = installDate;
+    }
+    AddParameter(record.Parameters, "install_date", _installDateText, MODE::KEEP_NEW);
+    if (_installVersionOfText != _staticData->versionHistory) {
+        _installVersionText = _staticData->InstallVersionText();
+        _installVersionOfText = _staticData->versionHistory;
+    }
+    AddParameter(record.Parameters, "install_version", _installVersionText, MODE::KEEP_NEW);
 }
 
 int32_t SessionTrackerService::SessionNumber() {

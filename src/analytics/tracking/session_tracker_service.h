@@ -147,6 +147,12 @@ private:
     // Both loaded at the start; the install date is the one the service answers from then on.
     std::optional<engine::DateTime> _installDateUtc;
     engine::DateTime _lastSessionDateUtc;
+    // The install's date and version as every event carries them, made again only when the
+    // date or the player's version history changes.
+    std::string _installDateText;
+    std::optional<engine::DateTime> _installDateOfText;
+    std::string _installVersionText;
+    std::optional<std::vector<FullVersion>> _installVersionOfText;
     bool _subscribed = false;
 };
 
