@@ -141,15 +141,16 @@ void AEventsController<T>::MarkChanged() {
     _changed = true;
     if (_storeScheduled) return;
     _storeScheduled = true;
-    const std::weak_ptr<AEventsController> weak = this->weak_from_this();
-    engine::Scheduler::Add(
-        engine::FramePhase::EndOfFrame, [] { return true; },
-        [weak] {
-            if (const auto self = weak.lock()) {
-                self->_storeScheduled = false;
-                self->Store(false);
-            }
-        });
+    // A wait of the pooled kind, where a scheduled closure holding the controller would cost a
+    // block each time.
+    StoreAtFrameEnd(this->shared_from_this());
+}
+
+template <class T>
+engine::Task<void> AEventsController<T>::StoreAtFrameEnd(std::shared_ptr<AEventsController> self) {
+    co_await engine::EndOfFrame{};
+    self->_storeScheduled = false;
+    self->Store(false);
 }
 
 template <class T>

@@ -55,6 +55,7 @@ protected:
     /// Marks a record raised to the providers, which wait only for their deferred part.
     void MarkHanded(const std::shared_ptr<T>& record);
     void MarkChanged();
+    static engine::Task<void> StoreAtFrameEnd(std::shared_ptr<AEventsController> self);
     void Store(bool withHanded);
 
     AnalyticsService& _analytics;
