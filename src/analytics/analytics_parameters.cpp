@@ -60,6 +60,15 @@ std::vector<AnalyticsAttribute>& Spares() {
 }
 constexpr size_t kMostSpares = 4096;
 
+// A spare's text that must grow takes room for the longer texts it will hold in later records
+// too, as spares go from one kind of record to the next.
+void AssignRoomy(std::string& into, std::string_view text) {
+    constexpr size_t kLeastRoom = 64;
+    if (text.size() > into.capacity())
+        into.reserve(std::max({text.size(), 2 * into.capacity(), kLeastRoom}));
+    into.assign(text);
+}
+
 // The text of a value that is being added, in room kept on this thread.
 std::string& Scratch() {
     thread_local std::string scratch;
@@ -164,13 +173,12 @@ AnalyticsAttribute TakeAttribute(std::string_view key, std::optional<std::string
     }
     AnalyticsAttribute attribute = std::move(spares.back());
     spares.pop_back();
-    attribute.Key.assign(key);
+    AssignRoomy(attribute.Key, key);
     if (!text) {
         attribute.Value.reset();
-    } else if (attribute.Value) {
-        attribute.Value->assign(*text);
     } else {
-        attribute.Value.emplace(*text);
+        if (!attribute.Value) attribute.Value.emplace();
+        AssignRoomy(*attribute.Value, *text);
     }
     return attribute;
 }
