@@ -143,6 +143,11 @@ public:
     std::string AddToBatch(T entry, std::string_view entryText);
     /// Processes the stored batches now; returns at once while a flush runs.
     engine::Task<void> Flush();
+    /// Called at the start of every flush, whatever asks it: an owner that adds entries later
+    /// than they come puts in those still on their way.
+    void SetBeforeFlush(std::function<void()> beforeFlush) {
+        _beforeFlush = std::move(beforeFlush);
+    }
     /// Stops listening and stops the flush timer.
     void Dispose();
 
@@ -190,6 +195,7 @@ private:
     std::string _batchesDataCacheKey;
     std::string _logEmitterName;
     ProcessBatch _processBatchFunction;
+    std::function<void()> _beforeFlush;
     std::shared_ptr<Batch<T>> _batch;
     std::string _batchEnd;  // `EndOf(*_batch)`
     // The room a flush works in, kept from one flush to the next.
@@ -384,12 +390,14 @@ void BatchManager<T>::Remove(const std::string& id) {
 template <class T>
 engine::Task<void> BatchManager<T>::Flush() {
     if (_isFlushing) co_return;
-    CancelTimer();
-    _batch.reset();
-    _batchEnd.clear();
     _isFlushing = true;
     std::exception_ptr failure;
     try {
+        // A flush that the owner's late entries ask for meanwhile is this one.
+        if (_beforeFlush) _beforeFlush();
+        CancelTimer();
+        _batch.reset();
+        _batchEnd.clear();
         co_await FlushQueue();
     } catch (...) {
         failure = std::current_exception();

@@ -202,8 +202,10 @@ TEST_F(ZemalyticsTest, ADeliveryAllocatesNothingOnTheGameThreadAndTheBatchGetsTh
     StartGame();
     Await(provider->FlushPendingData());
     std::vector<std::shared_ptr<UserEvent>> records;
-    for (int i = 0; i < 4; ++i) {
-        AnalyticsParameters parameters{{"n", i}, {"screen_of_the_finish", "in_game_leaderboard"}};
+    constexpr size_t kBurst = 3;
+    for (size_t i = 0; i < 2 * kBurst; ++i) {
+        AnalyticsParameters parameters{{"n", int32_t(i)},
+                                       {"screen_of_the_finish", "in_game_leaderboard"}};
         records.push_back(UserEvent::GetOne("Race Finished", 1, &parameters));
         hub->NormalizeEvent(*records.back());
     }
@@ -220,14 +222,14 @@ TEST_F(ZemalyticsTest, ADeliveryAllocatesNothingOnTheGameThreadAndTheBatchGetsTh
         }
         return std::nullopt;
     };
-    // The first delivery makes the room that the next ones reuse.
-    hub->TriggerUserEvent(*records[0]);
-    ASSERT_TRUE(RunUntil([&] { return batched(records[0]->Id).has_value(); }));
+    // A first burst makes the room that the next one reuses.
+    for (size_t i = 0; i < kBurst; ++i) hub->TriggerUserEvent(*records[i]);
+    ASSERT_TRUE(RunUntil([&] { return batched(records[kBurst - 1]->Id).has_value(); }));
     RunUntilLanded();
     size_t allocations = 0;
     {
         const ::engine::testing::AllocationCounter counter;
-        for (size_t i = 1; i < records.size(); ++i) hub->TriggerUserEvent(*records[i]);
+        for (size_t i = kBurst; i < records.size(); ++i) hub->TriggerUserEvent(*records[i]);
         allocations = counter.Count();
     }
     if (::engine::testing::AllocationCounter::Available())

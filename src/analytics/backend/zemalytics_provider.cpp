@@ -9,12 +9,14 @@
 #include "backend/staff/pellwicker_checker_service.h"
 #include "data/data_cache_local.h"
 #include "engine/app/loop.h"
+#include "engine/async/frame_phase.h"
 #include "engine/async/scheduler.h"
 #include "engine/async/task_end.h"
 #include "engine/async/workers.h"
 #include "engine/base/log.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/reflect.h"
+#include "engine/storage/save_journal.h"
 #include "engine/text/guid.h"
 #include "engine/time/clock.h"
 #include "extensions/tasks/tasks_extensions.h"
@@ -211,11 +213,20 @@ void ZemalyticsEventsController::Dispose() {
 ZemalyticsUserEventsController::ZemalyticsUserEventsController(PubSubClient& client,
                                                                data::DataCacheLocal& dataCache)
     : ZemalyticsEventsController(client, dataCache, "ZemalyticsUserEventsBatches", false) {
-    // Room for the events of a busy frame, made once.
+    // A flush (at a focus change, say) publishes the events delivered before it, and a commit
+    // of the saves taken within a frame (a grant's, say) holds the events delivered before it.
+    _batchManager->SetBeforeFlush([this] { LandNow(); });
+    engine::SaveJournal::BeforeTake().Add(this, &ZemalyticsUserEventsController::LandNow);
+    // Room and jobs for the events of a busy frame, made once; more in one frame are made on the
+    // game's thread.
     constexpr size_t kFrameEvents = 64;
-    _running.reserve(kFrameEvents);
+    constexpr size_t kJobs = 24;
     _waiting.reserve(kFrameEvents);
-    _messageJob.Room().handed.reserve(kFrameEvents);
+    for (size_t i = 0; i < kJobs; ++i) {
+        auto job = std::make_unique<MessageJob>();
+        job->job.Room().handed.reserve(1);
+        _jobs.push_back(std::move(job));
+    }
 }
 
 void ZemalyticsUserEventsController::Hand(UserEvent& record, uint64_t delivery, bool publish) {
@@ -228,79 +239,84 @@ void ZemalyticsUserEventsController::Hand(UserEvent& record, uint64_t delivery, 
         if (publish) Background(SendPendingEvents());
         return;
     }
-    _waiting.push_back({std::move(shared), delivery, engine::Clock::UtcNowTicks(),
-                        backend::staff::IsPellwickUserStatic::IsPellwickUser(), IsOnline(),
-                        publish});
-    if (_landing) return;
-    _landing = true;
-    Background(LandMessages());
-}
-
-uint64_t ZemalyticsUserEventsController::LandedThrough() const {
-    const std::vector<Handed>& first = _running.empty() ? _waiting : _running;
-    if (first.empty()) return std::numeric_limits<uint64_t>::max();
-    const uint64_t delivery = first.front().delivery;
-    return delivery > 0 ? delivery - 1 : 0;
-}
-
-engine::Task<void> ZemalyticsUserEventsController::LandMessages() {
-    while (!_waiting.empty()) {
-        _running.swap(_waiting);
-        MessageRoom& room = _messageJob.Room();
-        room.handed.assign(_running.begin(), _running.end());
+    Waiting waiting{{std::move(shared), delivery, engine::Clock::UtcNowTicks(),
+                     backend::staff::IsPellwickUserStatic::IsPellwickUser(), IsOnline(), publish}};
+    // Delivered at the end of a frame, the event joins its batch at once: the frame's saves are
+    // taken next.
+    const bool frameEnds = engine::IsPhaseRunning(engine::FramePhase::EndOfFrame);
+    if (!frameEnds) waiting.job = FreeJob();
+    if (MessageJob* job = waiting.job) {
+        job->lent = true;
+        MessageRoom& room = job->job.Room();
+        room.handed.assign(1, waiting.handed);
         const MessageContext& context = Context();
         room.context.defaultUserId = context.defaultUserId;
         room.context.temporarySessionId = context.temporarySessionId;
         room.context.deviceId = context.deviceId;
         room.app = _app;
         room.made.store(false, std::memory_order_relaxed);
-        const engine::Task<void> made = _messageJob.Run();
-        // Made before the frame ends, as they usually are, the messages join the batch within
-        // the frame of their delivery, as they would made at once; else at the start of a
-        // frame after.
-        co_await engine::EndOfFrame{};
-        if (room.made.load(std::memory_order_acquire)) LandMade(room);
-        co_await engine::Ended(made);
-        room.handed.clear();
-        if (!_running.empty()) {
-            try {
-                made.Result();
-                LandMade(room);
-            } catch (const std::exception& error) {
-                engine::Log::Error(
-                    std::string("Event messages were not made on a worker: ") + error.what(),
-                    kEmitter);
-                LandHere(_running);
-            }
-        }
-        room.events.clear();
+        // Not awaited: the landing reads the room once the worker says it is whole, and a
+        // failure is logged by the task itself.
+        job->job.Run();
     }
-    _landing = false;
+    _waiting.push_back(std::move(waiting));
+    if (frameEnds) {
+        LandNow();
+        return;
+    }
+    if (_landing) return;
+    _landing = true;
+    LandAtFrameEnd();
 }
 
-void ZemalyticsUserEventsController::LandMade(MessageRoom& room) {
-    // `LandNow` may have put them in meanwhile.
-    if (room.events.size() == _running.size()) {
-        for (size_t i = 0; i < _running.size(); ++i)
-            Land(_running[i], std::move(room.events[i]), room.texts[i]);
+ZemalyticsUserEventsController::MessageJob* ZemalyticsUserEventsController::FreeJob() {
+    for (const std::unique_ptr<MessageJob>& job : _jobs) {
+        if (!job->lent && !job->job.IsRunning()) return job.get();
     }
-    _running.clear();
+    return nullptr;
+}
+
+uint64_t ZemalyticsUserEventsController::LandedThrough() const {
+    if (_waiting.empty()) return std::numeric_limits<uint64_t>::max();
+    const uint64_t delivery = _waiting.front().handed.delivery;
+    return delivery > 0 ? delivery - 1 : 0;
+}
+
+engine::Task<void> ZemalyticsUserEventsController::LandAtFrameEnd() {
+    // The messages join the batch within the frame of their delivery, before the frame's saves
+    // are taken at its end, so that a commit holds an event with what it reports (a spend and
+    // its report, say) or neither. The workers have usually made them by then; a message that
+    // is not made yet is made here.
+    co_await engine::EndOfFrame{};
+    _landing = false;
+    LandNow();
 }
 
 void ZemalyticsUserEventsController::LandNow() {
-    LandHere(_running);
-    LandHere(_waiting);
+    // A publish asked by an event being put in flushes what is in by then.
+    if (_inLanding) return;
+    const LandingScope landing(_inLanding);
+    for (Waiting& waiting : _waiting) {
+        MessageJob* job = waiting.job;
+        MessageRoom* room = job ? &job->job.Room() : nullptr;
+        if (room && room->made.load(std::memory_order_acquire) && room->events.size() == 1) {
+            // Whole, the room is the worker's no longer: the record is let go for the next.
+            room->handed.clear();
+            Land(waiting.handed, std::move(room->events.front()), room->texts.front());
+        } else {
+            LandHere(waiting.handed);
+        }
+        if (job) job->lent = false;
+    }
+    _waiting.clear();
 }
 
-void ZemalyticsUserEventsController::LandHere(std::vector<Handed>& events) {
-    for (const Handed& handed : events) {
-        MessageContext context = Context();
-        AnalyticsEvent event;
-        std::string text;
-        WriteMessage(handed, context, _app, event, text);
-        Land(handed, std::move(event), text);
-    }
-    events.clear();
+void ZemalyticsUserEventsController::LandHere(const Handed& handed) {
+    MessageContext context = Context();
+    AnalyticsEvent event;
+    std::string text;
+    WriteMessage(handed, context, _app, event, text);
+    Land(handed, std::move(event), text);
 }
 
 void ZemalyticsUserEventsController::WriteMessages(MessageRoom& room) {

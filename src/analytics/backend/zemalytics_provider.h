@@ -106,8 +106,10 @@ private:
 
 /// The user events. The message of a delivered event is made on a worker from the hub's own
 /// record, with what the game's thread read at the delivery (the moment, the staff flag, the
-/// connection), and joins the batch at the start of a frame after, in the order of delivery: a
-/// delivery costs the game's thread no copy of the record.
+/// connection), and joins the batch at the end of the frame of its delivery, before the frame's
+/// saves are taken, in the order of delivery: a delivery costs the game's thread no copy of the
+/// record. A message the worker has not made by then, or one whose event a commit of the saves
+/// taken earlier in the frame must hold, is made on the game's thread.
 class ZemalyticsUserEventsController : public ZemalyticsEventsController {
 public:
     ZemalyticsUserEventsController(PubSubClient& client, data::DataCacheLocal& dataCache);
@@ -132,7 +134,7 @@ private:
         bool online = false;
         bool publish = false;
     };
-    /// What the messages' worker reads and writes: the events in, their messages and texts out.
+    /// What a worker reads and writes: an event in, its message and text out.
     struct MessageRoom {
         std::vector<Handed> handed;
         MessageContext context;
@@ -141,25 +143,41 @@ private:
         std::vector<std::string> texts;
         std::atomic<bool> made{false};  // set by the worker once the messages are whole
     };
+    /// A job made once, lent to one event at a time.
+    struct MessageJob {
+        engine::WorkerJob<MessageRoom> job{engine::WorkerPool::Compute, &WriteMessages};
+        bool lent = false;  // to an event that has not joined the batch yet
+    };
+    /// A delivered event waiting for the end of its frame, with the job making its message.
+    struct Waiting {
+        Handed handed;
+        MessageJob* job = nullptr;  // none: made on the game's thread
+    };
+    /// Marks a landing under way for as long as it lives.
+    struct LandingScope {
+        explicit LandingScope(bool& flag) : flag(flag), was(flag) { flag = true; }
+        ~LandingScope() { flag = was; }
+        bool& flag;
+        bool was;
+    };
 
     void Hand(UserEvent& record, uint64_t delivery, bool publish);
-    engine::Task<void> LandMessages();
+    MessageJob* FreeJob();
+    engine::Task<void> LandAtFrameEnd();
     /// The messages of the room's events; on a worker.
     static void WriteMessages(MessageRoom& room);
     static void WriteMessage(const Handed& handed, MessageContext& context, const MessageApp& app,
                              AnalyticsEvent& event, std::string& text);
-    /// Makes the events' messages on this thread, puts them in the batch and empties the list.
-    void LandHere(std::vector<Handed>& events);
+    /// Makes the event's message on this thread and puts it in the batch.
+    void LandHere(const Handed& handed);
     void Land(const Handed& handed, AnalyticsEvent event, std::string_view text);
-    /// Puts the messages the worker made of the running events in the batch.
-    void LandMade(MessageRoom& room);
     void OnDestroyed() override { LandNow(); }
 
-    engine::WorkerJob<MessageRoom> _messageJob{engine::WorkerPool::Compute, &WriteMessages};
     MessageApp _app = MessageApp::Current();
-    std::vector<Handed> _running;  // the events of the worker's run, in order
-    std::vector<Handed> _waiting;  // the events handed over while a run is under way
-    bool _landing = false;
+    std::vector<std::unique_ptr<MessageJob>> _jobs;
+    std::vector<Waiting> _waiting;  // in the order of delivery
+    bool _landing = false;          // a landing waits for the end of the frame
+    bool _inLanding = false;        // events are being put in the batch
 };
 
 /// Purchases, published as soon as each is delivered.

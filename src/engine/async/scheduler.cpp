@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/async/completion_source.h"
+#include "engine/async/frame_phase.h"
 #include "engine/async/routine.h"
 #include "engine/base/log.h"
 #include "engine/time/clock.h"
@@ -112,8 +113,8 @@ Task<void> WaitFor(double seconds, CancellationToken token, double (*now)()) {
     entry.seconds = seconds;
     entry.now = now;
     if (token.CanBeCanceled()) {
-        entry.registration = token.Register(
-            [wait = entry.wait] { wait->TryFinish(TaskStatus::Canceled); });
+        entry.registration =
+            token.Register([wait = entry.wait] { wait->TryFinish(TaskStatus::Canceled); });
     }
     Task<void> task(entry.wait);
     TheQueues().Of(FramePhase::Routines).queue.push_back(std::move(entry));
@@ -121,6 +122,8 @@ Task<void> WaitFor(double seconds, CancellationToken token, double (*now)()) {
 }
 
 }  // namespace
+
+bool IsPhaseRunning(FramePhase phase) { return TheQueues().Of(phase).runs; }
 
 void Scheduler::Run(FramePhase phase) {
     PhaseQueue& phaseQueue = TheQueues().Of(phase);

@@ -463,8 +463,13 @@ void WriteOnDisk() {
 }
 
 /// Asks for a commit: at the end of the frame when inside one on the game's thread, else now.
+void TellBeforeTake() {
+    if (MainThread::IsMainThread()) SaveJournal::BeforeTake().Invoke();
+}
+
 void Ask(std::optional<CompletionSource<bool>> waiter) {
     Journal& journal = TheJournal();
+    if (!inFrame) TellBeforeTake();
     Workers::BeginExternal();
     {
         std::lock_guard guard(journal.queueMutex);
@@ -524,7 +529,13 @@ void SaveJournal::AddSource(std::weak_ptr<SaveSource> source) {
     journal.sources.push_back(std::move(source));
 }
 
+Signal<>& SaveJournal::BeforeTake() {
+    static Signal<> signal;
+    return signal;
+}
+
 bool SaveJournal::CommitNow() {
+    TellBeforeTake();
     Journal& journal = TheJournal();
     std::shared_ptr<Commit> commit;
     {
@@ -556,8 +567,15 @@ void SaveJournal::BeginFrame() {
 }
 
 void SaveJournal::EndOfFrame() {
-    inFrame = false;
     Journal& journal = TheJournal();
+    bool asked = false;
+    {
+        std::lock_guard guard(journal.queueMutex);
+        asked = journal.asked;
+    }
+    // Still inside the frame: what the owners put in now joins this commit.
+    if (asked) TellBeforeTake();
+    inFrame = false;
     {
         std::lock_guard guard(journal.queueMutex);
         if (!journal.asked) return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/async/task.h"
+#include "engine/object/signal.h"
 
 namespace engine {
 
@@ -75,6 +76,10 @@ class SaveJournal {
 public:
     /// Has `source` give its changes to every commit from now on, for as long as it lives.
     static void AddSource(std::weak_ptr<SaveSource> source);
+    /// Told on the game's thread just before a commit taken there takes the stores' changes:
+    /// an owner that puts its changes in later than they come puts in those on their way, so
+    /// that they join the commit of the frame they came in.
+    static Signal<>& BeforeTake();
 
     /// Takes a commit now and writes it on the calling thread, after the commits taken before
     /// it: once it answers true, everything changed before the call is on disk. False when the
