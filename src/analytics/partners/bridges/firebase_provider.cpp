@@ -6,6 +6,7 @@
 
 #include "analytics/analytics_records.h"
 #include "analytics/analytics_service.h"
+#include "engine/app/loop.h"
 #include "engine/async/scheduler.h"
 #include "engine/async/task_end.h"
 #include "engine/async/when.h"
@@ -106,6 +107,8 @@ engine::Task<void> FirebaseProvider::InitializeFirebase() {
         _analytics->OnIapRevenue.Add({this, &FirebaseProvider::OnIapRevenue});
         _analytics->OnAdRevenue.Add({this, &FirebaseProvider::OnAdRevenue});
         _analytics->OnConversionEvent.Add({this, &FirebaseProvider::OnConversionEvent});
+        // What is on its way reaches the SDK before it sends its last list.
+        engine::Loop::Quitting().Add(this, &FirebaseProvider::LogNow);
         _subscribed = true;
     }
     if (initializer) {
@@ -124,6 +127,7 @@ void FirebaseProvider::Unsubscribe() {
     _analytics->OnIapRevenue.Remove({this, &FirebaseProvider::OnIapRevenue});
     _analytics->OnAdRevenue.Remove({this, &FirebaseProvider::OnAdRevenue});
     _analytics->OnConversionEvent.Remove({this, &FirebaseProvider::OnConversionEvent});
+    engine::Loop::Quitting().Remove(this, &FirebaseProvider::LogNow);
     _subscribed = false;
 }
 
@@ -201,7 +205,8 @@ void FirebaseProvider::Hand(AnalyticsObject& record, Kind kind) {
     _waiting.push_back({std::move(shared), kind});
     if (_logging) return;
     _logging = true;
-    extensions::TasksExtensions::HandleBackgroundException(LogHanded());
+    // Not awaited: a failure is logged by the task itself, and a watch on it would cost a block.
+    LogHanded();
 }
 
 engine::Task<void> FirebaseProvider::LogHanded() {
@@ -241,9 +246,13 @@ void FirebaseProvider::LogHere(std::vector<Handed>& records) {
     records.clear();
 }
 
-void FirebaseProvider::OnDestroyed() {
+void FirebaseProvider::LogNow() {
     LogHere(_running);
     LogHere(_waiting);
+}
+
+void FirebaseProvider::OnDestroyed() {
+    LogNow();
     services::Service::OnDestroyed();
 }
 

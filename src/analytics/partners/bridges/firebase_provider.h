@@ -101,6 +101,8 @@ private:
     /// Gives the SDK, on this thread, what it is given for each of the records, and empties the
     /// list.
     void LogHere(std::vector<Handed>& records);
+    /// Gives the SDK, on this thread, what it is given for every record still on its way.
+    void LogNow();
     static void WriteLogged(LogRoom& room);
     /// Gives the SDK what the worker made for the running records.
     void LogMade(LogRoom& room);
