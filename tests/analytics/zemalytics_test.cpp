@@ -15,6 +15,7 @@
 #include "data/file_storage.h"
 #include "engine/async/workers.h"
 #include "engine/storage/files.h"
+#include "engine/storage/save_journal.h"
 #include "engine/text/base64.h"
 #include "engine/time/clock.h"
 #include "services/core/session_events.h"
@@ -261,6 +262,22 @@ TEST_F(ZemalyticsTest, ADeliveryAllocatesNothingOnTheGameThreadAndTheBatchGetsTh
                   event.Parameters.end())
             << "delivered in order " << i;
     }
+}
+
+// A commit of the saves taken before the frame ends (a grant's, say) holds the events delivered
+// before it, as it would had their messages been made at once: a kill after it loses neither
+// the grant nor its report.
+TEST_F(ZemalyticsTest, ACommitTakenBeforeTheFrameEndsHoldsTheEventsDeliveredBeforeIt) {
+    StartGame();
+    Await(provider->FlushPendingData());
+    hub->SendEvent("Spent Before The Commit", 1);
+    ASSERT_TRUE(engine::SaveJournal::CommitNow());
+    bool onDisk = false;
+    for (const std::string& id : provider->UserEvents()->BatchIds()) {
+        const auto text = engine::Files::Read(data::FileStorage::StoragePath() / id);
+        onDisk = onDisk || text.value_or("").find("spent_before_the_commit") != std::string::npos;
+    }
+    EXPECT_TRUE(onDisk) << "the commit went to the disk without the event";
 }
 
 TEST_F(ZemalyticsTest, APurchaseIsPublishedAtOnceInARequestOfItsOwnKind) {
