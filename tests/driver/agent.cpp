@@ -400,6 +400,12 @@ json Agent::Handle(const json& command) {
         if (const auto fault = check(target)) return Fail(*fault);
         return Ok();
     }
+    if (op == "expect apart") {
+        const Target target{command.at("isText").get<bool>(), command.at("target")};
+        const Target other{command.at("otherIsText").get<bool>(), command.at("other")};
+        if (const auto fault = Pointer::OverlapFault(target, other)) return Fail(*fault);
+        return Ok();
+    }
     if (op == "expect tidy") {
         const std::vector<std::string> faults = LayoutCheck::Faults();
         if (!faults.empty()) {

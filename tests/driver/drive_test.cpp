@@ -266,7 +266,7 @@ TEST_F(DriveProgram, PointerLinesReachOnlyWhatAFingerCould) {
         "wait text \"Play\"\ntap \"Play\"\ntap Sound\nhold Gallery/Music\nrelease\n"
         "key Escape\ntype \"abc\"\nexpect hidden \"Away\"\nexpect hidden Nowhere\n"
         "expect sprite Gallery/Play \"kit/shine\"\nexpect uncovered \"Play\"\n"
-        "expect uncovered Gallery/Play\nexpect opaque \"Play\"\ndump\n",
+        "expect uncovered Gallery/Play\nexpect opaque \"Play\"\nexpect apart Play Sound\ndump\n",
         {}, WithAssets("gallery"));
     EXPECT_EQ(held.status, 0) << held.output;
     // The dump lists what a tap reaches now: not the covered, locked or far-away buttons.
@@ -300,6 +300,9 @@ TEST_F(DriveProgram, PointerLinesReachOnlyWhatAFingerCould) {
         {"expect uncovered Shop", "Shop (Gallery/Shop) is covered by Gallery/Cover"},
         {"expect uncovered Nowhere", "Nowhere is not drawn"},
         {"expect opaque \"Away\"", "\"Away\" is not drawn"},
+        // Boxes over each other, whatever covers what.
+        {"expect apart Shop Note", "Shop (Gallery/Shop"},
+        {"expect apart Play Nowhere", "Nowhere is not drawn"},
     };
     for (const auto& [line, reason] : refused) {
         const Outcome failed =

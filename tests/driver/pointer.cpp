@@ -411,6 +411,51 @@ std::optional<std::string> Pointer::FaintFault(const Target& target) {
     return std::nullopt;
 }
 
+namespace {
+
+/// Whether `shown` is drawn as part of the target: a text equal to it (or holding it), or
+/// anything at or under an object whose path ends in it.
+bool DrawnAs(const VisibleGraphic& shown, const Target& target) {
+    if (!target.isText) return UnderPathEnding(shown.graphic->GetSceneObject(), target.value);
+    auto* text = dynamic_cast<engine::ui::Text*>(shown.graphic);
+    if (!text) return false;
+    return target.containing ? PlainText(*text).find(target.value) != std::string::npos
+                             : PlainText(*text) == target.value;
+}
+
+}  // namespace
+
+std::optional<std::string> Pointer::OverlapFault(const Target& target, const Target& other) {
+    constexpr float kSlack = 1;
+    // A picture that shows nothing (a flash at alpha 0) takes no room.
+    constexpr float kSeen = 0.01f;
+    std::vector<const VisibleGraphic*> ofTarget, ofOther;
+    const std::vector<VisibleGraphic> graphics = engine::ui::CanvasSystem::VisibleGraphics();
+    for (const VisibleGraphic& shown : graphics) {
+        if (shown.alpha < kSeen) continue;
+        const bool inTarget = DrawnAs(shown, target);
+        const bool inOther = DrawnAs(shown, other);
+        if (inTarget && !inOther) ofTarget.push_back(&shown);
+        if (inOther && !inTarget) ofOther.push_back(&shown);
+    }
+    if (ofTarget.empty()) return fmt::format("{} is not drawn", target.Describe());
+    if (ofOther.empty()) return fmt::format("{} is not drawn", other.Describe());
+    for (const VisibleGraphic* first : ofTarget) {
+        for (const VisibleGraphic* second : ofOther) {
+            const engine::render::ClipRect& a = first->bounds;
+            const engine::render::ClipRect& b = second->bounds;
+            const float across = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
+            const float down = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+            const float overlap = std::min(across, down);
+            if (overlap > kSlack)
+                return fmt::format("{} ({}) overlaps {} ({}) by {:.0f} px", target.Describe(),
+                                   first->graphic->GetSceneObject().Path(), other.Describe(),
+                                   second->graphic->GetSceneObject().Path(), overlap);
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> Pointer::OutsideFault(const Target& target) {
     const std::vector<VisibleGraphic> graphics = engine::ui::CanvasSystem::VisibleGraphics();
     constexpr float kSlack = 1;

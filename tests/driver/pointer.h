@@ -59,6 +59,10 @@ public:
     /// the screen across, beyond two pixels, and to which side, or that the target is not drawn;
     /// none when it is centred.
     static std::optional<std::string> OffCentreFault(const Target& target);
+    /// Where a graphic of `target` and a graphic of `other` are drawn over each other (their
+    /// rectangles, as a rank's box over a time pill that its glyphs happen not to reach), naming
+    /// both and by how much; or that either is not drawn. A graphic of both is left out.
+    static std::optional<std::string> OverlapFault(const Target& target, const Target& other);
     /// The visible texts (rich-text tags left out) drawn now at or under an object whose path
     /// ends in `pathEnd`, in drawing order.
     static std::vector<std::string> DrawnTexts(const std::string& pathEnd);

@@ -545,6 +545,13 @@ void Scenario::Execute(const ScriptLine& line) {
                   {"target", line.target.value},
                   {"isText", line.target.isText}});
             return;
+        case LineKind::ExpectApart:
+            Call({{"op", "expect apart"},
+                  {"target", line.target.value},
+                  {"isText", line.target.isText},
+                  {"other", line.other.value},
+                  {"otherIsText", line.other.isText}});
+            return;
         case LineKind::ExpectNoText:
             Call({{"op", "expect no text"}, {"value", line.value}, {"containing", line.on}});
             return;

@@ -88,6 +88,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::ExpectInside, "expect inside"},
     {LineKind::ExpectCentred, "expect centred"},
     {LineKind::ExpectRequest, "expect request"},
+    {LineKind::ExpectApart, "expect apart"},
     {LineKind::ExpectNoRequest, "expect no request"},
     {LineKind::ExpectEvents, "expect events"},
     {LineKind::ExpectNoSound, "expect no sound"},
@@ -398,6 +399,10 @@ void LineParser::Parse() {
         case LineKind::ExpectInside:
         case LineKind::ExpectCentred:
             line.target = ParseTarget();
+            break;
+        case LineKind::ExpectApart:
+            line.target = ParseTarget();
+            line.other = ParseTarget();
             break;
         case LineKind::Drag:
             line.target = ParseTarget();

@@ -70,6 +70,7 @@ enum class LineKind {
     ExpectInside,
     ExpectCentred,
     ExpectRequest,
+    ExpectApart,
     ExpectNoRequest,
     ExpectEvents,
     ExpectNoSound,
@@ -119,6 +120,7 @@ struct ScriptLine {
     std::string text;  // the line as written, for reports
 
     Target target;       // tap, drag, hold
+    Target other;        // expect apart: the second target
     std::string name;    // screen id, resource, key name, method, event name, saved key, file...
     std::string value;   // the quoted text, path, JSON or body
     double seconds = 0;  // run, clock

@@ -81,6 +81,7 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
         {"expect centred Gauge/Road/Rewards", LineKind::ExpectCentred, "", ""},
         {"expect freed InGameLeaderboard", LineKind::ExpectFreed, "InGameLeaderboard", ""},
         {"expect listed ChristmasEventPage 1", LineKind::ExpectListed, "ChristmasEventPage", ""},
+        {"expect apart Holder/Rank Holder/Time", LineKind::ExpectApart, "", ""},
         {"expect sharp Scene/Mountain", LineKind::ExpectSharp, "Scene/Mountain", ""},
         {R"(allow "HTTP 503")", LineKind::Allow, "", "HTTP 503"},
         {"dismiss PopupNewSquadEvent", LineKind::Dismiss, "PopupNewSquadEvent", ""},
@@ -126,6 +127,12 @@ TEST(Script, ReadsTargetsNumbersAndChoices) {
     EXPECT_EQ(drag.target.value, "Slider");
     EXPECT_EQ(drag.dx, -120);
     EXPECT_EQ(drag.dy, 40.5);
+    const ScriptLine apart = ParseOne(R"(expect apart Holder/Rank "2d 3h")");
+    EXPECT_EQ(apart.target.value, "Holder/Rank");
+    EXPECT_FALSE(apart.target.isText);
+    EXPECT_EQ(apart.other.value, "2d 3h");
+    EXPECT_TRUE(apart.other.isText);
+    EXPECT_NE(ErrorOf("expect apart Holder/Rank"), "(parsed)");
     EXPECT_EQ(ParseOne("run 2.5").seconds, 2.5);
     EXPECT_TRUE(ParseOne("focus on").on);
     EXPECT_FALSE(ParseOne("focus off").on);
