@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <utility>
 
 #include <fmt/format.h>
 
@@ -31,18 +30,6 @@ UIConfig* ConfigOrNull(UIIds id) {
     UIConfig* config = nullptr;
     return UIFlowManager::TryGetConfig(id, config) ? config : nullptr;
 }
-/// Names the screen whose close is under way for as long as it lives, then the outer one again,
-/// even when a listener throws.
-class ClosingScope {
-public:
-    ClosingScope(const UIConfig*& slot, const UIConfig& closing)
-        : _slot(slot), _outer(std::exchange(slot, &closing)) {}
-    ~ClosingScope() { _slot = _outer; }
-
-private:
-    const UIConfig*& _slot;
-    const UIConfig* _outer;
-};
 }  // namespace
 
 // ---- The service -------------------------------------------------------------------------
@@ -182,7 +169,6 @@ engine::Task<void> UIFlowManager::RunOpen(engine::Ref<UIConfig> configRef, Paylo
                     holdsNonStack = true;
                     continue;
                 }
-                const ClosingScope closing(_closing, *other.config);
                 TriggerClose(*other.config, other.payload, &config, nullptr,
                              CloseStrategy::DEFAULT);
             }
@@ -235,7 +221,6 @@ bool UIFlowManager::TakeBackCoveredEntry(std::vector<ConfigOpenDescriptor>& list
     UIConfig* shown = covering.config.Get();
     if (!shown || shown == &config) return false;
     if (shown == _closing && !shown->Opened()) {
-        // Its close brings the page back, or the page opening over it covers the page too.
         list[size_t(below)].payload = payload;
         config.SetState(StateEnum::CLOSED);
         return true;
@@ -376,10 +361,14 @@ void UIFlowManager::CloseElement(UIConfig& config, Payload payload, CloseStrateg
     if (at >= 0 && at < static_cast<int>(list->size()) && (*list)[at].config.Get() == &config)
         entry = (*list)[at];
     if (payload) entry.payload = payload;
-    {
-        const ClosingScope closing(self._closing, config);
+    const UIConfig* outerClosing = std::exchange(self._closing, &config);
+    try {
         self.TriggerClose(*entry.config, entry.payload, nullptr, nullptr, strategy);
+    } catch (...) {
+        self._closing = outerClosing;
+        throw;
     }
+    self._closing = outerClosing;
     list = self.ListOf(*layer);
     if (!list) return;
     if (config.Index() < 0) return;

@@ -196,8 +196,8 @@ private:
     /// Opening a stacked page whose own latest entry lies right under the shown page takes
     /// that entry back rather than listing the page again: the shown page closes and leaves the
     /// list, and the page returns in its entry with `payload`. Opened by the Close listeners of
-    /// the page over it, the page's entry takes `payload`: the page's own close brings it back,
-    /// and a page opening over both covers it. False, doing nothing, otherwise.
+    /// the page over it, the page's entry takes `payload` and the close under way brings it back.
+    /// False, doing nothing, otherwise.
     bool TakeBackCoveredEntry(std::vector<ConfigOpenDescriptor>& list, UIConfig& config,
                               const Payload& payload, const AnalyticsParams& analytics);
     bool TriggerOpen(UIConfig& config, const Payload& payload, const AnalyticsParams& analytics);
@@ -231,7 +231,7 @@ private:
     // open.
     const UIConfig* _opening = nullptr;
     bool _closedWhileOpening = false;
-    // Set while a screen's Close listeners run, in its own close or as a page covers it.
+    // Set while a screen's Close listeners run in its own close.
     const UIConfig* _closing = nullptr;
 };
 

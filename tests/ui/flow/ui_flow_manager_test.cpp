@@ -548,29 +548,6 @@ TEST_F(UIFlowManagerTest, APageOpenedByTheCloseOfThePageOverItComesBackOnce) {
     EXPECT_EQ(Log(), (std::vector<std::string>{"Home open", "Home close", "Home open again"}));
 }
 
-// The mission center opens the home page as it closes, and so as the reward page covers it: the
-// home page neither opens beneath the reward page nor is listed again, and the center comes back
-// from the reward page in its own entry.
-TEST_F(UIFlowManagerTest, APageOpenedByTheCloseOfACoveredPageStaysCovered) {
-    UIConfig& home = Make(UIIds::MainPage, page);
-    UIConfig& center = Make(UIIds::MissionCenterPage, page);
-    UIConfig& rewards = Make(UIIds::RewardPage, page);
-    Named(home, "Home");
-    HomeReopener& reopener = engine::New<HomeReopener>();
-    UIFlowManager::AddListener(State::Close, center,
-                               CallbackDelegate(&reopener, &HomeReopener::OnClose));
-    UIFlowManager::OpenElement(home);
-    UIFlowManager::OpenElement(center);
-    UIFlowManager::OpenElement(rewards);
-    EXPECT_TRUE(rewards.Opened());
-    EXPECT_FALSE(home.Opened());
-    EXPECT_EQ(UIFlowManager::GetStackedElementsCount(UILayerIds::PageLayer), 3);
-    UIFlowManager::OpenElement(center);
-    EXPECT_TRUE(center.Opened());
-    EXPECT_EQ(UIFlowManager::GetStackedElementsCount(UILayerIds::PageLayer), 2);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Home open", "Home close"}));
-}
-
 // An event's lobby going back to the event's page, opened from its banner: the lobby only
 // closes, so the page comes back once, with the payload it had, and is listed once.
 TEST_F(UIFlowManagerTest, LeavingAPageForTheOneItCoversOnlyClosesIt) {
