@@ -39,7 +39,6 @@
 #include "race/runtime/track/camera_manager.h"
 #include "race/runtime/track/race_behavior.h"
 #include "rewards/magnet/magnet_icons.h"
-#include "rewards/page/reward_manager.h"
 #include "shop/ads/game/rewarded_ads.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
@@ -553,11 +552,11 @@ void PowerGrindEventLobbyUI::OnMagnetEnd(int32_t) {
 
 engine::Routine PowerGrindEventLobbyUI::ReopenAfterRewards() {
     co_await engine::WaitSeconds(std::chrono::duration<double>(WAIT_AFTER_MAGNET_ANIM));
-    // The reward page covers the lobby, which stays listed under it, and brings it back as
-    // opened from its menu.
+    // The reward page covers the lobby and gives it back by closing, as opened from its menu: the
+    // lobby's entry takes that payload, so that it comes back once, in the same entry.
     TearDownRace();
-    RewardManager::AddUIConfigToReopen(uiflow::UIIds::PowerGrindEventLobbyPage,
-                                       uiflow::Payload::Of(PowerGrindEventLobbyOpenParam{false}));
+    uiflow::UIFlowManager::TryUpdatePayloadForOpenedConfig(
+        uiflow::UILayerIds::PageLayer, uiflow::Payload::Of(PowerGrindEventLobbyOpenParam{false}));
     uiflow::UIFlowManager::OpenElement(uiflow::UIIds::RewardPage);
     UnblockInput();
 }

@@ -24,6 +24,7 @@
 #include "rewards/page/recap.h"
 #include "rewards/page/reward_cards.h"
 #include "services/core/services_manager.h"
+#include "ui/flow/page_navigation.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/service/input/game_input.h"
@@ -361,9 +362,11 @@ void RewardPage::OnCloseClicked() {
     }
     uiflow::ConfigOpenDescriptor lastClosed;
     const bool hadLast = UIFlowManager::TryGetLastClosedConfig(UILayerIds::PageLayer, lastClosed);
+    // The page the reward page covered comes back by the page's close when it lies right under
+    // it: opened again, it would be listed a second time with the closed reward page between.
     if (!RewardManager::TryReopenSavedUIConfigs() && hadLast && lastClosed.config &&
         lastClosed.config->Id() != UIIds::RewardPage)
-        UIFlowManager::OpenElement(*lastClosed.config, lastClosed.payload);
+        uiflow::LeavePageFor(UIIds::RewardPage, lastClosed.config->Id(), lastClosed.payload);
     uiflow::UIConfig* shown = nullptr;
     if (UIFlowManager::TryGetCurrentlyDisplayedConfig(UILayerIds::PageLayer, shown) && shown &&
         shown->Id() == UIIds::RewardPage)

@@ -35,13 +35,13 @@ void LeavePageFor(UIConfig& leaving, UIIds destination, Payload payload) {
         return;
     }
     const ConfigOpenDescriptor* below = PageBroughtBackByClosing(leaving);
-    if (below && below->config && below->config->Id() == destination &&
-        (!payload || payload.SameAs(below->payload))) {
-        // The close reopens the entry with its own payload.
+    if (below && below->config && below->config->Id() == destination) {
+        // The close reopens the entry with its own payload; the same payload asks nothing more.
+        const bool samePayload = payload.SameAs(below->payload);
         UIFlowManager::CloseElement(leaving);
+        if (payload && !samePayload) UIFlowManager::OpenElement(destination, std::move(payload));
         return;
     }
-    // Opened with another payload, the page right under `leaving` takes its entry back.
     UIFlowManager::OpenElement(destination, std::move(payload));
 }
 

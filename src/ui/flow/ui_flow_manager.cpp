@@ -160,7 +160,6 @@ engine::Task<void> UIFlowManager::RunOpen(engine::Ref<UIConfig> configRef, Paylo
 
     switch (type) {
         case OpenType::STACK: {
-            if (TakeBackCoveredEntry(list, config, payload, analytics)) break;
             bool holdsNonStack = false;
             const std::vector<ConfigOpenDescriptor> entries = list;
             for (const ConfigOpenDescriptor& other : entries) {
@@ -207,39 +206,6 @@ engine::Task<void> UIFlowManager::RunOpen(engine::Ref<UIConfig> configRef, Paylo
             TriggerOpen(config, payload, analytics);
             break;
     }
-}
-
-bool UIFlowManager::TakeBackCoveredEntry(std::vector<ConfigOpenDescriptor>& list, UIConfig& config,
-                                         const Payload& payload, const AnalyticsParams& analytics) {
-    const int below = config.Index();
-    const int top = static_cast<int>(list.size()) - 1;
-    if (below < 0 || below != top - 1 || list[size_t(below)].config.Get() != &config) return false;
-    for (const ConfigOpenDescriptor& other : list) {
-        if (other.config && GetOpenType(*other.config, false) != OpenType::STACK) return false;
-    }
-    const ConfigOpenDescriptor covering = list[size_t(top)];
-    UIConfig* shown = covering.config.Get();
-    if (!shown || shown == &config) return false;
-    if (shown == _closing && !shown->Opened()) {
-        list[size_t(below)].payload = payload;
-        config.SetState(StateEnum::CLOSED);
-        return true;
-    }
-    if (!shown->Opened()) return false;
-    // The shown page leaves as its close would, but the page it covered comes back with the
-    // payload it is opened with now.
-    GetOpenType(*shown, true);
-    TriggerClose(*shown, covering.payload, nullptr, nullptr, CloseStrategy::DEFAULT);
-    // Its close listeners may have moved the stack on: what they opened stands.
-    std::vector<ConfigOpenDescriptor>* now = config.Layer() ? ListOf(*config.Layer()) : nullptr;
-    if (now) RemoveEntry(*now, *shown);
-    if (!now || config.Index() < 0 || config.Index() != static_cast<int>(now->size()) - 1) {
-        if (config.State() == StateEnum::LOADED) config.SetState(StateEnum::CLOSED);
-        return true;
-    }
-    (*now)[size_t(config.Index())].payload = payload;
-    TriggerOpen(config, payload, analytics);
-    return true;
 }
 
 engine::Task<void> UIFlowManager::AwaitLoaded(engine::Ref<UIConfig> config) {
@@ -361,14 +327,7 @@ void UIFlowManager::CloseElement(UIConfig& config, Payload payload, CloseStrateg
     if (at >= 0 && at < static_cast<int>(list->size()) && (*list)[at].config.Get() == &config)
         entry = (*list)[at];
     if (payload) entry.payload = payload;
-    const UIConfig* outerClosing = std::exchange(self._closing, &config);
-    try {
-        self.TriggerClose(*entry.config, entry.payload, nullptr, nullptr, strategy);
-    } catch (...) {
-        self._closing = outerClosing;
-        throw;
-    }
-    self._closing = outerClosing;
+    self.TriggerClose(*entry.config, entry.payload, nullptr, nullptr, strategy);
     list = self.ListOf(*layer);
     if (!list) return;
     if (config.Index() < 0) return;
@@ -883,7 +842,6 @@ void UIFlowManager::ResetStatics() {
     self._deactivableBehaviours.clear();
     self._opening = nullptr;
     self._closedWhileOpening = false;
-    self._closing = nullptr;
 }
 
 void BehaviourType::Resolve() { _type = engine::TypeRegistry::FindByFullName(typeName); }

@@ -193,13 +193,6 @@ private:
                                OpenType overrideOpenType, AnalyticsParams additionalAnalytics);
     engine::Task<void> LoadConfig(engine::Ref<UIConfig> config);
     engine::Task<void> AwaitLoaded(engine::Ref<UIConfig> config);
-    /// Opening a stacked page whose own latest entry lies right under the shown page takes
-    /// that entry back rather than listing the page again: the shown page closes and leaves the
-    /// list, and the page returns in its entry with `payload`. Opened by the Close listeners of
-    /// the page over it, the page's entry takes `payload` and the close under way brings it back.
-    /// False, doing nothing, otherwise.
-    bool TakeBackCoveredEntry(std::vector<ConfigOpenDescriptor>& list, UIConfig& config,
-                              const Payload& payload, const AnalyticsParams& analytics);
     bool TriggerOpen(UIConfig& config, const Payload& payload, const AnalyticsParams& analytics);
     void TriggerClose(UIConfig& config, const Payload& payload, UIConfig* toOpenConfig,
                       UILayer* specificLayer, UIConfig::CloseStrategy strategy);
@@ -231,8 +224,6 @@ private:
     // open.
     const UIConfig* _opening = nullptr;
     bool _closedWhileOpening = false;
-    // Set while a screen's Close listeners run in its own close.
-    const UIConfig* _closing = nullptr;
 };
 
 }  // namespace game::uiflow

@@ -477,17 +477,12 @@ TEST_F(UIFlowManagerTest, AnOverrideLastsUntilTheNextCloseAndAReloadClosesListed
 TEST_F(UIFlowManagerTest, RemovingEntriesKeepsEveryIndexOnItsMostRecentEntry) {
     UIConfig& a = Make(UIIds::ShopPage, page);
     UIConfig& b = Make(UIIds::EventsPage, page);
-    UIConfig& c = Make(UIIds::MainPage, page);
     UIFlowManager::OpenElement(a);
     UIFlowManager::OpenElement(b);
-    UIFlowManager::OpenElement(c);
-    UIFlowManager::OpenElement(a);  // a is listed twice: at 0 and 3
-    EXPECT_EQ(a.Index(), 3);
+    UIFlowManager::OpenElement(a);  // a is listed twice: at 0 and 2
+    EXPECT_EQ(a.Index(), 2);
     EXPECT_EQ(b.Index(), 1);
     UIFlowManager::RemoveElement(b);
-    EXPECT_EQ(a.Index(), 2);
-    EXPECT_EQ(c.Index(), 1);
-    UIFlowManager::RemoveElement(c);
     EXPECT_EQ(a.Index(), 1);
     UIFlowManager::CloseElement(a);  // removes its entry at 1; the one at 0 reopens
     EXPECT_EQ(a.Index(), 0);
@@ -495,57 +490,6 @@ TEST_F(UIFlowManagerTest, RemovingEntriesKeepsEveryIndexOnItsMostRecentEntry) {
     UIFlowManager::RemoveAllElementsOnLayer(UILayerIds::PageLayer);
     EXPECT_EQ(UIFlowManager::GetStackedElementsCount(UILayerIds::PageLayer), 0);
     EXPECT_TRUE(a.Opened());  // no state change
-}
-
-// The reward page closes onto the XP road saved to come back after it: the road is taken back
-// in its own entry with the payload it comes back with, and the reward page leaves the list.
-TEST_F(UIFlowManagerTest, OpeningThePageUnderTheShownOneTakesItsEntryBack) {
-    UIConfig& home = Make(UIIds::MainPage, page);
-    UIConfig& road = Make(UIIds::XpRoadPage, page);
-    UIConfig& rewards = Make(UIIds::RewardPage, page);
-    Named(road, "Road");
-    Named(rewards, "Rewards");
-    UIFlowManager::OpenElement(home);
-    UIFlowManager::OpenElement(road, Payload::Of(std::string("level")));
-    UIFlowManager::OpenElement(rewards);
-    UIFlowManager::OpenElement(road, Payload::Of(std::string("next")));
-    EXPECT_TRUE(road.Opened());
-    EXPECT_FALSE(rewards.Opened());
-    EXPECT_FALSE(home.Opened());
-    EXPECT_EQ(UIFlowManager::GetStackedElementsCount(UILayerIds::PageLayer), 2);
-    EXPECT_EQ(road.Index(), 1);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Road open level", "Road close level",
-                                               "Road open next", "Rewards open", "Rewards close"}));
-    // Its back then leads to the home page, with nothing in between.
-    UIFlowManager::CloseElement(road);
-    EXPECT_TRUE(home.Opened());
-    EXPECT_EQ(UIFlowManager::GetStackedElementsCount(UILayerIds::PageLayer), 1);
-}
-
-/// Opens the home page when it hears a close, with a payload, as the XP road's close does.
-class HomeReopener : public engine::Object {
-public:
-    void OnClose(const Payload&) {
-        UIFlowManager::OpenElement(UIIds::MainPage, Payload::Of(std::string("again")));
-    }
-};
-
-// The road's close opens the page it covered: the close under way brings that page back in its
-// entry, once, with the payload it was opened with now.
-TEST_F(UIFlowManagerTest, APageOpenedByTheCloseOfThePageOverItComesBackOnce) {
-    UIConfig& home = Make(UIIds::MainPage, page);
-    UIConfig& road = Make(UIIds::XpRoadPage, page);
-    Named(home, "Home");
-    HomeReopener& reopener = engine::New<HomeReopener>();
-    UIFlowManager::AddListener(State::Close, road,
-                               CallbackDelegate(&reopener, &HomeReopener::OnClose));
-    UIFlowManager::OpenElement(home);
-    UIFlowManager::OpenElement(road);
-    UIFlowManager::CloseElement(road);
-    EXPECT_TRUE(home.Opened());
-    EXPECT_FALSE(road.Opened());
-    EXPECT_EQ(UIFlowManager::GetStackedElementsCount(UILayerIds::PageLayer), 1);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Home open", "Home close", "Home open again"}));
 }
 
 // An event's lobby going back to the event's page, opened from its banner: the lobby only
