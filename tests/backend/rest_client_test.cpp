@@ -6,6 +6,7 @@
 #include "backend_fixture.h"
 #include "engine/object/object.h"
 #include "engine/storage/preferences.h"
+#include "support/held_disk.h"
 
 namespace pellwick::backend::testing {
 namespace {
@@ -70,6 +71,12 @@ TEST_F(RestClientTest, ASignedLoginAsksForATimestampThenSendsTheSignatureAfterTh
     EXPECT_EQ(requests[1].path, "/backend/pellwick.quorvane/signed/player/login");
     EXPECT_EQ(requests[1].body.rfind("ID=device-1&signature=-&timestamp=", 0), 0u) << requests[1].body;
     EXPECT_NE(requests[1].body.find("&platform=android&app_version="), std::string::npos);
+}
+
+TEST_F(RestClientTest, ARequestIsSignedWhileTheDiskWorkerIsBusyWithTheSaves) {
+    engine::testing::HeldDisk disk;
+    const auto answer = Login("device-2");
+    EXPECT_EQ(answer.Status(), ResponseStatus::SUCCESS) << answer.ToString();
 }
 
 TEST_F(RestClientTest, APlayerRequestWithoutATokenSendsNothingAndAnswersOneError) {

@@ -136,11 +136,12 @@ engine::Task<std::optional<ZemApiClient::Outcome>> ZemApiClient::TryMeetSignedRe
     if (stamp.Status() == ResponseStatus::SUCCESS && stamp.Data()) {
         const std::string timestamp = std::to_string(stamp.Data()->Timestamp());
         // A hash costs tens of milliseconds, and the first reach of the shared secrets may
-        // make them: both run on a worker, so that the frames go on meanwhile.
+        // make them: both run on a worker, so that the frames go on meanwhile. Not the disk's,
+        // where it would wait behind the saves of the start and hold them up in turn.
         const std::string phrase = idText + timestamp;
         const std::optional<std::string> signature =
             co_await engine::Workers::Run<std::optional<std::string>>(
-                engine::WorkerPool::Disk,
+                engine::WorkerPool::Compute,
                 [phrase] { return engine::BcryptHash(phrase, SharedSalt()); });
         if (!signature) throw std::runtime_error("The bcrypt salt of signed requests is malformed");
         AddOwnField(*body, "signature", *signature);
