@@ -52,6 +52,8 @@ protected:
         auto task = service.AsyncInit();
         Await(task, 20);
         if (response && task.IsSucceeded()) *response = task.Result();
+        // The start does not wait for its writes: a later commit is on disk after them.
+        Await(store->SaveAsync());
         return service;
     }
 
@@ -109,38 +111,38 @@ TEST_F(LoginTest, TheFirstLaunchLogsTheDeviceInAndTheSecondSendsNothing) {
 
 using engine::testing::HeldDisk;
 
-TEST_F(LoginTest, AStartWaitsForTheDiskOnlyWhenItHasAUserToWrite) {
-    Launch();  // the device's user, made and stored
-    const auto started = [&](auto& task) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!task.IsCompleted() && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            RunFrames(1, 0.001);
-        }
-        return task.IsCompleted();
-    };
-    {
-        // Read back as it was stored: nothing to write, nothing to wait for.
+TEST_F(LoginTest, AStartSignsInAndLinksWhileTheUserItWritesIsOnItsWayToTheDisk) {
+    // The disk worker busy with the rest of the start: a start does not wait for the user it
+    // makes or moves, nor for the token and the link it is given; they reach the disk after.
+    const auto startWithTheDiskHeld = [&]() -> ZemLogin& {
         HeldDisk disk;
         ZemLogin& service = engine::New<ZemLogin>();
         service.UseDataCacheLocal(store);
         auto task = service.AsyncInit();
-        EXPECT_TRUE(started(task)) << "a restored user waited for the disk";
-    }
-    // Moved from the older layout: on disk before the sign-in goes on.
+        Await(task, 20);
+        disk.Open();
+        Await(store->SaveAsync());
+        return service;
+    };
+    server->ClearRequests();
+    ZemLogin& first = startWithTheDiskHeld();
+    EXPECT_TRUE(first.IsAuthenticated());
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"/backend/pellwick.quorvane/public/timestamp",
+                                                 "/backend/pellwick.quorvane/signed/player/login",
+                                                 "/backend/pellwick.quorvane/player/alias/setup"}));
+    EXPECT_EQ(store->GetStringFromFile("PellwickAuthUser"),
+              R"({"value":{"authToken":")" + first.GetAuthToken() + R"(","authId":")" +
+                  first.GetAuthID() + R"(","savedAliases":["GP_)" +
+                  platform::DeviceIdentity::DeviceId() + R"("]}})");
+
+    // Moved from the older layout.
     engine::Preferences::SetString("PellwickAuthID", "old-id");
     engine::Preferences::SetString("PellwickAuthToken", "old-token");
     platform::GamesService::SetStandIn({.succeed = false});
-    HeldDisk disk;
-    ZemLogin& service = engine::New<ZemLogin>();
-    service.UseDataCacheLocal(store);
-    auto task = service.AsyncInit();
-    EXPECT_FALSE(started(task)) << "a user moved to the record went on before it was saved";
-    disk.Open();
-    Await(task);
-    EXPECT_EQ(service.GetAuthID(), "old-id");
-    EXPECT_NE(store->GetStringFromFile("PellwickAuthUser").value_or("").find("old-id"),
-              std::string::npos);
+    ZemLogin& moved = startWithTheDiskHeld();
+    EXPECT_EQ(moved.GetAuthID(), "old-id");
+    EXPECT_EQ(store->GetStringFromFile("PellwickAuthUser"),
+              R"({"value":{"authToken":"old-token","authId":"old-id","savedAliases":[]}})");
 }
 
 TEST_F(LoginTest, AFreshInstallWithTheServerDownFailsAndKeepsItsDeviceId) {

@@ -225,15 +225,14 @@ engine::Task<ServiceInitializationResponse> ZemLogin::AsyncInit() {
     _apiClient = &engine::New<ZemLoginAPIClient>();
     _apiClient->SetOwner(this);
     _initIssues.clear();
-    // A user read back as it was stored writes nothing, and need not wait behind the other
-    // writes of the start on the disk worker.
+    // A user read back as it was stored writes nothing.
     const bool storedAsRead = _dataCacheLocal->HasDataKey(DataCacheKeys_ZemLogin::AUTH_USER) &&
                               !_dataCacheLocal->HasDataKey(DataCacheKeys_ZemLogin::AUTH_ID) &&
                               !engine::Preferences::HasKey(DataCacheKeys_ZemLogin::AUTH_USER);
     if (InitZemUser() == ZemUser::InitStatus::Created || !storedAsRead) {
-        // On disk before the first sign-in, so that a kill during it keeps the device's user.
-        const engine::Ref<data::DataCacheLocal> store = _dataCacheLocal;
-        co_await store->SaveAsync();
+        // Written while the sign-in goes on: a kill before it is on disk leaves the saves as
+        // they were, from which the next start makes or moves the same user again.
+        _dataCacheLocal->SaveSoon();
     }
     const engine::Ref<ZemLogin> self = this;
     PlayerSession::SetRenewal(
@@ -311,10 +310,9 @@ void ZemLogin::StoreUser() {
     }
 }
 
-engine::Task<void> ZemLogin::SaveUser() {
+void ZemLogin::SaveUser() {
     StoreUser();
-    const engine::Ref<data::DataCacheLocal> store = _dataCacheLocal;
-    co_await store->SaveAsync();
+    _dataCacheLocal->SaveSoon();
 }
 
 void ZemLogin::ClearUser() {
@@ -335,7 +333,7 @@ engine::Task<ZemAuthResponse> ZemLogin::Auth() {
     if (answer.success() && !answer.userId().empty() && !answer.token().empty()) {
         _zemUser.authToken = answer.token();
         _zemUser.authId = answer.userId();
-        co_await SaveUser();
+        SaveUser();
         PlayerSession::SetSignInRefused(false);
         co_return answer;
     }
@@ -353,7 +351,7 @@ engine::Task<ZemAuthResponse> ZemLogin::Auth() {
 engine::Task<bool> ZemLogin::SignInAgain() {
     engine::Log::Warning("The server refused the stored token; signing in again", kEmitter);
     _zemUser.authToken.clear();
-    co_await SaveUser();
+    SaveUser();
     const ZemAuthResponse answer = co_await Auth();
     co_return answer.success();
 }
@@ -477,7 +475,7 @@ engine::Task<bool> ZemLogin::Alias(std::string userId, std::string signature) {
         _onAuthIDChangedAfterAlias.Invoke(_zemUser.authId);
     }
     _zemUser.savedAliases.push_back(userId);
-    co_await SaveUser();
+    SaveUser();
     co_return true;
 }
 

@@ -204,9 +204,10 @@ private:
     ZemUser::InitStatus InitZemUser();
     /// Puts the user in the device-local store's memory.
     void StoreUser();
-    /// Stores the user and ends once it is on disk, so that a kill right after a login keeps
-    /// the session.
-    engine::Task<void> SaveUser();
+    /// Stores the user and asks for its commit, which the requests after it do not wait for:
+    /// commits reach the disk in the order they are taken, so nothing saved later is on disk
+    /// without it, and a kill before it leaves the user before, signed in again next start.
+    void SaveUser();
     /// Drops the token the server refused and signs in again with the same identity.
     engine::Task<bool> SignInAgain();
     IZemLoginProvider* FindProvider(const std::string& name) const;
