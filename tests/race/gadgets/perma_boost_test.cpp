@@ -12,6 +12,8 @@
 #include "race/opponents/character_data.h"
 #include "race/simulation/permaboost/permaboost_nodes.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
+#include "support/allocation_counter.h"
+#include "ui/service/tweens/frame_routine_helper.h"
 
 namespace game::testing {
 namespace {
@@ -109,6 +111,37 @@ TEST_F(PermaBoostTest, TheEndCallbackRunsOnceAfterTheLongestDelay) {
     EXPECT_FALSE(fx["EndFxB"]->ActiveSelf());
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(controller->TryFindPermaBoostData(7), nullptr) << "a mode without parameters";
+}
+
+// The finish ends every racer's boosts in the frame that opens the leaderboard, so ending one
+// makes nothing once the race has run its routines.
+TEST_F(PermaBoostTest, TheFinishEndsTheShownBoostsWithoutAllocating) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    controller->OnSetRaceTesting(*character);
+    // A race has run many routines before its finish: here a boost's end and its hides, let go
+    // by the runner as its sweep does, leave their blocks to the pool.
+    Send<deterministic::PermaBoostSpeedEnterEvent>(DeterministicTerrain::Run,
+                                                   PermaBoostBonusMode::Start);
+    controller->ForceEndPermaBoosts();
+    RunSeconds(0.6);
+    pellwick::zemtweener::FrameRoutineHelper::StopAllFrameRoutines();
+    Send<deterministic::PermaBoostSpeedEnterEvent>(DeterministicTerrain::Run,
+                                                   PermaBoostBonusMode::Start);
+    RunFrames(3);
+    RunUntilLanded();
+    ASSERT_TRUE(fx["StartFx"]->ActiveSelf());
+    size_t allocations = 0;
+    {
+        const engine::testing::AllocationCounter counter;
+        controller->ForceEndPermaBoosts();
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(trail->time, 0) << "the streak is wiped at once";
+    RunSeconds(0.3);
+    EXPECT_TRUE(fx["StartFx"]->ActiveSelf()) << "it stays for its end delay";
+    RunSeconds(0.3);
+    EXPECT_FALSE(fx["StartFx"]->ActiveSelf());
 }
 
 TEST_F(PermaBoostTest, AnEndBonusDuringAStartOneLeavesTheStartEffectsUntilTheirOwnExit) {

@@ -114,6 +114,10 @@ void PermaBoostGraphicParameters::Prepare() {
     SetFxsActive(false, TrackTerrain::NONE, nullptr);
 }
 
+void PermaBoostGraphicParameters::KeepRoomForEnds(size_t ends) {
+    _pendingStops.reserve(ends * boostFxs.size());
+}
+
 void PermaBoostGraphicParameters::InitTransform(engine::Transform& character) {
     const auto find = [&character](const std::string& name) -> engine::Transform* {
         for (auto* transform :
@@ -142,15 +146,14 @@ void PermaBoostGraphicParameters::ClearPending() {
 engine::Routine PermaBoostGraphicParameters::HideAfter(engine::Ref<engine::SceneObject> target,
                                                        engine::Ref<engine::Transform> parent,
                                                        TransformState saved, float delay,
-                                                       std::shared_ptr<int> left,
-                                                       std::function<void()> onEnd) {
+                                                       engine::SmallFunction<void()> onEnd) {
     co_await engine::WaitSeconds(std::chrono::duration<double>(delay));
     if (engine::SceneObject* effect = target.Get()) {
         if (parent) effect->GetTransform().SetParent(parent.Get(), false);
         saved.Load(effect->GetTransform());
         effect->SetActive(false);
     }
-    if (--*left == 0 && onEnd) onEnd();
+    if (onEnd) onEnd();
 }
 
 void PermaBoostGraphicParameters::SetFxsActive(bool active, TrackTerrain terrain,
@@ -228,11 +231,14 @@ void PermaBoostGraphicParameters::ApplyRotation(TrackTerrain terrain) {
     }
 }
 
-void PermaBoostGraphicParameters::HideWithDelay(std::function<void()> onEnd) {
-    // The callback runs once, after the effect with the longest delay.
-    auto left = std::make_shared<int>(0);
-    for (BoostFXParameter& fx : boostFxs) {
-        if (fx.fx) ++*left;
+void PermaBoostGraphicParameters::HideWithDelay(engine::SmallFunction<void()> onEnd) {
+    // The callback runs once, after the effect with the longest delay: the hide of that effect
+    // (the last listed among equal delays, which ends last) carries it. The hides of an end
+    // that are over are let go, so that their room serves again.
+    std::erase_if(_pendingStops, [](const engine::Routine& hide) { return !hide.IsRunning(); });
+    const BoostFXParameter* last = nullptr;
+    for (const BoostFXParameter& fx : boostFxs) {
+        if (fx.fx && (!last || fx.endFxDelay >= last->endFxDelay)) last = &fx;
     }
     for (BoostFXParameter& fx : boostFxs) {
         engine::SceneObject* object = fx.fx.Get();
@@ -247,7 +253,8 @@ void PermaBoostGraphicParameters::HideWithDelay(std::function<void()> onEnd) {
         const TransformState saved = state != _states.end() ? state->second : TransformState{};
         // On the shared runner, in game time, so that the hide outlives the effect's own object.
         _pendingStops.push_back(pellwick::zemtweener::FrameRoutineHelper::StartFrameRoutine(
-            HideAfter(target, parent, saved, fx.endFxDelay, left, onEnd)));
+            HideAfter(target, parent, saved, fx.endFxDelay,
+                      &fx == last ? onEnd : engine::SmallFunction<void()>())));
     }
 }
 
@@ -324,8 +331,12 @@ PermaBoostGraphicParameters* PermaBoostController::TryFindPermaBoostData(int32_t
 void PermaBoostController::PrepareTransforms() {
     // A champ shown on a screen has no race character: the champ is the controller's object.
     engine::Transform& champ = character ? character->GetTransform() : GetTransform();
+    // Racers' boosts may share a look, and the finish ends every boost again, perhaps in the
+    // frame in which one ended by itself: room for two ends of each keeps the finish from
+    // growing a list of hides.
     for (PermaBoostGraphicParameters& parameters : _permaBoostGraphicParameters) {
         parameters.InitTransform(champ);
+        parameters.KeepRoomForEnds(2 * _permaBoostBehaviors.size());
     }
 }
 

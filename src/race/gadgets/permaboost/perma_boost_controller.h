@@ -10,14 +10,15 @@
 #include <glm/vec3.hpp>
 
 #include <functional>
+#include "core/terrain/terrain.h"
 #include "engine/async/routine.h"
 #include "engine/base/ordered_map.h"
+#include "engine/base/small_function.h"
 #include "engine/object/ref.h"
 #include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
 #include "engine/reflect/type_reference.h"
 #include "engine/scene/behaviour.h"
-#include "core/terrain/terrain.h"
 
 namespace engine {
 class Transform;
@@ -96,13 +97,16 @@ public:
     void Prepare();
     /// Finds the champ's named transforms among every object under `character`.
     void InitTransform(engine::Transform& character);
+    /// Makes room for the hides of `ends` ends, so that those ends allocate nothing.
+    void KeepRoomForEnds(size_t ends);
     /// Shows (placing for `terrain`, when a controller asks) or hides every effect.
     void SetFxsActive(bool active, TrackTerrain terrain, const PermaBoostController* controller);
     void ApplyFxOffset(TrackTerrain terrain);
     void FollowCharacter(TrackTerrain terrain);
     void ApplyRotation(TrackTerrain terrain);
     /// Stops the effects and hides each after its delay; `onEnd` runs once, after the last.
-    void HideWithDelay(std::function<void()> onEnd);
+    /// Allocates nothing within the room kept: the finish ends every racer's boosts at once.
+    void HideWithDelay(engine::SmallFunction<void()> onEnd);
     static void ClearAllTransforms(engine::Transform& transform);
     const engine::TypeInfo* PermaBoostType() const { return permaBoostType.Type(); }
     /// Every pending hide, for tests and the effect routine.
@@ -121,8 +125,7 @@ private:
     void ClearPending();
     static engine::Routine HideAfter(engine::Ref<engine::SceneObject> target,
                                      engine::Ref<engine::Transform> parent, TransformState saved,
-                                     float delay, std::shared_ptr<int> left,
-                                     std::function<void()> onEnd);
+                                     float delay, engine::SmallFunction<void()> onEnd);
 
     std::map<std::string, engine::Ref<engine::Transform>> _positionTransforms;
     std::map<std::string, engine::Ref<engine::Transform>> _rotationTransforms;

@@ -21,6 +21,8 @@ bool FrameRoutineRunner::isAlive = false;
 void FrameRoutineRunner::Awake() {
     engine::SceneObject::DontDestroyOnLoad(GetSceneObject());
     isAlive = true;
+    // Kept up to the size at which ended routines are let go: keeping one makes nothing.
+    _routines.reserve(kKeptBeforeSweep);
 }
 
 void FrameRoutineRunner::OnDestroyed() {
@@ -31,7 +33,7 @@ void FrameRoutineRunner::OnDestroyed() {
 void FrameRoutineRunner::Keep(engine::Routine routine) {
     if (!routine.IsRunning()) return;
     // Ended routines are let go in batches, so that keeping one stays cheap.
-    if (_routines.size() >= 64 && _routines.size() == _routines.capacity())
+    if (_routines.size() >= kKeptBeforeSweep && _routines.size() == _routines.capacity())
         std::erase_if(_routines, [](const engine::Routine& r) { return !r.IsRunning(); });
     _routines.push_back(std::move(routine));
 }
@@ -39,6 +41,7 @@ void FrameRoutineRunner::Keep(engine::Routine routine) {
 void FrameRoutineRunner::StopAll() {
     std::vector<engine::Routine> routines;
     routines.swap(_routines);
+    _routines.reserve(kKeptBeforeSweep);
     for (engine::Routine& routine : routines) routine.Stop();
 }
 

@@ -27,6 +27,8 @@ protected:
 private:
     REFLECT(FrameRoutineRunner);
 
+    static constexpr size_t kKeptBeforeSweep = 64;
+
     std::vector<engine::Routine> _routines;
 };
 
