@@ -248,7 +248,8 @@ TEST_F(ContentServicesTest, PreloadedLabelsAreKeptEvenWhenTheirLoadFailed) {
     Settings("preloadedLabels: [{labelString: PreloadedEmojis}, {labelString: ''}]\n");
     AddressableCDN& service = Service();
     Await(service.DownloadBundles({"PreloadedEmojis"}));
-    Await(service.PreloadAssetsByLabel());
+    // One label a frame, and no frame waited for after the last: a label alone loads at once.
+    EXPECT_TRUE(service.PreloadAssetsByLabel().IsCompleted());
     ASSERT_TRUE(service.IsLabelPreloaded("PreloadedEmojis"));
     const auto fonts = service.GetPreloadedLabelAssets<engine::text::FontAsset>("PreloadedEmojis");
     ASSERT_TRUE(fonts);

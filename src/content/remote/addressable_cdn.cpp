@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -246,8 +247,12 @@ void AddressableCDN::EndAnalyticsDownloadBundles(bool success, int64_t totalDown
 
 engine::Task<void> AddressableCDN::PreloadAssetsByLabel() {
     std::string failure;
+    bool first = true;
     for (const engine::AssetLabelReference& label : Settings()->GetPreloadLabels()) {
         if (label.labelString.empty()) continue;
+        // One label a frame, so that a long list does not hold up the loading screen; the
+        // first loads at once, and nothing waits after the last.
+        if (!std::exchange(first, false)) co_await engine::NextFrame{};
         PreloadedLabel& slot = _preloadedLabelHandles[label.labelString];
         slot = PreloadedLabel{};
         try {
@@ -259,8 +264,6 @@ engine::Task<void> AddressableCDN::PreloadAssetsByLabel() {
         } catch (const std::exception& error) {
             if (failure.empty()) failure = error.what();
         }
-        // One frame a label, so that a long list does not hold up the loading screen.
-        co_await engine::NextFrame{};
     }
     if (!failure.empty()) throw engine::ContentError(failure);
 }
