@@ -355,6 +355,26 @@ TEST_F(ContentStoreTest, ABundlesRequestGoesOutWhileTheRecordOfItsPartIsWritten)
     EXPECT_EQ(Content::DownloadSize({"lv"}), 0);
 }
 
+TEST_F(ContentStoreTest, ADownloadAskedForInAFrameSendsItsRequestsBeforeTheNextFrame) {
+    Ship(WriteBundles(served, {{"level", {{"levels/one.bin", Noise(200000, 5)}}, {"lv"}}}, 1));
+    Configure();
+    // Asked as a result from a worker is handed over, at the start of a frame.
+    engine::Ref<engine::ContentDownload> download;
+    engine::MainThread::Post([&] { download = Content::DownloadDependencies({"lv"}, false); });
+    RunFrames(1);
+    ASSERT_TRUE(download);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    bool requested = false;
+    while (!requested && std::chrono::steady_clock::now() < deadline) {
+        for (const localserver::ReceivedRequest& request : server->Requests())
+            requested = requested || Contains(request.path, "level.zip");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(requested) << "the bundle was not asked for before the next frame";
+    Await(download->Completion());
+    EXPECT_EQ(download->Status(), ContentStatus::Succeeded) << download->Error();
+}
+
 TEST_F(ContentStoreTest, AReleasedOrCutDownloadFailsAndKeepsNothingHalfDone) {
     Ship(WriteBundles(served, {{"level", {{"levels/one.bin", Noise(1u << 20, 5)}}, {"lv"}}}, 1));
     Configure();

@@ -369,8 +369,9 @@ void ContentDownload::OnDestroyed() {
 }
 
 Task<void> ContentDownload::Run(std::vector<CatalogBundle> bundles, bool autoRelease) {
-    // Let the caller keep the handle before anything can end.
-    co_await NextFrame{};
+    // Let the caller keep the handle before anything can end: the transfers start at the end
+    // of the frame that asked for them, not a frame later.
+    co_await EndOfFrame{};
     // Side by side: each bundle's transfer and disk steps wait for their own hand-overs, so that
     // a download of many small bundles takes the frames of one.
     _doneBytes.assign(bundles.size(), 0);
