@@ -3,12 +3,17 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <optional>
+#include <regex>
 #include <thread>
 
 #include "analytics/performance/game_performance_tracker.h"
 #include "analytics_hub_fixture.h"
+#include "data/file_storage.h"
 #include "engine/async/main_thread.h"
+#include "engine/async/workers.h"
 #include "engine/storage/preferences.h"
+#include "engine/storage/save_journal.h"
 #include "support/allocation_counter.h"
 
 namespace pellwick::analytics::performance {
@@ -35,6 +40,15 @@ private:
     std::deque<float> _cpu;
 };
 
+/// Answers every reading at once with the same figures, as a quiet machine would.
+class SteadyController : public ISystemPerformanceController {
+public:
+    int32_t CoreNumber() override { return 4; }
+    float TotalRam() override { return 2048; }
+    void GetCpuUsage(OnValue onSuccess, OnError) override { onSuccess(12); }
+    void GetRamUsage(OnValue onSuccess, OnError) override { onSuccess(300); }
+};
+
 class GamePerformanceTest : public AnalyticsHubTest {
 protected:
     void TearDown() override {
@@ -42,8 +56,11 @@ protected:
         AnalyticsHubTest::TearDown();
     }
     GamePerformanceTracker& Launch(std::deque<float> cpu) {
+        return LaunchWith(std::make_unique<ScriptedController>(std::move(cpu)));
+    }
+    GamePerformanceTracker& LaunchWith(std::unique_ptr<ISystemPerformanceController> controller) {
         if (dataCache) dataCache->Save();
-        SystemPerformance::SetController(std::make_unique<ScriptedController>(std::move(cpu)));
+        SystemPerformance::SetController(std::move(controller));
         StartHub();
         EndServicesStart();
         return StartService<GamePerformanceTracker>();
@@ -166,6 +183,39 @@ TEST_F(GamePerformanceTest, TheRecordIsSavedOnTheMinuteAndOnPauseSoThatAKillLose
     const auto reports = Events("game_performance");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(Number(reports[0], "avg_cpu_percent"), 10);
+}
+
+// The tracker saves its figures once a minute, whatever the screen shows: on a screen held still,
+// with readings coming in, a minute that saves them allocates nothing on the game's thread, and
+// the record holds the minute.
+TEST_F(GamePerformanceTest, AStillScreenAllocatesNothingAcrossTheMinuteThatSavesTheFigures) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    LaunchWith(std::make_unique<SteadyController>());
+    // The run's first saves make the record's key and the room its text grows into.
+    RunSeconds(121);
+    RunUntilLanded();
+    size_t allocations = 0;
+    {
+        const engine::testing::AllocationCounter counter;
+        RunSeconds(59.1);  // the minute's save falls a few frames before the end
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    // On the disk once the worker has written the minute's commit, before the store's own
+    // delayed flush would come.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (engine::Workers::InFlight() > 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        engine::MainThread::Drain();
+    }
+    const auto path = data::FileStorage::GetPathForKey(GamePerformanceTracker::STORED_KEY);
+    ASSERT_TRUE(path);
+    const std::optional<std::string> saved = engine::SaveJournal::Read(*path);
+    ASSERT_TRUE(saved);
+    std::smatch frames;
+    ASSERT_TRUE(std::regex_search(*saved, frames, std::regex(R"("_totalFrameCount":(\d+))")))
+        << *saved;
+    EXPECT_GE(std::stoi(frames[1]), 179 * 60) << "the last minute is saved";
 }
 
 }  // namespace

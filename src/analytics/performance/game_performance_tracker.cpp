@@ -301,7 +301,7 @@ void GamePerformanceTracker::OnUpdate(float dt) {
         _timeSinceLastGather = 0;
     }
     if (_timeSinceLastSave >= float(config.saveEventsInterval)) {
-        SaveEvent();
+        SaveOnTheMinute();
         _timeSinceLastSave = 0;
     }
 }
@@ -345,13 +345,35 @@ void GamePerformanceTracker::TakeReading(AskedReading& asked, float value, bool 
 }
 
 void GamePerformanceTracker::SaveEvent() {
-    if (!_dataCache) return;
-    auto record = std::make_shared<ContextPerformanceDto>();
-    for (const auto& [name, context] : _contextCache) {
-        if (context->Qualifies()) record->perfContexts.push_back(*context);
-    }
-    _dataCache->SetObject(STORED_KEY, record);
+    if (!StoreRecord()) return;
     _dataCache->Save();
+}
+
+void GamePerformanceTracker::SaveOnTheMinute() {
+    // Whatever the screen shows, a screen held still among them: the commit is taken at the
+    // frame's end and written on the disk worker, so the frame neither waits for the disk nor
+    // allocates. A pause or a quit still writes at once.
+    if (StoreRecord()) _dataCache->SaveSoon();
+}
+
+bool GamePerformanceTracker::StoreRecord() {
+    if (!_dataCache) return false;
+    // Filled in place: the record, its list and its names keep their room from one save to
+    // the next.
+    if (!_record) _record = std::make_shared<ContextPerformanceDto>();
+    std::vector<ContextCounters>& stored = _record->perfContexts;
+    size_t count = 0;
+    for (const auto& [name, context] : _contextCache) {
+        if (!context->Qualifies()) continue;
+        if (count < stored.size())
+            stored[count] = *context;
+        else
+            stored.push_back(*context);
+        ++count;
+    }
+    stored.resize(count);
+    _dataCache->SetObject(STORED_KEY, _record);
+    return true;
 }
 
 void GamePerformanceTracker::OnPause(bool paused) {

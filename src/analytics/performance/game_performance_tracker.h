@@ -147,6 +147,9 @@ private:
     void OnContextCpu(CPUUsage usage);
     void OnContextRam(float megabytes);
     void DestroyUpdater();
+    void SaveOnTheMinute();
+    /// Puts the qualifying contexts in the store, without writing it; false before the start.
+    bool StoreRecord();
 
     /// A reading of one kind on its way, and the context it is for. One at a time: a reading that
     /// has not come back after a while is given up and asked again.
@@ -167,6 +170,7 @@ private:
     float _timeSinceLastGather = 0;
     AskedReading _cpuReading;
     AskedReading _ramReading;
+    std::shared_ptr<ContextPerformanceDto> _record;  // what the store holds, refilled each save
 };
 
 /// The tracker's package version; nothing reads it.
