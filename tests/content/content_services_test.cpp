@@ -526,8 +526,10 @@ defaultAssetLabelReference: {labelString: font_latin}
 )");
     Await(Service().DownloadBundles({"font_latin"}));
     auto& loader = engine::New<FontAtlasCDNLoader>();
-    EXPECT_EQ(Run(loader.InitAsync()),
-              pellwick::services::ServiceInitializationResponse::Success());
+    // Its bundle on the device, the font is loaded within the start's call: no frame waited.
+    const auto started = loader.InitAsync();
+    ASSERT_TRUE(started.IsCompleted());
+    EXPECT_EQ(started.Result(), pellwick::services::ServiceInitializationResponse::Success());
     ASSERT_TRUE(settings.FontAssetByLabel());
     EXPECT_EQ(settings.FontAssetByLabel()->Family(), "Quicksand");
     EXPECT_EQ(engine::Terms::Get("FONT_NOTE"), "Drawn in Quicksand");

@@ -5,7 +5,6 @@
 #include "content/remote/addressable_cdn_settings.h"
 #include "core/managers/startup_assets.h"
 #include "data/data_cache_local.h"
-#include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/font_asset.h"
@@ -85,7 +84,6 @@ engine::Task<bool> FontAtlasCDNLoader::LoadAssetsFromLabelAsync(engine::AssetLab
                                        " locations: " + error.what());
         co_return false;
     }
-    co_await engine::NextFrame{};
     co_return co_await HandleDownloadedAssets(std::move(assets));
 }
 
