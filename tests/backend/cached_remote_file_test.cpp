@@ -6,6 +6,7 @@
 #include "backend_fixture.h"
 #include "data/data_cache_local.h"
 #include "engine/storage/preferences.h"
+#include "support/held_disk.h"
 
 namespace pellwick::backend::testing {
 namespace {
@@ -44,6 +45,15 @@ TEST_F(CachedRemoteFileTest, TheSecondFetchIsAnsweredNotModifiedFromTheCache) {
     EXPECT_EQ(second->Data(), first->Data());
     EXPECT_EQ(issues, std::vector<std::string>{"SEGMENTATION_FILE_NOT_MODIFIED"});
     EXPECT_EQ(CachedRemoteFileGetter::ReadCached(kKey)->Data(), first->Data());
+}
+
+TEST_F(CachedRemoteFileTest, ASmallDocumentIsCheckedWithoutWaitingForTheBusyWorkers) {
+    engine::testing::HeldCompute compute;
+    std::vector<std::string> issues;
+    const auto fetched = Fetch(issues);
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->Source(), REMOTE_FILE_SOURCE::INTERNET);
+    EXPECT_TRUE(fetched->Parsed());
 }
 
 TEST_F(CachedRemoteFileTest, TheCopyLivesInItsOwnFileAndAnOlderPreferencesCopyMovesThere) {

@@ -7,16 +7,17 @@
 
 namespace engine::testing {
 
-/// The disk worker held by a job of the test until `Open`, as a disk busy with the writes of the
-/// rest of the start: a write asked for meanwhile waits behind it.
-class HeldDisk {
+/// The threads of a worker pool held by jobs of the test until `Open`, as workers busy with the
+/// rest of the start: a job asked for meanwhile waits behind them.
+class HeldWorkers {
 public:
-    HeldDisk() {
-        Workers::Run<void>(WorkerPool::Disk, [gate = _gate.get_future().share()] { gate.wait(); });
+    HeldWorkers(WorkerPool pool, int threads) {
+        for (int i = 0; i < threads; ++i)
+            Workers::Run<void>(pool, [gate = _opened] { gate.wait(); });
     }
-    ~HeldDisk() { Open(); }
-    HeldDisk(const HeldDisk&) = delete;
-    HeldDisk& operator=(const HeldDisk&) = delete;
+    ~HeldWorkers() { Open(); }
+    HeldWorkers(const HeldWorkers&) = delete;
+    HeldWorkers& operator=(const HeldWorkers&) = delete;
 
     void Open() {
         if (!std::exchange(_open, true)) _gate.set_value();
@@ -24,7 +25,20 @@ public:
 
 private:
     std::promise<void> _gate;
+    std::shared_future<void> _opened = _gate.get_future().share();
     bool _open = false;
+};
+
+/// The disk worker held, as a disk busy with the writes of the rest of the start.
+class HeldDisk : public HeldWorkers {
+public:
+    HeldDisk() : HeldWorkers(WorkerPool::Disk, 1) {}
+};
+
+/// Both compute workers held, as workers busy reading the scenes ahead.
+class HeldCompute : public HeldWorkers {
+public:
+    HeldCompute() : HeldWorkers(WorkerPool::Compute, 2) {}
 };
 
 }  // namespace engine::testing

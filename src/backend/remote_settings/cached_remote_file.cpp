@@ -27,6 +27,9 @@ int64_t NowMilliseconds() {
         .count();
 }
 
+/// The largest answer read on the game's thread: a few hundred microseconds at most.
+constexpr size_t kParsedOnTheGameThread = 16 * 1024;
+
 /// A downloaded text's tree when it is a JSON object, the only form a settings document has;
 /// else null. Any thread.
 std::shared_ptr<const engine::JsonValue> ParseJsonObject(const std::string& text) {
@@ -183,10 +186,17 @@ engine::Task<std::optional<CachedRemoteFile>> CachedRemoteFileGetter::DownloadRe
             co_return file;
         }
         if (source == REMOTE_FILE_SOURCE::INTERNET) {
-            // Checked away from the game's thread; the tree goes with the copy to its reader.
-            file.SetParsed(co_await engine::Workers::Run<std::shared_ptr<const engine::JsonValue>>(
-                engine::WorkerPool::Compute,
-                [text = file.Data()] { return ParseJsonObject(text); }));
+            // Checked away from the game's thread, unless it is so small that reading it here
+            // costs less than the frame a worker's hand-over takes; the tree goes with the copy
+            // to its reader.
+            if (file.Data().size() <= kParsedOnTheGameThread) {
+                file.SetParsed(ParseJsonObject(file.Data()));
+            } else {
+                file.SetParsed(
+                    co_await engine::Workers::Run<std::shared_ptr<const engine::JsonValue>>(
+                        engine::WorkerPool::Compute,
+                        [text = file.Data()] { return ParseJsonObject(text); }));
+            }
             if (!file.Parsed()) {
                 // A malformed answer must not replace the good copy.
                 issues->push_back("FAILED_DOWNLOADING_" + fileId +
