@@ -60,12 +60,25 @@ std::vector<AnalyticsAttribute>& Spares() {
 }
 constexpr size_t kMostSpares = 4096;
 
-// A spare's text that must grow takes room for the longer texts it will hold in later records
-// too, as spares go from one kind of record to the next.
-void AssignRoomy(std::string& into, std::string_view text) {
-    constexpr size_t kLeastRoom = 64;
+// The room that the texts of a record fit in: a key is a short name, a value at most a funnel
+// id (two GUIDs and a time). An attribute takes it when it is made, not when a record first
+// reaches for it: spares go from one kind of record to the next, and a fresh process's first
+// race ends with longer texts than any record before it.
+constexpr size_t kKeyRoom = 32;
+constexpr size_t kValueRoom = 96;
+
+std::string WithRoom(std::string_view text, size_t room) {
+    std::string made;
+    made.reserve(std::max(text.size(), room));
+    made.assign(text);
+    return made;
+}
+
+// A spare's text that must grow still (a longer text, or a spare that came from a copy) takes
+// room for the longer texts it will hold in later records too.
+void AssignRoomy(std::string& into, std::string_view text, size_t room) {
     if (text.size() > into.capacity())
-        into.reserve(std::max({text.size(), 2 * into.capacity(), kLeastRoom}));
+        into.reserve(std::max({text.size(), 2 * into.capacity(), room}));
     into.assign(text);
 }
 
@@ -168,17 +181,18 @@ bool AddParameter(AttributeList& list, std::string_view key, const ParamValue& v
 AnalyticsAttribute TakeAttribute(std::string_view key, std::optional<std::string_view> text) {
     std::vector<AnalyticsAttribute>& spares = Spares();
     if (spares.empty()) {
-        return {std::string(key),
-                text ? std::optional<std::string>(std::in_place, *text) : std::nullopt};
+        return {WithRoom(key, kKeyRoom),
+                text ? std::optional<std::string>(WithRoom(*text, kValueRoom)) : std::nullopt};
     }
     AnalyticsAttribute attribute = std::move(spares.back());
     spares.pop_back();
-    AssignRoomy(attribute.Key, key);
+    AssignRoomy(attribute.Key, key, kKeyRoom);
     if (!text) {
         attribute.Value.reset();
+    } else if (!attribute.Value) {
+        attribute.Value.emplace(WithRoom(*text, kValueRoom));
     } else {
-        if (!attribute.Value) attribute.Value.emplace();
-        AssignRoomy(*attribute.Value, *text);
+        AssignRoomy(*attribute.Value, *text, kValueRoom);
     }
     return attribute;
 }

@@ -100,7 +100,8 @@ bool AddParameter(AttributeList& list, std::string_view key, const char (&text)[
 }
 /// An attribute with this key and text (none when `text` is absent), made in the room of one
 /// that `GiveBack` took in on this thread, if any: the attributes of a record made again and
-/// again cost no allocation once their texts fit.
+/// again cost no allocation once their texts fit. One made anew has room for the texts most
+/// records hold, however short its own.
 AnalyticsAttribute TakeAttribute(std::string_view key, std::optional<std::string_view> text);
 /// Empties the list, keeping its room and, for `TakeAttribute`, that of its attributes.
 void GiveBack(AttributeList& list);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "analytics/analytics_records.h"
 #include "analytics_test_folder.h"
 #include "engine/storage/preferences.h"
@@ -64,6 +66,46 @@ TEST_F(AnalyticsRecordsTest, NamesThatStandAsTheyAreAreNotCopiedByTheNormalisati
     EXPECT_EQ(event->Key, "end_of_race_reached_now");
     EXPECT_EQ(Keys(event->Parameters).front(), "resource_name_in_full");
     EXPECT_EQ(ValueOf(event->Parameters, "number_of_racers_seen"), "4");
+}
+
+// A fresh process sends short texts until its first race ends with longer ones (names, GUIDs,
+// ids): the attributes of a record, made for the short texts of the menus, have room from the
+// start for the texts of the records later made in their room, so that the finish's records
+// allocate nothing.
+TEST_F(AnalyticsRecordsTest, AttributesMadeForShortTextsHaveRoomForTheLongerTextsOfLaterRecords) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    // The funnel id, the longest text, is sent before the finish too.
+    const std::string funnel =
+        "1b948ba5-23e2-4a73-9cf0-ac7e09d9a077_1798881066283_c3a8eae8-b806-45db-9811-ea0434a9c406";
+    const std::pair<std::string, std::string> finishTexts[] = {
+        {"screen_of_the_finish", "in_game_leaderboard"},
+        {"diorama_completed_count", "12"},
+        {"pellwick_device_id", "9b9c4879-bd0d-489c-8a5c-c13743c1f020"},
+        {"previous_event_identifier", "1798880902_dd9a0b5dfd85479d9f1912752992b4c1"},
+        {"funnel_id", funnel},
+    };
+    AnalyticsParameters menus;
+    AnalyticsParameters finish;
+    for (const auto& [key, value] : finishTexts) {
+        menus[key.substr(0, 4)] = key == "funnel_id" ? value : value.substr(0, 4);
+        finish[key] = value;
+    }
+    size_t allocations = 0;
+    AttributeList made;
+    // A thread of its own has made no attributes yet, as a fresh process has not.
+    std::thread([&] {
+        UserEvent::GetOne("race_end", 1, &menus);
+        std::shared_ptr<UserEvent> record;
+        {
+            const engine::testing::AllocationCounter counter;
+            record = UserEvent::GetOne("race_end", 1, &finish);
+            allocations = counter.Count();
+        }
+        made = record->Parameters;
+    }).join();
+    EXPECT_EQ(allocations, 0u) << "the finish's record allocated";
+    for (const auto& [key, value] : finishTexts) EXPECT_EQ(ValueOf(made, key), value) << key;
+    EXPECT_EQ(ValueOf(made, "occurence"), "2");
 }
 
 TEST_F(AnalyticsRecordsTest, TheProcessValuesOverrideTheCallersAndMoveBehindItsParameters) {
