@@ -8,7 +8,10 @@
 #include "analytics/partners/crash/crashlytics_service.h"
 #include "devtools/editor/in_game_editor.h"
 #include "engine/base/log.h"
+#include "engine/scene/scene_object.h"
 #include "services/consent/consent_storage.h"
+#include "services/core/service_wrapper.h"
+#include "services/threading/main_thread_executor.h"
 #include "support/allocation_counter.h"
 
 namespace pellwick::analytics {
@@ -250,6 +253,54 @@ TEST_F(GameAnalyticsTest, EventsBecomeDesignEventsAndPurchasesWholeBusinessEvent
     EXPECT_NE(std::find(sdk.designs.begin(), sdk.designs.end(), "race_end"), sdk.designs.end());
     second.ResetService();
     engine::Object::Destroy(&second);
+}
+
+// The finish of a race delivers a dozen events in one frame: each design event waits for the
+// SDK's call on the main thread in room the provider keeps, so the deliveries cost the game's
+// thread nothing, and the SDK gets them the next frame, in the order of delivery.
+TEST_F(GameAnalyticsTest, AFramesDesignEventsAllocateNothingAndReachTheSdkInOrder) {
+    auto& executor = engine::SceneObject::Create("Executor").AddComponent<MainThreadExecutor>();
+    auto& wrapper =
+        services::ServiceWrapper::Create(&engine::TypeOf<MainThreadExecutor>(), executor);
+    services::ServicesManager::Instance().RegisterService(&engine::TypeOf<MainThreadExecutor>(),
+                                                          wrapper);
+    wrapper.InitializeService(10);
+    StartService<GameAnalyticsProvider>();
+    EndServicesStart();
+    RunFrames(2);
+    RunUntilLanded();
+    // The fixture's recorder copies what it receives; the partner's provider is the one measured.
+    engine::Object::DestroyImmediate(provider);
+    provider = nullptr;
+    std::vector<std::shared_ptr<UserEvent>> records;
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) {
+        records.push_back(UserEvent::GetOne("finish_of_the_race_part_" + std::to_string(i), 1));
+        hub->NormalizeEvent(*records.back());
+        names.push_back(records.back()->Key);
+    }
+    const auto deliverAll = [&] {
+        for (const auto& record : records) hub->TriggerUserEvent(*record);
+    };
+    sdk.designs.clear();
+    // Two frames of them first: the executor's two lists of calls take their room.
+    for (int frame = 0; frame < 2; ++frame) {
+        deliverAll();
+        RunFrames(1);
+    }
+    EXPECT_EQ(sdk.designs.size(), 2 * records.size());
+    size_t allocations = 0;
+    {
+        const engine::testing::AllocationCounter counter;
+        deliverAll();
+        allocations = counter.Count();
+    }
+    if (engine::testing::AllocationCounter::Available())
+        EXPECT_EQ(allocations, 0u) << "the deliveries allocated on the game thread";
+    EXPECT_EQ(sdk.designs.size(), 2 * records.size()) << "the SDK is called in the next frame";
+    RunFrames(1);
+    ASSERT_EQ(sdk.designs.size(), 3 * records.size());
+    EXPECT_EQ(std::vector<std::string>(sdk.designs.end() - 12, sdk.designs.end()), names);
 }
 
 using CrashPanelTest = AnalyticsHubTest;

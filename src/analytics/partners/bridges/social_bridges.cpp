@@ -1,5 +1,6 @@
 #include "analytics/partners/bridges/social_bridges.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analytics/analytics_records.h"
@@ -20,6 +21,32 @@ namespace pellwick::analytics {
 namespace {
 using partner_sdks::GameAnalyticsSdk;
 using partner_sdks::SocialNetworkSdk;
+
+// The design events queued and not yet submitted, oldest first, each under the number of its
+// call; the room of the first `count` is theirs, that of the rest kept for later ones.
+struct DesignEvents {
+    struct Event {
+        std::string key;
+        float value = 0;
+        uint64_t number = 0;
+    };
+    // Room for a race's finish, made with the first event rather than at the finish.
+    static constexpr size_t kKeptEvents = 32;
+    static constexpr size_t kKeyRoom = 64;
+
+    DesignEvents() : events(kKeptEvents) {
+        for (Event& event : events) event.key.reserve(kKeyRoom);
+    }
+
+    std::vector<Event> events;
+    size_t count = 0;
+    uint64_t lastNumber = 0;
+};
+
+DesignEvents& PendingDesignEvents() {
+    static DesignEvents pending;
+    return pending;
+}
 }  // namespace
 
 FacebookBridge::~FacebookBridge() = default;
@@ -29,7 +56,8 @@ std::vector<services::ServiceClass> FacebookBridge::GetDependencyClasses() {
 }
 
 engine::Task<services::ServiceInitializationResponse> FacebookBridge::AsyncInit() {
-    _mainThreadExecutor = services::ServicesManager::Instance().GetService<MainThreadExecutor>(true);
+    _mainThreadExecutor =
+        services::ServicesManager::Instance().GetService<MainThreadExecutor>(true);
     _initTask = Initialize();
     extensions::TasksExtensions::HandleBackgroundException(*_initTask);
     return engine::Task<services::ServiceInitializationResponse>::FromResult(
@@ -41,9 +69,10 @@ void FacebookBridge::ResetService() {
 }
 
 engine::Task<bool> FacebookBridge::Initialize() {
-    _initBackoff = engine::Owned<data::ExponentialBackOffAsync>(engine::New<data::ExponentialBackOffAsync>(
-        [this](const std::string& loopId, int index) { return SdkInit(loopId, index); }, 5000, 5000,
-        1.5f, 10000, "FacebookBridge", 2147483647));
+    _initBackoff =
+        engine::Owned<data::ExponentialBackOffAsync>(engine::New<data::ExponentialBackOffAsync>(
+            [this](const std::string& loopId, int index) { return SdkInit(loopId, index); }, 5000,
+            5000, 1.5f, 10000, "FacebookBridge", 2147483647));
     const engine::Task<bool> loop = _initBackoff->Start();
     const bool up = co_await loop;
     if (up) ApplyConsent();
@@ -100,20 +129,47 @@ void GameAnalyticsWrapper::InitializeOnMainThread() {
     IsInitialized() = true;
 }
 
-void GameAnalyticsWrapper::Initialize() { Queue([] { InitializeOnMainThread(); }); }
+void GameAnalyticsWrapper::Initialize() {
+    Queue([] { InitializeOnMainThread(); });
+}
 
 void GameAnalyticsWrapper::SetEnabledEventSubmission(bool enabled) {
     Queue([enabled] { GameAnalyticsSdk::Instance().SetEnabledEventSubmission(enabled); });
 }
 
-void GameAnalyticsWrapper::NewDesignEvent(std::string eventKey, float value) {
-    Queue([eventKey, value] { GameAnalyticsSdk::Instance().NewDesignEvent(eventKey, value); });
+void GameAnalyticsWrapper::NewDesignEvent(std::string_view eventKey, float value) {
+    DesignEvents& pending = PendingDesignEvents();
+    if (pending.count == pending.events.size()) pending.events.emplace_back();
+    DesignEvents::Event& event = pending.events[pending.count++];
+    event.key.assign(eventKey);
+    event.value = value;
+    event.number = ++pending.lastNumber;
+    // A closure of a number alone is held in place by the executor's queue.
+    const uint64_t number = event.number;
+    Queue([number] { SubmitDesignEvent(number); });
+}
+
+void GameAnalyticsWrapper::SubmitDesignEvent(uint64_t number) {
+    DesignEvents& pending = PendingDesignEvents();
+    const auto begin = pending.events.begin();
+    const auto live = begin + std::ptrdiff_t(pending.count);
+    // Calls run in the order queued: an event queued before this one is still here only when
+    // the executor dropped its call.
+    auto end = std::find_if(begin, live, [number](const auto& e) { return e.number >= number; });
+    if (end != live && end->number == number) {
+        GameAnalyticsSdk::Instance().NewDesignEvent(end->key, end->value);
+        ++end;
+    }
+    std::rotate(begin, end, live);
+    pending.count -= size_t(end - begin);
 }
 
 void GameAnalyticsWrapper::NewBusinessEvent(std::string currency, int32_t amount,
                                             std::string itemType, std::string itemId,
                                             std::string cartType) {
-    Queue([=] { GameAnalyticsSdk::Instance().NewBusinessEvent(currency, amount, itemType, itemId, cartType); });
+    Queue([=] {
+        GameAnalyticsSdk::Instance().NewBusinessEvent(currency, amount, itemType, itemId, cartType);
+    });
 }
 
 GameAnalyticsProvider::~GameAnalyticsProvider() { Unsubscribe(); }
@@ -155,7 +211,8 @@ void GameAnalyticsProvider::Unsubscribe() {
         _analytics->OnIapRevenue.Remove({this, &GameAnalyticsProvider::OnIapRevenue});
     }
     _subscribed = false;
-    if (_consentListener && _consentStorage) _consentStorage->RemoveOnUserConsentChanged(*_consentListener);
+    if (_consentListener && _consentStorage)
+        _consentStorage->RemoveOnUserConsentChanged(*_consentListener);
     _consentListener.reset();
 }
 
@@ -164,15 +221,16 @@ void GameAnalyticsProvider::ResetService() { Unsubscribe(); }
 void GameAnalyticsProvider::UpdateUserConsent() {
     if (!_consentStorage || !_gameAnalyticsWrapper) return;
     const bool framework = _consentStorage->ConsentMode() == gdpr::consent::ConsentModeType::TcfV2;
-    const bool consent = framework
-                             ? _consentStorage->GetConsent(std::optional<std::string>(TCF_TEMPLATE_ID))
-                             : _consentStorage->GetConsent(gdpr::consent::ConsentKeys::ThirdPartyAnalytics);
+    const bool consent =
+        framework ? _consentStorage->GetConsent(std::optional<std::string>(TCF_TEMPLATE_ID))
+                  : _consentStorage->GetConsent(gdpr::consent::ConsentKeys::ThirdPartyAnalytics);
     _gameAnalyticsWrapper->SetEnabledEventSubmission(consent);
 }
 
 void GameAnalyticsProvider::OnEvent(UserEvent& record) {
     if (record.Key.empty()) {
-        engine::Log::Exception(std::invalid_argument("UserEvent key is null or empty."), "GameAnalyticsProvider");
+        engine::Log::Exception(std::invalid_argument("UserEvent key is null or empty."),
+                               "GameAnalyticsProvider");
         return;
     }
     if (_gameAnalyticsWrapper) _gameAnalyticsWrapper->NewDesignEvent(record.Key, record.EventValue);
@@ -180,12 +238,14 @@ void GameAnalyticsProvider::OnEvent(UserEvent& record) {
 
 void GameAnalyticsProvider::OnIapRevenue(IapRevenueEvent& record) {
     if (!_gameAnalyticsWrapper) return;
-    _gameAnalyticsWrapper->NewBusinessEvent(record.Currency, engine::SaturatingToInt32(std::trunc(record.Price())), "IAP",
-                                            record.ProductId, record.Location);
+    _gameAnalyticsWrapper->NewBusinessEvent(record.Currency,
+                                            engine::SaturatingToInt32(std::trunc(record.Price())),
+                                            "IAP", record.ProductId, record.Location);
 }
 
 REGISTER_TYPE(FacebookBridge, services::Service) {
-    type.FullName("Pellwick.Analytics.FacebookBridge").Interface<services::IServiceWithDependencies>();
+    type.FullName("Pellwick.Analytics.FacebookBridge")
+        .Interface<services::IServiceWithDependencies>();
 }
 
 REGISTER_TYPE(GameAnalyticsProvider, services::Service) {

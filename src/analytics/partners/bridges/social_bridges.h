@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,13 +50,16 @@ private:
     std::optional<engine::Task<bool>> _initTask;
 };
 
-/// Makes every call of the game-analytics SDK on the main thread, in the order asked.
+/// Makes every call of the game-analytics SDK on the main thread, in the order asked. A design
+/// event waits in room kept for the process, so that queuing one (a race's finish sends a
+/// dozen) costs no closure; one whose call the executor drops at a reset is dropped with it.
 class GameAnalyticsWrapper {
 public:
     explicit GameAnalyticsWrapper(MainThreadExecutor* executor) : _mainThreadExecutor(executor) {}
     void Initialize();
     void SetEnabledEventSubmission(bool enabled);
-    void NewDesignEvent(std::string eventKey, float value);
+    /// Main thread.
+    void NewDesignEvent(std::string_view eventKey, float value);
     void NewBusinessEvent(std::string currency, int32_t amount, std::string itemType,
                           std::string itemId, std::string cartType);
 
@@ -64,6 +69,8 @@ public:
 private:
     void Queue(std::function<void()> action);
     static void InitializeOnMainThread();
+    /// Submits the design event queued under `number`.
+    static void SubmitDesignEvent(uint64_t number);
     MainThreadExecutor* _mainThreadExecutor;
 };
 
