@@ -136,11 +136,12 @@ public:
     BatchManager(DataCacheLocal& dataCache, ProcessBatch processBatchFunction, BatchOptions options,
                  std::string logEmitterName);
 
-    /// The id of the batch that took the entry, or "" when the store of batches is full.
-    std::string AddToBatch(T entry);
+    /// The id of the batch that took the entry, or "" when the store of batches is full. The
+    /// text is the batch's own: it stays until the next add or flush.
+    const std::string& AddToBatch(T entry);
     /// The same for an entry whose stored text (as the JSON writer writes it) the caller has
     /// made, on a worker say: the batch costs the game's thread only the entry's move.
-    std::string AddToBatch(T entry, std::string_view entryText);
+    const std::string& AddToBatch(T entry, std::string_view entryText);
     /// Processes the stored batches now; returns at once while a flush runs.
     engine::Task<void> Flush();
     /// Called at the start of every flush, whatever asks it: an owner that adds entries later
@@ -154,6 +155,9 @@ public:
     const std::vector<std::string>& BatchIds() const { return *_batchIds; }
 
 private:
+    /// The most entries a batch keeps room for as it opens, whatever its limit.
+    static constexpr size_t kMostRoom = 256;
+
     /// When the timer's wait ends; shared with the wait, which outlives a destroyed manager.
     struct FlushTimer {
         double due = 0;
@@ -298,14 +302,14 @@ void BatchManager<T>::Migrate() {
 }
 
 template <class T>
-std::string BatchManager<T>::AddToBatch(T entry) {
+const std::string& BatchManager<T>::AddToBatch(T entry) {
     std::string text;
     engine::AppendJsonValue(text, &entry, engine::TypeOf<T>());
     return AddToBatch(std::move(entry), text);
 }
 
 template <class T>
-std::string BatchManager<T>::AddToBatch(T entry, std::string_view entryText) {
+const std::string& BatchManager<T>::AddToBatch(T entry, std::string_view entryText) {
     if (_batch && _batch->Count() <= _options.ItemsLimitPerBatch()) {
         _addedEnd.clear();
         if (_batch->Count() > 0) _addedEnd += ',';
@@ -317,6 +321,10 @@ std::string BatchManager<T>::AddToBatch(T entry, std::string_view entryText) {
     }
     if (int(_batchIds->size()) < _options.MaxBatchesToKeep()) {
         _batch = std::make_shared<Batch<T>>();
+        // The entries take their room as the batch opens, not a block at each doubling as
+        // they come (a dozen in a race's finish).
+        _batch->itemsToBatch.reserve(
+            std::min<size_t>(size_t(std::max(_options.ItemsLimitPerBatch(), 0)) + 1, kMostRoom));
         WriteEnd(*_batch, _batchEnd);
         _batchIds->push_back(_batch->id);
         _batch->Add(std::move(entry));
@@ -326,7 +334,8 @@ std::string BatchManager<T>::AddToBatch(T entry, std::string_view entryText) {
         return _batch->id;
     }
     logging::ZemLog::Error(_logEmitterName, "Max batches reached, entry discarded.");
-    return {};
+    static const std::string none;
+    return none;
 }
 
 template <class T>

@@ -207,6 +207,40 @@ TEST_F(BatchManagerTest, RoundsOfTheTimerWithNothingStoredCostNothingAndAStoredE
     EXPECT_TRUE(manager.BatchIds().empty());
 }
 
+// A race's finish adds a dozen entries to the open batch in one frame, their texts made on a
+// worker: an entry costs the game's thread no copy of the batch's id and no step of the entries'
+// growth, only what the stored text takes as it doubles.
+TEST_F(BatchManagerTest, AnEntryAddedToAnOpenBatchCostsNoBlockOfItsOwn) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    std::shared_ptr<const Batch<Event>> stored;
+    const auto addCost = [&](int entries) {
+        auto& manager =
+            Manager(BatchOptions::WithSizeLimitOnly(60, "adds" + std::to_string(entries), 100, 0));
+        manager.AddToBatch({"opens the batch", 0});
+        std::vector<std::pair<Event, std::string>> made;
+        for (int i = 1; i <= entries; ++i) {
+            Event entry{"an event whose name does not fit in a short string", i};
+            std::string text;
+            engine::AppendJsonValue(text, &entry, engine::TypeOf<Event>());
+            made.emplace_back(std::move(entry), std::move(text));
+        }
+        size_t allocations = 0;
+        {
+            const engine::testing::AllocationCounter counter;
+            for (auto& [entry, text] : made) manager.AddToBatch(std::move(entry), text);
+            allocations = counter.Count();
+        }
+        stored = store->GetObject<Batch<Event>>(manager.BatchIds().back());
+        return allocations;
+    };
+    const size_t few = addCost(4);
+    const size_t many = addCost(40);
+    EXPECT_LT(many, few + 8) << "each entry added allocated";
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->Count(), 41);
+    for (int i = 0; i < 41; ++i) EXPECT_EQ(stored->Items()[size_t(i)].value, i);
+}
+
 TEST_F(BatchManagerTest, AFlushHandsOnTheStoredBatchWithoutCopyingItsEntries) {
     if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
     // The game thread's allocations in a flush that sends one batch of `entries` entries.
