@@ -31,6 +31,19 @@ const ApplicationIdSettings& Settings() {
     const ApplicationIdSettings* settings = ApplicationIdSettings::Instance();
     return settings ? *settings : *blank;
 }
+
+// Hands `visit` each parameter every analytics event carries, in order, as key and text: the
+// texts are the settings' own and the build number's short text, so that stamping an event
+// copies nothing but into the event.
+template <class Visit>
+void VisitEventParameters(Visit&& visit) {
+    using Service = ApplicationIdService;
+    const ApplicationIdSettings& settings = Settings();
+    visit(Service::ANALYTICS_ATTRIBUTE_APP_SLUG, settings.AppSlug());
+    visit(Service::ANALYTICS_ATTRIBUTE_ENTITY_ID, settings.EntityId());
+    visit(Service::ANALYTICS_ATTRIBUTE_APP_VERSION, settings.Version());
+    visit(Service::ANALYTICS_ATTRIBUTE_APP_BUILD, std::to_string(settings.BuildNumber()));
+}
 }  // namespace
 
 std::vector<services::ServiceClass> ApplicationIdService::GetDependencyClasses() {
@@ -45,10 +58,10 @@ engine::Task<services::ServiceInitializationResponse> ApplicationIdService::Asyn
         hub->SetUserProperty(ANALYTICS_ATTRIBUTE_ENTITY_ID, settings.EntityId());
         hub->SetUserProperty(ANALYTICS_ATTRIBUTE_APP_VERSION, settings.Version());
         hub->AddEventContextSetter("ApplicationIdService", [](analytics::AnalyticsObject& record) {
-            for (const auto& [key, value] : EventParameters()) {
-                analytics::ParametersListExtensions::AddParameter(record.Parameters, key, value,
-                                                                  analytics::MODE::KEEP_NEW);
-            }
+            VisitEventParameters([&](std::string_view key, std::string_view text) {
+                analytics::ParametersListExtensions::AddText(record.Parameters, key, text,
+                                                             analytics::MODE::KEEP_NEW);
+            });
         });
     }
     return engine::Task<services::ServiceInitializationResponse>::FromResult(
@@ -56,11 +69,10 @@ engine::Task<services::ServiceInitializationResponse> ApplicationIdService::Asyn
 }
 
 std::vector<std::pair<std::string, std::string>> ApplicationIdService::EventParameters() {
-    const ApplicationIdSettings& settings = Settings();
-    return {{ANALYTICS_ATTRIBUTE_APP_SLUG, settings.AppSlug()},
-            {ANALYTICS_ATTRIBUTE_ENTITY_ID, settings.EntityId()},
-            {ANALYTICS_ATTRIBUTE_APP_VERSION, settings.Version()},
-            {ANALYTICS_ATTRIBUTE_APP_BUILD, std::to_string(settings.BuildNumber())}};
+    std::vector<std::pair<std::string, std::string>> parameters;
+    VisitEventParameters(
+        [&](std::string_view key, std::string_view text) { parameters.emplace_back(key, text); });
+    return parameters;
 }
 
 std::string ApplicationIdService::OrgSlug() const { return Settings().OrgSlug(); }
