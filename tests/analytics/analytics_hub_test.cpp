@@ -7,6 +7,8 @@
 #include "analytics/analytics_service.h"
 #include "analytics_hub_fixture.h"
 #include "backend/staff/pellwicker_checker_service.h"
+#include "data/date/date_service.h"
+#include "data/date/time_service_helper.h"
 #include "engine/app/loop.h"
 #include "engine/storage/files.h"
 #include "services/app_id/application_id.h"
@@ -165,6 +167,48 @@ TEST_F(AnalyticsHubTest, ARecordAndItsContextAreMadeInTheRoomOfOneNoLongerHeld) 
     const std::shared_ptr<UserEvent> other = make();
     EXPECT_NE(other.get(), again.get());
     EXPECT_EQ(again->Key, "race_finished");
+}
+
+// The identity's and the clocks' context setters stamp every record of a race's finish: they
+// write their texts into the record's room, so that a record made in the room of one no longer
+// held allocates nothing, with the same texts as ever.
+TEST_F(AnalyticsHubTest, TheIdentityAndTheClocksStampARecordWithoutAllocating) {
+    AnalyticsService& hub = StartHub();
+    EndServicesStart();
+    StartService<app_id::ApplicationIdService>();
+    auto& local = StartService<data::date::LocalDateService>();
+    auto& online = StartService<data::date::OnlineDateService>();
+    const auto make = [&] {
+        std::shared_ptr<UserEvent> record = UserEvent::GetOne("race_finished", 1);
+        hub.NormalizeEvent(*record);
+        return record;
+    };
+    make();
+    std::shared_ptr<UserEvent> record;
+    size_t allocations = 0;
+    {
+        const engine::testing::AllocationCounter counter;
+        record = make();
+        allocations = counter.Count();
+    }
+    if (engine::testing::AllocationCounter::Available())
+        EXPECT_EQ(allocations, 0u) << "the context setters allocated";
+    const auto* settings = app_id::ApplicationIdSettings::Instance();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(ValueOf(record->Parameters, "entity_id"), settings->EntityId());
+    EXPECT_EQ(ValueOf(record->Parameters, "app_build"), std::to_string(settings->BuildNumber()));
+    const float time = record->RealTimeSinceStartup;
+    const auto text = [](const engine::DateTime& date) {
+        return date.ToString(data::date::TimeServiceHelper::DATETIME_FORMAT);
+    };
+    EXPECT_EQ(ValueOf(record->Parameters, "date"),
+              text(local.GetUtcDateAtSecondsSinceStartup(time, false)));
+    EXPECT_EQ(ValueOf(record->Parameters, "local_date"),
+              text(local.GetDateAtSecondsSinceStartup(time, false)));
+    EXPECT_EQ(ValueOf(record->Parameters, "online_date"),
+              text(online.GetUtcDateAtSecondsSinceStartup(time, false)));
+    EXPECT_EQ(ValueOf(record->Attributes, "online_date"),
+              ValueOf(record->Parameters, "online_date"));
 }
 
 TEST_F(AnalyticsHubTest, UserPropertiesAreDeliveredWholeOncePerOpening) {

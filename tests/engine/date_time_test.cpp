@@ -133,6 +133,7 @@ TEST(DateTime, FormatsThePatternsInUse) {
         {plain, "ddd, MMM d", "Wed, Jun 5"},
         {plain, "HH:mm:ss.FFF", "14:03:09.123"},
         {DateTime(2024, 6, 5, 14, 3, 9), "HH:mm:ss.FFF", "14:03:09"},
+        {DateTime(2024, 6, 5, 14, 3, 9), "FFF", ""},
         {plain, "\\d\\a\\y d", "day 5"},
         {plain, "%d", "5"},
         {plain, "", "06/05/2024 14:03:09"},
@@ -146,7 +147,13 @@ TEST(DateTime, FormatsThePatternsInUse) {
         {utc, "zzz", "+00:00"},
         {plain, "D", "Wednesday, 05 June 2024"},
     };
-    for (const auto& [date, format, text] : cases) EXPECT_EQ(date.ToString(format), text) << format;
+    for (const auto& [date, format, text] : cases) {
+        EXPECT_EQ(date.ToString(format), text) << format;
+        // Put after a text of its own, a dot there included, it is the same text.
+        std::string out = "at.";
+        date.AppendTo(out, format);
+        EXPECT_EQ(out, "at." + std::string(text)) << format;
+    }
     EXPECT_EQ(utc.ToLocalTime().ToString("U"), "Wednesday, 05 June 2024 14:03:09");
     EXPECT_THROW((void)plain.ToString("Q"), std::invalid_argument);
     EXPECT_THROW((void)plain.ToString("'open"), std::invalid_argument);

@@ -32,8 +32,13 @@ namespace {
 
 int64_t FloorDiv(double value) { return int64_t(std::floor(value)); }
 
-std::string AnalyticsDate(const DateTime& date) {
-    return date.ToString(TimeServiceHelper::DATETIME_FORMAT);
+// The text of a date as the analytics carry it, in room kept on this thread: every record
+// delivered takes three, a dozen records in a race's finish.
+std::string_view AnalyticsDate(const DateTime& date) {
+    thread_local std::string text;
+    text.clear();
+    date.AppendTo(text, TimeServiceHelper::DATETIME_FORMAT);
+    return text;
 }
 
 }  // namespace
@@ -127,8 +132,7 @@ std::string ADateService::FormatTime(int32_t seconds, std::string_view daysToken
 }
 
 void ADateService::FormatTimeNonAlloc(int32_t seconds, std::span<char16_t> characters,
-                                      std::u16string_view daysToken,
-                                      std::u16string_view hoursToken,
+                                      std::u16string_view daysToken, std::u16string_view hoursToken,
                                       std::u16string_view minutesToken,
                                       std::u16string_view secondsToken, bool zeroLeftPadding) {
     TimeServiceHelper::FormatTimeNonAlloc(seconds, characters, daysToken, hoursToken, minutesToken,
@@ -195,12 +199,13 @@ void LocalDateService::ApplicationOnfocusChanged(bool focused) {
 
 void LocalDateService::SetEventContext(AnalyticsObject& record) {
     namespace list = analytics::ParametersListExtensions;
-    list::AddParameter(record.Parameters, ANALYTICS_ATTRIBUTE_DATE,
-                       AnalyticsDate(GetUtcDateAtSecondsSinceStartup(record.RealTimeSinceStartup, false)),
-                       MODE::KEEP_NEW);
-    list::AddParameter(record.Parameters, ANALYTICS_ATTRIBUTE_LOCAL_DATE,
-                       AnalyticsDate(GetDateAtSecondsSinceStartup(record.RealTimeSinceStartup, false)),
-                       MODE::KEEP_NEW);
+    list::AddText(
+        record.Parameters, ANALYTICS_ATTRIBUTE_DATE,
+        AnalyticsDate(GetUtcDateAtSecondsSinceStartup(record.RealTimeSinceStartup, false)),
+        MODE::KEEP_NEW);
+    list::AddText(record.Parameters, ANALYTICS_ATTRIBUTE_LOCAL_DATE,
+                  AnalyticsDate(GetDateAtSecondsSinceStartup(record.RealTimeSinceStartup, false)),
+                  MODE::KEEP_NEW);
 }
 
 // The server clock -----------------------------------------------------------------------------
@@ -256,7 +261,8 @@ engine::Task<services::ServiceInitializationResponse> OnlineDateService::AsyncIn
         co_return services::ServiceInitializationResponse::Success();
     }
     if (_onlineChecker) {
-        _onlineChecker->OnOnlineStatusChanged().Add(this, &OnlineDateService::OnOnlineStatusChanged);
+        _onlineChecker->OnOnlineStatusChanged().Add(this,
+                                                    &OnlineDateService::OnOnlineStatusChanged);
     }
     engine::Loop::FocusChanged().Add(this, &OnlineDateService::ApplicationOnfocusChanged);
     _listening = true;
@@ -372,9 +378,14 @@ engine::Task<void> OnlineDateService::UpdateOnlineTime(bool allowProxyCache) {
     OnlineTimeUpdateStartedEvent().Invoke();
     co_await WaitForDebugProgress();
     switch (_onlineDateSettings->DebugState()) {
-        case Debug::FAILURE: Set_diffTimeSpan(TimeSpan::MinValue()); co_return;
-        case Debug::SUCCESS: Set_diffTimeSpan(TimeSpan()); co_return;
-        default: break;
+        case Debug::FAILURE:
+            Set_diffTimeSpan(TimeSpan::MinValue());
+            co_return;
+        case Debug::SUCCESS:
+            Set_diffTimeSpan(TimeSpan());
+            co_return;
+        default:
+            break;
     }
     const std::string header = co_await GetDateFromResponseHeader(allowProxyCache, 0);
     if (header.empty()) co_return;
@@ -389,7 +400,8 @@ engine::Task<void> OnlineDateService::UpdateOnlineTime(bool allowProxyCache) {
 
 engine::Task<void> OnlineDateService::WaitForDebugProgress() {
     const float start = RealTime();
-    while (_onlineDateSettings->DebugState() == OnlineDateSettings::DebugStateEnum::WAITING_FOR_CLOCK &&
+    while (_onlineDateSettings->DebugState() ==
+               OnlineDateSettings::DebugStateEnum::WAITING_FOR_CLOCK &&
            RealTime() - start < float(OnlineDateSettings::DebugStateClockTimeout)) {
         co_await engine::DelayRealtime(std::chrono::milliseconds(10));
     }
@@ -413,8 +425,7 @@ engine::Task<std::string> OnlineDateService::GetDateFromResponseHeader(bool allo
                 std::chrono::milliseconds(_onlineDateSettings->DelayBetweenRetries()));
         if (!_pingProxy) co_return std::string();
         const engine::Ref<backend::connectivity::PingProxyService> proxy = _pingProxy;
-        const backend::connectivity::PingResponse ping =
-            co_await proxy->PingAsync(allowProxyCache);
+        const backend::connectivity::PingResponse ping = co_await proxy->PingAsync(allowProxyCache);
         if (ping.Result == backend::connectivity::PingResult::Success)
             co_return ping.Header("Date").value_or(std::string());
         if (retryCount >= _onlineDateSettings->OnlineCheckRetryCount()) co_return std::string();
@@ -441,10 +452,10 @@ void OnlineDateService::ApplicationOnfocusChanged(bool focused) {
 
 void OnlineDateService::SetEventContext(AnalyticsObject& record) {
     namespace list = analytics::ParametersListExtensions;
-    const std::string date =
+    const std::string_view date =
         AnalyticsDate(GetUtcDateAtSecondsSinceStartup(record.RealTimeSinceStartup, false));
-    list::AddParameter(record.Parameters, ANALYTICS_ATTRIBUTE_ONLINE_DATE, date, MODE::KEEP_NEW);
-    list::AddParameter(record.Attributes, ANALYTICS_ATTRIBUTE_ONLINE_DATE, date, MODE::KEEP_NEW);
+    list::AddText(record.Parameters, ANALYTICS_ATTRIBUTE_ONLINE_DATE, date, MODE::KEEP_NEW);
+    list::AddText(record.Attributes, ANALYTICS_ATTRIBUTE_ONLINE_DATE, date, MODE::KEEP_NEW);
     static constexpr const char* kSources[] = {"SYNCED", "EMULATED", "LOCAL_FALLBACK"};
     list::AddParameter(record.Parameters, ANALYTICS_ATTRIBUTE_ONLINE_DATE_SOURCE,
                        std::string(kSources[int(_onlineDateSource)]), MODE::KEEP_NEW);
@@ -477,7 +488,8 @@ REGISTER_TYPE(OnlineDateSettings, engine::Object) {
         .Field("_serviceUpdateState", &OnlineDateSettings::_serviceUpdateState)
         .Field("_onlineCheckRetryCount", &OnlineDateSettings::_onlineCheckRetryCount)
         .Field("_delayBetweenRetries", &OnlineDateSettings::_delayBetweenRetries)
-        .Field("_forceOnlineSyncOnFirstSession", &OnlineDateSettings::_forceOnlineSyncOnFirstSession);
+        .Field("_forceOnlineSyncOnFirstSession",
+               &OnlineDateSettings::_forceOnlineSyncOnFirstSession);
 }
 
 }  // namespace pellwick::data::date

@@ -197,6 +197,9 @@ public:
     /// y..yyyyy, h, hh, H, HH, m, mm, s, ss, f..fffffff, F..FFFFFFF, t, tt, z, zz, zzz, K,
     /// ':' and '/', 'quoted' or "quoted" text, \-escaped characters, and literal others.
     std::string ToString(std::string_view format = {}) const;
+    /// The same text put at the end of `out`, in its room: what formats a date for each of many
+    /// records keeps one text for them.
+    void AppendTo(std::string& out, std::string_view format = {}) const;
 
     /// Reads the forms the game meets: ISO 8601 (2024-06-15, 2024-06-15T14:03, 2024-06-15
     /// 14:03:09.123, with "Z" or an offset), the invariant general date (06/15/2024 2:03:09 PM) and

@@ -55,5 +55,7 @@ struct ZoneText {
 };
 
 std::string FormatCustom(DateTime date, std::string_view format, const ZoneText& zone);
+/// The same text put at the end of `out`.
+void AppendCustom(std::string& out, DateTime date, std::string_view format, const ZoneText& zone);
 
 }  // namespace engine::date_detail

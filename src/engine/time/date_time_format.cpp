@@ -103,6 +103,12 @@ std::string_view StandardPattern(char letter) {
 
 std::string FormatCustom(DateTime date, std::string_view format, const ZoneText& zone) {
     std::string out;
+    AppendCustom(out, date, format, zone);
+    return out;
+}
+
+void AppendCustom(std::string& out, DateTime date, std::string_view format, const ZoneText& zone) {
+    const size_t start = out.size();
     const Civil civil = CivilFromTicks(date.Ticks());
     const int64_t fraction = date.Ticks() % kTicksPerSecond;
     for (size_t i = 0; i < format.size();) {
@@ -160,7 +166,7 @@ std::string FormatCustom(DateTime date, std::string_view format, const ZoneText&
                 if (c == 'F') {
                     while (!text.empty() && text.back() == '0') text.pop_back();
                     // A dot right before an empty F run goes too ("ss.FFF" of 12.000 is "12").
-                    if (text.empty() && !out.empty() && out.back() == '.') out.pop_back();
+                    if (text.empty() && out.size() > start && out.back() == '.') out.pop_back();
                 }
                 out += text;
                 i += n;
@@ -208,7 +214,6 @@ std::string FormatCustom(DateTime date, std::string_view format, const ZoneText&
                 break;
         }
     }
-    return out;
 }
 
 }  // namespace date_detail
@@ -217,7 +222,7 @@ using namespace date_detail;
 
 namespace {
 
-std::string FormatDate(DateTime date, std::string_view format) {
+void AppendDate(std::string& out, DateTime date, std::string_view format) {
     if (format.empty()) format = "G";
     if (format.size() == 1) {
         const char letter = format[0];
@@ -236,7 +241,13 @@ std::string FormatDate(DateTime date, std::string_view format) {
         zone.zOffset = LocalZoneOffset(date.WithKind(DateTimeKind::Local).ToUniversalTime());
     }
     if (date.Kind() == DateTimeKind::Local) zone.kOffset = zone.zOffset;
-    return FormatCustom(date, format, zone);
+    AppendCustom(out, date, format, zone);
+}
+
+std::string FormatDate(DateTime date, std::string_view format) {
+    std::string out;
+    AppendDate(out, date, format);
+    return out;
 }
 
 std::string FormatSpanCustom(TimeSpan span, std::string_view format) {
@@ -324,6 +335,10 @@ std::string TimeSpan::ToString(std::string_view format) const {
 }
 
 std::string DateTime::ToString(std::string_view format) const { return FormatDate(*this, format); }
+
+void DateTime::AppendTo(std::string& out, std::string_view format) const {
+    AppendDate(out, *this, format);
+}
 
 std::string DateTime::ToHttpDate() const { return ToUniversalTime().ToString("R"); }
 
