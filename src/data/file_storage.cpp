@@ -76,6 +76,9 @@ namespace {
 constexpr size_t kMaxFileName = 255;
 // The most names whose room the store keeps for names listed later.
 constexpr size_t kMostSpareNames = 256;
+// The deletions whose room the store keeps from the start for commits taken and not yet
+// written: how many wait at once depends on how far the disk worker is behind.
+constexpr size_t kDeletionsInFlight = 64;
 // A write's temporary beside the file adds "." pid "-" counter and the partial suffix.
 constexpr size_t kTemporaryOverhead = 1 + 10 + 1 + 20 + engine::Files::PartialSuffix.size();
 constexpr size_t kMaxDirectName = kMaxFileName - kTemporaryOverhead;
@@ -580,6 +583,7 @@ FileStorage::FileStorage() : _state(std::make_shared<State>()) {
     // Commits are taken on the game's thread: the lists they move names through have their
     // room from the start.
     _state->_taken.reserve(16);
+    _state->_deleting.reserve(kDeletionsInFlight);
     _state->_spareNames.reserve(kMostSpareNames);
     {
         std::lock_guard guard(LiveStatesLock());

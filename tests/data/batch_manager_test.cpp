@@ -11,6 +11,7 @@
 #include "engine/storage/files.h"
 #include "services/core/services_manager_events.h"
 #include "support/allocation_counter.h"
+#include "support/held_disk.h"
 
 namespace pellwick::data::batching {
 namespace {
@@ -342,6 +343,53 @@ TEST_F(BatchManagerTest, AFlushThatSendsItsBatchesAwayDeletesAndListsThemInRoomI
     EXPECT_EQ(engine::Files::Read(FileStorage::StoragePath() / "BatchManager_batches_sent")
                   .value_or("<none>"),
               "{\"value\":[]}");
+}
+
+// A flush made while the disk worker is busy with other work, as on a loaded machine, leaves
+// its commits waiting unwritten behind it. The first rounds here go at the disk's pace (each
+// batch answered once the deletion before it is on disk), so that their room is only what such
+// rounds need: a flush with the disk held still costs the game's thread nothing.
+TEST_F(BatchManagerTest, AFlushWhileTheDiskWorkerIsBehindWorksInRoomItKeeps) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    bool paced = true;
+    std::vector<engine::CompletionSource<BATCH_RESPONSE>> replies;
+    auto& manager = engine::New<BatchManager<Event>>(
+        *store,
+        [&](std::shared_ptr<const Batch<Event>>) {
+            if (!paced) return engine::Task<BATCH_RESPONSE>::FromResult(BATCH_RESPONSE::REMOVE);
+            return replies.emplace_back().Task();
+        },
+        BatchOptions::WithSizeLimitOnly(1, "behind", 100, 0), "Analytics");
+    managers.push_back(&manager);
+    const auto fill = [&] {
+        for (int i = 0; i < 6; ++i)
+            manager.AddToBatch({"an event whose name does not fit in a short string", i});
+        ASSERT_EQ(manager.BatchIds().size(), 3u);
+        Wait(1);  // stored on disk
+    };
+    for (int round = 0; round < 3; ++round) {
+        fill();
+        const engine::Task<void> flush = manager.Flush();
+        for (size_t answered = 0; !flush.IsCompleted(); ++answered) {
+            Settle();
+            ASSERT_EQ(replies.size(), answered + 1);
+            replies.back().TrySetResult(BATCH_RESPONSE::REMOVE);
+        }
+        Wait(1);
+        replies.clear();
+    }
+    paced = false;
+    for (int round = 0; round < 2; ++round) {
+        fill();
+        engine::testing::HeldDisk busy;
+        engine::testing::AllocationCounter counter;
+        const engine::Task<void> flush = manager.Flush();
+        EXPECT_EQ(counter.Count(), 0u) << round;
+        EXPECT_TRUE(flush.IsCompleted());
+        busy.Open();
+        Wait(1);
+        EXPECT_TRUE(manager.BatchIds().empty()) << round;
+    }
 }
 
 TEST_F(BatchManagerTest, StartAndFocusLossFlush) {

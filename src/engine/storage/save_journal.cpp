@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
@@ -34,6 +35,8 @@ constexpr size_t kPathRoom = 256;
 // kept ready.
 constexpr size_t kWarmChanges = 16;
 constexpr size_t kWarmRecords = 4;
+// The largest text whose room the spare records are given ahead; a larger one is shared.
+constexpr size_t kWarmTextRoom = 64 * 1024;
 // Bounds for a journal read back: a damaged length must not make a huge allocation.
 constexpr size_t kMostChanges = 1'000'000;
 
@@ -390,9 +393,19 @@ std::optional<std::string> Write(Journal& journal, const Commit& commit) {
     return std::nullopt;
 }
 
+/// Gives `record` the room of `like`'s lists of changes, texts included.
+void GiveRoomLike(Commit& record, const Commit& like) {
+    while (record.parts.size() < like.parts.size()) record.parts.emplace_back();
+    for (size_t i = 0; i < like.parts.size(); ++i)
+        record.parts[i].changes.MakeRoomLike(like.parts[i].changes, kWarmTextRoom);
+}
+
 /// Gives a written commit's record the room of a larger one, and the spare records a few more
 /// like it, here on the thread that wrote it: taking the next commits at the end of a frame
-/// then makes nothing on the game's thread.
+/// then makes nothing on the game's thread. A commit taken while the disk worker is behind
+/// goes into a spare record rather than the one that came back last, so the spares keep the
+/// room of the texts too: otherwise such a commit shares a text, and a store that changes it
+/// again before the commit is written has to copy it.
 void WarmUp(Journal& journal, Commit& commit) {
     size_t sources = 0;
     {
@@ -405,11 +418,11 @@ void WarmUp(Journal& journal, Commit& commit) {
     while (commit.parts.size() < sources + 2) commit.parts.emplace_back();
     for (Part& part : commit.parts) part.changes.MakeRoom(changes);
     std::lock_guard guard(journal.queueMutex);
+    for (const std::shared_ptr<Commit>& spare : journal.spare) GiveRoomLike(*spare, commit);
     if (journal.spare.size() >= kWarmRecords) return;
     auto record = std::make_shared<Commit>();
     record->waiters.reserve(4);
-    while (record->parts.size() < sources + 2) record->parts.emplace_back();
-    for (Part& part : record->parts) part.changes.MakeRoom(changes);
+    GiveRoomLike(*record, commit);
     journal.spare.push_back(std::move(record));
 }
 
@@ -517,6 +530,25 @@ FileChange& ChangeList::Add(std::string_view folder, std::string_view name, size
 void ChangeList::MakeRoom(size_t changes) {
     _items.reserve(changes);
     while (_items.size() < changes) _items.emplace_back().path.reserve(kPathRoom);
+}
+
+void ChangeList::MakeRoomLike(const ChangeList& other, size_t most) {
+    MakeRoom(other._items.size());
+    std::vector<size_t> wanted;
+    wanted.reserve(other._items.size());
+    for (const FileChange& change : other._items)
+        wanted.push_back(std::min(change.bytes.capacity(), most));
+    std::vector<std::string*> rooms;
+    rooms.reserve(_items.size());
+    for (FileChange& change : _items) rooms.push_back(&change.bytes);
+    // The largest room wanted goes to the largest kept, and so on down: `Add` then finds a room
+    // for each of those texts, taking the smallest that holds it.
+    std::ranges::sort(wanted, std::greater{});
+    std::ranges::sort(rooms, std::greater{},
+                      [](const std::string* room) { return room->capacity(); });
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        if (rooms[i]->capacity() < wanted[i]) rooms[i]->reserve(wanted[i]);
+    }
 }
 
 void ChangeList::Remove(std::string_view folder, std::string_view name) {

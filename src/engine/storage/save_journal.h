@@ -38,6 +38,9 @@ public:
     size_t Size() const { return _count; }
     /// Makes room for `changes` changes with paths of the usual length, for lists made ahead.
     void MakeRoom(size_t changes);
+    /// Gives this list's changes at least the room of `other`'s, size for size (up to `most`
+    /// bytes each), so that it takes the same texts into its own room instead of sharing them.
+    void MakeRoomLike(const ChangeList& other, size_t most);
     void Clear() { _count = 0; }
 
 private:
