@@ -11,11 +11,13 @@
 #include <limits>
 #include <thread>
 
+#include "engine/async/main_thread.h"
 #include "engine/async/workers.h"
 #include "engine/base/log.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
 #include "storage_test_folder.h"
+#include "support/allocation_counter.h"
 
 namespace engine {
 namespace {
@@ -226,6 +228,43 @@ TEST_F(PreferencesTest, AWriteBehindLeavesTheValuesFreeAndASaveWaitsForItThenWri
     EXPECT_EQ(held.Writes(), 2);
     Restart();
     EXPECT_EQ(Preferences::GetInt("level"), 2);
+}
+
+// The text a write behind carries stays as it is until the disk worker has written it: a write
+// asked for meanwhile, as when the worker is behind on a loaded machine, encodes the values into
+// the other text the preferences keep, in room made as the values grew.
+TEST_F(PreferencesTest, AWriteAskedWhileTheOneBeforeIsUnderWayAllocatesNothing) {
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    // The writes' ends are handed to this thread, as to the game's at the start of a frame.
+    MainThread::Claim();
+    const auto landed = [] {
+        for (int i = 0; i < 5000 && Workers::InFlight() > 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            MainThread::Drain();
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        Preferences::SetString("name", std::string(size_t(100 * (i + 1)), 'n'));
+        Preferences::SaveSoon();
+        landed();
+    }
+    Preferences::SetInt("level", 1);
+    HeldWrites held(File());
+    Preferences::SaveSoon();
+    ASSERT_TRUE(held.WaitHeld());
+    Preferences::SetInt("level", 2);
+    size_t allocations = 0;
+    {
+        const testing::AllocationCounter counter;
+        Preferences::SaveSoon();
+        allocations = counter.Count();
+    }
+    held.LetGo();
+    landed();
+    EXPECT_EQ(allocations, 0u);
+    Restart();
+    EXPECT_EQ(Preferences::GetInt("level"), 2);
+    EXPECT_EQ(Preferences::GetString("name"), std::string(300, 'n'));
 }
 
 TEST_F(PreferencesTest, AFailedWriteBehindKeepsTheValuesForTheNextSave) {

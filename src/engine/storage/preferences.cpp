@@ -36,8 +36,11 @@ struct Store {
     /// Set when the file on disk could not be read nor moved aside: saving would destroy it.
     bool blocked = false;
     /// The file's text for the commits, shared with those that carry it until they end, in room
-    /// made as the values grow: taking a commit allocates nothing once the room is there.
+    /// made as the values grow: taking a commit allocates nothing once the room is there. The
+    /// spare is the other text of the two, for a commit taken while the disk worker is still
+    /// writing one that carries the first.
     std::shared_ptr<std::string> encoded;
+    std::shared_ptr<std::string> spare;
     size_t roomWanted = 0;
 };
 
@@ -107,14 +110,20 @@ std::map<std::string, Value, std::less<>> Decode(std::string_view text, const fs
     return values;
 }
 
+/// Gives the texts that no commit carries the room wanted; under the store's lock. A text that a
+/// commit carries is left alone until the commit has ended.
+void MakeRoomInFreeTexts(Store& store) {
+    for (std::shared_ptr<std::string>* text : {&store.encoded, &store.spare}) {
+        if (*text && text->use_count() == 1 && (*text)->capacity() < store.roomWanted)
+            (*text)->reserve(store.roomWanted + store.roomWanted / 4);
+    }
+}
+
 /// Makes the encoded text's room grow by about what a change adds to it, as the change is made,
 /// rather than when a commit encodes it; under the store's lock.
 void GrowRoom(Store& store, size_t more) {
     store.roomWanted += more;
-    if (store.encoded && store.encoded.use_count() == 1 &&
-        store.encoded->capacity() < store.roomWanted) {
-        store.encoded->reserve(store.roomWanted + store.roomWanted / 4);
-    }
+    MakeRoomInFreeTexts(store);
 }
 
 /// What an entry adds to the text at most: its key and value written out, escapes included.
@@ -257,8 +266,16 @@ public:
             store.roomWanted = std::max(store.roomWanted, change.bytes.size());
             return;
         }
-        if (!store.encoded || store.encoded.use_count() > 1) {
-            // The text a commit still carries stays as it is; this one is written anew.
+        if (!store.encoded) {
+            store.encoded = std::make_shared<std::string>();
+            store.encoded->reserve(store.roomWanted);
+            store.spare = std::make_shared<std::string>();
+            store.spare->reserve(store.roomWanted);
+        }
+        // The text a commit still carries stays as it is; this one goes into the other, or anew
+        // when both are carried.
+        if (store.encoded.use_count() > 1) std::swap(store.encoded, store.spare);
+        if (store.encoded.use_count() > 1) {
             store.encoded = std::make_shared<std::string>();
             store.encoded->reserve(store.roomWanted);
         }
@@ -272,6 +289,9 @@ public:
         {
             std::lock_guard lock(store.mutex);
             for (FileChange& change : changes) change.shared.reset();
+            // Here on the disk worker, the text this commit carried gets the room that the
+            // values took meanwhile, before the game's thread encodes into it again.
+            MakeRoomInFreeTexts(store);
             if (!error || changes.empty()) return;
             // Kept for the next attempt, unless the folder was closed meanwhile.
             if (store.file.native() == changes.front().path) store.dirty = true;
