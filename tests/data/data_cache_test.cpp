@@ -134,6 +134,8 @@ TEST_F(DataCacheTest, AnUploadAfterTheFirstAllocatesNothingOnTheGameThread) {
         EXPECT_TRUE(cache->SetInt("race.coins", 100 + upload, true));
         EXPECT_TRUE(cache->SetStringInFile("race.best.lap.of.the.season", lap, true));
         RunFrames(1, 0);  // the marking's frame, which stores the list of keys at its end
+        // Its commit is written before the count: the frames counted take the upload's own.
+        Settle();
         engine::testing::AllocationCounter counter;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!controller.DirtyKeys().empty() && std::chrono::steady_clock::now() < until) {
@@ -177,6 +179,9 @@ TEST_F(DataCacheTest, TheSessionsFirstUploadAllocatesNothingOnTheGameThreadOnceT
         EXPECT_TRUE(cache->SetStringInFile("race.best.lap.of.the.season", lap, true));
         expected["race.best.lap.of.the.season"] = lap;
         RunFrames(1, 0);
+        // What the start and the markings wrote is on the disk before the count: with the disk
+        // worker behind on them, the counted frames' commits would find no record kept free.
+        Settle();
         size_t allocations = 0;
         {
             engine::testing::AllocationCounter counter;
