@@ -69,6 +69,15 @@ protected:
     }
 
     void Present() { engine::render::FramePresenter::Present(renderer, {540, 960}); }
+    /// The in-race page, opened and drawn for the frames before the race starts.
+    uiflow::UIFlowElement* OpenPage() {
+        uiflow::UIFlowManager::OpenElement(uiflow::UIIds::InGamePage);
+        for (int i = 0; i < 3; ++i) {
+            RunFrames(1);
+            Present();
+        }
+        return Config(uiflow::UIIds::InGamePage).InstantiatedElement();
+    }
 
     TestGameManager* game = nullptr;
     RaceManager* races = nullptr;
@@ -81,12 +90,7 @@ protected:
 // translated rank, laid out and drawn from glyphs and texts the race's start made.
 TEST_F(RaceHudTest, TheRanksOfARaceShowWithoutAllocatingFromItsStart) {
     ASSERT_NE(Race("RSCFR", 4), nullptr);
-    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::InGamePage);
-    for (int i = 0; i < 3; ++i) {
-        RunFrames(1);
-        Present();
-    }
-    uiflow::UIFlowElement* page = Config(uiflow::UIIds::InGamePage).InstantiatedElement();
+    uiflow::UIFlowElement* page = OpenPage();
     ASSERT_NE(page, nullptr);
     InGameUI* hud = page->GetSceneObject().GetComponentInChildren<InGameUI>(true);
     ASSERT_NE(hud, nullptr);
@@ -121,12 +125,7 @@ TEST_F(RaceHudTest, TheRanksOfARaceShowWithoutAllocatingFromItsStart) {
 // its sizes and glyphs, so the frame that shows it allocates nothing.
 TEST_F(RaceHudTest, TheFinishBannerShowsFromWhatTheCountdownMade) {
     ASSERT_NE(Race("RSCFR", 4), nullptr);
-    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::InGamePage);
-    for (int i = 0; i < 3; ++i) {
-        RunFrames(1);
-        Present();
-    }
-    uiflow::UIFlowElement* page = Config(uiflow::UIIds::InGamePage).InstantiatedElement();
+    uiflow::UIFlowElement* page = OpenPage();
     ASSERT_NE(page, nullptr);
     engine::Transform* banner = page->GetSceneObject().GetTransform().Find("Finish");
     ASSERT_NE(banner, nullptr);
