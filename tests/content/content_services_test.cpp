@@ -277,6 +277,13 @@ protected:
         Await(updater->TablesKept());
         return answer;
     }
+    /// Serves a text table and a font table, and answers the section that names both.
+    game::gamedata::LocalizationParams ServeBothTables() {
+        WriteFile(served / "texts.csv", "key,English [en]\nHELLO,Hi\n");
+        WriteFile(served / "fonts.csv", "key,English [en]\nFONT_NOTE,Drawn in Quicksand\n");
+        return {"http://quorvane.localhost/content/texts.csv", 100, "Game",
+                "http://quorvane.localhost/content/fonts.csv"};
+    }
     int64_t StoredTime() {
         const auto stored = store->GetObject<int64_t>(LocalizationLiveUpdater::LAST_UPDATE_KEY);
         return stored ? *stored : 0;
@@ -373,11 +380,7 @@ TEST_F(LiveTextsTest, AKeptTableIsWrittenOffTheGameThreadAndItsVersionOnlyOnceIt
 }
 
 TEST_F(LiveTextsTest, BothStaleTablesAreDownloadedTogetherAndStillImportedInTurn) {
-    WriteFile(served / "texts.csv", "key,English [en]\nHELLO,Hi\n");
-    WriteFile(served / "fonts.csv", "key,English [en]\nFONT_NOTE,Drawn in Quicksand\n");
-    const game::gamedata::LocalizationParams section{"http://quorvane.localhost/content/texts.csv",
-                                                     100, "Game",
-                                                     "http://quorvane.localhost/content/fonts.csv"};
+    const game::gamedata::LocalizationParams section = ServeBothTables();
     const auto requested = [this](std::string_view file) {
         int count = 0;
         for (const localserver::ReceivedRequest& request : server->Requests())
@@ -417,11 +420,7 @@ TEST_F(LiveTextsTest, BothStaleTablesAreDownloadedTogetherAndStillImportedInTurn
 }
 
 TEST_F(LiveTextsTest, TheTablesServeOnceImportedWhileTheirKeptCopiesGoToTheDisk) {
-    WriteFile(served / "texts.csv", "key,English [en]\nHELLO,Hi\n");
-    WriteFile(served / "fonts.csv", "key,English [en]\nFONT_NOTE,Drawn in Quicksand\n");
-    const game::gamedata::LocalizationParams section{"http://quorvane.localhost/content/texts.csv",
-                                                     100, "Game",
-                                                     "http://quorvane.localhost/content/fonts.csv"};
+    const game::gamedata::LocalizationParams section = ServeBothTables();
     // The disk worker is held at the first kept table's sync until the test lets it go.
     std::atomic<bool> held{false};
     std::atomic<bool> letGo{false};
