@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "engine/assets/asset_database.h"
@@ -109,6 +110,17 @@ engine::JsonValue FlatCurve(int height, bool refusedPrice = false) {
     return Document(json + "}");
 }
 
+// A start that could not build logged one error, naming what (`parts`) and saying that the
+// document before stays in use, and that document's flat curve, of height 1, still serves.
+void ExpectTheDocumentBeforeKept(const LoggedErrors& errors,
+                                 std::initializer_list<std::string> parts) {
+    ASSERT_EQ(errors.lines.size(), 1u) << ::testing::PrintToString(errors.lines);
+    for (const std::string& part : parts)
+        EXPECT_TRUE(errors.Contains(part)) << part << " in " << errors.lines.front();
+    EXPECT_TRUE(errors.Contains("the document before it stays in use")) << errors.lines.front();
+    EXPECT_EQ(GameCurvesGetter::Evaluate("flat", 0.5f), 1.0f);
+}
+
 // Whatever a loader started inside a keeper's life, the document the keeper found is in use
 // again when it ends, with its curves, and a refused document falls back to it.
 TEST(KeptBalancing, PutsBackTheDocumentItFoundItsCurvesAndItsFallback) {
@@ -169,12 +181,8 @@ TEST(BalancingLoader, ATableThatFailsToBuildLeavesTheBalancingBeforeInUse) {
     BalancingLoader failing(NoGenerators());
     StartCheckedOrKeepPrevious(failing, UnbuildableDocument(2));
     EXPECT_TRUE(failing.IsStarted());
-    ASSERT_EQ(errors.lines.size(), 1u) << ::testing::PrintToString(errors.lines);
-    EXPECT_TRUE(errors.Contains("The balancing document's section gadgets cannot be built"))
-        << errors.lines.front();
-    EXPECT_TRUE(errors.Contains("with empty id")) << errors.lines.front();
-    EXPECT_TRUE(errors.Contains("the document before it stays in use")) << errors.lines.front();
-    EXPECT_EQ(GameCurvesGetter::Evaluate("flat", 0.5f), 1.0f);
+    ExpectTheDocumentBeforeKept(
+        errors, {"The balancing document's section gadgets cannot be built", "with empty id"});
     ASSERT_TRUE(GameDataLoader::GadgetsData());
     EXPECT_TRUE(GameDataLoader::GadgetsData()->GADGET_BOOST.empty()) << "the half-built one";
 
@@ -201,12 +209,9 @@ TEST(BalancingLoader, ASectionThatCannotBeReadLeavesTheBalancingBeforeInUse) {
     BalancingLoader reading(NoGenerators());
     StartCheckedOrKeepPrevious(reading, unreadable);
     EXPECT_TRUE(reading.IsStarted());
-    ASSERT_EQ(errors.lines.size(), 1u) << ::testing::PrintToString(errors.lines);
-    EXPECT_TRUE(errors.Contains("The balancing document's section localization cannot be built"))
-        << errors.lines.front();
-    EXPECT_TRUE(errors.Contains("expected an object")) << errors.lines.front();
-    EXPECT_TRUE(errors.Contains("the document before it stays in use")) << errors.lines.front();
-    EXPECT_EQ(GameCurvesGetter::Evaluate("flat", 0.5f), 1.0f);
+    ExpectTheDocumentBeforeKept(
+        errors,
+        {"The balancing document's section localization cannot be built", "expected an object"});
 }
 
 // A generator that files the height of the flat curve it finds when it starts, and cannot start
@@ -257,13 +262,9 @@ TEST(BalancingLoader, AGeneratorThatFailsToStartLeavesTheBalancingAndGeneratorsB
     BalancingLoader checked({checkedCurve, checkedLater});
     StartCheckedOrKeepPrevious(checked, FlatCurve(2));
     EXPECT_TRUE(checked.IsStarted());
-    ASSERT_EQ(errors.lines.size(), 1u) << ::testing::PrintToString(errors.lines);
-    EXPECT_TRUE(
-        errors.Contains("data generator game::gamedata::(anonymous namespace)::"
-                        "LaterGenerator (its start) cannot be built (a curve of height 2)"))
-        << errors.lines.front();
-    EXPECT_TRUE(errors.Contains("the document before it stays in use")) << errors.lines.front();
-    EXPECT_EQ(GameCurvesGetter::Evaluate("flat", 0.5f), 1.0f);
+    ExpectTheDocumentBeforeKept(errors, {"data generator game::gamedata::(anonymous namespace)::"
+                                         "LaterGenerator (its start) cannot be built (a curve of "
+                                         "height 2)"});
     EXPECT_EQ(checkedCurve->height, 1.0f) << "the generators run on the document before";
     EXPECT_EQ(checkedLater->height, 1.0f);
     EXPECT_EQ(DataClassGenerator::GetDataGenerator<LaterGenerator>(), checkedLater);
