@@ -425,13 +425,19 @@ std::shared_ptr<StandInEvent>& StandIn() {
 
 std::shared_ptr<events::IGameEvent> CurrentStandIn() { return StandIn(); }
 
-TEST_F(LobbyTest, AnEventLobbyAndItsRaceTakeTheRaceAndRestrictionOfTheCurrentEventLevel) {
+/// The race catalogue of one race of four, "event_race", registered for as long as it is held.
+std::shared_ptr<RaceDataGenerator> EventRaceCatalogue() {
     auto catalogue = std::make_shared<RaceDataGenerator>();
     catalogue->Register();
     gamedata::SerializedRaceItem eventRace;
     eventRace.RACE_ID = "event_race";
     eventRace.NB_PLAYERS = 4;
     catalogue->Build({eventRace}, {});
+    return catalogue;
+}
+
+TEST_F(LobbyTest, AnEventLobbyAndItsRaceTakeTheRaceAndRestrictionOfTheCurrentEventLevel) {
+    const auto catalogue = EventRaceCatalogue();
     auto& races =
         engine::SceneObject::Create("Races", &root->GetTransform()).AddComponent<RaceManager>();
     gameManager->RegisterManager(races);
@@ -471,12 +477,7 @@ TEST_F(LobbyTest, AnEventLobbyAndItsRaceTakeTheRaceAndRestrictionOfTheCurrentEve
 }
 
 TEST_F(LobbyTest, TheLobbyOfASubEventOtherThanAPerkChoiceGoesBackToTheSubEventsPage) {
-    auto catalogue = std::make_shared<RaceDataGenerator>();
-    catalogue->Register();
-    gamedata::SerializedRaceItem eventRace;
-    eventRace.RACE_ID = "event_race";
-    eventRace.NB_PLAYERS = 4;
-    catalogue->Build({eventRace}, {});
+    const auto catalogue = EventRaceCatalogue();
     auto& races =
         engine::SceneObject::Create("Races", &root->GetTransform()).AddComponent<RaceManager>();
     gameManager->RegisterManager(races);
