@@ -48,6 +48,7 @@ protected:
         row.UI_ELEMENT_ID = "communityeventpage";
     }
     void TearDown() override {
+        if (popupRoot) engine::Object::DestroyImmediate(popupRoot);
         event.reset();
         gamedata::GameCurvesGetter::Reset();
         LiveEventsTest::TearDown();
@@ -63,12 +64,21 @@ protected:
         event = ALiveEvent::Create<TraveledDistanceCommunityEvent>(row);
         return *event;
     }
+    /// The farewell popup, under a canvas of its own that goes with the test.
+    LiveEventCompensationPopUp& MakePopup() {
+        popupRoot = &engine::SceneObject::Create("Root");
+        popupRoot->AddComponent<engine::ui::Canvas>();
+        auto& made = engine::AssetDatabase::Instantiate("liveevents/community_compensation_popup",
+                                                        &popupRoot->GetTransform());
+        return *made.GetComponent<LiveEventCompensationPopUp>();
+    }
 
     std::shared_ptr<GaugeRewardDataGenerator> gauges;
     gamedata::GameCurvesData curves;
     std::unique_ptr<gamedata::LongGameCurveConfig> longCurves;
     gamedata::SerializedCommunityEvent row;
     std::shared_ptr<TraveledDistanceCommunityEvent> event;
+    engine::SceneObject* popupRoot = nullptr;
 };
 
 TEST_F(CommunityEventTest, MilestonesAboveTheLastClaimAndWithinTheSharedValueAreUnclaimed) {
@@ -149,11 +159,7 @@ TEST_F(CommunityEventTest, TheEndedEventsPopupGrantsTheMilestonesLeftOnceWhenItC
     SetCommunityValue(300);
     community.SetLastRecordedProgressionValue(150);
     community.SetPlayerContribution(1500);
-    auto& root = engine::SceneObject::Create("Root");
-    root.AddComponent<engine::ui::Canvas>();
-    auto& made = engine::AssetDatabase::Instantiate("liveevents/community_compensation_popup",
-                                                    &root.GetTransform());
-    auto& popup = *made.GetComponent<LiveEventCompensationPopUp>();
+    auto& popup = MakePopup();
     const int32_t soft = Held("currency_softcurrency");
     const int32_t hard = Held("currency_hardcurrency");
     // Another payload lists and grants nothing.
@@ -184,18 +190,13 @@ TEST_F(CommunityEventTest, TheEndedEventsPopupGrantsTheMilestonesLeftOnceWhenItC
     popup.OnClose({});
     EXPECT_EQ(Held("currency_softcurrency"), soft + 7);
     EXPECT_EQ(Held("currency_hardcurrency"), hard + 1);
-    engine::Object::DestroyImmediate(&root);
 }
 
 TEST_F(CommunityEventTest, AGameThatEndsWithTheFarewellOpenStillOwesItsRewardsAndPaysThemOnce) {
     TraveledDistanceCommunityEvent* community = &MakeEvent();
     SetCommunityValue(300);
     community->SetLastRecordedProgressionValue(4);
-    auto& root = engine::SceneObject::Create("Root");
-    root.AddComponent<engine::ui::Canvas>();
-    auto& made = engine::AssetDatabase::Instantiate("liveevents/community_compensation_popup",
-                                                    &root.GetTransform());
-    auto& popup = *made.GetComponent<LiveEventCompensationPopUp>();
+    auto& popup = MakePopup();
     const int32_t soft = Held("currency_softcurrency");
     const int32_t hard = Held("currency_hardcurrency");
     // The home page's chain offers it once a run, and the popup opens.
@@ -225,7 +226,6 @@ TEST_F(CommunityEventTest, AGameThatEndsWithTheFarewellOpenStillOwesItsRewardsAn
     SetCommunityValue(300);
     EXPECT_FALSE(community->CanClaimCompensation());
     EXPECT_EQ(Held("currency_softcurrency"), soft + 10);
-    engine::Object::DestroyImmediate(&root);
 }
 
 TEST_F(CommunityEventTest, TheFarewellShowsAtMostAHundredRewardsAndGrantsThemAll) {
@@ -238,11 +238,7 @@ TEST_F(CommunityEventTest, TheFarewellShowsAtMostAHundredRewardsAndGrantsThemAll
     TraveledDistanceCommunityEvent& community = MakeEvent();
     SetCommunityValue(130);
     community.SetLastRecordedProgressionValue(0);
-    auto& root = engine::SceneObject::Create("Root");
-    root.AddComponent<engine::ui::Canvas>();
-    auto& made = engine::AssetDatabase::Instantiate("liveevents/community_compensation_popup",
-                                                    &root.GetTransform());
-    auto& popup = *made.GetComponent<LiveEventCompensationPopUp>();
+    auto& popup = MakePopup();
     const int32_t soft = Held("currency_softcurrency");
     popup.OnOpen(uiflow::Payload::Share(std::static_pointer_cast<ALiveEvent>(event)));
     EXPECT_EQ(popup.Rewards().size(), 130u);
@@ -253,7 +249,6 @@ TEST_F(CommunityEventTest, TheFarewellShowsAtMostAHundredRewardsAndGrantsThemAll
     EXPECT_EQ(shown, CompensationRewardPool::kMaxItems);
     popup.OnClose({});
     EXPECT_EQ(Held("currency_softcurrency"), soft + 130);
-    engine::Object::DestroyImmediate(&root);
 }
 
 TEST_F(CommunityEventTest, PagesAreFoundByNameWithoutRegardToCaseAndKeysFollowTheEventId) {
