@@ -174,19 +174,16 @@ Parsed<Decimal> Decimal::Parse(std::string_view text, Groups groups, NumberCultu
 
 std::optional<Decimal> Decimal::FromDouble(double value) {
     if (!std::isfinite(value)) return std::nullopt;
-    const Parsed<Decimal> parsed = Parse(FormatDouble(value, "E14"), Groups::Refused);
-    if (!parsed) return std::nullopt;
-    Decimal out = parsed.value;
-    while (out._scale > 0 && out._coefficient % 10 == 0) {
-        out._coefficient /= 10;
-        --out._scale;
-    }
-    return out;
+    return FromExponentText(FormatDouble(value, "E14"));
 }
 
 std::optional<Decimal> Decimal::FromFloat(float value) {
     if (!std::isfinite(value)) return std::nullopt;
-    const Parsed<Decimal> parsed = Parse(FormatFloat(value, "E6"), Groups::Refused);
+    return FromExponentText(FormatFloat(value, "E6"));
+}
+
+std::optional<Decimal> Decimal::FromExponentText(std::string_view text) {
+    const Parsed<Decimal> parsed = Parse(text, Groups::Refused);
     if (!parsed) return std::nullopt;
     Decimal out = parsed.value;
     while (out._scale > 0 && out._coefficient % 10 == 0) {

@@ -62,6 +62,9 @@ public:
 
 private:
     static int Compare(const Decimal& a, const Decimal& b);
+    /// The number that a binary number's text in exponent form gives, without the zeros that
+    /// end its fraction.
+    static std::optional<Decimal> FromExponentText(std::string_view text);
 
     unsigned __int128 _coefficient = 0;  // below kCoefficientLimit
     uint8_t _scale = 0;
