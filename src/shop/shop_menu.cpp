@@ -83,6 +83,16 @@ bool OfferSpecialOffer() {
     return true;
 }
 
+/// Opens the purchase popup `id` on `open`, whose confirmation goes to the page's
+/// `ConfirmPurchase` while the page lives.
+void AskToConfirm(ShopMenu& page, UIIds id, PopupPurchase::OpenParam open) {
+    const engine::Ref<ShopMenu> self(&page);
+    open.confirmPurchase = [self] {
+        if (self) self->ConfirmPurchase();
+    };
+    UIFlowManager::OpenElement(id, Payload::Of(std::move(open)));
+}
+
 }  // namespace
 
 QUORVANE_BADGE_COUNT(FreeOffers, &CountFreeOffers);
@@ -718,13 +728,9 @@ void ShopMenu::TryPurchase(const gamedata::SerializedShopItem& item,
         _onConfirmPurchaseAction = [manager, item, params, purchaseData] {
             if (manager) manager->TryPurchaseFromShop(item, params, purchaseData);
         };
-        const engine::Ref<ShopMenu> self(this);
         PopupPurchase::OpenParam open;
         open.shopItem = item;
-        open.confirmPurchase = [self] {
-            if (self) self->ConfirmPurchase();
-        };
-        UIFlowManager::OpenElement(UIIds::PopupPurchase, Payload::Of(std::move(open)));
+        AskToConfirm(*this, UIIds::PopupPurchase, std::move(open));
         return;
     }
     if (!StorePriceIsKnown(*price)) return;
@@ -742,14 +748,10 @@ void ShopMenu::TryPurchaseChest(const gamedata::SerializedShopItem& item,
         _onConfirmPurchaseAction = [manager, item, params, purchaseData] {
             if (manager) manager->TryPurchaseFromShop(item, params, purchaseData);
         };
-        const engine::Ref<ShopMenu> self(this);
         PopupPurchase::OpenParam open;
         open.shopItem = item;
         open.chestId = item.REWARD_ID;
-        open.confirmPurchase = [self] {
-            if (self) self->ConfirmPurchase();
-        };
-        UIFlowManager::OpenElement(UIIds::PopupPurchaseChest, Payload::Of(std::move(open)));
+        AskToConfirm(*this, UIIds::PopupPurchaseChest, std::move(open));
         return;
     }
     if (!StorePriceIsKnown(*price)) return;
@@ -766,13 +768,9 @@ void ShopMenu::TryPurchaseBlackMarket(const BlackMarketOffer& offer,
         _onConfirmPurchaseAction = [manager, offer, params] {
             if (manager) manager->TryPurchaseFromBlackMarket(offer, params);
         };
-        const engine::Ref<ShopMenu> self(this);
         PopupPurchase::OpenParam open;
         open.blackMarketOffer = offer;
-        open.confirmPurchase = [self] {
-            if (self) self->ConfirmPurchase();
-        };
-        UIFlowManager::OpenElement(UIIds::PopupPurchase, Payload::Of(std::move(open)));
+        AskToConfirm(*this, UIIds::PopupPurchase, std::move(open));
         return;
     }
     if (!StorePriceIsKnown(*price)) return;
