@@ -9,11 +9,13 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/frame_presenter.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
 #include "engine/render/texture_atlas.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/first_drawing.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/gauge.h"
@@ -443,6 +445,34 @@ TEST_F(RetainedCanvasTest, APartPreparedWhereItIsShownDrawsItsFirstFrameWithoutA
         testing::EngineTest::RunFrames(1);
         frames.Present();
     }
+}
+
+// Laying out needs a picture's size, not its pixels: a picture that no canvas draws (under a
+// faded group) and whose page was emptied is laid out again without being rasterised again.
+TEST_F(RetainedCanvasTest, LayingOutAPictureWhosePageWasEmptiedMakesItNotAgain) {
+    Screen::SetSize(kScreen);
+    render::SpriteLibrary& sprites = render::SpriteLibrary::Shared();
+    const render::Sprite& square = sprites.AddSvg(
+        "tests/laid_out_square",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 32"><rect width="64" )"
+        R"(height="32" fill="#FFC933"/></svg>)");
+    SceneObject& page = Canvas("Page");
+    page.AddComponent<CanvasGroup>().SetAlpha(0);
+    page.AddComponent<VerticalLayoutGroup>();
+    SceneObject& picture =
+        SceneObject::Create("Picture", TypeOf<RectTransform>(), &page.GetTransform());
+    Image& image = picture.AddComponent<Image>();
+    image.SetSprite("tests/laid_out_square");
+    Frames frames;
+    frames.Present();
+    ASSERT_EQ(image.PreferredSize(0), 64);
+
+    render::TextureAtlas::Shared().Compact();
+    ASSERT_TRUE(square.evicted);
+    image.SetLayoutDirty();
+    frames.Present();
+    EXPECT_EQ(image.PreferredSize(1), 32) << "its size stays";
+    EXPECT_TRUE(square.evicted) << "the layout rasterised it again";
 }
 
 }  // namespace

@@ -207,7 +207,10 @@ const render::Sprite* Image::GetSprite() const {
 }
 
 float Image::PreferredSize(int axis) const {
-    const render::Sprite* s = GetSprite();
+    // A size needs no pixels: a sprite whose atlas page was emptied keeps its size and border,
+    // and is rasterised again only when it is drawn.
+    const bool resolved = _resolved && _resolvedName == _sprite;
+    const render::Sprite* s = resolved ? _resolved : GetSprite();
     if (!s) return 0;
     if (_type == Type::Sliced) {
         return axis == 0 ? (s->border.x + s->border.z) * _sliceScale
