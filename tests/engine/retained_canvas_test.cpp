@@ -447,6 +447,69 @@ TEST_F(RetainedCanvasTest, APartPreparedWhereItIsShownDrawsItsFirstFrameWithoutA
     }
 }
 
+// A screen that opens asks the atlas to start afresh, and a part hidden on it is prepared in the
+// same frame (the race's leaderboard as the race loads): its pictures are made on the emptied
+// page, and the frame that shows it makes none again.
+TEST_F(RetainedCanvasTest, APartPreparedInTheFrameThatAsksACompactionKeepsItsPictures) {
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "needs the sanitized build";
+    Screen::SetSize(kScreen);
+    SceneObject& page = Canvas("Page");
+    Counted(page, "Backdrop");
+    SceneObject& face = SceneObject::Create("Face", TypeOf<RectTransform>(), &page.GetTransform());
+    Rect(face).SetSizeDelta({480, 200});
+    Text& text = face.AddComponent<Text>();
+    text.SetFontSize(73.0f);  // a size of its own: no glyph of it was drawn before
+    text.SetText("Third place: a bronze cup");
+    face.SetActive(false);
+    Frames frames;
+    testing::EngineTest::RunFrames(1);
+    frames.Present();
+
+    CanvasSystem::CompactAtlas();
+    face.SetActive(true);
+    PrepareFirstDrawing(Rect(face));
+    face.SetActive(false);
+    testing::EngineTest::RunFrames(1);
+    frames.Present();
+
+    face.SetActive(true);
+    testing::AllocationCounter counter;
+    testing::EngineTest::RunFrames(1);
+    frames.Present();
+    EXPECT_EQ(counter.Count(), 0u);
+}
+
+// A popup of its own layer, made and prepared hidden while the page shows (the race's leaderboard
+// over the race): the frame that shows it over the page grows neither its layer's list nor the
+// screen's, nor the list of the layers' changes.
+TEST_F(RetainedCanvasTest, APopupPreparedHiddenShowsOverThePageWithoutAllocating) {
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "needs the sanitized build";
+    Screen::SetSize(kScreen);
+    SceneObject& page = Canvas("Page");
+    Counted(page, "Backdrop");
+    SceneObject& popup = Canvas("Popup", 10);
+    SceneObject& face = SceneObject::Create("Face", TypeOf<RectTransform>(), &popup.GetTransform());
+    Rect(face).SetSizeDelta({480, 400});
+    Text& text = face.AddComponent<Text>();
+    text.SetWrap(true);
+    text.SetFontSize(61.0f);
+    text.SetText("Results: first, second, third, fourth, fifth and sixth");
+    PrepareFirstDrawing(Rect(popup));
+    popup.SetActive(false);
+    Frames frames;
+    for (int i = 0; i < 3; ++i) {
+        testing::EngineTest::RunFrames(1);
+        frames.Present();
+    }
+
+    popup.SetActive(true);
+    testing::AllocationCounter counter;
+    testing::EngineTest::RunFrames(1);
+    frames.Present();
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_GT(Drawn().QuadCount(), text.GetText().size() / 2) << "the popup is drawn";
+}
+
 // Laying out needs a picture's size, not its pixels: a picture that no canvas draws (under a
 // faded group) and whose page was emptied is laid out again without being rasterised again.
 TEST_F(RetainedCanvasTest, LayingOutAPictureWhosePageWasEmptiedMakesItNotAgain) {

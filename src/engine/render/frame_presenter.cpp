@@ -333,7 +333,10 @@ bool FramePresenter::Present(Renderer& renderer, glm::ivec2 size) {
     // The canvases' quads come first, as they tell which cameras' pictures are shown; while no
     // canvas changed, those of the last frame drawn stand.
     const bool built = whole || !changed.Empty();
-    if (built) BuildScreen();
+    if (built)
+        BuildScreen();
+    else
+        ui::CanvasSystem::ReserveScreen(ScreenList());
     // Without GL nothing of the world is drawn, so nothing of it is gathered either.
     if (!renderer.Draws()) DrawingOrder().clear();
     if (!DrawingOrder().empty()) {

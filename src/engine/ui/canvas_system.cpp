@@ -50,6 +50,9 @@ struct State {
     uint32_t drawnEpoch = 0;
     const Canvas* drawnFrom = nullptr;
     bool atlasCompactionAsked = false;
+    // Canvases that made room for parts about to show (`ReserveDrawing`) since they were last
+    // built: the screen's list keeps room for them too while they are not drawn.
+    std::vector<Ref<Canvas>> roomAhead;
 };
 
 State& Retained() {
@@ -59,6 +62,7 @@ State& Retained() {
         // filled at a busy moment queues its parts without growing the queues.
         made->layoutQueue.reserve(1024);
         made->layingOut.reserve(1024);
+        made->roomAhead.reserve(16);
         return *made;
     }();
     return state;
@@ -510,6 +514,28 @@ void CompactAtlasIfAsked(State& state) {
 
 }  // namespace
 
+void CanvasSystem::ReserveScreen(render::DrawList& list) {
+    State& state = Retained();
+    const std::vector<Layer>& layers = Layers();
+    const size_t first = FirstDrawnLayer(layers);
+    // Room for every layer's room: what a layer made ahead for parts about to show fits here too,
+    // and so does what a layer not drawn yet made ahead, for the frame that first draws it.
+    size_t room = 0;
+    size_t batches = list.Batches().size() + 2 * (layers.size() - first);
+    for (size_t i = first; i < layers.size(); ++i) room += layers[i].canvas->_drawList.QuadRoom();
+    std::erase_if(state.roomAhead,
+                  [](const Ref<Canvas>& canvas) { return !canvas || canvas->_roomAsked == 0; });
+    for (const Ref<Canvas>& ahead : state.roomAhead) {
+        const bool drawn = std::any_of(layers.begin(), layers.end(), [&](const Layer& layer) {
+            return layer.canvas == ahead.Get();
+        });
+        if (drawn) continue;
+        room += ahead->_drawList.QuadRoom();
+        batches += ahead->_drawList.Batches().capacity() + 2;
+    }
+    list.Reserve(room, batches);
+}
+
 void CanvasSystem::Draw(render::DrawList& list) {
     State& state = Retained();
     CompactAtlasIfAsked(state);
@@ -527,10 +553,7 @@ void CanvasSystem::Draw(render::DrawList& list) {
     // over the home screen, the software renderer then shades each pixel once less per layer.
     const size_t first = FirstDrawnLayer(layers);
     state.covered = Covers(layers, first);
-    // Room for every layer's room: what a layer made ahead for parts about to show fits here too.
-    size_t room = 0;
-    for (size_t i = first; i < layers.size(); ++i) room += layers[i].canvas->_drawList.QuadRoom();
-    list.Reserve(room, list.Batches().size() + 2 * (layers.size() - first));
+    ReserveScreen(list);
     for (size_t i = first; i < layers.size(); ++i) list.Append(layers[i].canvas->_drawList);
     state.redraw = false;
     state.drawnScreen = Screen::Size();
@@ -545,7 +568,11 @@ bool CanvasSystem::CollectChanges(render::ClipRect& changed) {
     const std::vector<Layer>& layers = Layers();
     bool whole = state.drawnEpoch != state.epoch || state.drawnScreen != Screen::Size();
     // Each layer's changes, kept apart until it is known which layers are seen.
-    static auto& layerChanges = *new std::vector<render::ClipRect>;
+    static auto& layerChanges = []() -> std::vector<render::ClipRect>& {
+        auto* changes = new std::vector<render::ClipRect>;
+        changes->reserve(32);  // more layers than a screen shows at once
+        return *changes;
+    }();
     layerChanges.assign(layers.size(), kNoArea);
     render::DrawList& before = ComparedBuild();
     for (size_t i = 0; i < layers.size(); ++i) {
@@ -667,6 +694,9 @@ bool CanvasSystem::IsInteractable(const Transform& transform) {
 }
 
 void PrepareFirstDrawing(RectTransform& root) {
+    // A compaction asked for this frame would empty the page that the part's pictures are
+    // about to be made on: it is done first, and the part's pictures land on the emptied page.
+    CompactAtlasIfAsked(Retained());
     CanvasSystem::UpdateLayout();
     Canvas* layer = CanvasSystem::LayerOf(root);
     if (!layer || !root.GetSceneObject().ActiveInHierarchy()) return;
@@ -682,6 +712,9 @@ void PrepareFirstDrawing(RectTransform& root) {
     // Faded out or not yet on screen, a graphic is still prepared: it is about to show.
     auto visit = [&](Graphic& graphic, const WalkState&) { graphic.Populate(context); };
     Walk(root, *layer, StateAbove(*layer, scale), scale, /*cull=*/false, visit);
+    // The layer keeps room for what the part draws, so that the frame that shows it grows no
+    // list either.
+    ReserveDrawing(root, scratch.QuadCount());
     scratch.Clear();
 }
 
@@ -699,6 +732,9 @@ void ReserveDrawing(RectTransform& part, size_t quads) {
     Canvas* layer = CanvasSystem::LayerOf(part);
     if (!layer || quads == 0) return;
     layer->_roomAsked += quads;
+    std::vector<Ref<Canvas>>& ahead = Retained().roomAhead;
+    if (std::find(ahead.begin(), ahead.end(), Ref<Canvas>(layer)) == ahead.end())
+        ahead.emplace_back(layer);
     render::DrawList& list = layer->_drawList;
     const size_t room = list.QuadCount() + layer->_roomAsked;
     list.Reserve(room, list.Batches().size() + 2);

@@ -79,6 +79,10 @@ public:
     /// Adds every canvas's quads, back to front, rebuilding those of canvases that changed.
     /// Call UpdateLayout first.
     static void Draw(render::DrawList& list);
+    /// Makes room in `list` for what Draw adds, and for what layers not drawn yet made ahead
+    /// (`ReserveDrawing`). Draw does it; the presenter asks it in frames that draw nothing too,
+    /// so that the frame that first shows a prepared part finds the room.
+    static void ReserveScreen(render::DrawList& list);
     /// Whether a canvas changed since the last Draw, or the screen did.
     static bool NeedsRedraw();
     /// Rebuilds the canvases that changed since the last Draw and grows `changed` by the pixels

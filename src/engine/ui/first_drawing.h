@@ -13,8 +13,10 @@ class Text;
 /// queued, then shapes the texts and rasterises the glyphs and sprites of the subtree's shown
 /// graphics into their caches, drawing nothing. A screen that shows a part at a tap (a banner's
 /// face under its wrapping) calls it there, so that the frames of the animation that follows
-/// find everything made. What the subtree draws is built again in the frame as usual; an
-/// inactive subtree prepares nothing. Main thread only.
+/// find everything made, and its layer keeps room for its quads (`ReserveDrawing`). A compaction
+/// of the atlas asked before it is done first, so that the pictures made stay. What the subtree
+/// draws is built again in the frame as usual; an inactive subtree prepares nothing. Main
+/// thread only.
 void PrepareFirstDrawing(RectTransform& root);
 
 /// The same for each of `texts` shown in `label` as it stands (its look, its box, its fitting),
