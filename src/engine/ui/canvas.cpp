@@ -118,9 +118,23 @@ void GatherSelectables(const SceneObject& at, std::vector<Selectable*>& found) {
 }  // namespace
 
 void CanvasGroup::RefreshSelectables() {
-    std::vector<Selectable*> found;
+    // Gathered into room kept from one refresh to the next (a screen's opening refreshes its
+    // buttons); a refresh inside a refresh gathers into its own.
+    static std::vector<Selectable*>& kept = []() -> std::vector<Selectable*>& {
+        auto* room = new std::vector<Selectable*>;
+        room->reserve(256);  // more buttons than a screen holds
+        return *room;
+    }();
+    static int depth = 0;
+    std::vector<Selectable*> own;
+    std::vector<Selectable*>& found = depth == 0 ? kept : own;
+    struct Inside {
+        Inside() { ++depth; }
+        ~Inside() { --depth; }
+    } inside;
+    found.clear();
     GatherSelectables(GetSceneObject(), found);
-    for (Selectable* selectable : found) selectable->RefreshState();
+    for (size_t i = 0; i < found.size(); ++i) found[i]->RefreshState();
 }
 
 void CanvasGroup::SetBlocksRaycasts(bool value) {

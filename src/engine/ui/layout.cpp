@@ -176,6 +176,8 @@ float LayoutGroup::FlexibleSize(int axis) const { return _totals[axis].flexible;
 const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
     _children.clear();
     const Transform& self = GetTransform();
+    // Room for every child, shown or not: a child that shows later is laid out in it.
+    _children.reserve(self.ChildCount());
     for (size_t i = 0; i < self.ChildCount(); ++i) {
         RectTransform* rect = AsRect(self.Child(i));
         if (rect && !Ignored(*rect)) _children.push_back(rect);
