@@ -137,6 +137,32 @@ bool AssignInvariantText(std::string& out, const ParamValue& value) {
     return std::visit(AssignText{out}, value);
 }
 
+ParamValue& AnalyticsParameters::operator[](std::string_view key) {
+    if (auto found = find(key); found != end()) return found.value();
+    if (_spareKeys.empty()) return try_emplace(std::string(key)).first.value();
+    std::string spare = std::move(_spareKeys.back());
+    _spareKeys.pop_back();
+    AssignRoomy(spare, key, kKeyRoom);
+    return try_emplace(std::move(spare)).first.value();
+}
+
+void AnalyticsParameters::Recycle() {
+    const size_t kept = _spareKeys.size() + size();
+    if (_spareKeys.capacity() < kept) _spareKeys.reserve(std::max<size_t>(kept, 32));
+    // Last first, so that the keys written again in the same order take back their own texts.
+    for (auto entry = values_container().rbegin(); entry != values_container().rend(); ++entry) {
+        // The entries are dropped right after; their keys may be taken from under the index.
+        _spareKeys.push_back(std::move(const_cast<std::string&>(entry->first)));
+    }
+    clear();
+}
+
+std::string& TextParameter(AnalyticsParameters& set, std::string_view key) {
+    ParamValue& value = set[key];
+    if (!std::holds_alternative<std::string>(value)) value.emplace<std::string>();
+    return std::get<std::string>(value);
+}
+
 const std::vector<std::string_view>& EventParametersKeys::EventReservedKeys() {
     static const std::vector<std::string_view> keys{EVENT_OCC};
     return keys;

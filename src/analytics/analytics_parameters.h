@@ -27,8 +27,46 @@ using ParamValue = std::variant<std::monostate, bool, int32_t, int64_t, float, d
                                 EnumName, engine::DateTimeOffset>;
 
 /// A parameter set as callers build it: text keys in insertion order; overwriting a key keeps
-/// its place.
-using AnalyticsParameters = engine::OrderedMap<std::string, ParamValue>;
+/// its place. A key is looked up as the text it is given, so that writing a key the set already
+/// holds (`set["current_trophy_count"] = 3`) makes no text of it. The entries lie in one block
+/// that keeps its room when the set is emptied: a reference to a value lasts only until the next
+/// key is added.
+class AnalyticsParameters
+    : public tsl::ordered_map<std::string, ParamValue, engine::OrderedHash<std::string>,
+                              engine::OrderedEqual<std::string>,
+                              std::allocator<std::pair<std::string, ParamValue>>,
+                              std::vector<std::pair<std::string, ParamValue>>> {
+public:
+    using Map = tsl::ordered_map<std::string, ParamValue, engine::OrderedHash<std::string>,
+                                 engine::OrderedEqual<std::string>,
+                                 std::allocator<std::pair<std::string, ParamValue>>,
+                                 std::vector<std::pair<std::string, ParamValue>>>;
+    using Map::Map;
+    AnalyticsParameters() = default;
+    // A copy holds the entries only, not the room kept for keys.
+    AnalyticsParameters(const AnalyticsParameters& other) : Map(other) {}
+    AnalyticsParameters& operator=(const AnalyticsParameters& other) {
+        Map::operator=(other);
+        return *this;
+    }
+    AnalyticsParameters(AnalyticsParameters&&) noexcept = default;
+    AnalyticsParameters& operator=(AnalyticsParameters&&) noexcept = default;
+
+    /// The value under `key`; a new absent one at the end when the set has none, its key made
+    /// in the room of one that `Recycle` kept.
+    ParamValue& operator[](std::string_view key);
+    /// Empties the set, keeping the room of its entries and of its keys' texts for the keys
+    /// added next: a set filled again and again with the same keys then takes no new room.
+    void Recycle();
+
+private:
+    std::vector<std::string> _spareKeys;
+};
+
+/// The text under `key`, made in the room of the text held there before (an absent value or one
+/// of another kind becomes an empty text first): a value rebuilt for every event takes no new
+/// room once it has had its longest.
+std::string& TextParameter(AnalyticsParameters& set, std::string_view key);
 
 /// A JSON value as a parameter value: null absent, numbers written as integers as 32- or 64-bit
 /// integers, other numbers as doubles, texts as texts; arrays and objects as their JSON text.

@@ -133,7 +133,7 @@ void AnalyticsService::SendSessionStart(std::string_view reason) {
 
 pooling::GenericPool<AnalyticsParameters>& AnalyticsService::ParamDictPool() {
     static pooling::GenericPool<AnalyticsParameters> pool(
-        [](AnalyticsParameters& parameters) { parameters.clear(); }, 32);
+        [](AnalyticsParameters& parameters) { parameters.Recycle(); }, 32);
     return pool;
 }
 

@@ -284,6 +284,48 @@ namespace pellwick::analytics {
 
 namespace {
 
+// The sets a report fills again and again (a pooled set, the inventory's record of a grant, the
+// end of a race) keep their room: writing keys they hold, or the same keys after emptying them,
+// takes none, and they read as a new set filled in that order would.
+TEST(AnalyticsParameters, ASetFilledAgainWithTheSameKeysTakesNoNewRoom) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    const std::vector<std::string> keys = {"current_trophy_count", "total_coachicon_count",
+                                           "diorama_completed_count", "mode"};
+    AnalyticsParameters set;
+    const auto fill = [&](int32_t from) {
+        for (size_t i = 0; i < keys.size(); ++i) set[keys[i]] = from + static_cast<int32_t>(i);
+    };
+    const auto count = [&](int32_t from) {
+        engine::testing::AllocationCounter counter;
+        fill(from);
+        return counter.Count();
+    };
+    fill(0);
+    EXPECT_EQ(count(10), 0u) << "writing keys the set holds";
+    set.Recycle();
+    fill(20);
+    set.Recycle();
+    EXPECT_EQ(count(30), 0u) << "the emptied set filled with the same keys";
+    std::vector<std::string> order;
+    for (const auto& [key, value] : set) order.push_back(key);
+    EXPECT_EQ(order, keys);
+    EXPECT_EQ(ToInvariantText(set.at("mode")), "33");
+    // Emptied, it holds nothing of before: a key written again goes where a new set puts it.
+    set.Recycle();
+    EXPECT_TRUE(set.empty());
+    set["mode"] = 1;
+    set["current_trophy_count"] = 2;
+    order.clear();
+    for (const auto& [key, value] : set) order.push_back(key);
+    EXPECT_EQ(order, (std::vector<std::string>{"mode", "current_trophy_count"}));
+    // A copy is a set of its own with the same entries.
+    AnalyticsParameters copy = set;
+    copy["mode"] = 3;
+    EXPECT_EQ(copy.size(), 2u);
+    EXPECT_EQ(ToInvariantText(copy.at("mode")), "3");
+    EXPECT_EQ(ToInvariantText(set.at("mode")), "1");
+}
+
 TEST(AnalyticsParameters, JsonValuesBecomeParametersOfTheirKind) {
     const std::pair<engine::JsonValue, ParamValue> cases[] = {
         {engine::JsonValue(), std::monostate{}},
