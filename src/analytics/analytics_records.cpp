@@ -123,17 +123,23 @@ std::string Number(float value) { return engine::FormatNumber(value); }
 // AnalyticsObject
 
 void AnalyticsObject::Initialize(std::string_view name, const AnalyticsParameters* parameters,
-                                 bool countOccurrence) {
+                                 bool countOccurrence, const AnalyticsParameters* after) {
     Key.assign(name);
     RealTimeSinceStartup = static_cast<float>(engine::Clock::UnscaledTime());
     ParametersListExtensions::GiveBack(Parameters);
     Parameters.reserve(64);
+    thread_local std::string text;
+    const auto append = [&](const std::string& key, const ParamValue& value) {
+        const bool present = AssignInvariantText(text, value);
+        Parameters.push_back(ParametersListExtensions::TakeAttribute(
+            key, present ? std::optional<std::string_view>(text) : std::nullopt));
+    };
     if (parameters) {
-        thread_local std::string text;
-        for (const auto& [key, value] : *parameters) {
-            const bool present = AssignInvariantText(text, value);
-            Parameters.push_back(ParametersListExtensions::TakeAttribute(
-                key, present ? std::optional<std::string_view>(text) : std::nullopt));
+        for (const auto& [key, value] : *parameters) append(key, value);
+    }
+    if (after) {
+        for (const auto& [key, value] : *after) {
+            if (!parameters || !parameters->contains(key)) append(key, value);
         }
     }
     MakeId(RealTimeSinceStartup, Parameters, Id);
@@ -229,8 +235,9 @@ std::shared_ptr<AnalyticsObject> AnalyticsObject::FromStored(const engine::JsonV
 // UserEvent
 
 void UserEvent::InitializeUserEvent(std::string_view name, float value,
-                                    const AnalyticsParameters* parameters) {
-    Initialize(name, parameters, true);
+                                    const AnalyticsParameters* parameters,
+                                    const AnalyticsParameters* after) {
+    Initialize(name, parameters, true, after);
     EventValue = value;
     AddParameter(Parameters, EventParametersKeys::SYSTEM_SESSION_ID,
                  ProcessValues::SystemSessionId(), MODE::KEEP_NEW);
@@ -239,9 +246,10 @@ void UserEvent::InitializeUserEvent(std::string_view name, float value,
 }
 
 std::shared_ptr<UserEvent> UserEvent::GetOne(std::string_view eventName, float value,
-                                             const AnalyticsParameters* parameters) {
+                                             const AnalyticsParameters* parameters,
+                                             const AnalyticsParameters* after) {
     std::shared_ptr<UserEvent> event = KeptUserEvent();
-    event->InitializeUserEvent(eventName, value, parameters);
+    event->InitializeUserEvent(eventName, value, parameters, after);
     return event;
 }
 

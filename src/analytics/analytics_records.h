@@ -28,11 +28,12 @@ public:
     float RealTimeSinceStartup = 0;
     bool HasBeenNormalized = false;
 
-    /// Sets the name, appends `parameters` in order (no duplicate check), makes the id and, when
-    /// `countOccurrence`, raises and stores this device's count of events of that name (kept per
-    /// name as the caller spelled it) and adds it as "occurence".
+    /// Sets the name, appends `parameters` in order (no duplicate check) and then the entries of
+    /// `after` whose keys `parameters` does not hold, makes the id and, when `countOccurrence`,
+    /// raises and stores this device's count of events of that name (kept per name as the caller
+    /// spelled it) and adds it as "occurence".
     void Initialize(std::string_view name, const AnalyticsParameters* parameters,
-                    bool countOccurrence);
+                    bool countOccurrence, const AnalyticsParameters* after = nullptr);
     /// Drops absent parameters, makes keys and name lower snake case and, when `addId`, adds "id".
     /// Runs once; the flag tells callers it ran.
     void Normalize(bool addId);
@@ -60,8 +61,10 @@ class UserEvent : public AnalyticsObject {
 public:
     float EventValue = 0;
 
+    /// `after`'s entries follow those of `parameters`, never over them.
     static std::shared_ptr<UserEvent> GetOne(std::string_view eventName, float value,
-                                             const AnalyticsParameters* parameters = nullptr);
+                                             const AnalyticsParameters* parameters = nullptr,
+                                             const AnalyticsParameters* after = nullptr);
     /// A new event with the same name, time, id, value and parameter texts.
     std::shared_ptr<UserEvent> Clone() const;
 
@@ -71,7 +74,8 @@ public:
 
 protected:
     void InitializeUserEvent(std::string_view name, float value,
-                             const AnalyticsParameters* parameters);
+                             const AnalyticsParameters* parameters,
+                             const AnalyticsParameters* after = nullptr);
     std::string_view Kind() const override { return "UserEvent"; }
     void ReadStored(const engine::JsonValue& stored) override;
 };

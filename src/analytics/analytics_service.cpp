@@ -142,8 +142,14 @@ pooling::GenericPool<AnalyticsParameters>& AnalyticsService::ParamDictPool() {
 
 void AnalyticsService::SendEvent(std::string_view eventName, float value,
                                  const AnalyticsParameters* parameters) {
+    SendEvent(eventName, value, parameters, nullptr);
+}
+
+void AnalyticsService::SendEvent(std::string_view eventName, float value,
+                                 const AnalyticsParameters* parameters,
+                                 const AnalyticsParameters* after) {
     if (!_userEventsController) throw std::logic_error("the analytics hub has not started");
-    Background(_userEventsController->Send(UserEvent::GetOne(eventName, value, parameters)));
+    Background(_userEventsController->Send(UserEvent::GetOne(eventName, value, parameters, after)));
 }
 
 void AnalyticsService::SendIapEvent(std::string_view transactionId, std::string_view orderId,

@@ -54,6 +54,10 @@ public:
     // Sends: each returns at once; a failure of the delivery is logged.
     void SendEvent(std::string_view eventName, float value = DEFAULT_VALUE,
                    const AnalyticsParameters* parameters = nullptr);
+    /// An event whose parameters are `parameters`, then those of `after` whose keys it does not
+    /// hold, without a set made of the two.
+    void SendEvent(std::string_view eventName, float value, const AnalyticsParameters* parameters,
+                   const AnalyticsParameters* after);
     void SendIapEvent(std::string_view transactionId, std::string_view orderId,
                       std::string_view funnelId, std::string_view productId,
                       std::string_view location, int32_t quantity, std::string_view currency,

@@ -6,6 +6,8 @@
 #include "data/cloud/data_cache.h"
 #include "data/timer/game_timer_service.h"
 #include "services/app_id/application_id.h"
+#include "support/allocation_counter.h"
+#include "support/engine_test.h"
 
 namespace pellwick::analytics {
 
@@ -43,8 +45,7 @@ TEST_F(ArcadeGameEventsTest, APlayReportsTheLevelClearedBeforeItAndAWinRaisesIt)
             << play.level;
         EXPECT_EQ(ValueOf(Last("end_game")->Parameters, "last_cleared"), play.lastCleared)
             << play.level;
-        EXPECT_EQ(ValueOf(Last("end_game")->Parameters, "status"),
-                  play.won ? "COMPLETE" : "FAIL");
+        EXPECT_EQ(ValueOf(Last("end_game")->Parameters, "status"), play.won ? "COMPLETE" : "FAIL");
     }
     ASSERT_EQ(GameModesHistory::Instance().modes.size(), 1u);
     EXPECT_EQ(GameModesHistory::Instance().modes[0].lastCleared, 9);
@@ -107,6 +108,52 @@ TEST_F(ArcadeGameEventsTest, TheServiceKeysWinOverCustomOnesAndTimeIsPlaySeconds
     RunFrames(1);
     EXPECT_EQ(ValueOf(Last("after")->Parameters, "mode"), "<missing>");
     EXPECT_EQ(ValueOf(Last("after")->Parameters, "level"), "<missing>");
+}
+
+// The end of a race hands the race's whole set to the hub beside the service's own keys: that
+// set's entries cost the end no room of their own, and still follow the service's keys.
+TEST_F(ArcadeGameEventsTest, ACallersSetGoesToTheHubBehindTheServicesKeysWithoutACopy) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    ArcadeGameEventsService& arcade = Launch();
+    AnalyticsParameters custom;
+    custom["score"] = std::string("the caller's");
+    for (int i = 0; i < 40; ++i) {
+        custom["a_parameter_of_the_race_number_" + std::to_string(i)] =
+            "a value longer than a short text holds, " + std::to_string(i);
+    }
+    arcade.StartGame("main_league", 1, &custom);
+    arcade.EndGame(Status::COMPLETE, 2, std::nullopt, 100, &custom);
+    RunFrames(1);
+    const auto end = Last("end_game");
+    ASSERT_TRUE(end);
+    const AttributeList& sent = end->Parameters;
+    ASSERT_GE(sent.size(), 47u);
+    EXPECT_EQ(sent[0].Key, "score");
+    EXPECT_EQ(ValueOf(sent, "score"), "2") << "the service's keys win";
+    EXPECT_EQ(sent[6].Key, "a_parameter_of_the_race_number_0");
+    EXPECT_EQ(sent[45].Key, "a_parameter_of_the_race_number_39");
+    EXPECT_EQ(ValueOf(sent, "a_parameter_of_the_race_number_39"),
+              "a value longer than a short text holds, 39");
+
+    // Without a provider keeping copies, the hub's records and their texts come back for the
+    // next ends; what is left is what the caller's set costs.
+    auto* hub = services::ServicesManager::Instance().GetService<AnalyticsService>();
+    hub->OnEvent.Remove({provider, "record", [](UserEvent&) {}});
+    const auto endCost = [&](const AnalyticsParameters* set) {
+        size_t allocations = 0;
+        {
+            engine::testing::AllocationCounter counter;
+            arcade.EndGame(Status::COMPLETE, 2, std::nullopt, 100, set);
+            allocations = counter.Count();
+        }
+        RunFrames(2);
+        engine::testing::EngineTest::RunUntilLanded();
+        return allocations;
+    };
+    endCost(&custom);
+    endCost(nullptr);
+    const size_t without = endCost(nullptr);
+    EXPECT_EQ(endCost(&custom), without);
 }
 
 }  // namespace

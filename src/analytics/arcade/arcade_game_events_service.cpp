@@ -22,14 +22,6 @@ data::DataCache* Cache() {
     return services::ServicesManager::Instance().GetService<data::DataCache>(true);
 }
 
-/// The custom parameters after the service's own, never over them.
-void MergeWithoutReplacing(AnalyticsParameters& target, const AnalyticsParameters* custom) {
-    if (!custom) return;
-    for (const auto& [key, value] : *custom) {
-        if (!target.contains(key)) target[key] = value;
-    }
-}
-
 }  // namespace
 
 GameModesHistory& GameModesHistory::Instance() {
@@ -90,8 +82,8 @@ engine::Task<services::ServiceInitializationResponse> ArcadeGameEventsService::A
     _sessionTracker = locator.GetService<tracking::SessionTrackerService>();
     _analytics = locator.GetService<AnalyticsService>();
     if (_analytics) {
-        _analytics->AddEventContextSetter(
-            kContextKey, [this](AnalyticsObject& record) { SetContext(record); });
+        _analytics->AddEventContextSetter(kContextKey,
+                                          [this](AnalyticsObject& record) { SetContext(record); });
     }
     co_return services::ServiceInitializationResponse::Success();
 }
@@ -122,8 +114,8 @@ void ArcadeGameEventsService::StartGame(const std::string& mode, int32_t level,
     auto parameters = AnalyticsService::ParamDictPool().GetOne();
     (*parameters)[ANALYTICS_PROPERTY_SKIN_NAME] = skinName ? *skinName : std::string("NONE");
     (*parameters)[ANALYTICS_PROPERTY_LAST_CLEARED] = lastCleared;
-    MergeWithoutReplacing(*parameters, customParameters);
-    _analytics->SendEvent(ANALYTICS_EVENT_GAME_STARTED, 1, parameters.get());
+    // The custom parameters follow the service's own, never over them.
+    _analytics->SendEvent(ANALYTICS_EVENT_GAME_STARTED, 1, parameters.get(), customParameters);
     AnalyticsService::ParamDictPool().ReturnOne(std::move(parameters));
 }
 
@@ -144,8 +136,7 @@ void ArcadeGameEventsService::EndGame(COMPLETION_STATUS status, float score,
     (*parameters)[ANALYTICS_PROPERTY_COMPLETION] = completionRate;
     (*parameters)[ANALYTICS_PROPERTY_TIME] = static_cast<float>(now - _timeGameStarted);
     (*parameters)[ANALYTICS_PROPERTY_LAST_CLEARED] = lastCleared;
-    MergeWithoutReplacing(*parameters, customParameters);
-    _analytics->SendEvent(ANALYTICS_EVENT_GAME_ENDED, 1, parameters.get());
+    _analytics->SendEvent(ANALYTICS_EVENT_GAME_ENDED, 1, parameters.get(), customParameters);
     AnalyticsService::ParamDictPool().ReturnOne(std::move(parameters));
 }
 
