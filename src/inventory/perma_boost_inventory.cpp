@@ -45,7 +45,11 @@ std::unique_ptr<deterministic::PermaBoostInventoryManager> PlayerPermaBoostInven
     // Rewards grant a boost under its resource id, the kind first ("permaboost_start_run"); a
     // level held under the bare table id counts too, and the larger of the two is the level.
     const auto quantity = [held](const std::string& id) -> int32_t {
-        return std::max(held(id), held(std::string(PERMA_BOOST_RESOURCE_PREFIX) + id));
+        // The prefixed id is made in room kept for it: the race's end asks for every boost.
+        thread_local std::string prefixed;
+        prefixed.assign(PERMA_BOOST_RESOURCE_PREFIX);
+        prefixed += id;
+        return std::max(held(id), held(prefixed));
     };
     const auto hallOfFame = [](const std::string& resourceId) -> int32_t {
         const HallOfFameQuantity installed = InstalledHallOfFame();

@@ -10,6 +10,7 @@
 #include "race/opponents/opponents_fixture.h"
 #include "race/simulation/permaboost/permaboost_factory.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
+#include "support/allocation_counter.h"
 
 namespace game::testing {
 namespace {
@@ -38,6 +39,29 @@ TEST_F(OpponentsTest, AGrantedPermaBoostRacesAtTheLevelTheInventoryHolds) {
     EXPECT_EQ(levels.at("start_run"), 2);
     EXPECT_EQ(levels.at("end_swim"), 3) << "the larger of the two ids";
     EXPECT_EQ(levels.at("start_swim"), 0);
+}
+
+// The end of a race names the boosts the player holds, with their levels, sorted; written again
+// into the same text, as each race's end does, it takes no room.
+TEST_F(OpponentsTest, TheRaceEndNamesTheHeldBoostsInRoomKeptFromBefore) {
+    Grant({{"permaboost_start_run", 2}, {"permaboost_end_swim", 1}});
+    inventory->AddQuantity("end_swim", 3);
+    inventory->AddQuantity("start_swim", 9);
+    const auto boosts = permaboost::PlayerPermaBoostInventory();
+    ASSERT_TRUE(boosts);
+    std::string text;
+    boosts->WritePermaBoostEndRaceAnalytics(text);
+    EXPECT_EQ(text, "end_swim_3;start_run_2;start_swim_5") << "a level stops at the highest";
+    EXPECT_EQ(boosts->GeneratePermaBoostEndRaceAnalytics(), text);
+    if (!engine::testing::AllocationCounter::Available()) return;
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        boosts->WritePermaBoostEndRaceAnalytics(text);
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(text, "end_swim_3;start_run_2;start_swim_5");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <stdexcept>
 
 #include "engine/base/log.h"
@@ -20,8 +21,11 @@ PermaBoostTypes PermaBoostUtility::Cast(PermaBoostBonusMode mode) {
 }
 
 PermaBoostInventoryManager::PermaBoostInventoryManager(
-    std::shared_ptr<const PermaBoostDataGenerator> generator, Quantity inventory, Quantity hallOfFame)
-    : _generator(std::move(generator)), _inventory(std::move(inventory)), _hallOfFame(std::move(hallOfFame)) {}
+    std::shared_ptr<const PermaBoostDataGenerator> generator, Quantity inventory,
+    Quantity hallOfFame)
+    : _generator(std::move(generator)),
+      _inventory(std::move(inventory)),
+      _hallOfFame(std::move(hallOfFame)) {}
 
 void PermaBoostInventoryManager::OnStart() {
     if (!_generator) return;
@@ -47,14 +51,20 @@ void PermaBoostInventoryManager::TryParsePermaBoostInventoryItem(const PermaBoos
     _all[item.ItemID()] = leveled;
 }
 
-std::shared_ptr<PermaBoostLeveledItemData> PermaBoostInventoryManager::GetPlayerPermaBoostLeveledItemData(
+std::shared_ptr<PermaBoostLeveledItemData>
+PermaBoostInventoryManager::GetPlayerPermaBoostLeveledItemData(
     const PermaBoostItemData& item) const {
-    const int32_t hallOfFame = _hallOfFame ? _hallOfFame(item.ItemID()) : 0;
-    return PermaBoostItemData::GetAtLevel(item.Row(),
-                                          std::max(GetPermaBoostInventoryQuantity(item), hallOfFame));
+    return PermaBoostItemData::GetAtLevel(item.Row(), GetPlayerLevel(item));
 }
 
-int32_t PermaBoostInventoryManager::GetPermaBoostInventoryQuantity(const PermaBoostItemData& item) const {
+int32_t PermaBoostInventoryManager::GetPlayerLevel(const PermaBoostItemData& item) const {
+    const int32_t hallOfFame = _hallOfFame ? _hallOfFame(item.ItemID()) : 0;
+    return std::clamp(std::max(GetPermaBoostInventoryQuantity(item), hallOfFame), 0,
+                      PermaBoostLeveledItemData::PERMA_BOOST_MAX_LEVEL);
+}
+
+int32_t PermaBoostInventoryManager::GetPermaBoostInventoryQuantity(
+    const PermaBoostItemData& item) const {
     return _inventory ? _inventory(item.ItemID()) : 0;
 }
 
@@ -64,8 +74,8 @@ bool PermaBoostInventoryManager::TryGetPermaBoostFromResourceId(
     return _generator->TryGetPermaBoostById(id, item);
 }
 
-std::vector<PermaBoostInventoryItem> PermaBoostInventoryManager::GetPermaBoostInventoryItemsFromType(
-    PermaBoostTypes type) const {
+std::vector<PermaBoostInventoryItem>
+PermaBoostInventoryManager::GetPermaBoostInventoryItemsFromType(PermaBoostTypes type) const {
     std::vector<PermaBoostInventoryItem> list;
     for (const auto& entry : _items) {
         if (entry.PermaBoostItem && entry.PermaBoostItem->PermaBoostType() == type) {
@@ -82,8 +92,8 @@ bool PermaBoostInventoryManager::Own(const std::string& resourceId) const {
     return false;
 }
 
-std::vector<std::shared_ptr<PermaBoostItemData>> PermaBoostInventoryManager::GetPermaBoostItemsFromString(
-    std::string text) const {
+std::vector<std::shared_ptr<PermaBoostItemData>>
+PermaBoostInventoryManager::GetPermaBoostItemsFromString(std::string text) const {
     std::vector<std::shared_ptr<PermaBoostItemData>> items;
     text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
     if (text.empty()) return items;
@@ -97,8 +107,10 @@ std::vector<std::shared_ptr<PermaBoostItemData>> PermaBoostInventoryManager::Get
             std::string bare;
             for (size_t i = 0; i < part.size();) {
                 size_t j = i + 1;
-                if (part[i] == '_' && j < part.size() && std::isdigit(static_cast<unsigned char>(part[j]))) {
-                    while (j < part.size() && std::isdigit(static_cast<unsigned char>(part[j]))) ++j;
+                if (part[i] == '_' && j < part.size() &&
+                    std::isdigit(static_cast<unsigned char>(part[j]))) {
+                    while (j < part.size() && std::isdigit(static_cast<unsigned char>(part[j])))
+                        ++j;
                     i = j;
                     continue;
                 }
@@ -114,23 +126,38 @@ std::vector<std::shared_ptr<PermaBoostItemData>> PermaBoostInventoryManager::Get
 }
 
 std::string PermaBoostInventoryManager::GeneratePermaBoostEndRaceAnalytics() const {
-    std::vector<std::string> owned;
-    for (const auto& entry : _items) {
-        if (!entry.PermaBoostItem) continue;
-        const auto leveled = GetPlayerPermaBoostLeveledItemData(*entry.PermaBoostItem);
-        if (leveled->CurrentLevel() == 0) continue;
-        owned.push_back(leveled->ItemID() + "_" + std::to_string(leveled->CurrentLevel()));
-    }
-    engine::StableSort(owned);
     std::string text;
-    for (const auto& part : owned) {
-        if (!text.empty()) text += PERMA_BOOST_SEPARATOR;
-        text += part;
-    }
+    WritePermaBoostEndRaceAnalytics(text);
     return text;
 }
 
-engine::OrderedMap<std::string, std::string>& PermaBoostInventoryManager::AddOpenParametersAnalytics(
+void PermaBoostInventoryManager::WritePermaBoostEndRaceAnalytics(std::string& text) const {
+    size_t owned = 0;
+    for (const auto& entry : _items) {
+        if (!entry.PermaBoostItem) continue;
+        const int32_t level = GetPlayerLevel(*entry.PermaBoostItem);
+        if (level == 0) continue;
+        if (owned == _analyticsParts.size()) _analyticsParts.emplace_back();
+        std::string& part = _analyticsParts[owned++];
+        part.assign(entry.PermaBoostItem->ItemID());
+        part += '_';
+        char digits[12];
+        const auto written = std::to_chars(digits, digits + sizeof digits, level);
+        part.append(digits, written.ptr);
+    }
+    // The parts past the owned ones stay for their room, out of the sort.
+    const auto end = _analyticsParts.begin() + static_cast<std::ptrdiff_t>(owned);
+    engine::StableSort(_analyticsParts.begin(), end,
+                       [](const std::string& a, const std::string& b) { return a < b; });
+    text.clear();
+    for (auto part = _analyticsParts.begin(); part != end; ++part) {
+        if (!text.empty()) text += PERMA_BOOST_SEPARATOR;
+        text += *part;
+    }
+}
+
+engine::OrderedMap<std::string, std::string>&
+PermaBoostInventoryManager::AddOpenParametersAnalytics(
     engine::OrderedMap<std::string, std::string>& parameters) const {
     parameters[ABILITIES_AVAILABLE] = "";
     parameters[TOTAL_ABILITIES_AVAILABLE_COUNT] = "";
@@ -156,7 +183,8 @@ bool PermaBoostAIManager::TryGetPermaBoostsFromAis(
     float opponentTrophies, std::vector<std::shared_ptr<PermaBoostLeveledItemData>>& items) const {
     items.clear();
     if (!_generator) return false;
-    const float trophies = opponentTrophies < 1 && _playerTrophies ? _playerTrophies() : opponentTrophies;
+    const float trophies =
+        opponentTrophies < 1 && _playerTrophies ? _playerTrophies() : opponentTrophies;
     for (const auto& item : _generator->permaBoostItems()) {
         const int32_t level = _levelFromTrophies ? _levelFromTrophies(trophies) : 0;
         if (level >= 1) {
@@ -179,7 +207,8 @@ std::vector<std::shared_ptr<PermaBoostItemData>> PermaBoostFactory::BuildPermaBo
     if (isPlayer) {
         for (const auto& entry : inventory->PermaBoostInventoryItems()) {
             if (entry.PermaBoostItem) {
-                list.push_back(inventory->GetPlayerPermaBoostLeveledItemData(*entry.PermaBoostItem));
+                list.push_back(
+                    inventory->GetPlayerPermaBoostLeveledItemData(*entry.PermaBoostItem));
             }
         }
         return list;

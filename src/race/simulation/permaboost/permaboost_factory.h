@@ -33,7 +33,8 @@ public:
     static constexpr const char* PERMA_BOOST_ANALYTICS_KEY = "perma_boosts";
     static constexpr const char* TOTAL_PERMABOOSTS_COUNT = "total_permaboosts_count";
     static constexpr const char* ABILITIES_AVAILABLE = "abilities_available";
-    static constexpr const char* TOTAL_ABILITIES_AVAILABLE_COUNT = "total_abilities_available_count";
+    static constexpr const char* TOTAL_ABILITIES_AVAILABLE_COUNT =
+        "total_abilities_available_count";
 
     using Quantity = std::function<int32_t(const std::string& resourceId)>;
 
@@ -48,12 +49,19 @@ public:
     int32_t GetPermaBoostInventoryQuantity(const PermaBoostItemData& item) const;
     bool TryGetPermaBoostFromResourceId(const std::string& id,
                                         std::shared_ptr<PermaBoostItemData>& item) const;
-    std::vector<PermaBoostInventoryItem> GetPermaBoostInventoryItemsFromType(PermaBoostTypes type) const;
+    std::vector<PermaBoostInventoryItem> GetPermaBoostInventoryItemsFromType(
+        PermaBoostTypes type) const;
     bool Own(const std::string& resourceId) const;
     /// Level-1 boosts named in a recorded player's text; level suffixes are dropped.
-    std::vector<std::shared_ptr<PermaBoostItemData>> GetPermaBoostItemsFromString(std::string text) const;
+    std::vector<std::shared_ptr<PermaBoostItemData>> GetPermaBoostItemsFromString(
+        std::string text) const;
+    /// The player's level in `item`, 0 (locked) to the highest.
+    int32_t GetPlayerLevel(const PermaBoostItemData& item) const;
     /// "a_run_1;b_swim_2": the owned boosts and levels, sorted.
     std::string GeneratePermaBoostEndRaceAnalytics() const;
+    /// The same text into `text`, in its room and in room this list keeps for the parts: once
+    /// each has had its longest, a race's end writes it without taking any.
+    void WritePermaBoostEndRaceAnalytics(std::string& text) const;
     engine::OrderedMap<std::string, std::string>& AddOpenParametersAnalytics(
         engine::OrderedMap<std::string, std::string>& parameters) const;
 
@@ -71,6 +79,8 @@ private:
     Quantity _hallOfFame;
     std::vector<PermaBoostInventoryItem> _items;
     engine::OrderedMap<std::string, std::shared_ptr<PermaBoostLeveledItemData>> _all;
+    /// The owned boosts' "id_level" parts of the text last written, kept for their room.
+    mutable std::vector<std::string> _analyticsParts;
 };
 
 /// Draws computer opponents' perma-boosts from their trophies.
@@ -84,12 +94,14 @@ public:
                         LevelFromTrophies levelFromTrophies, std::function<float()> playerTrophies);
 
     /// A new list of the opponent's boosts; true when it holds one at least.
-    bool TryGetPermaBoostItems(float opponentTrophies,
-                               std::vector<std::shared_ptr<PermaBoostLeveledItemData>>& items) const;
+    bool TryGetPermaBoostItems(
+        float opponentTrophies,
+        std::vector<std::shared_ptr<PermaBoostLeveledItemData>>& items) const;
     /// The draw: per boost, a level from the opponent list's range, else from its own curves.
     /// Unseeded: two calls may differ.
-    bool TryGetPermaBoostsFromAis(float opponentTrophies,
-                                  std::vector<std::shared_ptr<PermaBoostLeveledItemData>>& items) const;
+    bool TryGetPermaBoostsFromAis(
+        float opponentTrophies,
+        std::vector<std::shared_ptr<PermaBoostLeveledItemData>>& items) const;
 
 private:
     std::shared_ptr<const PermaBoostDataGenerator> _generator;
