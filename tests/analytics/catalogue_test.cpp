@@ -9,21 +9,22 @@
 #include "analytics/analytics_records.h"
 #include "analytics/analytics_service.h"
 #include "core/analytics/custom_analytics_manager.h"
+#include "core/data/game_services.h"
+#include "data/data_cache_local.h"
 #include "engine/base/log.h"
+#include "engine/scene/scene_object.h"
 #include "events/core/game_event.h"
 #include "events/events_fixture.h"
 #include "events/game/game_events.h"
 #include "events/levels/game_event_level.h"
-#include "engine/scene/scene_object.h"
-#include "race/runtime/characters/character_emoji_displayer.h"
-#include "race/runtime/characters/emoji_display.h"
-#include "inventory/resources/inventory_resource_factory.h"
-#include "core/data/game_services.h"
-#include "data/data_cache_local.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/tables/tournament_tables.h"
+#include "inventory/resources/inventory_resource_factory.h"
+#include "race/runtime/characters/character_emoji_displayer.h"
+#include "race/runtime/characters/emoji_display.h"
 #include "services/core/services_manager.h"
 #include "services/core/services_manager_events.h"
+#include "support/allocation_counter.h"
 #include "tournaments/tournament.h"
 #include "tournaments/tournament_manager.h"
 #include "tournaments/tournament_model.h"
@@ -178,8 +179,7 @@ TEST_F(CatalogueTest, AnEventIsCompletedOnceAndAResumedOneNeverStarts) {
     catalogue->StartNewEvent(*cup);
     catalogue->StartNewEvent(*cup);
     ASSERT_EQ(Sent("game_event_start").size(), 1u) << "once per run of the event";
-    EXPECT_EQ(ValueOf(*Sent("game_event_start")[0], "event_best_reward"),
-              "currency_hardcurrency");
+    EXPECT_EQ(ValueOf(*Sent("game_event_start")[0], "event_best_reward"), "currency_hardcurrency");
     // Winning its three levels completes it: the event reports itself through the catalogue.
     for (int i = 0; i < 3; ++i) cup->OnLevelWin();
     ASSERT_TRUE(cup->IsCompleted());
@@ -254,8 +254,8 @@ TEST_F(CatalogueTest, TournamentIdsAreLeftOutWhenThePlayersDivisionIsNotThere) {
             EXPECT_NE(ValueOf(*sent, "tournament_funnel_id").find("_weekly_bronze_"),
                       std::string::npos);
         } else {
-            for (const char* key : {"tournament_id", "tournament_unique_id",
-                                    "tournament_funnel_id", "current_division_name"})
+            for (const char* key : {"tournament_id", "tournament_unique_id", "tournament_funnel_id",
+                                    "current_division_name"})
                 EXPECT_EQ(ValueOf(*sent, key), "<missing>") << key;
         }
     }
@@ -312,8 +312,8 @@ TEST_F(CatalogueTest, TheContextOfAnEventAndOfAResourceEvent) {
         << "the resource context writes its power only where the record has none";
     EXPECT_EQ(ValueOf(*plain[0], "live_ops"), "own_live_ops")
         << "without a live operation running, the event's own stays";
-    for (const char* key : {"current_island", "current_island_region", "cycle_unique_id",
-                            "island_unique_id"})
+    for (const char* key :
+         {"current_island", "current_island_region", "cycle_unique_id", "island_unique_id"})
         EXPECT_EQ(ValueOf(*plain[0], key), "<missing>") << "below the endless cycle: " << key;
 }
 
@@ -359,6 +359,26 @@ TEST_F(CatalogueTest, ThePlayersEmojisAreCountedOnceByAManagerStartedAgain) {
     EXPECT_EQ(emojis.counts, "2;1");
     EXPECT_EQ(emojis.total, 3) << "an opponent's emoji is not the player's";
     engine::Object::DestroyImmediate(&racers);
+}
+
+// The scene's first race's end takes over the end set's template made as the scene started: the
+// finish makes none of its keys.
+TEST_F(CatalogueTest, TheFirstRaceEndTakesOverTheEndSetMadeAsTheSceneStarted) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    size_t templateAllocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        catalogue->GenerateDictionaryEndGame();
+        templateAllocations = counter.Count();
+    }
+    EXPECT_EQ(templateAllocations, 0u);
+    const Params& end = catalogue->EndGameAnalyticsDictionary();
+    ASSERT_EQ(end.size(), 66u);
+    EXPECT_EQ(end.begin()->first, "gadget");
+    EXPECT_EQ((end.begin() + 2)->first, "player_run_level");
+    EXPECT_EQ((end.end() - 1)->first, "race_distance");
+    EXPECT_EQ(std::get<bool>(end.at("is_vip")), false);
+    EXPECT_EQ(std::get<int32_t>(end.at("race_distance")), 0);
 }
 
 TEST_F(CatalogueTest, CameraSwitchesAreCountedByMode) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "analytics/analytics_service.h"
@@ -37,5 +38,24 @@ inline pellwick::analytics::AnalyticsService* Hub() {
 
 /// Hands a conversion name to the conversion-events service, when it runs.
 void TriggerConversion(const std::string& name);
+
+/// A parameter set of the hub's pool for one report, given back as it goes: a report made
+/// again finds the room of the keys that a report before it wrote.
+class PooledParams {
+public:
+    PooledParams() : _set(Pool().GetOne()) {}
+    ~PooledParams() { Pool().ReturnOne(std::move(_set)); }
+    PooledParams(const PooledParams&) = delete;
+    PooledParams& operator=(const PooledParams&) = delete;
+
+    pellwick::analytics::AnalyticsParameters& operator*() { return *_set; }
+
+private:
+    static pellwick::pooling::GenericPool<pellwick::analytics::AnalyticsParameters>& Pool() {
+        return pellwick::analytics::AnalyticsService::ParamDictPool();
+    }
+
+    std::unique_ptr<pellwick::analytics::AnalyticsParameters> _set;
+};
 
 }  // namespace game::analytics_catalogue

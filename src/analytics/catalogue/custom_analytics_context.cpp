@@ -160,6 +160,12 @@ void WriteEndless(Set& set, Value (*convert)(int32_t)) {
 ParamValue AsValue(int32_t number) { return number; }
 std::string AsText(int32_t number) { return std::to_string(number); }
 
+/// Writes `value` under `key` unless the set holds the key, as `try_emplace` does, without a
+/// text made of the key when it is there.
+void PutIfAbsent(CustomAnalyticsManager::Params& set, std::string_view key, int32_t value) {
+    if (set.find(key) == set.end()) set[key] = value;
+}
+
 const social::QuorvaneSocialProfile* OwnSocialProfile() {
     auto* social = StartedService<social::QuorvaneSocialService>();
     const auto profile = social ? social->SocialProfile() : nullptr;
@@ -172,6 +178,7 @@ const social::QuorvaneSocialProfile* OwnSocialProfile() {
 CustomAnalyticsManager::CustomAnalyticsManager() {
     _startGameAnalyticsDictionary.reserve(49);
     _endGameAnalyticsDictionary.reserve(60);
+    _endGameTemplate.reserve(60);
     _characterDataEndGame.reserve(16);
 }
 
@@ -189,6 +196,8 @@ void CustomAnalyticsManager::OnStart() {
     // A data asset outlives the scene: what the Part keeps for one main scene starts afresh here.
     _startGameAnalyticsDictionary.clear();
     _endGameAnalyticsDictionary.clear();
+    _endGameTemplate.clear();
+    FillEndGameTemplate(_endGameTemplate);
     _characterDataEndGame.clear();
     _emojiAnalytics.clear();
     _cameraAnalytics.clear();
@@ -199,6 +208,7 @@ void CustomAnalyticsManager::OnStart() {
     _isCurrencyCharacterMissingCached = false;
     _stepsCompletedThisSession.clear();
     _lazyPermaBoostInventoryManager.reset();
+    _playerTraining.reset();
     Subscribe();
     SetIsStarted(true);
 }
@@ -271,10 +281,13 @@ void CustomAnalyticsManager::UIFlowManagerOnOpenEvent(const std::string& assetNa
 // ---- Wrappers ---------------------------------------------------------------------------------
 
 void CustomAnalyticsManager::CustomEventAnalyticsWrapper(std::string_view eventName, Params* set) {
-    Params created;
-    Params& target = set ? *set : created;
-    PushEventAnalytics(target);
-    Send(eventName, target);
+    if (!set) {
+        PooledParams created;
+        CustomEventAnalyticsWrapper(eventName, &*created);
+        return;
+    }
+    PushEventAnalytics(*set);
+    Send(eventName, *set);
 }
 
 void CustomAnalyticsManager::CustomResourceEventAnalyticsWrapper(std::string_view eventName,
@@ -286,10 +299,13 @@ void CustomAnalyticsManager::CustomResourceEventAnalyticsWrapper(std::string_vie
 }
 
 void CustomAnalyticsManager::SocialEventsWrapper(std::string_view eventName, Params* set) {
-    Params created;
-    Params& target = set ? *set : created;
-    AddSocialParameters(target);
-    CustomEventAnalyticsWrapper(eventName, &target);
+    if (!set) {
+        PooledParams created;
+        SocialEventsWrapper(eventName, &*created);
+        return;
+    }
+    AddSocialParameters(*set);
+    CustomEventAnalyticsWrapper(eventName, set);
 }
 
 // ---- Context sets -----------------------------------------------------------------------------
@@ -298,8 +314,8 @@ void CustomAnalyticsManager::PushEventAnalytics(Params& set) {
     WriteProgressKeys(set);
     FillEndlessAnalytics(set);
     WriteSubLeague(set);
-    if (auto container = GetPowerTrainingContainer())
-        set["total_power_level"] = GetChampPowerLevel(container.get());
+    if (auto* container = PlayerTrainingContainer())
+        set["total_power_level"] = GetChampPowerLevel(container);
     AddCollectionCountParameters(set);
     AddLiveOpsParameters(&set);
 }
@@ -317,12 +333,12 @@ void CustomAnalyticsManager::FillResourceContext(Params& set, bool withSubLeague
     WriteProgressKeys(set);
     FillEndlessAnalytics(set);
     if (withSubLeague) WriteSubLeague(set);
-    if (auto container = GetPowerTrainingContainer()) {
-        set.try_emplace("total_power_level", GetChampPowerLevel(container.get()));
-        set.try_emplace("player_run_level", GetChampRunLevel(*container));
-        set.try_emplace("player_swim_level", GetChampSwimLevel(*container));
-        set.try_emplace("player_climb_level", GetChampClimbLevel(*container));
-        set.try_emplace("player_fly_level", GetChampFlyLevel(*container));
+    if (auto* container = PlayerTrainingContainer()) {
+        PutIfAbsent(set, "total_power_level", GetChampPowerLevel(container));
+        PutIfAbsent(set, "player_run_level", GetChampRunLevel(*container));
+        PutIfAbsent(set, "player_swim_level", GetChampSwimLevel(*container));
+        PutIfAbsent(set, "player_climb_level", GetChampClimbLevel(*container));
+        PutIfAbsent(set, "player_fly_level", GetChampFlyLevel(*container));
     }
     AddWeeklyThemeIfNotPresent(set);
     AddCollectionCountParameters(set);
@@ -367,22 +383,27 @@ void CustomAnalyticsManager::AddCollectionCountParameters(Params& set) {
 }
 
 void CustomAnalyticsManager::AddLiveOpsParameters(Params* set) {
-    Params dropped;
-    Params& target = set ? *set : dropped;
+    if (!set) return;
+    Params& target = *set;
     std::vector<std::string> ids = LiveEventCalls::AvailableEventIds();
     if (const auto* center = Started<events::EventCenterManager>()) {
         for (const std::string& id : center->GetInProgressLiveOpsEventIds()) ids.push_back(id);
     }
     if (ids.empty()) return;
-    std::string joined;
-    for (size_t i = 0; i < ids.size(); ++i) joined += (i ? SEPARATOR : "") + ids[i];
-    target["live_ops"] = joined;
+    std::string& joined = pellwick::analytics::TextParameter(target, "live_ops");
+    joined.clear();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i) joined += SEPARATOR;
+        joined += ids[i];
+    }
 }
 
 CustomAnalyticsManager::Params& CustomAnalyticsManager::AddSocialParameters(Params& set) {
     if (const auto* profile = OwnSocialProfile()) {
-        set[SOCIAL_ID_PARAM] =
-            profile->userId ? ParamValue(*profile->userId) : ParamValue(std::monostate{});
+        if (profile->userId)
+            pellwick::analytics::TextParameter(set, SOCIAL_ID_PARAM).assign(*profile->userId);
+        else
+            set[SOCIAL_ID_PARAM] = std::monostate{};
         if (const auto* friends = Started<social::FriendListManager>())
             set[FRIENDS_COUNT_PARAM] = friends->NumberOfFriends();
         set[NEW_INVITEES_COUNT_PARAM] = profile->referredFriendsCount;
@@ -426,11 +447,16 @@ void CustomAnalyticsManager::AddTournamentIdAnalytics(Params& set) {
     const std::string& id = tournament->Data().Id;
     const int64_t start = tournament->TimerStartTime();
     const std::string& division = tournament->Divisions()[index].Id;
-    set["tournament_id"] = id;
-    set["tournament_unique_id"] = fmt::format("{}_{}", id, start);
-    set["tournament_funnel_id"] =
-        fmt::format("{}_{}_{}_{}", id, start, division, tournament->CurrentStep());
-    set["current_division_name"] = division;
+    using pellwick::analytics::TextParameter;
+    TextParameter(set, "tournament_id").assign(id);
+    std::string& unique = TextParameter(set, "tournament_unique_id");
+    unique.clear();
+    fmt::format_to(std::back_inserter(unique), "{}_{}", id, start);
+    std::string& funnel = TextParameter(set, "tournament_funnel_id");
+    funnel.clear();
+    fmt::format_to(std::back_inserter(funnel), "{}_{}_{}_{}", id, start, division,
+                   tournament->CurrentStep());
+    TextParameter(set, "current_division_name").assign(division);
 }
 
 void CustomAnalyticsManager::AddEventTimerAnalytics(Params& set, events::AGameEvent& gameEvent) {
@@ -461,8 +487,15 @@ void CustomAnalyticsManager::AddHofParameters(Params& set) {
 
 std::pair<std::string, std::string> CustomAnalyticsManager::GenerateRewardListFromItemModels(
     const ResourceList& resources) {
-    std::string ids;
-    std::string quantities;
+    std::pair<std::string, std::string> lists;
+    WriteRewardList(resources, lists.first, lists.second);
+    return lists;
+}
+
+void CustomAnalyticsManager::WriteRewardList(const ResourceList& resources, std::string& ids,
+                                             std::string& quantities) {
+    ids.clear();
+    quantities.clear();
     for (const auto& resource : resources) {
         if (!resource) continue;
         if (!ids.empty() || !quantities.empty()) {
@@ -470,9 +503,8 @@ std::pair<std::string, std::string> CustomAnalyticsManager::GenerateRewardListFr
             quantities += SEPARATOR;
         }
         ids += resource->ResourceId();
-        quantities += std::to_string(resource->Quantity());
+        fmt::format_to(std::back_inserter(quantities), "{}", resource->Quantity());
     }
-    return {ids, quantities};
 }
 
 std::pair<std::string, std::string> CustomAnalyticsManager::GenerateRewardListFromItemModels(
@@ -480,6 +512,18 @@ std::pair<std::string, std::string> CustomAnalyticsManager::GenerateRewardListFr
     ResourceList list;
     if (resource) list.push_back(resource);
     return GenerateRewardListFromItemModels(list);
+}
+
+upgrader::PowerTrainingContainer* CustomAnalyticsManager::PlayerTrainingContainer() {
+    training::TrainingManager* training = Started<training::TrainingManager>();
+    if (!training) return nullptr;
+    // Every level is read again from the inventory, as in a fresh copy of the default.
+    if (!_playerTraining || _playerTrainingOf.Get() != training) {
+        _playerTraining = training->GetDefaultTrainingContainer();
+        _playerTrainingOf = engine::Ref<training::TrainingManager>(training);
+    }
+    if (_playerTraining) _playerTraining->UpdateFromInventory();
+    return _playerTraining.get();
 }
 
 std::unique_ptr<upgrader::PowerTrainingContainer>

@@ -164,7 +164,8 @@ void CustomAnalyticsManager::PopupAnalytics(std::string_view eventName,
                                             const std::string& viewName, int analyticsType,
                                             const Params* additional) {
     if (!HasHub()) return;
-    Params set;
+    PooledParams pooled;
+    Params& set = *pooled;
     set["popup_name"] = popupName;
     set["menu"] = viewName;
     set["popup_type"] = PopupType(analyticsType);

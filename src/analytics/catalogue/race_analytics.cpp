@@ -124,16 +124,21 @@ ParamValue Language() {
     return language ? ParamValue(*language) : ParamValue(std::monostate{});
 }
 
-/// The unique ids of the race's recommended gadget pool, joined by ";".
-std::string RecommendedGadgets(const ARace& race) {
+/// The unique ids of the race's recommended gadget pool, joined by ";", into `text`.
+void WriteRecommendedGadgets(const ARace& race, std::string& text) {
+    text.clear();
     const auto pool = GadgetPoolManager::GetGadgetPool(race.RecommendedGadgetPoolId());
-    std::string text;
-    if (!pool) return text;
+    if (!pool) return;
     for (const auto& gadget : pool->Gadgets()) {
         if (!gadget) continue;
         if (!text.empty()) text += CustomAnalyticsManager::SEPARATOR;
         text += gadget->UniqueStringId();
     }
+}
+
+std::string RecommendedGadgets(const ARace& race) {
+    std::string text;
+    WriteRecommendedGadgets(race, text);
     return text;
 }
 
@@ -244,13 +249,14 @@ void FillTemplate(Params& set, std::initializer_list<std::span<const char* const
 
 // ---- Start of a race --------------------------------------------------------------------------
 
-std::string CustomAnalyticsManager::PermaBoosts() {
+void CustomAnalyticsManager::WritePermaBoosts(std::string& text) {
     // Making the perma-boosts from the tables is the dearest part of a race's sets: once a scene.
     if (!_lazyPermaBoostInventoryManager)
         _lazyPermaBoostInventoryManager = permaboost::PlayerPermaBoostInventory();
-    return _lazyPermaBoostInventoryManager
-               ? _lazyPermaBoostInventoryManager->GeneratePermaBoostEndRaceAnalytics()
-               : std::string();
+    if (_lazyPermaBoostInventoryManager)
+        _lazyPermaBoostInventoryManager->WritePermaBoostEndRaceAnalytics(text);
+    else
+        text.clear();
 }
 
 void CustomAnalyticsManager::StartRaceClickAnalytics() {
@@ -339,21 +345,24 @@ void CustomAnalyticsManager::RemovePowergrindParameters(Params& set) {
     for (const char* key : {"gauge_level", "acc_collectibles", "completion", "picked_stat",
                             "is_lowest", "lowest_stat", "lowest_stat_name", "collectible_point"})
         set.erase(key);
-    for (const int32_t terrain : {1, 2, 3, 4})
-        set.erase(fmt::format("player_{}_level", TerrainName(terrain)));
+    for (const char* key :
+         {"player_run_level", "player_swim_level", "player_climb_level", "player_fly_level"})
+        set.erase(key);
     for (const auto& [kind, id] : collectiblesAnalyticsID) {
-        set.erase("total_" + id + "_count");
-        set.erase(id + "_count");
+        _collectibleKey.assign("total_").append(id).append("_count");
+        set.erase(_collectibleKey);
+        _collectibleKey.assign(id).append("_count");
+        set.erase(_collectibleKey);
     }
 }
 
 void CustomAnalyticsManager::FillLevelAnalytics(const ARace& race, Params& set) {
-    if (auto container = GetPowerTrainingContainer()) {
+    if (auto* container = PlayerTrainingContainer()) {
         set["player_run_level"] = TrainingLevel(*container, _runTerrain);
         set["player_swim_level"] = TrainingLevel(*container, _swimTerrain);
         set["player_climb_level"] = TrainingLevel(*container, _climbTerrain);
         set["player_fly_level"] = TrainingLevel(*container, _flyTerrain);
-        set["total_power_level"] = GetChampPowerLevel(container.get());
+        set["total_power_level"] = GetChampPowerLevel(container);
     }
     set["recommended_gadget"] = RecommendedGadgets(race);
     set["race_name"] = race.RaceId();
@@ -373,7 +382,7 @@ void CustomAnalyticsManager::FillLevelAnalytics(const ARace& race, Params& set) 
     if (const auto* names = Started<characters::PlayerNameManager>())
         set["player_name"] = names->PlayerName();
     set["skin_name"] = CurrentSkinId();
-    set["perma_boosts"] = PermaBoosts();
+    WritePermaBoosts(pellwick::analytics::TextParameter(set, "perma_boosts"));
 }
 
 void CustomAnalyticsManager::FillRaceEventBranch(const ARace& race, Params& set, bool endOfRace) {
@@ -577,7 +586,12 @@ void CustomAnalyticsManager::StartNewPowerGrindEvent(events::StartPowerGrindEven
 void CustomAnalyticsManager::GenerateDictionaryEndGame() {
     RemovePowergrindParameters(_endGameAnalyticsDictionary);
     if (!_endGameAnalyticsDictionary.empty()) return;
-    FillTemplate(_endGameAnalyticsDictionary,
+    if (_endGameTemplate.empty()) FillEndGameTemplate(_endGameTemplate);
+    _endGameAnalyticsDictionary.swap(_endGameTemplate);
+}
+
+void CustomAnalyticsManager::FillEndGameTemplate(Params& set) {
+    FillTemplate(set,
                  {Keys{"gadget", "gadget_rarity_name"}, kRaceKeys,
                   Keys{"event_best_reward",
                        "event_best_reward_quantity",
@@ -628,7 +642,7 @@ void CustomAnalyticsManager::FillEndRaceAnalytics(const ARace& race, const Resou
     if (!HasHub()) return;
     GenerateDictionaryEndGame();
     Params& set = _endGameAnalyticsDictionary;
-    const auto [rewardIds, rewardQuantities] = GenerateRewardListFromItemModels(rewards);
+    using pellwick::analytics::TextParameter;
 
     const EquipmentManager* gadgets = Started<EquipmentManager>();
     const std::shared_ptr<Equipment> gadget = gadgets ? gadgets->CurrentEquipment() : nullptr;
@@ -643,17 +657,20 @@ void CustomAnalyticsManager::FillEndRaceAnalytics(const ARace& race, const Resou
         set["player_swim_level"] = TrainingLevel(own, _swimTerrain);
         set["player_climb_level"] = TrainingLevel(own, _climbTerrain);
         set["player_fly_level"] = TrainingLevel(own, _flyTerrain);
-        if (auto fresh = GetPowerTrainingContainer())
-            set["total_power_level"] = GetChampPowerLevel(fresh.get());
+        if (auto* fresh = PlayerTrainingContainer())
+            set["total_power_level"] = GetChampPowerLevel(fresh);
     }
     FillModifiers(race, set);
     FillAiProfile(set);
     set["race_name"] = race.RaceId();
     set["race_repetition"] = race.TimesDone();
-    const std::string recommended = RecommendedGadgets(race);
-    set["recommended_gadget"] = recommended;
-    set["is_recommended"] =
-        gadget && recommended.find(gadget->UniqueStringId()) != std::string::npos;
+    {
+        std::string& recommended = TextParameter(set, "recommended_gadget");
+        WriteRecommendedGadgets(race, recommended);
+        const bool isRecommended =
+            gadget && recommended.find(gadget->UniqueStringId()) != std::string::npos;
+        set["is_recommended"] = isRecommended;
+    }
     set["game_mode"] = GameMode();
 
     const auto trophies = Trophies();
@@ -681,7 +698,7 @@ void CustomAnalyticsManager::FillEndRaceAnalytics(const ARace& race, const Resou
     if (!boosts.empty()) boosts.pop_back();
     set[TOTAL_PERMA_BOOSTS_USED_COUNT] = boostCount;
     set[PERMA_BOOSTS_USED] = boosts;
-    set["perma_boosts"] = PermaBoosts();
+    WritePermaBoosts(pellwick::analytics::TextParameter(set, "perma_boosts"));
     AddHofParameters(set);
     AddTournamentIdAnalytics(set);
     if (InEventLobby())
@@ -695,8 +712,9 @@ void CustomAnalyticsManager::FillEndRaceAnalytics(const ARace& race, const Resou
     {
         auto* social = StartedService<social::QuorvaneSocialService>();
         const auto profile = social ? social->SocialProfile() : nullptr;
-        set["coach_icon_id"] =
-            profile && profile->icon ? ParamValue(*profile->icon) : ParamValue(std::string());
+        TextParameter(set, "coach_icon_id")
+            .assign(profile && profile->icon ? std::string_view(*profile->icon)
+                                             : std::string_view());
     }
     const LevelManager* levels = RunningManager<LevelManager>();
     set["number_race_played"] = levels ? levels->level : 0;
@@ -708,8 +726,12 @@ void CustomAnalyticsManager::FillEndRaceAnalytics(const ARace& race, const Resou
         set["follow_camera_time"] = cameras->followCameraTimer;
         set["free_camera_time"] = cameras->freeCameraTimer;
     }
-    set["rewards_list"] = rewardIds;
-    set["rewards_values"] = rewardQuantities;
+    {
+        // Both keys are there before either text is held: adding a key moves the set's values.
+        TextParameter(set, "rewards_list");
+        std::string& quantities = TextParameter(set, "rewards_values");
+        WriteRewardList(rewards, TextParameter(set, "rewards_list"), quantities);
+    }
     const EmojisAnalytics emojis = GetEmojisAnalytics();
     set["emoji_names"] = emojis.names;
     set["emoji_counts"] = emojis.counts;

@@ -12,6 +12,7 @@
 #include "analytics/analytics_parameters.h"
 #include "core/managers/manager.h"
 #include "engine/base/ordered_map.h"
+#include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 
 namespace engine::text {
@@ -41,6 +42,9 @@ struct TournamentEvent;
 }
 namespace upgrader {
 class PowerTrainingContainer;
+}
+namespace training {
+class TrainingManager;
 }
 namespace deterministic {
 class PermaBoostInventoryManager;
@@ -161,6 +165,9 @@ public:
         const ResourceList& resources);
     static std::pair<std::string, std::string> GenerateRewardListFromItemModels(
         const std::shared_ptr<IInventoryResource>& resource);
+    /// The same two lists into `ids` and `quantities`, in their room.
+    static void WriteRewardList(const ResourceList& resources, std::string& ids,
+                                std::string& quantities);
     /// A new default training container read from the inventory; none before the training has
     /// started.
     std::unique_ptr<upgrader::PowerTrainingContainer> GetPowerTrainingContainer();
@@ -339,8 +346,7 @@ public:
     bool TryFillChosenModifierAnalytics(Params& set, events::AGameEvent* gameEvent);
     void FillPowerGrindAnalytics(Params& set, const events::PowerGrindEvent& powerGrind);
     void FillPowerGrindGaugeAnalytics(Params& set, const events::PowerGrindEvent& powerGrind);
-    void FillPowerGrindCollectibleAnalytics(Params& set,
-                                            const events::PowerGrindEvent& powerGrind);
+    void FillPowerGrindCollectibleAnalytics(Params& set, const events::PowerGrindEvent& powerGrind);
     void ResetCameraAnalytics() { _cameraAnalytics.clear(); }
     void StartNewPowerGrindEvent(events::StartPowerGrindEvent& powerGrind);
     /// Fills the end set for the race just run and the rewards it is about to grant.
@@ -384,8 +390,7 @@ private:
     /// Adds `name` to the steps reported while this main scene lives; false when it was.
     bool TakeFirstReport(const std::string& stepName);
     void PopupAnalytics(std::string_view eventName, const std::string& popupName,
-                        const std::string& viewName, int analyticsType,
-                        const Params* additional);
+                        const std::string& viewName, int analyticsType, const Params* additional);
     void FillResourceContext(Params& set, bool withSubLeague);
     void FillGameEventKeys(Params& set, events::AGameEvent& gameEvent, bool withBestReward);
     void FillRaceEventBranch(const ARace& race, Params& set, bool endOfRace);
@@ -395,7 +400,13 @@ private:
     void Subscribe();
     void Unsubscribe();
     void UIFlowManagerOnOpenEvent(const std::string& layerAssetName, bool isPageLayer);
-    std::string PermaBoosts();
+    /// The player's own training levels, read from the inventory now, in a container kept for
+    /// the training manager it was made from; null before the training has started.
+    upgrader::PowerTrainingContainer* PlayerTrainingContainer();
+    /// The player's perma-boosts and levels into `text`, in its room.
+    void WritePermaBoosts(std::string& text);
+    /// The end set's keys in their order, each with its empty value.
+    static void FillEndGameTemplate(Params& set);
 
     // Scene-set data (the manager's asset).
     /// Collectible kind (its prefab's name) to its analytics id.
@@ -407,6 +418,11 @@ private:
 
     Params _startGameAnalyticsDictionary;
     Params _endGameAnalyticsDictionary;
+    /// The end set's template, made as the scene starts so that the first race's end only takes
+    /// it over.
+    Params _endGameTemplate;
+    /// Room for the keys that the power-grind sets make of a collectible's id.
+    std::string _collectibleKey;
     Params _characterDataEndGame;
     engine::OrderedMap<std::string, int32_t> _emojiAnalytics;
     engine::OrderedMap<std::string, int32_t> _cameraAnalytics;
@@ -419,6 +435,8 @@ private:
     /// The player's perma-boosts, made from the tables at the first race end of the scene; their
     /// levels are read from the inventory each time.
     std::unique_ptr<deterministic::PermaBoostInventoryManager> _lazyPermaBoostInventoryManager;
+    std::unique_ptr<upgrader::PowerTrainingContainer> _playerTraining;
+    engine::Ref<training::TrainingManager> _playerTrainingOf;
     bool _subscribed = false;
 };
 
