@@ -74,14 +74,20 @@ std::string AInventoryAnalytics::ToString() const {
 }
 
 std::string AInventoryAnalytics::GetText(std::string_view key) const {
-    const auto found = _params.find(std::string(key));
+    const auto found = _params.find(key);
     if (found == _params.end()) return {};
     if (const auto* text = std::get_if<std::string>(&found->second)) return *text;
     return pellwick::analytics::ToInvariantText(found->second).value_or("");
 }
 
 void AInventoryAnalytics::Set(std::string_view key, ParamValue value) {
-    _params.insert_or_assign(std::string(key), std::move(value));
+    ParamValue& held = _params[key];
+    // A text goes into the room of the text held before.
+    const auto* text = std::get_if<std::string>(&value);
+    if (text && std::holds_alternative<std::string>(held))
+        std::get<std::string>(held).assign(*text);
+    else
+        held = std::move(value);
 }
 
 RewardedInventoryAnalytics::RewardedInventoryAnalytics(const std::string& source,

@@ -21,7 +21,8 @@ public:
 
     const Params& GetParams() const { return _params; }
     Params& EditParams() { return _params; }
-    void ClearParams() { _params.clear(); }
+    /// Empties the set, keeping its room for the next report's.
+    void ClearParams() { _params.Recycle(); }
     /// Writes every entry of `other` over the own ones; nothing for none.
     void CopyParams(const Params* otherParams);
     /// "name=value" entries joined by ",\n".
@@ -32,7 +33,7 @@ public:
     /// The value under `key` as a `T`; the type's empty value when absent or of another type.
     template <class T>
     T GetValueFor(std::string_view key) const {
-        const auto found = _params.find(std::string(key));
+        const auto found = _params.find(key);
         if (found == _params.end()) return T{};
         const T* value = std::get_if<T>(&found->second);
         return value ? *value : T{};
