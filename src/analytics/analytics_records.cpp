@@ -41,6 +41,9 @@ void MakeId(float time, const AttributeList& list, std::string& id) {
 // Made user events, kept on their thread to be made again once no one holds them: a record
 // made in the room of an earlier one costs no allocation.
 constexpr size_t kKeptUserEvents = 32;
+// The parameters a record has room for from the start: the end of a race, the largest record
+// the game sends, carries over a hundred.
+constexpr size_t kParameterRoom = 128;
 
 std::shared_ptr<UserEvent> KeptUserEvent() {
     thread_local std::vector<std::shared_ptr<UserEvent>> kept;
@@ -127,7 +130,7 @@ void AnalyticsObject::Initialize(std::string_view name, const AnalyticsParameter
     Key.assign(name);
     RealTimeSinceStartup = static_cast<float>(engine::Clock::UnscaledTime());
     ParametersListExtensions::GiveBack(Parameters);
-    Parameters.reserve(64);
+    Parameters.reserve(kParameterRoom);
     thread_local std::string text;
     const auto append = [&](const std::string& key, const ParamValue& value) {
         const bool present = AssignInvariantText(text, value);

@@ -108,6 +108,35 @@ TEST_F(AnalyticsRecordsTest, AttributesMadeForShortTextsHaveRoomForTheLongerText
     EXPECT_EQ(ValueOf(made, "occurence"), "2");
 }
 
+// The end of a race is the largest record the game sends, over a hundred parameters: a record
+// has room for as many from the start, so that one made in the room of a smaller one does not
+// grow its list.
+TEST_F(AnalyticsRecordsTest, ARecordMadeInTheRoomOfASmallOneHasRoomForARacesEnd) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    AnalyticsParameters small{{"screen", std::string("home")}};
+    AnalyticsParameters large;
+    for (int i = 0; i < 115; ++i) large["parameter_" + std::to_string(i)] = i;
+    size_t allocations = 0;
+    size_t count = 0;
+    // A thread of its own has made no record yet, as a fresh process has not.
+    std::thread([&] {
+        // Attributes enough for the large record, given back by records before it.
+        AttributeList given;
+        for (int i = 0; i < 130; ++i) given.push_back(TakeAttribute("parameter_0", "0"));
+        GiveBack(given);
+        UserEvent::GetOne("end_game", 1, &small);
+        std::shared_ptr<UserEvent> record;
+        {
+            const engine::testing::AllocationCounter counter;
+            record = UserEvent::GetOne("end_game", 1, &large);
+            allocations = counter.Count();
+        }
+        count = record->Parameters.size();
+    }).join();
+    EXPECT_EQ(allocations, 0u) << "the record's list grew";
+    EXPECT_EQ(count, 115u + 3u) << "the parameters, the occurrence and the process values";
+}
+
 TEST_F(AnalyticsRecordsTest, TheProcessValuesOverrideTheCallersAndMoveBehindItsParameters) {
     AnalyticsParameters parameters{{"is_fresh_install", "maybe"}, {"skin", "NONE"}};
     auto event = UserEvent::GetOne("start game", 1, &parameters);
