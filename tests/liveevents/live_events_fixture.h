@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "backend/connectivity/online_checker_service.h"
 #include "backend/connectivity/ping_proxy_service.h"
@@ -18,12 +19,20 @@
 #include "events/events_fixture.h"
 #include "localserver/test_client.h"
 #include "social/game/quorvane_social_service.h"
+#include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game::liveevents::testing {
 
 using json = nlohmann::json;
+
+/// The floating texts the player sees, as they reach the bus.
+class TextListener : public engine::Object {
+public:
+    void OnFlyText(FlyingTextEvent event) { texts.push_back(event.message); }
+    std::vector<std::string> texts;
+};
 
 /// Another player's device: signed in by custom id, making named calls.
 class OtherPlayer {

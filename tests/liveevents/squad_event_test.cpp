@@ -15,13 +15,6 @@
 namespace game::liveevents::testing {
 namespace {
 
-/// The floating texts the player sees.
-class TextListener : public engine::Object {
-public:
-    void OnFlyText(FlyingTextEvent event) { texts.push_back(event.message); }
-    std::vector<std::string> texts;
-};
-
 class SquadEventTest : public LiveEventsTest {
 protected:
     void SetUp() override {

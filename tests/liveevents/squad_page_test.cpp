@@ -15,12 +15,6 @@
 namespace game::liveevents::testing {
 namespace {
 
-class TextListener : public engine::Object {
-public:
-    void OnFlyText(FlyingTextEvent event) { texts.push_back(event.message); }
-    std::vector<std::string> texts;
-};
-
 class SquadPageTest : public LiveEventsTest {
 protected:
     void SetUp() override {

@@ -30,12 +30,6 @@
 namespace game::liveevents::testing {
 namespace {
 
-class TextListener : public engine::Object {
-public:
-    void OnFlyText(FlyingTextEvent event) { texts.push_back(event.message); }
-    std::vector<std::string> texts;
-};
-
 class FinishCounter : public engine::Object {
 public:
     void OnFinished() { ++count; }

@@ -32,12 +32,6 @@ namespace {
 using uiflow::UIFlowManager;
 using uiflow::UIIds;
 
-class TextListener : public engine::Object {
-public:
-    void OnFlyText(FlyingTextEvent event) { texts.push_back(event.message); }
-    std::vector<std::string> texts;
-};
-
 struct Requirement {
     const char* operation;
     std::string value;
