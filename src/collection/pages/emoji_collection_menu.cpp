@@ -128,6 +128,26 @@ void EmojiCollectionMenu::FillLists() {
     _allNotOwned = inventory->GetAllNotOwnedAndVisible();
 }
 
+EmojiCollectionSlot* EmojiCollectionMenu::MakeCard(engine::SceneObject& cardTemplate,
+                                                   engine::Transform& parent,
+                                                   const std::string& name, bool favorite) {
+    engine::SceneObject& made = engine::SceneObject::Instantiate(cardTemplate, &parent);
+    made.SetName(name);
+    made.SetActive(true);
+    auto* card = made.GetComponent<EmojiCollectionSlot>();
+    if (!card) return nullptr;
+    const engine::Ref<EmojiCollectionMenu> menu(this);
+    card->SetEmoji(
+        [menu](EmojiCollectionSlot* slot) {
+            if (menu) menu->OnClickOwned(slot);
+        },
+        [menu](EmojiCollectionSlot* slot) {
+            if (menu) menu->OnClickNotOwned(slot);
+        },
+        favorite);
+    return card;
+}
+
 void EmojiCollectionMenu::CreateAllCards() {
     FillLists();
     _categories.clear();
@@ -149,7 +169,6 @@ void EmojiCollectionMenu::CreateAllCards() {
     }
     std::vector<EmojiPtr> all = _allOwned;
     all.insert(all.end(), _allNotOwned.begin(), _allNotOwned.end());
-    const engine::Ref<EmojiCollectionMenu> menu(this);
     for (const EmojiPtr& emojiData : all) {
         if (emojiData->CollectionCategory().empty())
             engine::Log::Error("Collection category id is null", LOG_EMITTER);
@@ -162,20 +181,9 @@ void EmojiCollectionMenu::CreateAllCards() {
                                LOG_EMITTER);
             continue;
         }
-        engine::SceneObject& made =
-            engine::SceneObject::Instantiate(*cardTemplate, category->categoryUI->Holder());
-        made.SetName(emojiData->ItemID());
-        made.SetActive(true);
-        auto* card = made.GetComponent<EmojiCollectionSlot>();
+        EmojiCollectionSlot* card =
+            MakeCard(*cardTemplate, *category->categoryUI->Holder(), emojiData->ItemID(), false);
         if (!card) continue;
-        card->SetEmoji(
-            [menu](EmojiCollectionSlot* slot) {
-                if (menu) menu->OnClickOwned(slot);
-            },
-            [menu](EmojiCollectionSlot* slot) {
-                if (menu) menu->OnClickNotOwned(slot);
-            },
-            false);
         SetGridCard(*card, emojiData, Contains(_allNotOwned, emojiData));
         _gridCards.emplace_back(card);
         category->emojis.push_back(emojiData);
@@ -185,20 +193,9 @@ void EmojiCollectionMenu::CreateAllCards() {
     engine::SceneObject* bar = favoritesHolder.Get();
     if (!inventory || !bar) return;
     for (const std::string& id : inventory->FavoriteEmojiIds()) {
-        engine::SceneObject& made =
-            engine::SceneObject::Instantiate(*cardTemplate, &bar->GetTransform());
-        made.SetName("Favorite_" + id);
-        made.SetActive(true);
-        auto* card = made.GetComponent<EmojiCollectionSlot>();
+        EmojiCollectionSlot* card =
+            MakeCard(*cardTemplate, bar->GetTransform(), "Favorite_" + id, true);
         if (!card) continue;
-        card->SetEmoji(
-            [menu](EmojiCollectionSlot* slot) {
-                if (menu) menu->OnClickOwned(slot);
-            },
-            [menu](EmojiCollectionSlot* slot) {
-                if (menu) menu->OnClickNotOwned(slot);
-            },
-            true);
         // A favourite that names no emoji leaves its card empty.
         EmojiPtr favorite;
         if (inventory->TryGetEmojiById(id, favorite)) card->SetEmoji(favorite, false);

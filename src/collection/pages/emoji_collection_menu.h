@@ -20,7 +20,8 @@
 
 namespace engine {
 class SceneObject;
-}
+class Transform;
+}  // namespace engine
 namespace engine::ui {
 class Canvas;
 class CanvasGroup;
@@ -116,6 +117,10 @@ private:
     void DoAwake();
     void FillLists();
     void CreateAllCards();
+    /// A card of `cardTemplate` under `parent`, named `name`, whose taps come to this menu;
+    /// null when the template holds no slot.
+    EmojiCollectionSlot* MakeCard(engine::SceneObject& cardTemplate, engine::Transform& parent,
+                                  const std::string& name, bool favorite);
     void SetGridCard(EmojiCollectionSlot& card, const emoji::EmojiPtr& emoji, bool lockable);
     void RefreshCategoryHeaders();
     void InitSorters();
