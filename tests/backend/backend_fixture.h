@@ -47,6 +47,8 @@ protected:
     }
 
     void TearDown() override {
+        // The writes a test set going land before their folder is taken away.
+        RunUntilLanded();
         engine::DataFolder::Close();
         engine::WebRouting::Reset();
         server.reset();
