@@ -146,6 +146,16 @@ ParamValue& AnalyticsParameters::operator[](std::string_view key) {
     return try_emplace(std::move(spare)).first.value();
 }
 
+void AnalyticsParameters::KeepRoom(size_t entries) {
+    reserve(entries);
+    if (_spareKeys.capacity() < entries) _spareKeys.reserve(entries);
+    while (size() + _spareKeys.size() < entries) {
+        std::string key;
+        key.reserve(kKeyRoom);
+        _spareKeys.push_back(std::move(key));
+    }
+}
+
 void AnalyticsParameters::Recycle() {
     const size_t kept = _spareKeys.size() + size();
     if (_spareKeys.capacity() < kept) _spareKeys.reserve(std::max<size_t>(kept, 32));

@@ -58,6 +58,9 @@ public:
     /// Empties the set, keeping the room of its entries and of its keys' texts for the keys
     /// added next: a set filled again and again with the same keys then takes no new room.
     void Recycle();
+    /// Makes room for `entries` entries and their keys now, for a set kept for reports whose
+    /// first may come in a frame that must not allocate (a fresh game's first finish).
+    void KeepRoom(size_t entries);
 
 private:
     std::vector<std::string> _spareKeys;

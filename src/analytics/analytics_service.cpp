@@ -131,9 +131,29 @@ void AnalyticsService::SendSessionStart(std::string_view reason) {
     ParamDictPool().ReturnOne(std::move(parameters));
 }
 
+namespace {
+
+/// The hub's pool of parameter sets, each made with room for a report with its context.
+class ParameterSetPool : public pooling::GenericPool<AnalyticsParameters> {
+public:
+    ParameterSetPool()
+        : GenericPool([](AnalyticsParameters& parameters) { parameters.Recycle(); }, 32) {}
+
+protected:
+    Item GetNewInstance() override {
+        auto set = std::make_unique<AnalyticsParameters>();
+        set->KeepRoom(kRoomyReport);
+        return set;
+    }
+
+private:
+    static constexpr size_t kRoomyReport = 64;
+};
+
+}  // namespace
+
 pooling::GenericPool<AnalyticsParameters>& AnalyticsService::ParamDictPool() {
-    static pooling::GenericPool<AnalyticsParameters> pool(
-        [](AnalyticsParameters& parameters) { parameters.Recycle(); }, 32);
+    static ParameterSetPool pool;
     return pool;
 }
 

@@ -124,6 +124,10 @@ RewardedInventoryAnalytics::RewardedInventoryAnalytics(const std::string& source
 
 InventoryManagerAnalytics::InventoryManagerAnalytics(InventoryManager& inventory)
     : _inventoryManager(inventory) {
+    // A fresh game's first grant is the first race's finish: the records have their room then.
+    constexpr size_t kRecordRoom = 64;
+    _inventoryItemAnalytics.EditParams().KeepRoom(kRecordRoom);
+    _inventoryItemsAnalytics.EditParams().KeepRoom(kRecordRoom);
     if (auto* cache = GameServices::DataCache())
         _unlockedResources = cache->GetDictionary<std::string, int32_t>(UNLOCKED_RESOURCES_KEY);
     if (!_unlockedResources)

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "analytics/analytics_records.h"
+#include "analytics/analytics_service.h"
 #include "analytics_test_folder.h"
 #include "engine/storage/preferences.h"
 #include "support/allocation_counter.h"
@@ -353,6 +354,31 @@ TEST(AnalyticsParameters, ASetFilledAgainWithTheSameKeysTakesNoNewRoom) {
     EXPECT_EQ(copy.size(), 2u);
     EXPECT_EQ(ToInvariantText(copy.at("mode")), "3");
     EXPECT_EQ(ToInvariantText(set.at("mode")), "1");
+}
+
+// A fresh game's first finish is the first fill of the sets that carry its reports (the hub's
+// pooled sets, the inventory's records): made with room, their first fill takes none.
+TEST(AnalyticsParameters, ASetMadeWithRoomTakesNoneForItsFirstFill) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    const auto fill = [](AnalyticsParameters& set) {
+        engine::testing::AllocationCounter counter;
+        for (int32_t i = 0; i < 24; ++i) {
+            char key[] = "a_report_parameter_number_xx";
+            key[sizeof key - 3] = static_cast<char>('a' + i / 10);
+            key[sizeof key - 2] = static_cast<char>('0' + i % 10);
+            set[key] = i;
+        }
+        return counter.Count();
+    };
+    AnalyticsParameters kept;
+    kept.KeepRoom(32);
+    EXPECT_EQ(fill(kept), 0u) << "a set given room";
+    EXPECT_EQ(kept.size(), 24u);
+    EXPECT_EQ(kept.begin()->first, "a_report_parameter_number_a0");
+    auto& pool = AnalyticsService::ParamDictPool();
+    auto pooled = pool.GetOne();
+    EXPECT_EQ(fill(*pooled), 0u) << "a set of the hub's pool";
+    pool.ReturnOne(std::move(pooled));
 }
 
 TEST(AnalyticsParameters, JsonValuesBecomeParametersOfTheirKind) {

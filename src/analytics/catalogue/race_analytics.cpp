@@ -222,6 +222,10 @@ constexpr const char* kRaceKeys[] = {"player_run_level",
                                      "ai_power_level",
                                      "is_cyclical"};
 
+// The room each text of a race's sets is made with: its longest, a list of rewards or of
+// gadgets, is written into it at the finish.
+constexpr size_t kTextRoom = 64;
+
 // Sets each key of the runs, one run after the other, to its empty value: the event's
 // parameters are sent in this order.
 void FillTemplate(Params& set, std::initializer_list<std::span<const char* const>> runs,
@@ -240,7 +244,7 @@ void FillTemplate(Params& set, std::initializer_list<std::span<const char* const
             else if (std::string_view(key) == CustomAnalyticsManager::LANGUAGE)
                 set[key] = Language();
             else
-                set[key] = std::string();
+                pellwick::analytics::TextParameter(set, key).reserve(kTextRoom);
         }
     }
 }
