@@ -237,7 +237,7 @@ void InventoryManager::AddResourcesToInventory(std::vector<ResourcePtr>& resourc
     }
     const std::shared_ptr<RewardModel> model =
         factory->GenerateRewards(resources, visibility.showAllCurrencies);
-    if (userDataSnapshotsManager) userDataSnapshotsManager->Add(UserDataSnapshot::Create());
+    if (userDataSnapshotsManager) userDataSnapshotsManager->AddCurrent();
     if (auto* bus = Bus()) bus->DispatchEvent(BeforeInventoryAddEvent{{}, model, shown});
     _inventoryManagerAnalytics->FillAddItemsAnalytics(*model, analytics);
     // Only the last change of the grant asks the service to store the inventory, so the stored
@@ -276,6 +276,10 @@ void InventoryManager::SaveGrants() {
         InventoryManager* inventory = Instance();
         if (auto* service = inventory ? inventory->Service() : nullptr) service->UploadNow();
     });
+}
+
+void InventoryManager::KeepRoomForGrant() {
+    if (userDataSnapshotsManager) userDataSnapshotsManager->KeepRoomForNext();
 }
 
 RewardEventsHold InventoryManager::HoldRewardEvents() { return RewardEventsHold(*this); }

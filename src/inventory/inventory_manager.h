@@ -178,6 +178,10 @@ public:
     void DoApplicationPause();
     void DoApplicationQuit();
 
+    /// Makes ready, ahead of a grant that a coming moment makes (the race's finish), the room
+    /// that the grant's own records are made in: its snapshot of the inventory. Grants nothing.
+    void KeepRoomForGrant();
+
     InventoryManagerAnalytics* Analytics() const { return _inventoryManagerAnalytics.get(); }
     int32_t CurrentBatchCount() const { return _currentBatchCount; }
 

@@ -47,12 +47,47 @@ std::shared_ptr<UserDataSnapshot> UserDataSnapshot::DeepCopy() const {
     return std::make_shared<UserDataSnapshot>(*this);
 }
 
+void UserDataSnapshot::Retake() {
+    auto& services = pellwick::services::ServicesManager::Instance();
+    if (services.GetServiceStatus<PlayerInventoryService>() !=
+        pellwick::services::ServiceStatus::SUCCESS) {
+        _userInventory.clear();
+        return;
+    }
+    // A copy assignment into room large enough assigns each item in place: each id goes into
+    // the string that held the id of the same place.
+    _userInventory = services.GetService<PlayerInventoryService>()->Inventory();
+}
+
 UserDataSnapshotsManager::UserDataSnapshotsManager() { _userDataSnapshots.reserve(MAX_SNAPSHOTS); }
 
 void UserDataSnapshotsManager::OnStart() {
     _userDataSnapshots = {};
     _userDataSnapshots.reserve(MAX_SNAPSHOTS);
+    _spare = nullptr;
     SetIsStarted(true);
+}
+
+std::shared_ptr<UserDataSnapshot> UserDataSnapshotsManager::AddCurrent() {
+    std::shared_ptr<UserDataSnapshot> snapshot = std::move(_spare);
+    _spare = nullptr;
+    if (!snapshot && int32_t(_userDataSnapshots.size()) >= MAX_SNAPSHOTS &&
+        _userDataSnapshots.front().use_count() == 1)
+        snapshot = _userDataSnapshots.front();
+    if (!snapshot) snapshot = std::make_shared<UserDataSnapshot>();
+    snapshot->Retake();
+    return Add(std::move(snapshot));
+}
+
+void UserDataSnapshotsManager::KeepRoomForNext() {
+    // Items a race may add before its grant (a first chest, a new currency) fit beside these.
+    constexpr size_t kItemsMore = 16;
+    if (_spare) {
+        _spare->Retake();
+    } else {
+        _spare = UserDataSnapshot::Create();
+    }
+    _spare->KeepRoomFor(kItemsMore);
 }
 
 std::shared_ptr<UserDataSnapshot> UserDataSnapshotsManager::Add(

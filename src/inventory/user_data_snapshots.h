@@ -35,6 +35,12 @@ public:
     void AddQuantity(const std::string& resourceId, int32_t quantity);
     std::shared_ptr<UserDataSnapshot> DeepCopy() const;
     std::shared_ptr<UserDataSnapshot> Clone() const { return DeepCopy(); }
+    /// Becomes a copy of the inventory of the started player inventory service now (empty
+    /// without it), made in the room this snapshot already holds: as many items as it held,
+    /// with ids as long, cost no heap allocation.
+    void Retake();
+    /// Keeps room for `extra` items more than the snapshot holds.
+    void KeepRoomFor(size_t extra) { _userInventory.reserve(_userInventory.size() + extra); }
 
 private:
     std::vector<pellwick::data::inventory::ResourceItem> _userInventory;
@@ -51,6 +57,14 @@ public:
 
     /// Appends the snapshot as the newest, first dropping the oldest when 15 are held.
     std::shared_ptr<UserDataSnapshot> Add(std::shared_ptr<UserDataSnapshot> snapshot);
+    /// Appends a snapshot of the inventory now, as `Add(UserDataSnapshot::Create())` does, made
+    /// in the room `KeepRoomForNext` kept (or in that of the oldest snapshot dropped, once no
+    /// one else holds it): a grant then takes its snapshot without a heap allocation.
+    std::shared_ptr<UserDataSnapshot> AddCurrent();
+    /// Makes the room of the next snapshot now, from the inventory as it stands and with room
+    /// for a few items more, so that the next `AddCurrent` allocates nothing. The end of race
+    /// calls it as the race loads, before the grant of its finish.
+    void KeepRoomForNext();
     /// The snapshot `offset` grants back: 1 is the newest. An offset below 1 counts as 1, one
     /// above 15 as 15 (logged), one beyond what is held gives the oldest; null when none is held.
     std::shared_ptr<UserDataSnapshot> GetSnapshot(int32_t offset) const;
@@ -66,6 +80,8 @@ private:
     REFLECT(UserDataSnapshotsManager);
 
     std::vector<std::shared_ptr<UserDataSnapshot>> _userDataSnapshots;
+    /// The room of the next snapshot, held by this manager alone.
+    std::shared_ptr<UserDataSnapshot> _spare;
 };
 
 }  // namespace game

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "data/data_test.h"
-#include "support/allocation_counter.h"
 #include "engine/async/main_thread.h"
 #include "engine/storage/files.h"
 #include "inventory/inventory_fixture.h"
 #include "inventory/rewards/resource_center.h"
 #include "inventory/rewards/reward_model.h"
+#include "inventory/user_data_snapshots.h"
+#include "support/allocation_counter.h"
 
 namespace game {
 namespace {
@@ -171,6 +172,43 @@ TEST_F(GrantPathTest, KeepsTheAllTimeMaximumOfTrackedIdsOnly) {
     Grant({{"currency_softcurrency", 40}});
     EXPECT_EQ(manager->GetMaxQuantity("currency_softcurrency"), 0) << "not tracked here";
     EXPECT_EQ(Held("currency_softcurrency_max"), 0);
+}
+
+// The grant's snapshot of the inventory, which the reward page counts up from, is made in room
+// kept before it: the room made as the race loads, or that of the oldest snapshot once fifteen
+// are held. It still holds every item as the grant found it.
+TEST_F(GrantPathTest, TheGrantsSnapshotIsMadeInRoomKeptBeforeIt) {
+    Grant({{"currency_trophies", 3}, {"skin_pirate", 1}, {"emoji_thumbsup", 2}});
+    auto& snapshots = engine::New<UserDataSnapshotsManager>();
+    manager->userDataSnapshotsManager = &snapshots;
+    const auto takeOne = [&] {
+        engine::testing::AllocationCounter counter;
+        snapshots.AddCurrent();
+        return counter.Count();
+    };
+    for (const bool fifteenHeld : {false, true}) {
+        if (fifteenHeld) {
+            while (snapshots.Snapshots().size() < UserDataSnapshotsManager::MAX_SNAPSHOTS)
+                Grant({{"currency_softcurrency", 1}});
+        } else {
+            manager->KeepRoomForGrant();
+        }
+        RunUntilLanded();
+        const std::shared_ptr<UserDataSnapshot> before = snapshots.GetSnapshot(1);
+        const size_t allocations = takeOne();
+        if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+        EXPECT_EQ(snapshots.GetSnapshot(1)->Items(), inventory->Inventory()) << fifteenHeld;
+        EXPECT_NE(snapshots.GetSnapshot(1), before);
+        EXPECT_EQ(snapshots.GetSnapshot(1)->GetQuantity("skin_pirate"), 1);
+    }
+    EXPECT_EQ(snapshots.Snapshots().size(), UserDataSnapshotsManager::MAX_SNAPSHOTS);
+    // The snapshot before, taken as the last grant began, keeps what it held.
+    EXPECT_EQ(snapshots.GetSnapshot(1)->GetQuantity("currency_softcurrency"),
+              Held("currency_softcurrency"));
+    EXPECT_EQ(snapshots.GetSnapshot(2)->GetQuantity("currency_softcurrency"),
+              Held("currency_softcurrency") - 1);
+    manager->userDataSnapshotsManager = nullptr;
+    engine::Object::DestroyImmediate(&snapshots);
 }
 
 TEST_F(GrantPathTest, PaysGemsForACollectibleAlreadyOwnedOrRepeatedInTheGrant) {

@@ -124,6 +124,7 @@ void EndGameManager::OnDestroy() {
     if (RaceManager* races = _raceManager.Get()) {
         races->OnCharacterRaceFinished.Remove(this, &EndGameManager::OnPlayerFinished);
         races->OnRaceLoaded.Remove(this, &EndGameManager::PrepareLeaderboard);
+        races->OnRaceLoaded.Remove(this, &EndGameManager::KeepRoomForGrant);
     }
     if (UIFlowManager::ConfigsSet()) {
         const auto remove = [this](State state, UIIds id,
@@ -158,6 +159,7 @@ void EndGameManager::OnStart() {
     if (RaceManager* races = Races()) {
         races->OnCharacterRaceFinished.Add(this, &EndGameManager::OnPlayerFinished);
         races->OnRaceLoaded.Add(this, &EndGameManager::PrepareLeaderboard);
+        races->OnRaceLoaded.Add(this, &EndGameManager::KeepRoomForGrant);
     }
     SetIsStarted(true);
 }
@@ -186,6 +188,12 @@ void EndGameManager::PrepareLeaderboard(RaceBehavior&) {
         !UIFlowManager::TryGetConfig(UIIds::InGameLeaderboard, config))
         return;
     _preparingLeaderboard = PrepareLeaderboardRows(pool, config);
+}
+
+void EndGameManager::KeepRoomForGrant(RaceBehavior&) {
+    InventoryManager* inventory =
+        _inventoryManager ? _inventoryManager.Get() : InventoryManager::Instance();
+    if (inventory) inventory->KeepRoomForGrant();
 }
 
 engine::Task<void> EndGameManager::PrepareLeaderboardRows(engine::Ref<uiflow::UIFlowPool> pool,

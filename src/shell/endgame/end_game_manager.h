@@ -191,6 +191,8 @@ private:
     /// Makes the race's leaderboard, hidden, as the race is set up: the frame of the player's
     /// finish then only fills and shows it.
     void PrepareLeaderboard(RaceBehavior& race);
+    /// Makes ready, as the race is set up, the room that the grant of its finish records into.
+    void KeepRoomForGrant(RaceBehavior& race);
     engine::Task<void> PrepareLeaderboardRows(engine::Ref<uiflow::UIFlowPool> pool,
                                               engine::Ref<uiflow::UIConfig> config);
     RaceManager* Races() const;
