@@ -189,6 +189,15 @@ void DataCacheLocal::MakeRoomForScalar(std::string_view key) {
         _dataCacheKeysList->reserve(known.size() + 1);
 }
 
+void DataCacheLocal::MakeRoomForText(std::string_view key, size_t textRoom) {
+    if (!_fileStorage)
+        throw std::logic_error("DataCacheLocal: the file store is used before start");
+    _fileStorage->MakeRoomFor(key, textRoom);
+    const std::vector<std::string>& known = *_dataCacheKeysList;
+    if (std::find(known.begin(), known.end(), key) == known.end())
+        _dataCacheKeysList->reserve(known.size() + 1);
+}
+
 bool DataCacheLocal::SetBool(std::string_view key, bool value) {
     return SetInt(key, value ? 1 : 0);
 }

@@ -120,6 +120,9 @@ public:
     bool SetInt(std::string_view key, int value);
     /// Makes ahead the room a first write of the scalar `key` takes; changes no value.
     void MakeRoomForScalar(std::string_view key);
+    /// Reads the file text of `key` into memory ahead, or keeps the room of its first text
+    /// (`FileStorage::MakeRoomFor`), and its place among the known keys; changes no value.
+    void MakeRoomForText(std::string_view key, size_t textRoom = 64);
     bool SetBool(std::string_view key, bool value);
     bool SetFloat(std::string_view key, float value);
     bool SetLong(std::string_view key, int64_t value);

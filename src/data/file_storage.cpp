@@ -31,9 +31,13 @@ struct FileStorage::State : engine::SaveSource, std::enable_shared_from_this<Fil
     std::mutex lock;
     // Each text is shared with the commits that carry it until they end: a text written while a
     // commit holds it is written into a copy, else into its own room.
-    std::unordered_map<std::string, std::shared_ptr<std::string>, engine::OrderedHash<std::string>,
-                       std::equal_to<>>
-        _memoryCache;
+    using Texts = std::unordered_map<std::string, std::shared_ptr<std::string>,
+                                     engine::OrderedHash<std::string>, std::equal_to<>>;
+    Texts _memoryCache;
+    // Keys that `MakeRoomFor` found on no file, each with the room of its first text: they are
+    // answered as absent without the disk, and the first write moves the entry into memory.
+    // Only keys that are their own file names; this store's writes are the folder's own.
+    Texts _absent;
     std::vector<std::string> _dirtyKeys;
     // Names a commit has taken, kept with their room for the next keys listed: listing a key
     // of a long name allocates nothing once the store has seen as many at once.
@@ -491,7 +495,7 @@ std::optional<std::string> ReadThrough(FileStorage::State& state, std::string_vi
         std::lock_guard guard(state.lock);
         const auto found = state._memoryCache.find(name);
         if (found != state._memoryCache.end()) return *found->second;
-        if (IsDeleted(state, name)) return fallback;
+        if (IsDeleted(state, name) || state._absent.contains(name)) return fallback;
     }
     std::optional<std::string> text = ReadKey(state.folder, key, name);
     if (!text) return fallback;
@@ -516,6 +520,11 @@ void Put(const std::shared_ptr<FileStorage::State>& state, std::string_view key,
         if (const auto found = state->_memoryCache.find(name); found != state->_memoryCache.end()) {
             if (*found->second == value) return;
             WritableText(found->second).assign(value);
+        } else if (const auto kept = state->_absent.find(name); kept != state->_absent.end()) {
+            // The first text of a key read ahead goes into the entry and room made for it.
+            auto entry = state->_absent.extract(kept);
+            entry.mapped()->assign(value);
+            state->_memoryCache.insert(std::move(entry));
         } else {
             state->_memoryCache.emplace(std::string(name), std::make_shared<std::string>(value));
         }
@@ -530,6 +539,8 @@ void Unlist(FileStorage::State& state, std::string_view name) {
     std::lock_guard guard(state.lock);
     if (const auto found = state._memoryCache.find(name); found != state._memoryCache.end())
         state._memoryCache.erase(found);
+    if (const auto found = state._absent.find(name); found != state._absent.end())
+        state._absent.erase(found);
     if (IsDigestName(name)) state._longKeys.erase(std::string(name));
     for (auto listed = state._dirtyKeys.begin(); listed != state._dirtyKeys.end(); ++listed) {
         if (*listed != name) continue;
@@ -562,6 +573,7 @@ void ForgetAll(FileStorage::State& state) {
     {
         std::lock_guard guard(state.lock);
         state._memoryCache.clear();
+        state._absent.clear();
         state._longKeys.clear();
         state._dirtyKeys.clear();
         state._deletedKeys.clear();
@@ -639,10 +651,34 @@ std::optional<std::string> FileStorage::GetString(std::string_view key,
         std::lock_guard guard(_state->lock);
         const auto found = _state->_memoryCache.find(key);
         if (found != _state->_memoryCache.end()) return *found->second;
+        if (_state->_absent.contains(key)) return fallback;
     }
     const std::optional<std::string> name = FileName(key);
     if (!name) return fallback;
     return ReadThrough(*_state, key, *name, std::move(fallback));
+}
+
+void FileStorage::MakeRoomFor(std::string_view key, size_t textRoom) {
+    if (!IsOwnFileName(key)) {
+        GetString(key);
+        return;
+    }
+    {
+        std::lock_guard guard(_state->lock);
+        if (_state->_memoryCache.contains(key) || _state->_absent.contains(key) ||
+            IsDeleted(*_state, key))
+            return;
+    }
+    std::string name(key);
+    if (ReadThrough(*_state, key, name, std::nullopt)) return;
+    // An empty file is read as no text, yet the key is there.
+    if (engine::Files::Exists(_state->folder.native(), key)) return;
+    auto room = std::make_shared<std::string>();
+    room->reserve(textRoom);
+    std::lock_guard guard(_state->lock);
+    // A write or delete that came in meanwhile knows better.
+    if (_state->_memoryCache.contains(name) || IsDeleted(*_state, name)) return;
+    _state->_absent.emplace(std::move(name), std::move(room));
 }
 
 bool FileStorage::SetString(std::string_view key, std::string_view value) {
@@ -692,7 +728,7 @@ bool FileStorage::HasKey(std::string_view key) {
         {
             std::lock_guard guard(_state->lock);
             if (_state->_memoryCache.contains(key)) return true;
-            if (IsDeleted(*_state, key)) return false;
+            if (IsDeleted(*_state, key) || _state->_absent.contains(key)) return false;
         }
         return engine::Files::Exists(_state->folder.native(), key);
     }
@@ -714,6 +750,7 @@ bool FileStorage::Holds(std::string_view key, std::string_view text) {
         std::lock_guard guard(_state->lock);
         const auto found = _state->_memoryCache.find(key);
         if (found != _state->_memoryCache.end()) return *found->second == text;
+        if (_state->_absent.contains(key)) return text.empty();
     }
     return GetString(key).value_or("") == text;
 }
@@ -725,6 +762,10 @@ bool FileStorage::CopyString(std::string_view key, std::string& into) {
         if (found != _state->_memoryCache.end()) {
             into.assign(*found->second);
             return true;
+        }
+        if (_state->_absent.contains(key)) {
+            into.clear();
+            return false;
         }
     }
     std::optional<std::string> text = GetString(key);

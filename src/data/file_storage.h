@@ -47,6 +47,11 @@ public:
     /// whole, as any other. False, with nothing changed, when the key has no text or its text
     /// does not end with `oldEnd`.
     bool ReplaceEnd(std::string_view key, std::string_view oldEnd, std::string_view newEnd);
+    /// Reads the key's text into memory now, or, when no file holds it, keeps an entry with
+    /// room for a first text of `textRoom` bytes: the key's next reads and comparisons then
+    /// leave the disk alone, and its first write allocates nothing. For a key read or written
+    /// in a frame that must not allocate (a race's finish). Changes nothing stored.
+    void MakeRoomFor(std::string_view key, size_t textRoom = 64);
     bool HasKey(std::string_view key);
     /// Whether the key's text is `text` (an absent key's is empty), compared where it lies.
     bool Holds(std::string_view key, std::string_view text);

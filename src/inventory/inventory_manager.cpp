@@ -280,6 +280,7 @@ void InventoryManager::SaveGrants() {
 
 void InventoryManager::KeepRoomForGrant() {
     if (userDataSnapshotsManager) userDataSnapshotsManager->KeepRoomForNext();
+    if (_inventoryManagerAnalytics) _inventoryManagerAnalytics->MakeRoomForUnlocks();
 }
 
 RewardEventsHold InventoryManager::HoldRewardEvents() { return RewardEventsHold(*this); }

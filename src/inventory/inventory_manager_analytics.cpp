@@ -265,6 +265,10 @@ void InventoryManagerAnalytics::SendResourceAnalytics(int32_t quantity) {
     Send("resource_unlock", _inventoryItemAnalytics);
 }
 
+void InventoryManagerAnalytics::MakeRoomForUnlocks() {
+    if (auto* cache = GameServices::DataCache()) cache->MakeRoomForText(UNLOCKED_RESOURCES_KEY);
+}
+
 void InventoryManagerAnalytics::SendDuplicateResourceAnalytics(
     const std::string& duplicatedResourceId, const IInventoryResource& compensation) {
     if (CustomAnalyticsManager* catalogue = Catalogue()) {

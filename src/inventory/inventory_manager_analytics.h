@@ -126,6 +126,8 @@ public:
     void FillAddItemAnalytics(const IInventoryResource& resource, int32_t quantity,
                               const RewardModel& model, const InventoryAnalyticsParams& params);
     void SendResourceAnalytics(int32_t quantity);
+    /// Reads ahead the saved list of resources received once, which a first receipt saves.
+    void MakeRoomForUnlocks();
     void SendDuplicateResourceAnalytics(const std::string& duplicatedResourceId,
                                         const IInventoryResource& compensationResource);
     void PreparePack(const RewardModel& model);

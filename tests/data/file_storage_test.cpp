@@ -113,6 +113,51 @@ TEST_F(FileStorageTest, AKeyWrittenAgainIsListedInTheRoomOfAWrittenNameThatHolds
     EXPECT_EQ(OnDisk(shortName), "d");
 }
 
+// A key made room for ahead is read, compared and first written without the disk or a heap
+// allocation: its text read into memory when a file holds it, else an entry kept for its first
+// text. What it stores, and what a later start reads, is as without the room.
+TEST_F(FileStorageTest, AKeyMadeRoomForIsReadComparedAndFirstWrittenWithoutAnAllocation) {
+    Open().SetString("held", "text");
+    store->SetString("empty", "");
+    store->SetString("fresh", "kept");
+    store->Flush();
+    FileStorage& files = Open();
+    // By a race's finish the store has saved before: its list of pending names has room.
+    files.SetString("warm", "w");
+    files.Flush();
+    files.DeleteKey("fresh");
+    for (const char* key : {"held", "empty", "absent", "fresh", "deleted"}) files.MakeRoomFor(key);
+    files.DeleteKey("deleted");
+    const std::string first(40, 'f');
+    size_t allocations = 0;
+    {
+        const engine::testing::AllocationCounter counter;
+        EXPECT_TRUE(files.Holds("held", "text"));
+        EXPECT_TRUE(files.Holds("absent", ""));
+        EXPECT_FALSE(files.Holds("absent", "x"));
+        EXPECT_EQ(files.GetString("absent", std::nullopt), std::nullopt);
+        EXPECT_FALSE(files.HasKey("absent"));
+        EXPECT_TRUE(files.HasKey("empty")) << "an empty file is still there";
+        EXPECT_FALSE(files.HasKey("fresh")) << "a delete pending is gone";
+        files.SetString("absent", first);
+        allocations = counter.Count();
+    }
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(files.GetString("absent"), first);
+    files.SetString("deleted", "back");
+    files.Flush();
+    const std::pair<const char*, std::optional<std::string>> stored[] = {{"held", "text"},
+                                                                         {"empty", ""},
+                                                                         {"absent", first},
+                                                                         {"fresh", std::nullopt},
+                                                                         {"deleted", "back"}};
+    for (const auto& [key, text] : stored) EXPECT_EQ(OnDisk(key), text) << key;
+    FileStorage& later = Open();
+    EXPECT_EQ(later.GetString("absent"), first);
+    EXPECT_EQ(later.GetString("deleted"), "back");
+    EXPECT_FALSE(later.HasKey("fresh"));
+}
+
 TEST_F(FileStorageTest, ABurstOfWritesReachesTheDiskHalfASecondAfterTheLast) {
     FileStorage& files = Open();
     files.SetString("progress", "old");

@@ -249,6 +249,11 @@ void DataCache::MakeRoomForScalar(std::string_view key) {
     if (_dataCacheController) _dataCacheController->MakeRoomFor(key);
 }
 
+void DataCache::MakeRoomForText(std::string_view key, size_t textRoom) {
+    Local().MakeRoomForText(key, textRoom);
+    if (_dataCacheController) _dataCacheController->MakeRoomFor(key);
+}
+
 bool DataCache::SetBool(std::string_view key, bool value, bool saveOnline, bool saveNow) {
     const bool wrote = Local().SetBool(key, value);
     if (wrote && saveOnline) MarkDirty(key, DirtyKey::PLAYER_PREF_INT, saveNow);

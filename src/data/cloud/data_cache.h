@@ -80,6 +80,10 @@ public:
     /// upload, take: for a key written in a frame that must not allocate (a race's finish).
     /// Changes no value and marks nothing.
     void MakeRoomForScalar(std::string_view key);
+    /// The same for a key stored as a file text (a free text, record, list or dictionary):
+    /// its text is read into memory ahead, or the room of its first text is kept, so that a
+    /// write that compares with it reads no file. Changes no value and marks nothing.
+    void MakeRoomForText(std::string_view key, size_t textRoom = 64);
     bool SetBool(std::string_view key, bool value, bool saveOnline = false, bool saveNow = false);
     bool SetFloat(std::string_view key, float value, bool saveOnline = false, bool saveNow = false);
     bool SetLong(std::string_view key, int64_t value, bool saveOnline = false,

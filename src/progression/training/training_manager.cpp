@@ -436,10 +436,17 @@ bool TrainingManager::HasOnlyEmptySlot() const {
 bool TrainingManager::HasEmptySlot() const { return FindEmptySlot() != nullptr; }
 
 TrainingSlot* TrainingManager::FindEmptySlot() const {
-    for (TrainingSlot* slot : AllTrainings()) {
-        if (slot->IsEmpty()) return slot;
+    // Asked at a race's finish: the slots are walked where they are held.
+    for (const auto& slot : _trainingSlots) {
+        if (slot && slot->IsEmpty()) return slot.Get();
     }
     return nullptr;
+}
+
+void TrainingManager::MakeRoomForNewPack() {
+    for (const auto& slot : _trainingSlots) {
+        if (slot) slot->MakeRoomForPack();
+    }
 }
 
 int32_t TrainingManager::CountTakenSlots() const {

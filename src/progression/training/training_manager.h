@@ -125,6 +125,9 @@ public:
     bool HasNoTrainings() const { return HasOnlyEmptySlot(); }
     bool HasEmptySlot() const;
     TrainingSlot* FindEmptySlot() const;
+    /// Reads ahead, for every slot, what putting a new pack into it saves over
+    /// (`TrainingSlot::MakeRoomForPack`): the end of race calls it as the race loads.
+    void MakeRoomForNewPack();
     int32_t CountTakenSlots() const;
     bool IsAnySlotInProgress() const;
     TrainingSlot* GetCurrentInProgressTraining() const;

@@ -151,6 +151,18 @@ void TrainingSlot::InitTrainingSlot(const TrainingPackData& pack, bool saveNow) 
     }
 }
 
+void TrainingSlot::MakeRoomForPack() {
+    auto* store = Store();
+    if (!store) return;
+    store->MakeRoomForText(TrainingSlotStatusKey(_mainOrder));
+    store->MakeRoomForText(TrainingSlotPackDataKey(_mainOrder));
+    if (const Timer* timer = _timer.Get()) {
+        for (const std::string* key :
+             {&timer->ObjectKey(), &timer->StartTimeKey(), &timer->DurationKey()})
+            store->MakeRoomForText(*key);
+    }
+}
+
 void TrainingSlot::StartTraining(int32_t offset) {
     if (CurrentStatus() != Status::READY_TO_START) {
         pellwick::logging::ZemLog::Warning(LOG_EMITTER, "Init Slot first");

@@ -80,6 +80,10 @@ public:
     /// Puts a new bag into the slot, ready to start; on disk before it answers unless
     /// `saveNow` is false, in which case the caller saves.
     void InitTrainingSlot(const TrainingPackData& pack, bool saveNow = true);
+    /// Reads ahead what `InitTrainingSlot` compares its saves with (the slot's status, pack
+    /// and timer, and the timer's keys of older versions), so that a pack put into the slot
+    /// in a frame that must not allocate reads no file. Changes nothing stored.
+    void MakeRoomForPack();
     /// Starts the countdown, `offset` seconds already done; an offset that leaves less than a
     /// second finishes at once. Only from READY_TO_START.
     void StartTraining(int32_t offset);

@@ -38,6 +38,7 @@
 #include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "progression/trophyroad/win_streak_manager.h"
 #include "race/opponents/ai_manager.h"
 #include "race/opponents/online_matchmaking.h"
@@ -194,6 +195,12 @@ void EndGameManager::KeepRoomForGrant(RaceBehavior&) {
     InventoryManager* inventory =
         _inventoryManager ? _inventoryManager.Get() : InventoryManager::Instance();
     if (inventory) inventory->KeepRoomForGrant();
+    // What the finish saves over: the slot a won training bag goes into, and the week's levels
+    // around the trophies the race moves.
+    if (auto* trainings = training::TrainingManager::Instance()) trainings->MakeRoomForNewPack();
+    TrophyRoadManager* road = TrophyRoad();
+    if (WeeklyThemeManager* weekly = road ? road->GetWeeklyThemeManager() : nullptr)
+        weekly->MakeRoomForSaves();
 }
 
 engine::Task<void> EndGameManager::PrepareLeaderboardRows(engine::Ref<uiflow::UIFlowPool> pool,

@@ -273,6 +273,14 @@ void WeeklyThemeManager::SaveWeeklyRaces() {
     cache->SetStringInFile(SAVED_NEXT_WEEKLY_RACE, LevelText(next), true, false);
 }
 
+void WeeklyThemeManager::MakeRoomForSaves() {
+    pellwick::data::DataCache* cache = Cache();
+    if (!cache) return;
+    for (const char* key :
+         {SAVED_CURRENT_WEEKLY_RACE, SAVED_PREVIOUS_WEEKLY_RACE, SAVED_NEXT_WEEKLY_RACE})
+        cache->MakeRoomForText(key);
+}
+
 void WeeklyThemeManager::DeleteSavedWeeklyRaces() {
     pellwick::data::DataCache* cache = Cache();
     if (!cache) return;

@@ -107,6 +107,9 @@ public:
     /// Saves the current level and its two neighbours; nothing past the road's end.
     void SaveWeeklyRaces();
     void DeleteSavedWeeklyRaces();
+    /// Reads the three saved levels ahead, so that `SaveWeeklyRaces` in a frame that must not
+    /// allocate (a race's finish moves the trophies) reads no file. Changes nothing stored.
+    void MakeRoomForSaves();
     WeeklyThemeAnalyticsParameters GenerateAnalyticsParameters(WeeklyThemePtr oldTheme,
                                                                WeeklyThemePtr currentTheme);
 
