@@ -8,6 +8,7 @@
 #include "data/inventory/inventory_comparers.h"
 #include "data_test.h"
 #include "inventory_fixture.h"
+#include "support/allocation_counter.h"
 
 namespace pellwick::data::testing {
 namespace {
@@ -210,6 +211,33 @@ TEST_F(InventorySync, AChangeMadeWhileAPatchIsInFlightStaysMarked) {
     ASSERT_TRUE(upload.Result());
     EXPECT_EQ(Optimized().DirtyInventoryKeys(), (std::vector<std::string>{kGems}));
     EXPECT_EQ(ServerInventory()[kGems], 10) << "the body was written when the request started";
+}
+
+// Ids marked after an upload take the room of those it acknowledged, and a marking outside an
+// upload is not kept for one: a grant marks what it changes without a heap allocation. What
+// goes out is as before.
+TEST_F(InventorySync, IdsMarkedAfterAnUploadTakeTheRoomOfThoseItAcknowledged) {
+    Launch();
+    inventory->UploadNow();
+    SettleNetwork();
+    ASSERT_TRUE(Optimized().DirtyInventoryKeys().empty()) << "the grant went out";
+    Patches();
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        Optimized().MarkAllResourcesAsDirty();
+        allocations = counter.Count();
+    }
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(Optimized().DirtyInventoryKeys().size(), 8u);
+    inventory->AddQuantity(kGold, 5, false);
+    inventory->UploadNow();
+    SettleNetwork();
+    const auto patches = Patches();
+    ASSERT_EQ(patches.size(), 1u);
+    EXPECT_EQ(Sent(Body(patches[0])),
+              WithTraining({{kGold, 155}, {kGems, 10}, {kTickets, 5}, {kChest, 1}}));
+    EXPECT_TRUE(Optimized().DirtyInventoryKeys().empty());
 }
 
 TEST_F(InventorySync, AReinstallTakesTheServersInventoryAndIsNotGrantedAgain) {

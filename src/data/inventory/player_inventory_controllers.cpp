@@ -55,11 +55,27 @@ PlayerInventoryOptimizedController::PlayerInventoryOptimizedController(
 }
 
 void PlayerInventoryOptimizedController::MarkDirty(const std::string& resourceId) {
-    if (std::find(_dirtyInventoryKeys->begin(), _dirtyInventoryKeys->end(), resourceId) ==
-        _dirtyInventoryKeys->end()) {
-        _dirtyInventoryKeys->push_back(resourceId);
+    std::vector<std::string>& dirty = *_dirtyInventoryKeys;
+    if (std::find(dirty.begin(), dirty.end(), resourceId) == dirty.end()) {
+        if (_spareKeys.empty()) {
+            dirty.push_back(resourceId);
+        } else {
+            // In the room of an id an upload acknowledged, the smallest that holds it: a grant
+            // marks its ids allocating nothing once as many have gone out.
+            auto chosen = _spareKeys.end() - 1;
+            bool fits = false;
+            for (auto spare = _spareKeys.begin(); spare != _spareKeys.end(); ++spare) {
+                if (spare->capacity() < resourceId.size()) continue;
+                if (!fits || spare->capacity() < chosen->capacity()) chosen = spare;
+                fits = true;
+            }
+            dirty.push_back(std::move(*chosen));
+            _spareKeys.erase(chosen);
+            dirty.back().assign(resourceId);
+        }
     }
-    _freshDirtyInventoryKeys.insert(resourceId);
+    // Only a marking made while an upload is on its way must outlive its acknowledgement.
+    if (_uploadsOnTheirWay > 0) _freshDirtyInventoryKeys.insert(resourceId);
 }
 
 void PlayerInventoryOptimizedController::StoreDirtyKeys() {
@@ -118,6 +134,7 @@ engine::Task<bool> PlayerInventoryOptimizedController::PerformSave() {
     if (OnlineChecker && !co_await OnlineChecker->IsOnline()) co_return true;
     _currentDirtyInventoryKeys.assign(_dirtyInventoryKeys->begin(), _dirtyInventoryKeys->end());
     _freshDirtyInventoryKeys.clear();
+    ++_uploadsOnTheirWay;
     std::vector<ResourceItem> inventory;
     std::vector<std::string> resourcesToDelete;
     for (const std::string& resourceId : _currentDirtyInventoryKeys) {
@@ -130,12 +147,24 @@ engine::Task<bool> PlayerInventoryOptimizedController::PerformSave() {
     const engine::Ref<PlayerInventoryApiClient> client = ApiClient;
     const bool accepted = co_await client->PatchPlayerInventory(
         PatchUserInventoryParams(std::move(inventory), std::move(resourcesToDelete)));
+    --_uploadsOnTheirWay;
     if (!accepted) co_return false;
-    std::erase_if(*_dirtyInventoryKeys, [this](const std::string& resourceId) {
-        return !_freshDirtyInventoryKeys.contains(resourceId) &&
-               std::find(_currentDirtyInventoryKeys.begin(), _currentDirtyInventoryKeys.end(),
-                         resourceId) != _currentDirtyInventoryKeys.end();
-    });
+    // The acknowledged ids leave the list in order; their room waits for the next markings.
+    std::vector<std::string>& dirty = *_dirtyInventoryKeys;
+    size_t kept = 0;
+    for (std::string& resourceId : dirty) {
+        const bool acknowledged =
+            !_freshDirtyInventoryKeys.contains(resourceId) &&
+            std::find(_currentDirtyInventoryKeys.begin(), _currentDirtyInventoryKeys.end(),
+                      resourceId) != _currentDirtyInventoryKeys.end();
+        if (!acknowledged) {
+            if (&dirty[kept] != &resourceId) dirty[kept] = std::move(resourceId);
+            ++kept;
+        } else if (_spareKeys.size() < kMostSpareKeys) {
+            _spareKeys.push_back(std::move(resourceId));
+        }
+    }
+    dirty.resize(kept);
     StoreDirtyKeys();
     co_return true;
 }

@@ -65,8 +65,13 @@ private:
 
     engine::Ref<DebouncedProcessor> _saveDebouncedProcessor;
     std::shared_ptr<std::vector<std::string>> _dirtyInventoryKeys;
+    /// The ids marked while an upload is on its way, which its acknowledgement leaves marked.
     std::unordered_set<std::string> _freshDirtyInventoryKeys;
     std::vector<std::string> _currentDirtyInventoryKeys;
+    /// Ids acknowledged, kept with their room for the next markings, up to `kMostSpareKeys`.
+    std::vector<std::string> _spareKeys;
+    static constexpr size_t kMostSpareKeys = 256;
+    int32_t _uploadsOnTheirWay = 0;
     bool _subscribed = false;
 };
 
