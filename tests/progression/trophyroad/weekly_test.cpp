@@ -8,6 +8,7 @@
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "race/runtime/race.h"
 #include "road_fixture.h"
+#include "support/allocation_counter.h"
 #include "ui/flow/payload.h"
 
 namespace game::testing {
@@ -132,6 +133,31 @@ TEST_F(WeeklyTest, MissingTablesFallBackToTheNamedRaceAndRotation) {
     EXPECT_EQ(errors.Count("Could not find modifier pool with id modpool_none"), 4);
     EXPECT_EQ(errors.Count("holds no race"), 4);
     EXPECT_TRUE(weekly->IsStarted());
+}
+
+// The levels around the player are saved again as the trophies move, a race's finish among
+// them: once their saves are read and their room made ahead, that writes nothing new and
+// allocates nothing, and what is saved is each level's text as before.
+TEST_F(WeeklyTest, TheLevelsSavedAgainAfterTheirRoomWasMadeAllocateNothing) {
+    Start();
+    weekly->SaveWeeklyRaces();
+    weekly->MakeRoomForSaves();
+    RunUntilLanded();
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        weekly->SaveWeeklyRaces();
+        allocations = counter.Count();
+    }
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    auto* cache = GameServices::DataCache();
+    const auto current = road->GetCurrentTrophyRoadLevel(false);
+    ASSERT_TRUE(current);
+    EXPECT_EQ(cache->GetStringFromFile(WeeklyThemeManager::SAVED_CURRENT_WEEKLY_RACE),
+              engine::ToJson(*current));
+    EXPECT_EQ(cache->GetStringFromFile(WeeklyThemeManager::SAVED_PREVIOUS_WEEKLY_RACE),
+              std::nullopt)
+        << "the first level has none before it";
 }
 
 TEST_F(WeeklyTest, ARaceSeenThisWeekIsKeptAndAVanishedOneIsNot) {

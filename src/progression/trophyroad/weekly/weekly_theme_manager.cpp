@@ -44,8 +44,11 @@ engine::DateTime LocalDateNow() {
                  : engine::DateTime(engine::Clock::LocalNowTicks(), engine::DateTimeKind::Local);
 }
 
-std::string LevelText(const TrophyRoadLevelPtr& level) {
-    return level ? engine::ToJson(*level) : std::string();
+/// The level's text (empty for none) in `room`, as `engine::ToJson` writes it.
+std::string_view LevelText(const TrophyRoadLevelPtr& level, std::string& room) {
+    room.clear();
+    if (level) engine::AppendJsonValue(room, level.get(), engine::TypeOf<TrophyRoadLevel>());
+    return room;
 }
 
 }  // namespace
@@ -268,9 +271,10 @@ void WeeklyThemeManager::SaveWeeklyRaces() {
     const auto next = index < count - 1 ? road->GetTrophyRoadLevelFromIndex(index + 1) : nullptr;
     pellwick::data::DataCache* cache = Cache();
     if (!cache) return;
-    cache->SetStringInFile(SAVED_CURRENT_WEEKLY_RACE, LevelText(current), true, false);
-    cache->SetStringInFile(SAVED_PREVIOUS_WEEKLY_RACE, LevelText(previous), true, false);
-    cache->SetStringInFile(SAVED_NEXT_WEEKLY_RACE, LevelText(next), true, false);
+    cache->SetStringInFile(SAVED_CURRENT_WEEKLY_RACE, LevelText(current, _levelText), true, false);
+    cache->SetStringInFile(SAVED_PREVIOUS_WEEKLY_RACE, LevelText(previous, _levelText), true,
+                           false);
+    cache->SetStringInFile(SAVED_NEXT_WEEKLY_RACE, LevelText(next, _levelText), true, false);
 }
 
 void WeeklyThemeManager::MakeRoomForSaves() {
@@ -279,6 +283,11 @@ void WeeklyThemeManager::MakeRoomForSaves() {
     for (const char* key :
          {SAVED_CURRENT_WEEKLY_RACE, SAVED_PREVIOUS_WEEKLY_RACE, SAVED_NEXT_WEEKLY_RACE})
         cache->MakeRoomForText(key);
+    // Room for a level's text twice as long as the current level's.
+    TrophyRoadManager* road = Road();
+    if (!road) return;
+    LevelText(road->GetCurrentTrophyRoadLevel(false), _levelText);
+    _levelText.reserve(2 * _levelText.size());
 }
 
 void WeeklyThemeManager::DeleteSavedWeeklyRaces() {

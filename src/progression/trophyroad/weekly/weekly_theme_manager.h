@@ -131,6 +131,8 @@ private:
     std::unique_ptr<WeeklyThemePopupDisplayer> _popupDisplayer;
     std::unique_ptr<WeeklyRaceGenerator> _weeklyRaceGenerator;
     std::vector<TrophyRoadLevelPtr> _masterLevels;
+    /// The room each saved level's text is written into before the store copies it.
+    std::string _levelText;
     PoolConfigs _poolConfigs;
     bool _listening = false;
 };
