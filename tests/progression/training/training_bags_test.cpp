@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/allocation_counter.h"
 #include "training_fixture.h"
 
 namespace game::training {
@@ -111,6 +112,23 @@ TEST_F(TrainingBagsTest, NoEmptySlotMeansNoBag) {
     std::shared_ptr<const TrainingPackData> pack;
     EXPECT_FALSE(training->TryGetTrainingBagAfterEndGame(true, pack));
     EXPECT_TRUE(pack) << "the bag in force is still drawn for the counter";
+}
+
+// A race's finish asks for the slot a won bag goes into: the slots are walked as they are held.
+TEST_F(TrainingBagsTest, TheSlotOfAWonBagIsFoundWithoutAnAllocation) {
+    Fill(0, "trainingpack_run_common");
+    const TrainingSlot* found = nullptr;
+    bool any = false;
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        found = training->FindEmptySlot();
+        any = training->HasEmptySlot();
+        allocations = counter.Count();
+    }
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(found, &Slot(1));
+    EXPECT_TRUE(any);
 }
 
 TEST_F(TrainingBagsTest, ACycleWithoutABagToGiveAnswersNoBag) {
