@@ -379,6 +379,17 @@ TEST_F(CatalogueTest, TheFirstRaceEndTakesOverTheEndSetMadeAsTheSceneStarted) {
     EXPECT_EQ((end.end() - 1)->first, "race_distance");
     EXPECT_EQ(std::get<bool>(end.at("is_vip")), false);
     EXPECT_EQ(std::get<int32_t>(end.at("race_distance")), 0);
+    // The keys the end adds after the template's find their room too.
+    Params& set = const_cast<Params&>(end);
+    size_t addedAllocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        for (const char* key :
+             {"total_coachicon_count", "new_invitees_count", "game_event_category"})
+            set[key] = 1;
+        addedAllocations = counter.Count();
+    }
+    EXPECT_EQ(addedAllocations, 0u);
 }
 
 TEST_F(CatalogueTest, CameraSwitchesAreCountedByMode) {

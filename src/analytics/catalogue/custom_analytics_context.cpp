@@ -197,6 +197,10 @@ void CustomAnalyticsManager::OnStart() {
     _startGameAnalyticsDictionary.clear();
     _endGameAnalyticsDictionary.clear();
     _endGameTemplate.clear();
+    // Room for the keys the end adds after the template's (the context, the collections, the
+    // social keys) too.
+    constexpr size_t kEndSetRoom = 96;
+    _endGameTemplate.KeepRoom(kEndSetRoom);
     FillEndGameTemplate(_endGameTemplate);
     _characterDataEndGame.clear();
     _emojiAnalytics.clear();

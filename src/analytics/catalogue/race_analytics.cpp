@@ -591,7 +591,8 @@ void CustomAnalyticsManager::GenerateDictionaryEndGame() {
     RemovePowergrindParameters(_endGameAnalyticsDictionary);
     if (!_endGameAnalyticsDictionary.empty()) return;
     if (_endGameTemplate.empty()) FillEndGameTemplate(_endGameTemplate);
-    _endGameAnalyticsDictionary.swap(_endGameTemplate);
+    // The set takes the template's room for its keys with it.
+    std::swap(_endGameAnalyticsDictionary, _endGameTemplate);
 }
 
 void CustomAnalyticsManager::FillEndGameTemplate(Params& set) {
