@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -30,6 +31,20 @@ UIConfig* ConfigOrNull(UIIds id) {
     UIConfig* config = nullptr;
     return UIFlowManager::TryGetConfig(id, config) ? config : nullptr;
 }
+/// Names the screen whose close is under way for as long as it lives, then the outer one again,
+/// even when a listener throws.
+class ClosingScope {
+public:
+    ClosingScope(const UIConfig*& slot, const UIConfig& closing)
+        : _slot(slot), _outer(std::exchange(slot, &closing)) {}
+    ~ClosingScope() { _slot = _outer; }
+    ClosingScope(const ClosingScope&) = delete;
+    ClosingScope& operator=(const ClosingScope&) = delete;
+
+private:
+    const UIConfig*& _slot;
+    const UIConfig* _outer;
+};
 }  // namespace
 
 // ---- The service -------------------------------------------------------------------------
@@ -115,6 +130,7 @@ engine::Task<void> UIFlowManager::RunOpen(engine::Ref<UIConfig> configRef, Paylo
         _overridenOpenTypes[&config] = overrideOpenType;
         type = overrideOpenType;
     }
+    if (type == OpenType::STACK && ReturnsInItsEntry(*layer, config, payload)) co_return;
     if (auto* existing = ListOf(*layer)) {
         for (const ConfigOpenDescriptor& entry : *existing) {
             if (!entry.config) continue;
@@ -168,6 +184,7 @@ engine::Task<void> UIFlowManager::RunOpen(engine::Ref<UIConfig> configRef, Paylo
                     holdsNonStack = true;
                     continue;
                 }
+                const ClosingScope closing(_closing, *other.config);
                 TriggerClose(*other.config, other.payload, &config, nullptr,
                              CloseStrategy::DEFAULT);
             }
@@ -206,6 +223,22 @@ engine::Task<void> UIFlowManager::RunOpen(engine::Ref<UIConfig> configRef, Paylo
             TriggerOpen(config, payload, analytics);
             break;
     }
+}
+
+bool UIFlowManager::ReturnsInItsEntry(const UILayer& layer, UIConfig& config,
+                                      const Payload& payload) {
+    std::vector<ConfigOpenDescriptor>* list = ListOf(layer);
+    if (!list || list->size() < 2 || !_closing) return false;
+    const int below = config.Index();
+    const int top = static_cast<int>(list->size()) - 1;
+    if (below != top - 1 || (*list)[size_t(below)].config.Get() != &config) return false;
+    const UIConfig* covering = (*list)[size_t(top)].config.Get();
+    if (covering != _closing || covering->Opened()) return false;
+    for (const ConfigOpenDescriptor& other : *list) {
+        if (other.config && GetOpenType(*other.config, false) != OpenType::STACK) return false;
+    }
+    (*list)[size_t(below)].payload = payload;
+    return true;
 }
 
 engine::Task<void> UIFlowManager::AwaitLoaded(engine::Ref<UIConfig> config) {
@@ -327,7 +360,10 @@ void UIFlowManager::CloseElement(UIConfig& config, Payload payload, CloseStrateg
     if (at >= 0 && at < static_cast<int>(list->size()) && (*list)[at].config.Get() == &config)
         entry = (*list)[at];
     if (payload) entry.payload = payload;
-    self.TriggerClose(*entry.config, entry.payload, nullptr, nullptr, strategy);
+    {
+        const ClosingScope closing(self._closing, config);
+        self.TriggerClose(*entry.config, entry.payload, nullptr, nullptr, strategy);
+    }
     list = self.ListOf(*layer);
     if (!list) return;
     if (config.Index() < 0) return;
@@ -842,6 +878,7 @@ void UIFlowManager::ResetStatics() {
     self._deactivableBehaviours.clear();
     self._opening = nullptr;
     self._closedWhileOpening = false;
+    self._closing = nullptr;
 }
 
 void BehaviourType::Resolve() { _type = engine::TypeRegistry::FindByFullName(typeName); }

@@ -193,6 +193,11 @@ private:
                                OpenType overrideOpenType, AnalyticsParams additionalAnalytics);
     engine::Task<void> LoadConfig(engine::Ref<UIConfig> config);
     engine::Task<void> AwaitLoaded(engine::Ref<UIConfig> config);
+    /// A stacked screen opened by the Close listeners of the screen right over it, while that
+    /// screen closes (by its own close, or as another screen covers it), keeps its one entry:
+    /// the entry takes `payload`, and the close under way brings the screen back (or the screen
+    /// opening over both covers it). False, doing nothing, otherwise.
+    bool ReturnsInItsEntry(const UILayer& layer, UIConfig& config, const Payload& payload);
     bool TriggerOpen(UIConfig& config, const Payload& payload, const AnalyticsParams& analytics);
     void TriggerClose(UIConfig& config, const Payload& payload, UIConfig* toOpenConfig,
                       UILayer* specificLayer, UIConfig::CloseStrategy strategy);
@@ -224,6 +229,8 @@ private:
     // open.
     const UIConfig* _opening = nullptr;
     bool _closedWhileOpening = false;
+    // Set while a screen's Close listeners run, in its own close or as a screen covers it.
+    const UIConfig* _closing = nullptr;
 };
 
 }  // namespace game::uiflow

@@ -492,6 +492,55 @@ TEST_F(UIFlowManagerTest, RemovingEntriesKeepsEveryIndexOnItsMostRecentEntry) {
     EXPECT_TRUE(a.Opened());  // no state change
 }
 
+/// Opens the home page when it hears a close, with a payload, as the XP road's close does.
+class HomeReopener : public engine::Object {
+public:
+    void OnClose(const Payload&) {
+        UIFlowManager::OpenElement(UIIds::MainPage, Payload::Of(std::string("again")));
+    }
+};
+
+// The road's close opens the page it covered: the close under way brings that page back in its
+// entry, once, with the payload it was opened with now.
+TEST_F(UIFlowManagerTest, APageOpenedByTheCloseOfThePageOverItComesBackOnce) {
+    UIConfig& home = Make(UIIds::MainPage, page);
+    UIConfig& road = Make(UIIds::XpRoadPage, page);
+    Named(home, "Home");
+    HomeReopener& reopener = engine::New<HomeReopener>();
+    UIFlowManager::AddListener(State::Close, road,
+                               CallbackDelegate(&reopener, &HomeReopener::OnClose));
+    UIFlowManager::OpenElement(home);
+    UIFlowManager::OpenElement(road);
+    UIFlowManager::CloseElement(road);
+    EXPECT_TRUE(home.Opened());
+    EXPECT_FALSE(road.Opened());
+    EXPECT_EQ(UIFlowManager::GetStackedElementsCount(UILayerIds::PageLayer), 1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Home open", "Home close", "Home open again"}));
+}
+
+// The mission center opens the home page as it closes, and so as the reward page covers it: the
+// home page neither opens beneath the reward page nor is listed again, and the center comes back
+// from the reward page in its own entry.
+TEST_F(UIFlowManagerTest, APageOpenedByTheCloseOfACoveredPageStaysCovered) {
+    UIConfig& home = Make(UIIds::MainPage, page);
+    UIConfig& center = Make(UIIds::MissionCenterPage, page);
+    UIConfig& rewards = Make(UIIds::RewardPage, page);
+    Named(home, "Home");
+    HomeReopener& reopener = engine::New<HomeReopener>();
+    UIFlowManager::AddListener(State::Close, center,
+                               CallbackDelegate(&reopener, &HomeReopener::OnClose));
+    UIFlowManager::OpenElement(home);
+    UIFlowManager::OpenElement(center);
+    UIFlowManager::OpenElement(rewards);
+    EXPECT_TRUE(rewards.Opened());
+    EXPECT_FALSE(home.Opened());
+    EXPECT_EQ(UIFlowManager::GetStackedElementsCount(UILayerIds::PageLayer), 3);
+    LeavePageFor(rewards, UIIds::MissionCenterPage);
+    EXPECT_TRUE(center.Opened());
+    EXPECT_EQ(UIFlowManager::GetStackedElementsCount(UILayerIds::PageLayer), 2);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Home open", "Home close"}));
+}
+
 // An event's lobby going back to the event's page, opened from its banner: the lobby only
 // closes, so the page comes back once, with the payload it had, and is listed once.
 TEST_F(UIFlowManagerTest, LeavingAPageForTheOneItCoversOnlyClosesIt) {
