@@ -117,6 +117,10 @@ public:
     // Collecting level rewards, from the XP road.
     void LevelUpStart(const gamedata::SerializedXpLevelsItem& level);
     void LevelUpEnd(const gamedata::SerializedXpLevelsItem& level);
+    /// The level collected last and not yet ended: its reward page covered the road.
+    const std::optional<gamedata::SerializedXpLevelsItem>& LevelAwaitingEnd() const {
+        return _levelAwaitingEnd;
+    }
     bool HasReceivedLevelReward(const gamedata::SerializedXpLevelsItem& level) const;
     void OnOpenXpRoad();
     void OnCloseXpRoad();

@@ -707,6 +707,7 @@ void XpRoadPage::OnInfoButtonClick() {
 
 void XpRoadPage::LevelingUp(int32_t previousXp) {
     XpManager* xp = Manager();
+    if (xp && xp->LevelAwaitingEnd() && PlayAfterUnlockOfCollectedLevel(*xp)) return;
     const auto current = GetLevel(previousXp);
     if (!xp || !current || !(xp->HasLeveledUp() || xp->HasLevelUpXp())) {
         BlockInputs(false);
@@ -726,6 +727,18 @@ void XpRoadPage::LevelingUp(int32_t previousXp) {
         current->roadItem->OnUnlock();
         current->xpItemDisplayer->OnUnlock();
     }
+}
+
+bool XpRoadPage::PlayAfterUnlockOfCollectedLevel(const XpManager& xp) {
+    // The road came back from the reward page of the level it collected: the level's card ends
+    // its unlock now, as it would have at once without the page, and the road goes on from there.
+    const auto collected = GetLevelFromIndex(xp.GetLevelIndex(*xp.LevelAwaitingEnd()));
+    if (!collected) return false;
+    disableNextRewardBubble = true;
+    BlockInputs(true);
+    collected->roadItem->AfterUnlock();
+    collected->xpItemDisplayer->AfterUnlock();
+    return true;
 }
 
 void XpRoadPage::GiveLevelUpXp(const LevelRoadComponent& component) {

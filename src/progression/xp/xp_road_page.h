@@ -247,6 +247,8 @@ public:
                      const std::optional<gamedata::SerializedXpLevelsItem>& currentLevel);
     void HandlePayload(const uiflow::Payload& payload);
     void LevelingUp(int32_t previousXp);
+    /// False when the level awaiting its end has no card.
+    bool PlayAfterUnlockOfCollectedLevel(const XpManager& xp);
     void GiveLevelUpXp(const LevelRoadComponent& component);
     void OnGiveLevelUpXpTransitionComplete();
     void LevelingUpOnUnlockCallback();

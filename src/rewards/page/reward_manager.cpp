@@ -18,6 +18,7 @@
 #include "inventory/safe_rewards/safe_rewards_service.h"
 #include "services/core/services_manager.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/flow/page_navigation.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -32,6 +33,18 @@ std::vector<RewardManager::ConfigToReopen>& ReopenList() {
     // The process's: features register screens before the main scene reloads.
     static std::vector<RewardManager::ConfigToReopen> list;
     return list;
+}
+
+/// Opens a screen saved for after the reward page. While the page shows, it hands over to the
+/// screen: a page it covers comes back in its own entry by the page's close.
+void Reopen(UIConfig& config, const uiflow::Payload& payload) {
+    UIConfig* rewards = nullptr;
+    if (UIFlowManager::TryGetConfig(UIIds::RewardPage, rewards) && rewards && rewards->Opened() &&
+        rewards->Layer() == config.Layer()) {
+        uiflow::LeavePageFor(*rewards, config.Id(), payload);
+        return;
+    }
+    UIFlowManager::OpenElement(config, payload, uiflow::OpenType::DEFAULT);
 }
 
 bool IsMergedKind(const ResourcePtr& resource) {
@@ -272,14 +285,13 @@ bool RewardManager::TryReopenSavedUIConfigs() {
         if (!config) continue;
         CustomAdsManager* ads = record.fromInter ? CustomAdsManager::Instance() : nullptr;
         if (!ads || !ads->CanShowInterstitialNow()) {
-            UIFlowManager::OpenElement(*config, record.payload, uiflow::OpenType::DEFAULT);
+            Reopen(*config, record.payload);
             continue;
         }
         const engine::Ref<UIConfig> target = config;
         const uiflow::Payload payload = record.payload;
         ads->LaunchInterstitial(record.interLocation, [target, payload](bool, const std::string&) {
-            if (UIConfig* reopened = target.Get())
-                UIFlowManager::OpenElement(*reopened, payload, uiflow::OpenType::DEFAULT);
+            if (UIConfig* reopened = target.Get()) Reopen(*reopened, payload);
         });
     }
     return true;

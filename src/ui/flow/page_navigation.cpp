@@ -11,11 +11,11 @@ namespace {
 
 /// The entry that closing `leaving` would open again: the latest stacked entry of its layer other
 /// than its own that is not open, or none when an open stacked entry comes first.
-const ConfigOpenDescriptor* PageBroughtBackByClosing(UIConfig& leaving) {
+ConfigOpenDescriptor* PageBroughtBackByClosing(UIConfig& leaving) {
     std::vector<ConfigOpenDescriptor>* list = nullptr;
     if (!UIFlowManager::TryGetConfigsOnLayer(leaving, list) || !list) return nullptr;
     for (int i = static_cast<int>(list->size()) - 1; i >= 0; --i) {
-        const ConfigOpenDescriptor& entry = (*list)[size_t(i)];
+        ConfigOpenDescriptor& entry = (*list)[size_t(i)];
         UIConfig* candidate = entry.config.Get();
         if (!candidate || i == leaving.Index()) continue;
         if (UIFlowManager::GetOpenType(*candidate, false) != OpenType::STACK) continue;
@@ -34,12 +34,12 @@ void LeavePageFor(UIConfig& leaving, UIIds destination, Payload payload) {
         UIFlowManager::OpenElement(destination, std::move(payload));
         return;
     }
-    const ConfigOpenDescriptor* below = PageBroughtBackByClosing(leaving);
+    ConfigOpenDescriptor* below = PageBroughtBackByClosing(leaving);
     if (below && below->config && below->config->Id() == destination) {
-        // The close reopens the entry with its own payload; the same payload asks nothing more.
-        const bool samePayload = payload.SameAs(below->payload);
+        // The page comes back in its own entry by the close, with the payload it is handed now:
+        // opened again, it would be listed a second time over the page that left.
+        if (payload) below->payload = std::move(payload);
         UIFlowManager::CloseElement(leaving);
-        if (payload && !samePayload) UIFlowManager::OpenElement(destination, std::move(payload));
         return;
     }
     UIFlowManager::OpenElement(destination, std::move(payload));

@@ -9,8 +9,8 @@ class UIConfig;
 
 /// Leaves the shown page `leaving` for `destination` without showing, even for a frame, a page
 /// that lies between the two in the page stack's history. When `destination` is the page that
-/// closing `leaving` brings back, `leaving` is only closed, and `destination` returns with the
-/// payload it was opened with (or opens again with `payload` when another one is given); otherwise
+/// closing `leaving` brings back, `leaving` is only closed, and `destination` returns in its own
+/// entry, with the payload it was opened with or with `payload` when one is given; otherwise
 /// `destination` is opened over `leaving`, which the stack closes. A page on a layer that is not a
 /// stack is closed and `destination` opened. Main thread only, like the flow.
 void LeavePageFor(UIConfig& leaving, UIIds destination, Payload payload = {});

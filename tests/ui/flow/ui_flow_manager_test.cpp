@@ -492,6 +492,54 @@ TEST_F(UIFlowManagerTest, RemovingEntriesKeepsEveryIndexOnItsMostRecentEntry) {
     EXPECT_TRUE(a.Opened());  // no state change
 }
 
+// The reward page hands back to the XP road it covers, which comes back after it with another
+// payload: the road returns in its own entry, and the reward page leaves the list.
+TEST_F(UIFlowManagerTest, LeavingAPageForTheOneItCoversWithAnotherPayloadBringsItBackInItsEntry) {
+    UIConfig& home = Make(UIIds::MainPage, page);
+    UIConfig& road = Make(UIIds::XpRoadPage, page);
+    UIConfig& rewards = Make(UIIds::RewardPage, page);
+    Named(road, "Road");
+    Named(rewards, "Rewards");
+    UIFlowManager::OpenElement(home);
+    UIFlowManager::OpenElement(road, Payload::Of(std::string("level")));
+    UIFlowManager::OpenElement(rewards);
+    LeavePageFor(rewards, UIIds::XpRoadPage, Payload::Of(std::string("next")));
+    EXPECT_TRUE(road.Opened());
+    EXPECT_FALSE(rewards.Opened());
+    EXPECT_FALSE(home.Opened());
+    EXPECT_EQ(UIFlowManager::GetStackedElementsCount(UILayerIds::PageLayer), 2);
+    EXPECT_EQ(road.Index(), 1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Road open level", "Road close level",
+                                               "Road open next", "Rewards open", "Rewards close"}));
+    // Its back then leads to the home page, with nothing in between.
+    UIFlowManager::CloseElement(road);
+    EXPECT_TRUE(home.Opened());
+    EXPECT_EQ(UIFlowManager::GetStackedElementsCount(UILayerIds::PageLayer), 1);
+}
+
+// On a stacked layer, as the game's popups are: a chest's recap covers the gadget popup that the
+// reward page opened, and the recap's own gadget card opens that popup again. It opens over the
+// recap, which stays listed and comes back when the popup closes.
+TEST_F(UIFlowManagerTest, AScreenOpenedAgainFromTheOneOverItCoversThatOneUntilItCloses) {
+    UIConfig& gadget = Make(UIIds::RedirectionPopup, page);
+    UIConfig& recap = Make(UIIds::RecapPopup, page);
+    Named(gadget, "Gadget");
+    Named(recap, "Recap");
+    UIFlowManager::OpenElement(gadget, Payload::Of(std::string("card")));
+    UIFlowManager::OpenElement(recap);
+    UIFlowManager::OpenElement(gadget, Payload::Of(std::string("recap")));
+    EXPECT_TRUE(gadget.Opened());
+    EXPECT_FALSE(recap.Opened());
+    EXPECT_EQ(UIFlowManager::GetStackedElementsCount(UILayerIds::PageLayer), 3);
+    UIFlowManager::CloseElement(gadget);
+    EXPECT_TRUE(recap.Opened());
+    EXPECT_EQ(UIFlowManager::GetStackedElementsCount(UILayerIds::PageLayer), 2);
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{
+                  "Gadget open card", "Gadget close card", "Gadget close card", "Gadget open recap",
+                  "Gadget close recap", "Recap open", "Recap close", "Recap open"}));
+}
+
 /// Opens the home page when it hears a close, with a payload, as the XP road's close does.
 class HomeReopener : public engine::Object {
 public:
