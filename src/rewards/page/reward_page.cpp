@@ -53,6 +53,22 @@ std::shared_ptr<Info> TakeConversion(std::vector<std::shared_ptr<Info>>& pool,
     return nullptr;
 }
 
+/// Takes the closed page's entry out of the page history, where the page that it handed over to
+/// left it when opened over it: a finished reward page never comes back by the history, and the
+/// next one opens without a close of it. The layer's last closed page stays as it was.
+void ForgetClosedRewardPage() {
+    uiflow::UIConfig* config = nullptr;
+    if (!UIFlowManager::TryGetConfig(UIIds::RewardPage, config) || !config || config->Opened() ||
+        config->Index() < 0)
+        return;
+    uiflow::ConfigOpenDescriptor lastClosed;
+    const bool hadLast = UIFlowManager::TryGetLastClosedConfig(UILayerIds::PageLayer, lastClosed);
+    UIFlowManager::RemoveElement(*config);
+    if (hadLast && lastClosed.config)
+        UIFlowManager::SetLastClosedConfig(UILayerIds::PageLayer, *lastClosed.config,
+                                           lastClosed.payload);
+}
+
 }  // namespace
 
 // ---- Tap label and background ----
@@ -373,6 +389,8 @@ void RewardPage::OnCloseClicked() {
         UIFlowManager::CloseElement(UIIds::RewardPage);
     else if (UIFlowManager::IsOpened(UIIds::RewardPage))
         UIFlowManager::CloseElement(UIIds::RewardPage);
+    else
+        ForgetClosedRewardPage();
     if (events::EventBus* bus = events::GameBus()) bus->DispatchEvent(AnnounceNewXpEvent{});
 }
 
