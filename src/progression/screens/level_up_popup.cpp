@@ -28,6 +28,7 @@
 #include "progression/training/training_manager.h"
 #include "progression/screens/training_widgets.h"
 #include "rewards/page/reward_manager.h"
+#include "rewards/page/reward_page.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/service/haptics/haptic_feedback_service.h"
@@ -456,11 +457,7 @@ void LevelUpPopup::GoOn() {
                 UIFlowManager::OpenElement(*lastClosed.config, lastClosed.payload);
         }
     }
-    uiflow::UIConfig* shown = nullptr;
-    if ((UIFlowManager::TryGetCurrentlyDisplayedConfig(UILayerIds::PageLayer, shown) && shown &&
-         shown->Id() == UIIds::RewardPage) ||
-        UIFlowManager::IsOpened(UIIds::RewardPage))
-        UIFlowManager::CloseElement(UIIds::RewardPage);
+    rewards::RewardPage::EndShowing();
     // Nothing else closes the popup once its sequence is over: the tap that goes on does.
     if (UIFlowManager::IsOpened(UIIds::LevelUpPopup)) UIFlowManager::CloseElement(UIIds::LevelUpPopup);
 }

@@ -383,15 +383,15 @@ void RewardPage::OnCloseClicked() {
     if (!RewardManager::TryReopenSavedUIConfigs() && hadLast && lastClosed.config &&
         lastClosed.config->Id() != UIIds::RewardPage)
         uiflow::LeavePageFor(UIIds::RewardPage, lastClosed.config->Id(), lastClosed.payload);
-    uiflow::UIConfig* shown = nullptr;
-    if (UIFlowManager::TryGetCurrentlyDisplayedConfig(UILayerIds::PageLayer, shown) && shown &&
-        shown->Id() == UIIds::RewardPage)
-        UIFlowManager::CloseElement(UIIds::RewardPage);
-    else if (UIFlowManager::IsOpened(UIIds::RewardPage))
+    EndShowing();
+    if (events::EventBus* bus = events::GameBus()) bus->DispatchEvent(AnnounceNewXpEvent{});
+}
+
+void RewardPage::EndShowing() {
+    if (UIFlowManager::IsOpened(UIIds::RewardPage))
         UIFlowManager::CloseElement(UIIds::RewardPage);
     else
         ForgetClosedRewardPage();
-    if (events::EventBus* bus = events::GameBus()) bus->DispatchEvent(AnnounceNewXpEvent{});
 }
 
 // ---- Waits ----

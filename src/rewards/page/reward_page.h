@@ -170,6 +170,9 @@ public:
 
     void OnCloseClicked();
     void OnTapLabelClicked();
+    /// Ends a showing once the screens saved for after it are on their way: the page closes
+    /// when it still shows, and leaves the page history once a page has opened over it.
+    static void EndShowing();
 
     // Scene data.
     engine::Ref<engine::animation::Animator> _animator;
