@@ -468,10 +468,6 @@ void InventoryManager::DisableForceRemoteInventoryIfNeeded() {
 
 void InventoryManager::OnAnyItemChanged(const std::string& resourceId, int32_t change,
                                         int32_t balance) {
-    // A grant changes many items in one frame: no event is made for a bus nobody listens on,
-    // which is sent without being kept.
-    events::EventBus* bus = Bus();
-    if (!bus || !bus->HasListeners<InventoryItemChangedEvent>()) return;
     auto event = std::make_shared<InventoryItemChangedEvent>();
     try {
         event->resource = InventoryResourceFactory::ResourceFromResourceId(resourceId, 1);
@@ -480,7 +476,7 @@ void InventoryManager::OnAnyItemChanged(const std::string& resourceId, int32_t c
     }
     event->previousQuantity = change;
     event->newQuantity = balance;
-    bus->DispatchEvent(event);
+    if (auto* bus = Bus()) bus->DispatchEvent(event);
 }
 
 REGISTER_TYPE(InventoryManager, AScriptableManager) {

@@ -100,12 +100,6 @@ TEST_F(EventBusTest, ObjectEventsAreSharedAndDeliveredByExactTypeOnly) {
 
     EXPECT_EQ(journal, (Journal{"b:shop0", "a:shop1", "b:shop0", "a:shop1"}));
     EXPECT_EQ(shop->seen, 2);
-    // A sender can ask before it makes an event: listeners count by the exact type.
-    EXPECT_TRUE(bus.HasListeners<ShopRedDot>());
-    EXPECT_TRUE(bus.HasListeners<RedDot>());
-    EXPECT_FALSE(bus.HasListeners<RewardEvent>());
-    bus.RemoveListener(&base, &Listener::OnRedDot);
-    EXPECT_FALSE(bus.HasListeners<RedDot>()) << "its last listener is gone";
 }
 
 TEST_F(EventBusTest, DuplicatesAreCalledPerEntryAndAFreshHandleRemovesOne) {

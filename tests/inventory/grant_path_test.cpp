@@ -211,26 +211,6 @@ TEST_F(GrantPathTest, TheGrantsSnapshotIsMadeInRoomKeptBeforeIt) {
     engine::Object::DestroyImmediate(&snapshots);
 }
 
-// Each change of an item is told on the bus as its parsed resource with the change and the
-// balance, to a listener added at any time (with nobody listening, no event is made for it).
-TEST_F(GrantPathTest, AChangeOfAnItemIsToldOnTheBusOnlyWhileSomeoneListens) {
-    struct Changes : engine::Object {
-        std::vector<std::string> seen;
-        void Changed(InventoryItemChangedEvent& event) {
-            seen.push_back((event.resource ? event.resource->ResourceId() : "none") + " " +
-                           std::to_string(event.previousQuantity) + " " +
-                           std::to_string(event.newQuantity));
-        }
-    };
-    inventory->AddQuantity("currency_softcurrency", 1, false);
-    Changes& changes = engine::New<Changes>();
-    Bus().AddListener(&changes, &Changes::Changed);
-    inventory->AddQuantity("currency_softcurrency", 4, false);
-    EXPECT_EQ(changes.seen, std::vector<std::string>{"currency_softcurrency 4 155"});
-    Bus().RemoveListener(&changes, &Changes::Changed);
-    engine::Object::DestroyImmediate(&changes);
-}
-
 TEST_F(GrantPathTest, PaysGemsForACollectibleAlreadyOwnedOrRepeatedInTheGrant) {
     ResourceCenter::InstallTables({{"skin_pirate", 40, "", 0, 0, 0}});
     std::vector<ResourcePtr> twice{std::make_shared<SkinInventoryResource>("skin_pirate", 1),

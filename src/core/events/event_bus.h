@@ -175,11 +175,6 @@ public:
     /// Delivers each event in list order.
     void DispatchEvents(const std::vector<EventData>& eventsData, bool queueIfNoDispatcher = false);
 
-    /// Whether a listener of exactly `T` is added and not removed (one whose owner is gone
-    /// counts until a delivery drops it): a sender may skip making an event nobody receives.
-    template <Event T>
-    bool HasListeners() const;
-
     /// Drops every dispatcher and with them every listener. Queued events stay.
     void Clear();
 
@@ -348,13 +343,6 @@ void EventBus::RemoveListener(const EventListener<T>& listener) {
     const auto found = _dispatchers.find(std::type_index(typeid(T)));
     if (found == _dispatchers.end()) return;
     static_cast<Dispatcher<T>&>(*found->second).Remove(listener);
-}
-
-template <Event T>
-bool EventBus::HasListeners() const {
-    const auto found = _dispatchers.find(std::type_index(typeid(T)));
-    return found != _dispatchers.end() &&
-           static_cast<const Dispatcher<T>&>(*found->second).Count() > 0;
 }
 
 template <ValueEvent T>
