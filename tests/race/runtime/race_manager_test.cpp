@@ -11,16 +11,16 @@
 #include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "gadgets/simulation_data_generators.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/requirements/requirements_factory.h"
-#include "platform/screen_sleep.h"
-#include "support/allocation_counter.h"
 #include "gamedata/tables/race_tables.h"
+#include "platform/screen_sleep.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
 #include "race/runtime/track/race_behavior.h"
-#include "gadgets/simulation_data_generators.h"
+#include "support/allocation_counter.h"
 
 namespace game {
 namespace {
@@ -282,6 +282,10 @@ TEST_F(RaceManagerTest, APlayersFinishAllocatesNothingOnceItsKeysAreWarm) {
         RunFrames(1, 0);
         Await(cache->SaveAndUpload());
         manager->CloseAllRaces();
+        // Time passes between races, as in the game: the waits a round leaves (the upload's
+        // 15-second quiet window, the race's own) and those earlier tests left end before the
+        // next round, so the counted finish meets as many waits as the finishes that warmed it.
+        RunSeconds(16, 0.5);
     }
     if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(manager->lastRace->TimesDone(), 3);
