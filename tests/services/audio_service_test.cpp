@@ -23,6 +23,9 @@ class AudioServiceTest : public services::testing::ServicesTest {
 protected:
     void SetUp() override {
         ServicesTest::SetUp();
+        // No sound made yet: a sound an earlier test got by name is kept for the process, and
+        // would be found instead of loaded.
+        engine::audio::SoundLibrary::Shared().SetOutput(nullptr);
         for (const char* key : {"MASTER_VOLUME", "MUSIC_VOLUME", "SFX_VOLUME"})
             engine::Preferences::DeleteKey(key);
     }
@@ -89,7 +92,6 @@ TEST_F(AudioServiceTest, ASequentialGroupStartsWithItsSecondClip) {
 }
 
 TEST_F(AudioServiceTest, CategoriesLoadOnceAndAlwaysCallBack) {
-    engine::audio::SoundLibrary::Shared().SetOutput(nullptr);  // nothing made yet
     AudioService& audio = Start();
     AudioServiceSettings& settings = *AudioServiceSettings::Instance();
     int calls = 0;
@@ -150,7 +152,6 @@ TEST_F(AudioServiceTest, ACategoryLoadedAgainStartsWithoutAllocating) {
 // An unload, or a reset of the settings, while a category's clips are on their way wins: the
 // load still calls back, but keeps no clip and lists nothing, and the next load loads again.
 TEST_F(AudioServiceTest, AnUnloadOrAResetWhileALoadIsOnItsWayWinsOverIt) {
-    engine::audio::SoundLibrary::Shared().SetOutput(nullptr);  // nothing made yet
     AudioService& audio = Start();
     AudioServiceSettings& settings = *AudioServiceSettings::Instance();
     const AudioClipData& win = *settings.GetClipById("champ_win");
@@ -350,7 +351,6 @@ TEST_F(AudioServiceTest, AMusicComponentSwitchesItselfOffOnceOtherMusicTookOver)
 // Clips are made by workers: what is asked before its clip has landed waits for it and then
 // plays from its start, for its whole length; what is stopped or replaced meanwhile stays silent.
 TEST_F(AudioServiceTest, SoundsAskedBeforeTheirClipsAreMadePlayOnceTheyLand) {
-    engine::audio::SoundLibrary::Shared().SetOutput(nullptr);  // nothing made yet
     AudioService& audio = Start();
     AudioServiceSettings& settings = *AudioServiceSettings::Instance();
     bool rewardsLoaded = false;
