@@ -26,9 +26,9 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/random.h"
-#include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
 #include "services/threading/main_thread_executor.h"
+#include "support/component_service.h"
 #include "support/engine_test.h"
 
 namespace game {
@@ -284,13 +284,7 @@ engine::Routine CountThreeFrames(std::shared_ptr<int> frames) {
 }
 
 TEST_F(HelpersTest, AnAwaitedRoutineEndsItsTaskWithTrue) {
-    auto& executor =
-        engine::SceneObject::Create("Executor").AddComponent<pellwick::MainThreadExecutor>();
-    auto& manager = pellwick::services::ServicesManager::Instance();
-    auto& wrapper = pellwick::services::ServiceWrapper::Create(
-        &engine::TypeOf<pellwick::MainThreadExecutor>(), executor);
-    manager.RegisterService(&engine::TypeOf<pellwick::MainThreadExecutor>(), wrapper);
-    wrapper.InitializeService(10);
+    pellwick::services::testing::RegisterStartedComponent<pellwick::MainThreadExecutor>();
 
     auto frames = std::make_shared<int>(0);
     engine::Task<bool> task =
@@ -300,7 +294,7 @@ TEST_F(HelpersTest, AnAwaitedRoutineEndsItsTaskWithTrue) {
     ASSERT_TRUE(task.IsCompleted());
     EXPECT_TRUE(task.Result());
     EXPECT_EQ(*frames, 3);
-    manager.ResetServicesRegistry();
+    pellwick::services::ServicesManager::Instance().ResetServicesRegistry();
 }
 
 }  // namespace

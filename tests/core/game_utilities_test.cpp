@@ -13,9 +13,9 @@
 #include "engine/text/terms.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/widgets/scroll_view.h"
-#include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
 #include "services/threading/main_thread_executor.h"
+#include "support/component_service.h"
 #include "support/engine_test.h"
 
 namespace game::utils {
@@ -142,11 +142,7 @@ protected:
         using pellwick::MainThreadExecutor;
         using pellwick::services::ServicesManager;
         ServicesManager::Instance().ResetServicesRegistry();
-        auto& executor = engine::SceneObject::Create("Executor").AddComponent<MainThreadExecutor>();
-        auto& wrapper = pellwick::services::ServiceWrapper::Create(
-            &engine::TypeOf<MainThreadExecutor>(), executor);
-        ServicesManager::Instance().RegisterService(&engine::TypeOf<MainThreadExecutor>(), wrapper);
-        wrapper.InitializeService(10);
+        pellwick::services::testing::RegisterStartedComponent<MainThreadExecutor>();
     }
     void TearDown() override {
         pellwick::services::ServicesManager::Instance().ResetServicesRegistry();

@@ -15,9 +15,9 @@
 #include "extensions/animation/animation_events_listener.h"
 #include "extensions/animation/animator_utils.h"
 #include "extensions/animation/value_extension.h"
-#include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
 #include "services/threading/main_thread_executor.h"
+#include "support/component_service.h"
 #include "support/engine_test.h"
 
 namespace pellwick::extensions {
@@ -34,12 +34,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         services::ServicesManager::Instance().ResetServicesRegistry();
-        auto& executor = engine::SceneObject::Create("Executor").AddComponent<MainThreadExecutor>();
-        auto& wrapper =
-            services::ServiceWrapper::Create(&engine::TypeOf<MainThreadExecutor>(), executor);
-        services::ServicesManager::Instance().RegisterService(&engine::TypeOf<MainThreadExecutor>(),
-                                                              wrapper);
-        wrapper.InitializeService(10);
+        services::testing::RegisterStartedComponent<MainThreadExecutor>();
 
         _previous = engine::AssetDatabase::Root();
         _root = fs::temp_directory_path() / ("qv-anim-" + std::to_string(::getpid()));

@@ -11,6 +11,7 @@
 #include "services/core/service.h"
 #include "services/core/services_manager.h"
 #include "services/core/services_manager_events.h"
+#include "support/component_service.h"
 #include "support/engine_test.h"
 #include "support/log_capture.h"
 
@@ -96,16 +97,6 @@ protected:
         T& service = engine::New<T>();
         ServiceWrapper& wrapper = ServiceWrapper::Create(&engine::TypeOf<T>(), service);
         ServicesManager::Instance().RegisterService(&engine::TypeOf<T>(), wrapper);
-        return service;
-    }
-    /// A component service on its own scene object, started.
-    template <class T>
-    T& RegisterStartedComponent() {
-        T& service =
-            engine::SceneObject::Create(engine::TypeOf<T>().Name()).template AddComponent<T>();
-        ServiceWrapper& wrapper = ServiceWrapper::Create(&engine::TypeOf<T>(), service);
-        ServicesManager::Instance().RegisterService(&engine::TypeOf<T>(), wrapper);
-        wrapper.InitializeService(10);
         return service;
     }
     static ServiceWrapper& WrapperOf(ServiceClass type) {

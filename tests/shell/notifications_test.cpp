@@ -8,9 +8,9 @@
 
 #include "engine/scene/scene_object.h"
 #include "progression/xp/xp_notification.h"
-#include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
 #include "services/threading/main_thread_executor.h"
+#include "support/component_service.h"
 #include "support/engine_test.h"
 #include "ui/flow/notifications/in_game_notification.h"
 #include "ui/flow/notifications/in_game_notification_manager.h"
@@ -45,12 +45,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ServicesManager::Instance().ResetServicesRegistry();
-        executorObject = &engine::SceneObject::Create("Executor");
-        auto& executor = executorObject->AddComponent<MainThreadExecutor>();
-        auto& wrapper = pellwick::services::ServiceWrapper::Create(
-            &engine::TypeOf<MainThreadExecutor>(), executor);
-        ServicesManager::Instance().RegisterService(&engine::TypeOf<MainThreadExecutor>(), wrapper);
-        wrapper.InitializeService(10);
+        executorObject =
+            &pellwick::services::testing::RegisterStartedComponent<MainThreadExecutor>()
+                 .GetSceneObject();
         manager = &engine::New<InGameNotificationManager>();
         manager->DoStart();
     }
@@ -68,7 +65,8 @@ protected:
     }
     std::vector<std::string> Queue() const {
         std::vector<std::string> types;
-        for (const auto& queued : manager->Notifications()) types.push_back(queued->NotificationType);
+        for (const auto& queued : manager->Notifications())
+            types.push_back(queued->NotificationType);
         return types;
     }
     /// Past the wait that opens a run of notices.

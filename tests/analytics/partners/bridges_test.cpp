@@ -10,9 +10,9 @@
 #include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
 #include "services/consent/consent_storage.h"
-#include "services/core/service_wrapper.h"
 #include "services/threading/main_thread_executor.h"
 #include "support/allocation_counter.h"
+#include "support/component_service.h"
 
 namespace pellwick::analytics {
 namespace {
@@ -259,12 +259,7 @@ TEST_F(GameAnalyticsTest, EventsBecomeDesignEventsAndPurchasesWholeBusinessEvent
 // SDK's call on the main thread in room the provider keeps, so the deliveries cost the game's
 // thread nothing, and the SDK gets them the next frame, in the order of delivery.
 TEST_F(GameAnalyticsTest, AFramesDesignEventsAllocateNothingAndReachTheSdkInOrder) {
-    auto& executor = engine::SceneObject::Create("Executor").AddComponent<MainThreadExecutor>();
-    auto& wrapper =
-        services::ServiceWrapper::Create(&engine::TypeOf<MainThreadExecutor>(), executor);
-    services::ServicesManager::Instance().RegisterService(&engine::TypeOf<MainThreadExecutor>(),
-                                                          wrapper);
-    wrapper.InitializeService(10);
+    services::testing::RegisterStartedComponent<MainThreadExecutor>();
     StartService<GameAnalyticsProvider>();
     EndServicesStart();
     RunFrames(2);
