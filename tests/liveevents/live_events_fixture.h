@@ -17,6 +17,8 @@
 #include "backend/connectivity/ping_proxy_service.h"
 #include "engine/text/base64.h"
 #include "events/events_fixture.h"
+#include "liveevents/squad/squad_network_handler.h"
+#include "liveevents/squad/squad_training_event.h"
 #include "localserver/test_client.h"
 #include "social/game/quorvane_social_service.h"
 #include "ui/flow/flying_text/flying_text.h"
@@ -110,6 +112,14 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return condition();
+    }
+    /// `mate` joins the squad of `event`: the player invites them, and they accept.
+    void JoinSquad(SquadTrainingEvent& event, OtherPlayer& mate) {
+        QuorvaneSocialProfile invited;
+        invited.userId = mate.id;
+        ASSERT_EQ(Result(event.NetworkHandler()->SendInvite(invited)), "");
+        ASSERT_EQ(
+            mate.Call("squad_accept_invite", {{"userId", OwnId()}, {"accept", true}})["status"], 0);
     }
     /// The task's result, once it has ended within 20 seconds.
     template <class T>

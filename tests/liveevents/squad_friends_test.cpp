@@ -11,7 +11,6 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/scroll_view.h"
-#include "ui/flow/widgets/rank_display_handler.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/tables/requirement_tables.h"
 #include "live_events_fixture.h"
@@ -23,6 +22,7 @@
 #include "liveevents/squad/ui/squad_profile_rows.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/ui_flow_manager.h"
+#include "ui/flow/widgets/rank_display_handler.h"
 
 namespace game::liveevents::testing {
 namespace {
@@ -127,7 +127,8 @@ protected:
     BusListener bus;
 };
 
-TEST_F(SquadFriendsTest, TheSectionsListTheInvitationsTheSuggestionsAndTheFriendsBestToInviteFirst) {
+TEST_F(SquadFriendsTest,
+       TheSectionsListTheInvitationsTheSuggestionsAndTheFriendsBestToInviteFirst) {
     auto inviter = Player("squad-inviter", "Ivy", 300);
     ASSERT_EQ(inviter->Call("squad_send_invite", {{"userId", OwnId()}})["status"], 0);
     auto low = Player("friend-low", "Lou", 40);
@@ -148,11 +149,11 @@ TEST_F(SquadFriendsTest, TheSectionsListTheInvitationsTheSuggestionsAndTheFriend
     std::vector<std::pair<std::string, State>> friends;
     for (SquadProfileFriend* friendRow : shown.FriendRows())
         friends.push_back({Name(*friendRow), friendRow->CurrentState()});
-    EXPECT_EQ(friends, (std::vector<std::pair<std::string, State>>{
-                           {"Hugo", State::Available},
-                           {"Mia", State::Available},
-                           {"Lou", State::NotEnoughTrophies},
-                           {"Ines", State::AlreadySentInvitation}}));
+    EXPECT_EQ(friends,
+              (std::vector<std::pair<std::string, State>>{{"Hugo", State::Available},
+                                                          {"Mia", State::Available},
+                                                          {"Lou", State::NotEnoughTrophies},
+                                                          {"Ines", State::AlreadySentInvitation}}));
     // The suggestions are players who are neither friends nor mates: the inviter here.
     ASSERT_FALSE(shown.recommendedContainers.empty());
     EXPECT_TRUE(shown.recommendedContainers[0]->GetSceneObject().ActiveSelf());
@@ -216,11 +217,12 @@ TEST_F(SquadFriendsTest, ARefusedInvitationShrinksAwayAndAnAcceptedOneJoinsTheSq
     MakeEvent();
     SquadFriendsPopup& shown = OpenPopup();
     ASSERT_EQ(shown.InviteRows().size(), 2u);
-    SquadProfileInvite* ivy = shown.InviteRows()[0]->Profile()->userName == std::optional<std::string>("Ivy")
-                                  ? shown.InviteRows()[0]
-                                  : shown.InviteRows()[1];
-    SquadProfileInvite* jo = ivy == shown.InviteRows()[0] ? shown.InviteRows()[1]
-                                                          : shown.InviteRows()[0];
+    SquadProfileInvite* ivy =
+        shown.InviteRows()[0]->Profile()->userName == std::optional<std::string>("Ivy")
+            ? shown.InviteRows()[0]
+            : shown.InviteRows()[1];
+    SquadProfileInvite* jo =
+        ivy == shown.InviteRows()[0] ? shown.InviteRows()[1] : shown.InviteRows()[0];
 
     // Refused even though the server fails: the text says so and the row still goes.
     server->SetAnswer("/v2/rpc/squad_accept_invite", 500);
@@ -242,7 +244,8 @@ TEST_F(SquadFriendsTest, ARefusedInvitationShrinksAwayAndAnAcceptedOneJoinsTheSq
 }
 
 TEST_F(SquadFriendsTest, ASuggestionDismissedMakesRoomForTheNextAndTheLastOnePopsTheEmptyPanel) {
-    for (int i = 0; i < 4; ++i) Player("stranger-" + std::to_string(i), "Stranger " + std::to_string(i), 200);
+    for (int i = 0; i < 4; ++i)
+        Player("stranger-" + std::to_string(i), "Stranger " + std::to_string(i), 200);
     MakeEvent();
     SquadFriendsPopup& shown = OpenPopup();
     const auto& rows = shown.recommendedContainers;
@@ -263,8 +266,9 @@ TEST_F(SquadFriendsTest, ASuggestionDismissedMakesRoomForTheNextAndTheLastOnePop
 
     // Then none is left to replace them: rows hide, and the last one brings the panel.
     for (int press = 0; press < 12 && shownRows() > 0; ++press) {
-        const auto next = std::find_if(rows.begin(), rows.end(),
-                                       [](const auto& r) { return r->GetSceneObject().ActiveSelf(); });
+        const auto next = std::find_if(rows.begin(), rows.end(), [](const auto& r) {
+            return r->GetSceneObject().ActiveSelf();
+        });
         Press((*next)->dismissRecommended);
         RunFrames(40);
     }
@@ -294,10 +298,7 @@ TEST_F(SquadFriendsTest, TheLeaderboardRanksTheMembersAndOnlyTheFirstFreePlaceIn
     auto mate = Player("squad-mate", "Max", 300);
     MakeEvent();
     // Max joins the player's squad; Ivy's invitation waits.
-    ASSERT_EQ(Result(event->NetworkHandler()->SendInvite(
-                  [&] { QuorvaneSocialProfile p; p.userId = mate->id; return p; }())),
-              "");
-    ASSERT_EQ(mate->Call("squad_accept_invite", {{"userId", OwnId()}, {"accept", true}})["status"], 0);
+    ASSERT_NO_FATAL_FAILURE(JoinSquad(*event, *mate));
     ASSERT_EQ(mate->Call("squad_set_contribution", {{"power", 30}})["status"], 0);
     ASSERT_EQ(inviter->Call("squad_send_invite", {{"userId", OwnId()}})["status"], 0);
     event->SquadSave()->SetPlayerContribution(30);
@@ -406,15 +407,17 @@ std::vector<std::string> Lines(const SquadInvitesPopup& popup) {
     return lines;
 }
 
-TEST_F(SquadFriendsTest, TheInvitationsPopupListsItsSectionsAndARowKeepsTheSuggestionThatTookItsPlace) {
+TEST_F(SquadFriendsTest,
+       TheInvitationsPopupListsItsSectionsAndARowKeepsTheSuggestionThatTookItsPlace) {
     auto inviter = Player("squad-inviter", "Ivy", 300);
     ASSERT_EQ(inviter->Call("squad_send_invite", {{"userId", OwnId()}})["status"], 0);
     auto buddy = Player("friend-buddy", "Hugo", 900);
     Befriend(*buddy);
-    for (int i = 0; i < 4; ++i) Player("stranger-" + std::to_string(i), "Stranger " + std::to_string(i), 200);
+    for (int i = 0; i < 4; ++i)
+        Player("stranger-" + std::to_string(i), "Stranger " + std::to_string(i), 200);
     MakeEvent();
-    auto& made = engine::AssetDatabase::Instantiate("liveevents/squad/camp_invites",
-                                                    &root->GetTransform());
+    auto& made =
+        engine::AssetDatabase::Instantiate("liveevents/squad/camp_invites", &root->GetTransform());
     // The popup's content stands in a frame of the popup's size.
     auto& frame = static_cast<engine::ui::RectTransform&>(made.GetTransform());
     frame.SetAnchorMin({0.5f, 0.5f});

@@ -2,12 +2,12 @@
 // sent before a mate's gift is claimed, and a claimed gift is granted once, even when the game
 // quits while its popup is still open.
 
+#include "liveevents/squad/squad_offer_states.h"
 #include "analytics/partners/game/push_notification_manager.h"
 #include "gamedata/gamedata_fixture.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "live_events_fixture.h"
 #include "liveevents/live_event_manager.h"
-#include "liveevents/squad/squad_offer_states.h"
 #include "liveevents/squad/squad_offer_synchronizer.h"
 #include "liveevents/squad/squad_states.h"
 #include "liveevents/squad/squad_training_event.h"
@@ -101,26 +101,17 @@ protected:
         SquadStateMachine* machine = page->StateMachine();
         return machine && dynamic_cast<T*>(machine->CurrentState().get()) != nullptr;
     }
-    void Join(OtherPlayer& mate) {
-        QuorvaneSocialProfile invited;
-        invited.userId = mate.id;
-        auto sent = event->NetworkHandler()->SendInvite(invited);
-        Await(sent, 20);
-        ASSERT_EQ(sent.Result(), "");
-        ASSERT_EQ(
-            mate.Call("squad_accept_invite", {{"userId", OwnId()}, {"accept", true}})["status"], 0);
-    }
     void Gift(OtherPlayer& mate) {
-        ASSERT_EQ(mate.Call("squad_push_notif",
-                            {{"notificationType", 503},
-                             {"offerPayload", {{"offerId", kOffer}, {"funnelId", "f-1"}}}})["status"],
-                  0);
+        ASSERT_EQ(
+            mate.Call("squad_push_notif",
+                      {{"notificationType", 503},
+                       {"offerPayload", {{"offerId", kOffer}, {"funnelId", "f-1"}}}})["status"],
+            0);
     }
     /// Whether the player's device still holds a gift the server has not forgotten.
     bool GiftKept() {
         NotificationSynchronizer::NotificationPtr left;
-        return notifications->TryGetNotification(NotificationCode::SQUAD_OFFER, std::nullopt,
-                                                 left);
+        return notifications->TryGetNotification(NotificationCode::SQUAD_OFFER, std::nullopt, left);
     }
     int32_t Soft() { return inventory->GetQuantity("currency_softcurrency"); }
 
@@ -136,7 +127,7 @@ protected:
 
 TEST_F(SquadOfferStatesTest, AClaimedGiftIsGrantedOnceEvenWhenTheGameQuitsBeforeItsPopupCloses) {
     OtherPlayer ada = Other("offer-states-ada");
-    Join(ada);
+    JoinSquad(*event, ada);
     Gift(ada);
     ASSERT_TRUE(RunUntil([&] { return event->OfferSynchronizer()->HasReceivedSquadOffer(); }));
     const int32_t before = Soft();
@@ -158,7 +149,7 @@ TEST_F(SquadOfferStatesTest, AClaimedGiftIsGrantedOnceEvenWhenTheGameQuitsBefore
 
 TEST_F(SquadOfferStatesTest, ThePlayersOwnGiftIsShownAsSentBeforeAMatesGiftIsClaimed) {
     OtherPlayer ada = Other("offer-states-bo");
-    Join(ada);
+    JoinSquad(*event, ada);
     Gift(ada);
     ASSERT_TRUE(RunUntil([&] { return event->OfferSynchronizer()->HasReceivedSquadOffer(); }));
     event->OfferSynchronizer()->SetRewardToSend(

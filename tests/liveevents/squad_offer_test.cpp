@@ -83,15 +83,6 @@ protected:
     }
     SquadOfferSynchronizer& Offers() { return *event->OfferSynchronizer(); }
     /// A mate whom the player invited into the squad, and who accepted.
-    void Join(OtherPlayer& mate) {
-        QuorvaneSocialProfile invited;
-        invited.userId = mate.id;
-        auto sent = event->NetworkHandler()->SendInvite(invited);
-        Await(sent, 20);
-        EXPECT_EQ(sent.Result(), "");
-        EXPECT_EQ(
-            mate.Call("squad_accept_invite", {{"userId", OwnId()}, {"accept", true}})["status"], 0);
-    }
     void RefreshStatus() {
         auto fetched = event->NetworkHandler()->TryGetSquadStatus("");
         Await(fetched, 20);
@@ -134,9 +125,9 @@ protected:
 TEST_F(SquadOfferTest, APurchaseReachesEveryMateWithItsFunnelAndSnapshotsTheSquad) {
     MakeEvent();
     OtherPlayer ada = Other("offer-ada-1");
-    Join(ada);
+    JoinSquad(*event, ada);
     OtherPlayer bo = Other("offer-bo-22");
-    Join(bo);
+    JoinSquad(*event, bo);
     RefreshStatus();
 
     Buy(kOffer, "funnel-1");
@@ -168,7 +159,7 @@ TEST_F(SquadOfferTest, APurchaseReachesEveryMateWithItsFunnelAndSnapshotsTheSqua
 TEST_F(SquadOfferTest, ARefusedAnnouncementIsKeptThroughARestartAndSentByTheNextPass) {
     MakeEvent();
     OtherPlayer ada = Other("offer-ada-1");
-    Join(ada);
+    JoinSquad(*event, ada);
     RefreshStatus();
     server->SetAnswer("squad_push_notif", 500, R"({"code":13,"message":"broken"})");
     Buy(kOffer, "funnel-1");
@@ -218,7 +209,7 @@ TEST_F(SquadOfferTest, APurchaseBeforeAnyStatusOrOfAnUnknownOfferKeepsWhatItCan)
 TEST_F(SquadOfferTest, AMatesGiftIsQueuedOnceAndNeverAgainOnceDiscarded) {
     MakeEvent();
     OtherPlayer ada = Other("offer-ada-1");
-    Join(ada);
+    JoinSquad(*event, ada);
     ASSERT_EQ(ada.Call("squad_push_notif",
                        {{"notificationType", 503},
                         {"offerPayload", {{"offerId", kOffer}, {"funnelId", "f-1"}}}})["status"],
@@ -254,9 +245,9 @@ TEST_F(SquadOfferTest, AMatesGiftIsQueuedOnceAndNeverAgainOnceDiscarded) {
 TEST_F(SquadOfferTest, OnlyMatesStillInTheSquadThankAndOnlyOncePerPurchase) {
     MakeEvent();
     OtherPlayer ada = Other("offer-ada-1");
-    Join(ada);
+    JoinSquad(*event, ada);
     OtherPlayer bo = Other("offer-bo-22");
-    Join(bo);
+    JoinSquad(*event, bo);
     RefreshStatus();
     Buy(kOffer, "funnel-1");
     ASSERT_TRUE(RunUntil([&] { return Offers().PendingPurchases().empty(); }));
@@ -284,7 +275,7 @@ TEST_F(SquadOfferTest, OnlyMatesStillInTheSquadThankAndOnlyOncePerPurchase) {
 TEST_F(SquadOfferTest, AResetForgetsTheOldSquadsGiftsAndWakeUps) {
     MakeEvent();
     OtherPlayer ada = Other("offer-ada-1");
-    Join(ada);
+    JoinSquad(*event, ada);
     ada.Call("squad_push_notif", {{"notificationType", 503},
                                   {"offerPayload", {{"offerId", kOffer}, {"funnelId", "f-1"}}}});
     ada.Call("squad_push_notif", {{"notificationType", 502}, {"targetedUserId", OwnId()}});

@@ -52,12 +52,7 @@ protected:
                                       int power) {
         auto mate = std::make_unique<OtherPlayer>(server->GamePort(), customId);
         mate->Call("update_user_profile", {{"userName", name}, {"trophies", 300}});
-        QuorvaneSocialProfile profile;
-        profile.userId = mate->id;
-        EXPECT_EQ(Result(event->NetworkHandler()->SendInvite(profile)), "");
-        EXPECT_EQ(
-            mate->Call("squad_accept_invite", {{"userId", OwnId()}, {"accept", true}})["status"],
-            0);
+        JoinSquad(*event, *mate);
         EXPECT_EQ(mate->Call("squad_set_contribution", {{"power", power}})["status"], 0);
         return mate;
     }
