@@ -16,6 +16,7 @@
 #include "events/core/game_event.h"
 #include "events/events_fixture.h"
 #include "events/game/game_events.h"
+#include "events/level_events.h"
 #include "events/levels/game_event_level.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/tables/tournament_tables.h"
@@ -85,22 +86,7 @@ protected:
     std::shared_ptr<events::AGameEvent> Event(const std::string& id,
                                               events::GameEventProgressType type,
                                               std::string reward = {}) {
-        gamedata::SerializeGameEventItem row;
-        row.EVENT_ID = id;
-        auto event = events::AGameEventFactory::GenerateEvent(
-            row, type, false, {}, std::make_shared<gamedata::RequirementsFactory>(), {}, {},
-            engine::Ref<InventoryManager>(manager));
-        for (int32_t i = 0; i < 3; ++i) {
-            events::GameEventLevel::Params params;
-            params.index = i;
-            params.eventId = id;
-            params.rewardId = reward;
-            params.rewardQuantity = 10;
-            params.minRankWinCondition = 1;
-            params.raceId = "Race1";
-            event->AddLevel(std::make_shared<events::GameEventLevel>(params));
-        }
-        return event;
+        return game::events::testing::ThreeLevelEvent(id, type, reward, manager);
     }
 
     Recorder* recorder = nullptr;

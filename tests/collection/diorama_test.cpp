@@ -10,9 +10,9 @@
 
 #include "collection/emoji/emoji_data_generator.h"
 #include "collection/emoji/emoji_inventory_manager.h"
+#include "collection/emoji_animation/emoji_animator.h"
 #include "collection/halloffame/hof_analytics.h"
 #include "collection/halloffame/hof_manager.h"
-#include "collection/emoji_animation/emoji_animator.h"
 #include "collection/pages/diorama_page.h"
 #include "collection/pages/diorama_scene.h"
 #include "collection/pages/diorama_ui.h"
@@ -30,17 +30,18 @@
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_system.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/event_system.h"
+#include "engine/ui/text.h"
+#include "events/game/game_events.h"
+#include "events/level_events.h"
+#include "events/levels/game_event_level.h"
+#include "gamedata/gamedata_fixture.h"
+#include "gamedata/requirements/requirements_factory.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "rewards/displayer/resource_views.h"
-#include "engine/ui/text.h"
-#include "events/game/game_events.h"
-#include "events/levels/game_event_level.h"
-#include "gamedata/requirements/requirements_factory.h"
-#include "gamedata/gamedata_fixture.h"
 #include "ui/flow/flow_fixture.h"
 #include "ui/flow/widgets/red_dot_shortcuts.h"
 
@@ -125,13 +126,15 @@ protected:
         return nullptr;
     }
     void Spawn(const std::string& gallery) {
-        loader->SpawnGalleryFrames(Gallery(gallery), &banner->GetTransform(), &holder->GetTransform());
+        loader->SpawnGalleryFrames(Gallery(gallery), &banner->GetTransform(),
+                                   &holder->GetTransform());
     }
     /// Frames are made on the workers: frames run until the spawn ends, for at most ten seconds
     /// of real time.
     void RunUntilLoaded() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while ((loader->IsSettingFrames() || events->all == 0) && std::chrono::steady_clock::now() < end) {
+        while ((loader->IsSettingFrames() || events->all == 0) &&
+               std::chrono::steady_clock::now() < end) {
             RunFrames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -207,7 +210,8 @@ protected:
     FrameLoader* loader = nullptr;
 };
 
-TEST_F(DioramaTest, AGalleryListsItsFramesInViewOrderThenItsPlaceholdersAndAFailedViewStillEndsTheLoad) {
+TEST_F(DioramaTest,
+       AGalleryListsItsFramesInViewOrderThenItsPlaceholdersAndAFailedViewStillEndsTheLoad) {
     LoggedErrors errors;
     Load({{"hall_of_fame.FRAMES",
            R"([{"FRAME_ID":"diorama_reef","GALLERY_ID":"gallery_meadow","VIEW_ORDER":3,
@@ -284,9 +288,11 @@ TEST_F(DioramaTest, EveryShippedFrameBindsEachOfItsSilhouettesToAViewAndAPlateEn
         for (const auto& frame : loader->FrameInventoriesToLoad()) {
             DioramaUI* view = View(frame->ParsedData.Id);
             ASSERT_NE(view, nullptr);
-            EXPECT_EQ(view->SilhouetteUIById().size(), frame->Silhouettes().size()) << frame->ParsedData.Id;
+            EXPECT_EQ(view->SilhouetteUIById().size(), frame->Silhouettes().size())
+                << frame->ParsedData.Id;
             for (const auto& silhouette : frame->Silhouettes())
-                EXPECT_TRUE(view->SilhouetteUIById().contains(silhouette->Key())) << silhouette->Key();
+                EXPECT_TRUE(view->SilhouetteUIById().contains(silhouette->Key()))
+                    << silhouette->Key();
             ASSERT_NE(view->State()->Plate(), nullptr);
             EXPECT_EQ(view->State()->Plate()->ItemCount(), frame->Silhouettes().size());
             ExpectPlateItemsDrawnAlike(*view->State()->Plate(), *frame);
@@ -414,8 +420,9 @@ TEST_F(DioramaTest, AnOwnedItemsSilhouetteRevealsOnceAndPaysItsRewardWithoutACou
 
 TEST_F(DioramaTest, TheAnalyticsNameAChestOrBoostRewardAndKeepAFramesFirstStartDate) {
     LoggedErrors errors;
-    Load({{"hall_of_fame.FRAMES",
-           R"([{"FRAME_ID":"diorama_picnic","GALLERY_ID":"gallery_meadow","REWARD_ID":"chest_silver",
+    Load(
+        {{"hall_of_fame.FRAMES",
+          R"([{"FRAME_ID":"diorama_picnic","GALLERY_ID":"gallery_meadow","REWARD_ID":"chest_silver",
                 "REWARD_QUANTITY":1,"ADDRESSABLE":"collection/halloffame/diorama_picnic"},
                {"FRAME_ID":"diorama_reef","GALLERY_ID":"gallery_lagoon","REWARD_ID":"currency_hardcurrency",
                 "REWARD_QUANTITY":5,"ADDRESSABLE":"collection/halloffame/diorama_reef"}])"}});
@@ -444,25 +451,6 @@ std::shared_ptr<events::IGameEvent> OpenEvent() { return gOpenEvent; }
 
 TEST_F(DioramaTest, OpeningADioramaDuringAGameEventNamesTheEventsBestReward) {
     Load();
-    auto makeEvent = [&](const std::string& id, events::GameEventProgressType type,
-                         const std::string& reward) {
-        gamedata::SerializeGameEventItem row;
-        row.EVENT_ID = id;
-        auto event = events::AGameEventFactory::GenerateEvent(
-            row, type, false, {}, std::make_shared<gamedata::RequirementsFactory>(), {}, {},
-            engine::Ref<InventoryManager>(manager));
-        for (int32_t i = 0; i < 3; ++i) {
-            events::GameEventLevel::Params params;
-            params.index = i;
-            params.eventId = id;
-            params.rewardId = reward;
-            params.rewardQuantity = 10;
-            params.minRankWinCondition = 1;
-            params.raceId = "Race1";
-            event->AddLevel(std::make_shared<events::GameEventLevel>(params));
-        }
-        return event;
-    };
     const auto previous = events::CurrentGameEvent::Replace(&OpenEvent);
     struct PutBack {
         events::CurrentGameEvent::Source source;
@@ -476,7 +464,8 @@ TEST_F(DioramaTest, OpeningADioramaDuringAGameEventNamesTheEventsBestReward) {
     HofAnalytics::Instance().AddOpenParameters(none, "gallery_meadow");
     EXPECT_EQ(none.find("event_best_reward"), none.end()) << "no event, no key";
 
-    gOpenEvent = makeEvent("cup_spring", events::GameEventProgressType::Levels, "currency_hardcurrency");
+    gOpenEvent = game::events::testing::ThreeLevelEvent(
+        "cup_spring", events::GameEventProgressType::Levels, "currency_hardcurrency", manager);
     HofAnalytics::Params cup;
     HofAnalytics::Instance().AddOpenParameters(cup, "gallery_meadow");
     ASSERT_NE(cup.find("event_best_reward"), cup.end());
@@ -485,7 +474,8 @@ TEST_F(DioramaTest, OpeningADioramaDuringAGameEventNamesTheEventsBestReward) {
     EXPECT_EQ(*best, "currency_hardcurrency");
     EXPECT_EQ(std::get<std::string>(cup.find("game_event_id")->second), "cup_spring");
 
-    gOpenEvent = makeEvent("wheel_spring", events::GameEventProgressType::Random, "");
+    gOpenEvent = game::events::testing::ThreeLevelEvent(
+        "wheel_spring", events::GameEventProgressType::Random, "", manager);
     HofAnalytics::Params wheel;
     HofAnalytics::Instance().AddOpenParameters(wheel, "gallery_meadow");
     ASSERT_NE(wheel.find("event_best_reward"), wheel.end());
@@ -575,7 +565,8 @@ TEST_F(DioramaTest, TheSilhouetteMenuOpensOnAHoldNamesItsItemAndOnlyALaterReleas
     ASSERT_NE(view, nullptr);
     auto& menuObject = engine::SceneObject::Create("Menu", &page->GetTransform());
     auto& group = menuObject.AddComponent<engine::ui::CanvasGroup>();
-    auto& title = engine::SceneObject::Create("Title", &menuObject.GetTransform()).AddComponent<engine::ui::Text>();
+    auto& title = engine::SceneObject::Create("Title", &menuObject.GetTransform())
+                      .AddComponent<engine::ui::Text>();
     auto& menu = menuObject.AddComponent<SilhouetteContextualMenu>();
     menu.canvasGroup = &group;
     menu.contentMenuTitle = &title;
