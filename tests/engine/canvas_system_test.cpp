@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "support/allocation_counter.h"
 #include "support/engine_test.h"
 
 namespace engine::ui {
 namespace {
 
 using CanvasTest = engine::testing::EngineTest;
+
+/// A component of a type that no other test puts under a canvas group.
+class Sticker : public Behaviour {};
+REGISTER_TYPE(Sticker, Behaviour) { type.FullName("Test.Canvas.Sticker"); }
 
 Image& Box(Transform& parent, std::string name, glm::vec2 position, glm::vec2 size) {
     SceneObject& object = SceneObject::Create(std::move(name), TypeOf<RectTransform>(), &parent);
@@ -92,6 +98,25 @@ TEST_F(CanvasTest, VisibleGraphicsLeaveOutWhatIsFadedMaskedOrOffScreen) {
     EXPECT_FLOAT_EQ(shown[2].alpha, 0.5f);
     group.SetAlpha(0);
     EXPECT_EQ(CanvasSystem::VisibleGraphics().size(), 2u);
+}
+
+TEST_F(CanvasTest, AGroupRefreshedOverAComponentTypeItNeverMetAllocatesNothing) {
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "needs the sanitized build";
+    Screen::SetSize({1000, 1000});
+    SceneObject& root = SceneObject::Create("Canvas", TypeOf<RectTransform>(), nullptr);
+    root.AddComponent<Canvas>();
+    Image& panel = Box(root.GetTransform(), "Panel", {0, 0}, {400, 400});
+    auto& group = panel.GetSceneObject().AddComponent<CanvasGroup>();
+    Image& row = Box(panel.GetTransform(), "Row", {0, 0}, {400, 100});
+    group.SetInteractable(false);
+    group.SetInteractable(true);
+
+    // A popup opened late in a session brings components of types no refresh has met before.
+    row.GetSceneObject().AddComponent<Sticker>();
+    testing::AllocationCounter counter;
+    group.SetInteractable(false);
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_FALSE(CanvasSystem::IsInteractable(row.GetTransform()));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <functional>
 #include <vector>
 
 #include "engine/reflect/type_registry.h"
@@ -94,13 +95,18 @@ void CanvasGroup::SetInteractable(bool value) {
 
 namespace {
 
-// Whether components of a type are selectables, worked out once a type: a screen holds
-// thousands of components of a few dozen types, and a cast of each would cost far more.
+// Whether components of a type are selectables: a screen holds thousands of components of a few
+// dozen types, and a cast of each would cost far more. Every type registers before the game
+// runs, so the selectable ones are listed once, in address order, at the first refresh; a screen
+// first opened deep into a session then meets no type that the list must grow for.
 bool IsSelectableType(const TypeInfo& type) {
-    static auto& known = *new std::unordered_map<const TypeInfo*, bool>();
-    const auto [at, added] = known.try_emplace(&type, false);
-    if (added) at->second = type.IsA(TypeOf<Selectable>());
-    return at->second;
+    static const std::vector<const TypeInfo*>& selectable = *[] {
+        auto* found =
+            new std::vector<const TypeInfo*>(TypeRegistry::DerivedFrom(TypeOf<Selectable>()));
+        std::sort(found->begin(), found->end(), std::less<>());
+        return found;
+    }();
+    return std::binary_search(selectable.begin(), selectable.end(), &type, std::less<>());
 }
 
 void GatherSelectables(const SceneObject& at, std::vector<Selectable*>& found) {
