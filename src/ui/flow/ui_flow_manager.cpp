@@ -167,7 +167,7 @@ engine::Task<void> UIFlowManager::RunOpen(engine::Ref<UIConfig> configRef, Paylo
         }
     }
     engine::Ref<UILayer> layerRef(layer);
-    if (!ListOf(*layer)) _layers[layerRef];
+    if (!ListOf(*layer)) MakeLists(*layer);
     ConfigOpenDescriptor entry{configRef, payload};
 
     if (!shownInQueue) co_await LoadConfig(configRef);
@@ -438,6 +438,22 @@ void UIFlowManager::FocusStep(UILayer& layer) {
 std::vector<ConfigOpenDescriptor>* UIFlowManager::ListOf(const UILayer& layer) {
     auto found = _layers.find(engine::Ref<UILayer>(const_cast<UILayer*>(&layer)));
     return found == _layers.end() ? nullptr : &found->second;
+}
+
+void UIFlowManager::MakeLists(UILayer& layer) {
+    // Every layer of the set gets its list, with room, at the first open of the run: a layer
+    // whose first screen opens deep into a session (the race's results) then grows nothing.
+    constexpr size_t kEntriesRoom = 8;
+    auto make = [this](UILayer& each) {
+        auto [at, added] = _layers.try_emplace(engine::Ref<UILayer>(&each));
+        if (added) at->second.reserve(kEntriesRoom);
+    };
+    if (UILayersSet* set = _layersSet.Get()) {
+        for (const engine::Ref<UILayer>& each : set->uILayers()) {
+            if (each) make(*each);
+        }
+    }
+    make(layer);
 }
 
 void UIFlowManager::Append(std::vector<ConfigOpenDescriptor>& list, ConfigOpenDescriptor entry) {
@@ -728,9 +744,21 @@ void UIFlowManager::Dispatch(State state, UIConfig& config, const Payload& paylo
     if (found == stateFound->second.end() || !found->second) return;
     // The list is kept alive by this pointer even when a listener reloads the manager.
     const std::shared_ptr<Callbacks> callbacks = found->second;
+    if (callbacks->dispatching) {
+        // A listener that dispatches the same screen and state again gets a copy of its own, so
+        // that the outer dispatch goes on through the snapshot it started with.
+        const std::vector<CallbackDelegatePriority> snapshot = callbacks->callbacks;
+        for (const CallbackDelegatePriority& entry : snapshot) entry.Callback()(payload);
+        return;
+    }
     callbacks->callbacksClone.assign(callbacks->callbacks.begin(), callbacks->callbacks.end());
-    const std::vector<CallbackDelegatePriority> snapshot = callbacks->callbacksClone;
-    for (const CallbackDelegatePriority& entry : snapshot) entry.Callback()(payload);
+    struct Dispatching {
+        explicit Dispatching(bool& flag) : _flag(flag) { _flag = true; }
+        ~Dispatching() { _flag = false; }
+        bool& _flag;
+    } dispatching(callbacks->dispatching);
+    for (const CallbackDelegatePriority& entry : callbacks->callbacksClone)
+        entry.Callback()(payload);
 }
 
 void UIFlowManager::AddCustomAnalyticsMethod(State state, UIIds id, AddAnalyticsDelegate callback) {

@@ -65,13 +65,15 @@ private:
 struct Callbacks {
     std::vector<CallbackDelegatePriority> callbacks;
     std::vector<CallbackDelegatePriority> callbacksClone;
+    /// While a dispatch runs through the snapshot.
+    bool dispatching = false;
     Callbacks() { callbacksClone.reserve(100); }
 };
 
 /// One of the flow's three events (load, open, close): the screen's config, the payload, the
 /// merged analytics parameters and, for a close, how it closes. Each callback names its owner.
-using UIConfigEvent = engine::Signal<UIConfig&, const Payload&, const AnalyticsParams&,
-                                     UIConfig::CloseStrategy>;
+using UIConfigEvent =
+    engine::Signal<UIConfig&, const Payload&, const AnalyticsParams&, UIConfig::CloseStrategy>;
 
 /// The game's one navigation service: every screen is opened, stacked, queued, replaced,
 /// updated and closed here by id, on its layer. It never touches a screen object; the pool and
@@ -205,6 +207,8 @@ private:
     AnalyticsParams MergeAnalytics(State state, UIConfig& config, const Payload& payload,
                                    const AnalyticsParams& additional);
     std::vector<ConfigOpenDescriptor>* ListOf(const UILayer& layer);
+    /// Makes the lists of the layer and of every layer of the registered set that has none.
+    void MakeLists(UILayer& layer);
     void Append(std::vector<ConfigOpenDescriptor>& list, ConfigOpenDescriptor entry);
     bool RemoveEntry(std::vector<ConfigOpenDescriptor>& list, UIConfig& config);
     void RemoveEntryAt(std::vector<ConfigOpenDescriptor>& list, int at);

@@ -7,6 +7,7 @@
 
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
+#include "support/allocation_counter.h"
 #include "support/engine_test.h"
 #include "ui/flow/cameras/camera_shown_by_screens.h"
 #include "ui/flow/page_navigation.h"
@@ -352,6 +353,67 @@ TEST_F(UIFlowManagerTest, AReplaceLayerKeepsOneEntry) {
     EXPECT_EQ(UIFlowManager::GetStackedElementsCount(UILayerIds::WaitingLayer), 0);
     EXPECT_EQ(a.State(), StateEnum::CLOSED);
     EXPECT_EQ(Log(), (std::vector<std::string>{"A open", "A close", "B open", "B close"}));
+}
+
+/// Counts what it hears without allocating, so that a count of allocations sees only the flow's.
+class Counter : public engine::Object {
+public:
+    int opens = 0;
+    int updates = 0;
+    void OnOpen(const Payload&) { ++opens; }
+    void OnUpdate(const Payload&) { ++updates; }
+};
+
+// The race's results are the first popup of a new player's run, long after the run's first
+// page: their open lists them and tells their listeners in room the flow kept from before.
+TEST_F(UIFlowManagerTest, ALayersFirstScreenDeepIntoARunOpensWithoutAllocating) {
+    if (!engine::testing::AllocationCounter::Available())
+        GTEST_SKIP() << "needs the sanitized build";
+    UIConfig& home = Make(UIIds::MainPage, page);
+    UIConfig& results = Make(UIIds::InGameLeaderboard, popups);
+    Counter& heard = engine::New<Counter>();
+    for (State state : {State::Open, State::Update}) {
+        UIFlowManager::AddListener(state, results, CallbackDelegate(&heard, &Counter::OnOpen));
+        UIFlowManager::AddListener(state, results, CallbackDelegate(&heard, &Counter::OnUpdate));
+    }
+    UIFlowManager::OpenElement(home);
+    ASSERT_TRUE(home.Opened());
+    RunUntilLanded();
+    const Payload standings = Payload::Of(std::string("standings"));
+
+    engine::testing::AllocationCounter counter;
+    UIFlowManager::OpenElement(results, standings);
+    UIFlowManager::OpenElement(results, standings);  // the same payload: an update
+    const size_t allocations = counter.Count();
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_TRUE(results.Opened());
+    EXPECT_EQ(UIFlowManager::GetStackedElementsCount(UILayerIds::PopupsLayer), 1);
+    EXPECT_EQ(heard.opens, 2);
+    EXPECT_EQ(heard.updates, 2);
+}
+
+// A listener that opens its own screen again, as a screen updating itself does, is heard within
+// the dispatch under way, and that dispatch still goes on to the listeners after it.
+TEST_F(UIFlowManagerTest, AListenerThatDispatchesItsOwnScreenAgainLetsTheOuterDispatchFinish) {
+    UIConfig& popup = Make(UIIds::PopupSettings, popups);
+    const Payload shown = Payload::Of(std::string("shown"));
+    std::vector<std::string> heard;
+    Recorder& owner = engine::New<Recorder>();
+    UIFlowManager::AddListener(State::Update, popup,
+                               CallbackDelegate(&owner, engine::CallbackKey("first"),
+                                                [&](const Payload&) {
+                                                    heard.push_back("first");
+                                                    if (heard.size() == 1)
+                                                        UIFlowManager::OpenElement(popup, shown);
+                                                }),
+                               2);
+    UIFlowManager::AddListener(State::Update, popup,
+                               CallbackDelegate(&owner, engine::CallbackKey("second"),
+                                                [&](const Payload&) { heard.push_back("second"); }),
+                               1);
+    UIFlowManager::OpenElement(popup, shown);
+    UIFlowManager::OpenElement(popup, shown);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "first", "second", "second"}));
 }
 
 TEST_F(UIFlowManagerTest, AnUntrackedLayerListsNothingAndKeepsItsScreensOpenAcrossAReload) {
