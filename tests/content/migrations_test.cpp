@@ -4,9 +4,9 @@
 #include "../inventory/inventory_fixture.h"
 #include "content/migrations/migrators_manager.h"
 #include "content/migrations/user_data_migrator.h"
-#include "content/versioning_tool.h"
 #include "content/remote/addressable_cdn.h"
 #include "content/remote/dynamic_addressable_cdn_manager.h"
+#include "content/versioning_tool.h"
 #include "core/data/game_services.h"
 #include "data/cloud/data_cache.h"
 #include "engine/assets/asset_database.h"
@@ -15,6 +15,8 @@
 #include "engine/async/workers.h"
 #include "engine/base/project_root.h"
 #include "engine/reflect/type_registry.h"
+#include "inventory/currencies/currency.h"
+#include "support/allocation_counter.h"
 
 namespace game {
 namespace {
@@ -313,6 +315,23 @@ TEST_F(MigrationsTest, ANewTrophyHighFetchesTheContentItUnlocks) {
     settle();
     // The optional content follows the start unasked; the gallery waits for 300 trophies.
     EXPECT_EQ(engine::Content::DownloadSize({"road_races"}), 0);
+    // A change that reaches the recorded high examines the entries, which the frame of the
+    // change lists in room kept from the start (a high often comes at a race's finish). The
+    // first examination makes the manager's own bookkeeping of its tasks.
+    const Currency* trophies = engine::Resources::Load<Currency>("Currencies/Trophies");
+    ASSERT_TRUE(trophies);
+    ASSERT_GE(trophies->CurrentValue(), trophies->MaxCurrencyReached());
+    size_t allocations = 0;
+    for (int examination = 0; examination < 2; ++examination) {
+        {
+            engine::testing::AllocationCounter counter;
+            manager->OnTrophiesChanged(trophies->CurrentValue(), 0);
+            allocations = counter.Count();
+        }
+        settle();
+    }
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    EXPECT_GT(engine::Content::DownloadSize(gallery), 0);
     Grant({{"currency_trophies", 120}});
     settle();
     EXPECT_GT(engine::Content::DownloadSize(gallery), 0);

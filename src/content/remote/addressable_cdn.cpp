@@ -86,9 +86,8 @@ AddressableCDNSettings* AddressableCDN::Settings() {
 }
 
 // The flow's fonts find the font of each language in the content plan.
-QUORVANE_LANGUAGE_FONTS("the content plan", []() -> uiflow::LanguageFonts* {
-    return AddressableCDN::Settings();
-});
+QUORVANE_LANGUAGE_FONTS("the content plan",
+                        []() -> uiflow::LanguageFonts* { return AddressableCDN::Settings(); });
 
 void AddressableCDN::UseSettings(AddressableCDNSettings* settings) {
     _settings = engine::Ref<AddressableCDNSettings>(settings);
@@ -389,22 +388,36 @@ engine::Task<void> AddressableCDN::ReleaseAllActiveDownloads() {
 
 // ---- sizes, the optional download and the cache ---------------------------------------------
 
-engine::Task<int64_t> AddressableCDN::SizeOf(std::vector<std::string> keys,
-                                             std::string failureText) {
-    co_await engine::NextFrame{};
+namespace {
+constexpr std::string_view kReferencesSizeFailure =
+    "[GetBundleDownloadSizeCoroutine] Failed to get download size for ";
+}
+
+int64_t AddressableCDN::SizeNow(const std::vector<std::string>& keys,
+                                std::string_view failureText) {
     try {
-        co_return engine::Content::DownloadSize(keys);
+        return engine::Content::DownloadSize(keys);
     } catch (const std::exception& error) {
         // Logged as the failed query it is, then raised: a size that cannot be known is not 0.
-        ZemLog::Error(LOG_EMITTER, failureText + Joined(keys) + " with exception: " + error.what());
+        ZemLog::Error(LOG_EMITTER,
+                      std::string(failureText) + Joined(keys) + " with exception: " + error.what());
         throw;
     }
 }
 
+engine::Task<int64_t> AddressableCDN::SizeOf(std::vector<std::string> keys,
+                                             std::string failureText) {
+    co_await engine::NextFrame{};
+    co_return SizeNow(keys, failureText);
+}
+
+int64_t AddressableCDN::DownloadSizeNow(const engine::AssetReference& reference) {
+    return SizeNow({reference.address}, kReferencesSizeFailure);
+}
+
 engine::Task<int64_t> AddressableCDN::GetDownloadSize(
     std::vector<engine::AssetReference> references) {
-    return SizeOf(GetAssetsToDownload(references, {}),
-                  "[GetBundleDownloadSizeCoroutine] Failed to get download size for ");
+    return SizeOf(GetAssetsToDownload(references, {}), std::string(kReferencesSizeFailure));
 }
 
 engine::Task<int64_t> AddressableCDN::GetDownloadSize(

@@ -119,6 +119,9 @@ public:
     engine::Task<int64_t> GetDownloadSize(std::vector<engine::AssetReference> references);
     engine::Task<int64_t> GetDownloadSize(std::vector<engine::AssetLabelReference> labels);
     engine::Task<int64_t> GetDownloadSize(engine::AssetReference reference);
+    /// What `GetDownloadSize` of the reference answers, read at once: the caller waits the
+    /// frame first. A size that cannot be known is logged as the query's failure and raised.
+    static int64_t DownloadSizeNow(const engine::AssetReference& reference);
     engine::Task<int64_t> GetMandatoryBundleSizeAsync();
     engine::Task<void> DownloadOptionalAssets();
     void ClearAllCachedAssetsAndUnloadThem() const;
@@ -135,6 +138,7 @@ private:
     pellwick::analytics::AnalyticsService* Analytics();
     pellwick::backend::connectivity::OnlineCheckerService* OnlineChecker();
     engine::Task<int64_t> SizeOf(std::vector<std::string> keys, std::string failureText);
+    static int64_t SizeNow(const std::vector<std::string>& keys, std::string_view failureText);
     engine::Task<void> ReleaseHandle(std::string downloadId);
 
     static inline bool _isDownloadingAssets = false;
@@ -161,9 +165,10 @@ std::optional<std::vector<T*>> AddressableCDN::GetPreloadedLabelAssets(
 }
 
 /// Expands in a source that includes engine/reflect/type_registry.h.
-#define QUORVANE_READS_CONTENT_BEFORE_UPDATE(Type)                                      \
-    [[maybe_unused]] static const bool qvReadsContentBeforeUpdate_##Type =              \
-        ::game::addressables_cdn::AddressableCDN::ReadsContentBeforeUpdate(             \
-            #Type, +[]() -> ::pellwick::services::ServiceClass { return &::engine::TypeOf<Type>(); })
+#define QUORVANE_READS_CONTENT_BEFORE_UPDATE(Type)                          \
+    [[maybe_unused]] static const bool qvReadsContentBeforeUpdate_##Type =  \
+        ::game::addressables_cdn::AddressableCDN::ReadsContentBeforeUpdate( \
+            #Type,                                                          \
+            +[]() -> ::pellwick::services::ServiceClass { return &::engine::TypeOf<Type>(); })
 
 }  // namespace game::addressables_cdn

@@ -22,14 +22,23 @@ bool InitialDownloadAsset::FitRequirements() const {
     return true;
 }
 
-std::vector<engine::AssetReference> AddressableCDNSettings::GetDownloadAssetsIn(
-    const std::vector<InitialDownloadAsset>& entries, bool checkRequirements) {
-    std::vector<engine::AssetReference> selected;
+void AddressableCDNSettings::SelectDownloadAssetsIn(
+    const std::vector<InitialDownloadAsset>& entries, bool checkRequirements,
+    std::vector<const engine::AssetReference*>& selected) {
     for (const InitialDownloadAsset& entry : entries) {
         if (!entry.Download()) continue;
         if (checkRequirements && !entry.FitRequirements()) continue;
-        selected.push_back(entry.assetReference);
+        selected.push_back(&entry.assetReference);
     }
+}
+
+std::vector<engine::AssetReference> AddressableCDNSettings::GetDownloadAssetsIn(
+    const std::vector<InitialDownloadAsset>& entries, bool checkRequirements) {
+    std::vector<const engine::AssetReference*> chosen;
+    SelectDownloadAssetsIn(entries, checkRequirements, chosen);
+    std::vector<engine::AssetReference> selected;
+    selected.reserve(chosen.size());
+    for (const engine::AssetReference* reference : chosen) selected.push_back(*reference);
     return selected;
 }
 

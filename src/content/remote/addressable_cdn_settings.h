@@ -110,6 +110,11 @@ public:
     /// requirements hold, in order.
     static std::vector<engine::AssetReference> GetDownloadAssetsIn(
         const std::vector<InitialDownloadAsset>& entries, bool checkRequirements);
+    /// The same selection, appended to `selected` as the entries' own references, which live as
+    /// long as these settings.
+    static void SelectDownloadAssetsIn(const std::vector<InitialDownloadAsset>& entries,
+                                       bool checkRequirements,
+                                       std::vector<const engine::AssetReference*>& selected);
     /// The entry that holds this very reference object (not an equal one): optional first.
     const InitialDownloadAsset* GetInitialDownloadAsset(
         const engine::AssetReference& reference) const;

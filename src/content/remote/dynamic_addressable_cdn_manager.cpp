@@ -2,6 +2,7 @@
 
 #include "content/remote/addressable_cdn.h"
 #include "content/remote/addressable_cdn_settings.h"
+#include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "inventory/currencies/currency.h"
@@ -29,6 +30,12 @@ void DynamicAddressableCDNManager::OnStart() {
     if (AddressableCDN* service = Service())
         pellwick::extensions::TasksExtensions::HandleBackgroundException(
             service->DownloadOptionalAssets());
+    // A new player's first trophy high comes at the finish of a race: its examination then
+    // lists its candidates in room made now.
+    if (addressableCdnSettings)
+        _candidates.reserve(
+            addressableCdnSettings->MandatoryInitialDownloadAssetsToAutoLoad().size() +
+            addressableCdnSettings->OptionalInitialDownloadAssetsToAutoLoad().size());
     SetIsStarted(true);
 }
 
@@ -50,19 +57,28 @@ void DynamicAddressableCDNManager::TryDownloadNewAssets() {
 
 engine::Task<void> DynamicAddressableCDNManager::Examine() {
     AddressableCDN* service = Service();
-    if (!service || !addressableCdnSettings) co_return;
-    std::vector<engine::AssetReference> candidates = AddressableCDNSettings::GetDownloadAssetsIn(
-        addressableCdnSettings->MandatoryInitialDownloadAssetsToAutoLoad(), true);
-    for (engine::AssetReference& reference : AddressableCDNSettings::GetDownloadAssetsIn(
-             addressableCdnSettings->OptionalInitialDownloadAssetsToAutoLoad(), true))
-        candidates.push_back(std::move(reference));
+    const engine::Ref<AddressableCDNSettings> settings = addressableCdnSettings;
+    if (!service || !settings) co_return;
+    std::vector<const engine::AssetReference*> own;
+    const bool first = !_examining;
+    std::vector<const engine::AssetReference*>& candidates = first ? _candidates : own;
+    _examining = true;
+    candidates.clear();
+    AddressableCDNSettings::SelectDownloadAssetsIn(
+        settings->MandatoryInitialDownloadAssetsToAutoLoad(), true, candidates);
+    AddressableCDNSettings::SelectDownloadAssetsIn(
+        settings->OptionalInitialDownloadAssetsToAutoLoad(), true, candidates);
     std::vector<std::string> kept;
-    for (const engine::AssetReference& candidate : candidates) {
-        if (!candidate.RuntimeKeyIsValid()) continue;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (!candidates[i]->RuntimeKeyIsValid()) continue;
         int64_t size = 0;
         bool known = true;
+        // A size is read a frame on, as the service's size queries are.
+        co_await engine::NextFrame{};
+        if (!settings) break;  // its references went with it
+        const engine::AssetReference& candidate = *candidates[i];
         try {
-            size = co_await service->GetDownloadSize(candidate);
+            size = AddressableCDN::DownloadSizeNow(candidate);
         } catch (const std::exception&) {
             known = false;
         }
@@ -74,6 +90,7 @@ engine::Task<void> DynamicAddressableCDNManager::Examine() {
             kept.push_back(candidate.address);
         }
     }
+    if (first) _examining = false;
     if (!kept.empty())
         pellwick::extensions::TasksExtensions::HandleBackgroundException(
             service->DownloadBundles(std::move(kept)));

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "core/managers/manager.h"
+#include "engine/assets/addressables.h"
 #include "engine/async/task.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
@@ -41,6 +44,10 @@ private:
     engine::Ref<Currency> trophiesCurrency;
     engine::Ref<AddressableCDNSettings> addressableCdnSettings;
     AddressableCDN* _addressableCDN = nullptr;
+    // The candidates of the examination under way, in room made at the start (one that overlaps
+    // it lists its own): the settings' own references.
+    std::vector<const engine::AssetReference*> _candidates;
+    bool _examining = false;
 };
 
 }  // namespace game::addressables_cdn
