@@ -2,6 +2,7 @@
 // downloads, an answer without asking when nothing is missing, and the listing of an event's
 // races for each request.
 
+#include "../progression/trophyroad/road_fixture.h"
 #include "content/remote/addressable_cdn.h"
 #include "content/remote/cdn_race_downloader.h"
 #include "content/remote/download_confirmation_popup.h"
@@ -10,6 +11,7 @@
 #include "engine/scene/scene_object.h"
 #include "events/game/game_events.h"
 #include "gamedata/tables/event_tables.h"
+#include "support/allocation_counter.h"
 
 namespace content_testing {
 namespace {
@@ -130,3 +132,33 @@ TEST(DownloadConfirmationText, EveryMarkerOfEitherCaseTakesTheSize) {
 
 }  // namespace
 }  // namespace content_testing
+
+namespace game {
+namespace {
+
+class RaceLookAheadTest : public testing::TrophyRoadTest {};
+
+// A trophy change past a level looks ahead on the road; levels with no hand-made race to fetch
+// leave nothing to download, and the look-ahead then takes no room (it often runs at a finish).
+TEST_F(RaceLookAheadTest, ALookAheadWithNoRaceToFetchAnswersFalseWithoutAllocating) {
+    gameManager->RegisterManager(SmallRoad());
+    auto& downloader =
+        engine::SceneObject::Create("Downloader").AddComponent<events::CDNRaceDownloader>();
+    downloader.trophiesCurrency = &CurrencyAsset("Trophies");
+    downloader.trophiesStepPerRace = 10;  // the small road's levels are ten or so trophies long
+    downloader.DoStart();                 // which looks ahead once
+    ASSERT_FALSE(downloader.IsAutoDownloading());
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        const engine::Task<bool> done = downloader.AutoDownloadRacesIfNeeded();
+        allocations = counter.Count();
+        ASSERT_TRUE(done.IsCompleted());
+        EXPECT_FALSE(done.Result());
+    }
+    EXPECT_FALSE(downloader.IsAutoDownloading());
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+}
+
+}  // namespace
+}  // namespace game

@@ -111,7 +111,6 @@ engine::Task<bool> CDNRaceDownloader::AutoDownloadRacesIfNeeded() {
             trophiesStepPerRace == 0 ? 0 : (target - current) / trophiesStepPerRace;
         std::vector<engine::AssetReference> references;
         if (estimate >= 1 && road) {
-            references.reserve(static_cast<size_t>(estimate));
             int32_t counter = 100;
             do {
                 const TrophyRoadLevelPtr level =
@@ -123,7 +122,8 @@ engine::Task<bool> CDNRaceDownloader::AutoDownloadRacesIfNeeded() {
                 current = level->ToTrophies() + 1;
                 counter += 100;
             } while (current < target);
-            succeeded = co_await DownloadRacesAsync(std::move(references));
+            // With no race to fetch there is no download to start.
+            if (!references.empty()) succeeded = co_await DownloadRacesAsync(std::move(references));
         }
     } catch (...) {
         _isAutoDownloading = false;
