@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "data/file_storage.h"
 #include "engine/async/task.h"
 #include "engine/base/project_root.h"
 #include "engine/storage/data_folder.h"
@@ -47,7 +48,11 @@ protected:
     }
 
     void TearDown() override {
-        // The writes a test set going land before their folder is taken away.
+        // The writes a test set going land before their folder is taken away. A store puts its
+        // changes on disk up to two seconds after them: that time passes here, or their commit
+        // would land in the frames of a later test.
+        for (double passed = 0; passed <= data::FileStorage::MaxFlushDelaySeconds; passed += 0.1)
+            RunFrames(1, 0.1);
         RunUntilLanded();
         engine::DataFolder::Close();
         engine::WebRouting::Reset();
