@@ -358,22 +358,21 @@ void DataCacheLocal::EncodeInto(std::string& text, const void* value, const engi
     if (wrap) text += '}';
 }
 
+DataCacheLocal::EncodingRoom::EncodingRoom(DataCacheLocal& store)
+    : _store(store._encoding ? nullptr : &store), _text(_store ? store._encoded : _own) {
+    if (_store) _store->_encoding = true;
+    _text.clear();
+}
+
+DataCacheLocal::EncodingRoom::~EncodingRoom() {
+    if (_store) _store->_encoding = false;
+}
+
 bool DataCacheLocal::StoreObject(std::string_view key, const void* value,
                                  const engine::TypeInfo& type, bool wrap, Entry entry) {
-    // Encoded into room kept from one store to the next; a store inside an encoding (none
-    // today) would find the room taken and use its own.
-    if (_encoding) return StoreText(key, Encode(value, type, wrap), std::move(entry));
-    _encoding = true;
-    EncodeInto(_encoded, value, type, wrap);
-    bool stored = false;
-    try {
-        stored = StoreText(key, _encoded, std::move(entry));
-    } catch (...) {
-        _encoding = false;
-        throw;
-    }
-    _encoding = false;
-    return stored;
+    EncodingRoom room(*this);
+    EncodeInto(room.Text(), value, type, wrap);
+    return StoreText(key, room.Text(), std::move(entry));
 }
 
 bool DataCacheLocal::Decode(std::string_view text, const engine::TypeInfo& type, void* out,
@@ -396,13 +395,9 @@ bool DataCacheLocal::Decode(std::string_view text, const engine::TypeInfo& type,
     }
 }
 
-std::string DataCacheLocal::EncodeDictionary(const void* keys, const engine::TypeInfo& keysType,
-                                             const void* values,
-                                             const engine::TypeInfo& valuesType) {
-    engine::JsonValue json = engine::JsonValue::MakeObject();
-    json.Set("keys", engine::WriteValue(keys, keysType));
-    json.Set("values", engine::WriteValue(values, valuesType));
-    return json.Write();
+void DataCacheLocal::AppendElement(std::string& text, const void* value,
+                                   const engine::TypeInfo& type) {
+    engine::AppendJsonValue(text, value, type);
 }
 
 bool DataCacheLocal::DecodeDictionary(std::string_view text, const engine::TypeInfo& keysType,

@@ -73,16 +73,10 @@ struct ExpiresIn {
     double milliseconds;
 };
 
-/// The stored form of a dictionary: its keys and values in its order, of equal length.
+/// The stored form of a dictionary as it is read: its keys and values in its order, of equal
+/// length.
 template <class K, class V>
 struct DictionaryCache {
-    DictionaryCache() = default;
-    explicit DictionaryCache(const engine::OrderedMap<K, V>& dictionary) {
-        for (const auto& [key, value] : dictionary) {
-            keys.push_back(key);
-            values.push_back(value);
-        }
-    }
     /// A new dictionary of the pairs in order; when a key repeats, the later value wins.
     engine::OrderedMap<K, V> dict() const {
         engine::OrderedMap<K, V> made;
@@ -258,6 +252,22 @@ private:
     /// `StoreText` of the value's encoding, made in kept room.
     bool StoreObject(std::string_view key, const void* value, const engine::TypeInfo& type,
                      bool wrap, Entry entry);
+    /// The room a value is encoded in before it is stored: the store's own, kept from one store
+    /// to the next, or a text of its own for a store made inside an encoding (none today).
+    class EncodingRoom {
+    public:
+        explicit EncodingRoom(DataCacheLocal& store);
+        ~EncodingRoom();
+        EncodingRoom(const EncodingRoom&) = delete;
+        EncodingRoom& operator=(const EncodingRoom&) = delete;
+        /// Emptied, with its room.
+        std::string& Text() { return _text; }
+
+    private:
+        DataCacheLocal* _store;
+        std::string _own;
+        std::string& _text;
+    };
     void Remember(std::string_view key, Entry value);
     void AddCacheKey(std::string_view key);
     void SetDurationForKey(std::string_view key, double milliseconds);
@@ -275,8 +285,12 @@ private:
     /// Decodes into `out`; false, logged and with the reason in `error`, for a malformed text.
     static bool Decode(std::string_view text, const engine::TypeInfo& type, void* out, bool wrap,
                        std::string& error);
-    static std::string EncodeDictionary(const void* keys, const engine::TypeInfo& keysType,
-                                        const void* values, const engine::TypeInfo& valuesType);
+    /// Appends `{"keys":[...],"values":[...]}` of the pairs in their order (none for null), each
+    /// key and value in the text a list of them is written in, to `text`.
+    template <class K, class V>
+    static void AppendDictionary(std::string& text, const Dictionary<K, V>* dictionary);
+    /// Appends the stored text of one key or value to `text`.
+    static void AppendElement(std::string& text, const void* value, const engine::TypeInfo& type);
     static bool DecodeDictionary(std::string_view text, const engine::TypeInfo& keysType,
                                  void* keys, const engine::TypeInfo& valuesType, void* values,
                                  std::string& error);
@@ -286,7 +300,7 @@ private:
     std::unordered_map<std::string, Entry, engine::OrderedHash<std::string>, std::equal_to<>>
         _cache;
     std::shared_ptr<std::vector<std::string>> _dataCacheKeysList;
-    std::string _encoded;  // the room `StoreObject` encodes in
+    std::string _encoded;  // the room of `EncodingRoom`
     bool _encoding = false;
     bool updatedKeysList = false;
     bool _listening = false;
@@ -361,13 +375,34 @@ std::shared_ptr<DataCacheLocal::Dictionary<K, V>> DataCacheLocal::GetDictionary(
 }
 
 template <class K, class V>
+void DataCacheLocal::AppendDictionary(std::string& text, const Dictionary<K, V>* dictionary) {
+    text += "{\"keys\":[";
+    if (dictionary) {
+        bool first = true;
+        for (const auto& [key, value] : *dictionary) {
+            if (!first) text += ',';
+            first = false;
+            AppendElement(text, &key, engine::TypeOf<K>());
+        }
+    }
+    text += "],\"values\":[";
+    if (dictionary) {
+        bool first = true;
+        for (const auto& [key, value] : *dictionary) {
+            if (!first) text += ',';
+            first = false;
+            AppendElement(text, &value, engine::TypeOf<V>());
+        }
+    }
+    text += "]}";
+}
+
+template <class K, class V>
 bool DataCacheLocal::SetDictionary(std::string_view key,
                                    std::shared_ptr<Dictionary<K, V>> dictionary) {
-    const DictionaryCache<K, V> stored =
-        dictionary ? DictionaryCache<K, V>(*dictionary) : DictionaryCache<K, V>();
-    std::string text = EncodeDictionary(&stored.keys, engine::TypeOf<std::vector<K>>(),
-                                        &stored.values, engine::TypeOf<std::vector<V>>());
-    return StoreText(key, std::move(text), Entry{dictionary, &typeid(Dictionary<K, V>)});
+    EncodingRoom room(*this);
+    AppendDictionary(room.Text(), dictionary.get());
+    return StoreText(key, room.Text(), Entry{std::move(dictionary), &typeid(Dictionary<K, V>)});
 }
 
 template <class K, class V>

@@ -214,6 +214,75 @@ TEST_F(DataCacheLocalTest, DictionariesKeepTheirOrderAcrossStarts) {
               (std::vector<std::string>{"z", "a"}));
 }
 
+// A dictionary is stored whole each time, and some grow by an entry or two in a frame that must
+// not allocate (the list of what a player has ever received, at a race's finish): written again
+// after the store held its longer text, it is encoded in room kept from before.
+TEST_F(DataCacheLocalTest, ADictionaryThatGainsAnEntryIsWrittenInRoomKeptFromBefore) {
+    using Dictionary = DataCacheLocal::Dictionary<std::string, int32_t>;
+    DataCacheLocal& data = Start();
+    auto unlocked = std::make_shared<Dictionary>();
+    for (const char* id : {"currency_softcurrency", "currency_trophies", "gadget_rocket_token"})
+        (*unlocked)[id] = 1;
+    ASSERT_TRUE(data.SetDictionary("unlocked_resources", unlocked));
+    unlocked->erase("gadget_rocket_token");
+    ASSERT_TRUE(data.SetDictionary("unlocked_resources", unlocked));
+    (*unlocked)["gadget_rocket_token"] = 1;
+    RunUntilLanded();
+    size_t allocations = 0;
+    bool stored = false;
+    {
+        engine::testing::AllocationCounter counter;
+        stored = data.SetDictionary("unlocked_resources", unlocked);
+        allocations = counter.Count();
+    }
+    EXPECT_TRUE(stored);
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    EXPECT_FALSE(data.SetDictionary("unlocked_resources", std::make_shared<Dictionary>(*unlocked)))
+        << "the same pairs again are no change";
+    data.Save();
+    EXPECT_EQ(OnDisk("unlocked_resources"),
+              R"({"keys":["currency_softcurrency","currency_trophies","gadget_rocket_token"],)"
+              R"("values":[1,1,1]})");
+    const auto read = Start().GetDictionary<std::string, int32_t>("unlocked_resources");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::vector<Dictionary::value_type>(read->begin(), read->end()),
+              std::vector<Dictionary::value_type>(unlocked->begin(), unlocked->end()));
+}
+
+// The stored text of a dictionary of each kind the game keeps, which saves already on devices
+// hold and the next start reads back.
+TEST_F(DataCacheLocalTest, DictionariesOfEachKindAreStoredInTheirListsForm) {
+    DataCacheLocal& data = Start();
+    const auto stored = [&](const std::string& key, auto dictionary) {
+        data.SetDictionary(key, dictionary);
+        return data.GetStringFromFile(key).value_or("(none)");
+    };
+    using Texts = DataCacheLocal::Dictionary<std::string, int32_t>;
+    EXPECT_EQ(
+        stored("texts", std::make_shared<Texts>(Texts{{"z", 1}, {"a\"b\\", -2}, {"\u00e9\n", 3}})),
+        R"({"keys":["z","a\"b\\","é\n"],"values":[1,-2,3]})");
+    using Counts = DataCacheLocal::Dictionary<int32_t, int32_t>;
+    EXPECT_EQ(stored("counts", std::make_shared<Counts>(Counts{{3, 7}, {-1, 0}})),
+              R"({"keys":[3,-1],"values":[7,0]})");
+    using Dates = DataCacheLocal::Dictionary<std::string, int64_t>;
+    EXPECT_EQ(stored("dates", std::make_shared<Dates>(Dates{{"squad", 1'700'000'000'123}})),
+              R"({"keys":["squad"],"values":[1700000000123]})");
+    using Names = DataCacheLocal::Dictionary<std::string, std::string>;
+    EXPECT_EQ(stored("names", std::make_shared<Names>(Names{{"frame_1", "done"}})),
+              R"({"keys":["frame_1"],"values":["done"]})");
+    EXPECT_EQ(stored("empty", std::make_shared<Names>()), R"({"keys":[],"values":[]})");
+    data.SetStringInFile("empty", "x");
+    EXPECT_EQ(stored("empty", std::shared_ptr<Names>()), R"({"keys":[],"values":[]})")
+        << "no dictionary is stored as an empty one";
+    const auto texts = Start().GetDictionary<std::string, int32_t>("texts");
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(std::vector<Texts::value_type>(texts->begin(), texts->end()),
+              (std::vector<Texts::value_type>{{"z", 1}, {"a\"b\\", -2}, {"\u00e9\n", 3}}));
+    const auto counts = store->GetDictionary<int32_t, int32_t>("counts");
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->at(-1), 0);
+}
+
 TEST_F(DataCacheLocalTest, ExpiringValuesLastUntilTheirMillisecondAndHugeDurationsNeverExpire) {
     int64_t now = 1'700'000'000'000;
     engine::Clock::SetWallSource([&] { return engine::Clock::UnixEpochTicks + now * 10'000; });
