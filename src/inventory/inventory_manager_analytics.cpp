@@ -1,7 +1,9 @@
 #include "inventory/inventory_manager_analytics.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "analytics/analytics_service.h"
 #include "core/analytics/analytics_capsule.h"
@@ -35,33 +37,65 @@ pellwick::analytics::AnalyticsService* Analytics() {
 
 int64_t NowMilliseconds() { return pellwick::data::DataCacheLocal::GetTimeStamp(); }
 
-std::string Join(const std::vector<std::string>& parts) {
-    std::string joined;
-    for (const std::string& part : parts) {
-        if (!joined.empty()) joined += ";";
-        joined += part;
+/// Writes over `joined` the ids of the model's server resources that `pick` takes, joined by ";"
+/// (none before an empty first one, as the ids are appended to what is written so far).
+template <class Pick>
+void JoinIds(std::string& joined, const RewardModel& model, Pick pick) {
+    joined.clear();
+    for (const ResourcePtr& resource : model.ServerResources) {
+        if (!pick(*resource)) continue;
+        if (!joined.empty()) joined += ';';
+        joined += resource->ResourceId();
     }
-    return joined;
 }
 
 /// The part of the first drawn chest reward naming the training that follows the training's
 /// id; none when no chest drew it, and the sub type then keeps its previous value.
-std::optional<std::string> TrainingSubType(const std::string& id, const RewardModel& model) {
+std::optional<std::string_view> TrainingSubType(const std::string& id, const RewardModel& model) {
     for (const ChestResult& chest : model.Chests) {
         for (const gamedata::SerializedLootPoolItem& row : chest.MainContent) {
             const std::string& rewardId = row.RewardId();
             if (rewardId.find(id) != std::string::npos)
-                return rewardId.substr(std::min(id.size(), rewardId.size()));
+                return std::string_view(rewardId).substr(std::min(id.size(), rewardId.size()));
         }
     }
     return std::nullopt;
 }
 
+/// Whether `text` takes room of its own rather than fitting inside the string.
+bool TakesRoom(size_t length) {
+    static const size_t kInside = std::string().capacity();
+    return length > kInside;
+}
+
 }  // namespace
+
+void AInventoryAnalytics::KeepRoom(size_t entries, size_t texts, size_t textRoom) {
+    _params.KeepRoom(entries);
+    if (_spareTexts.capacity() < std::max(entries, texts))
+        _spareTexts.reserve(std::max(entries, texts));
+    while (_spareTexts.size() < texts) {
+        std::string text;
+        text.reserve(textRoom);
+        _spareTexts.push_back(std::move(text));
+    }
+}
+
+void AInventoryAnalytics::ClearParams() {
+    for (auto entry = _params.begin(); entry != _params.end(); ++entry) {
+        if (auto* text = std::get_if<std::string>(&entry.value())) KeepText(*text);
+    }
+    _params.Recycle();
+}
 
 void AInventoryAnalytics::CopyParams(const Params* otherParams) {
     if (!otherParams) return;
-    for (const auto& [key, value] : *otherParams) _params.insert_or_assign(key, value);
+    for (const auto& [key, value] : *otherParams) {
+        if (const auto* text = std::get_if<std::string>(&value))
+            SetText(key, *text);
+        else
+            Set(key, value);
+    }
 }
 
 std::string AInventoryAnalytics::ToString() const {
@@ -80,14 +114,58 @@ std::string AInventoryAnalytics::GetText(std::string_view key) const {
     return pellwick::analytics::ToInvariantText(found->second).value_or("");
 }
 
+const std::string* AInventoryAnalytics::FindText(std::string_view key) const {
+    const auto found = _params.find(key);
+    return found == _params.end() ? nullptr : std::get_if<std::string>(&found->second);
+}
+
 void AInventoryAnalytics::Set(std::string_view key, ParamValue value) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        SetText(key, *text);
+        return;
+    }
     ParamValue& held = _params[key];
-    // A text goes into the room of the text held before.
-    const auto* text = std::get_if<std::string>(&value);
-    if (text && std::holds_alternative<std::string>(held))
-        std::get<std::string>(held).assign(*text);
-    else
-        held = std::move(value);
+    if (auto* text = std::get_if<std::string>(&held)) KeepText(*text);
+    held = std::move(value);
+}
+
+void AInventoryAnalytics::SetText(std::string_view key, std::string_view text) {
+    ParamValue& held = _params[key];
+    if (auto* own = std::get_if<std::string>(&held)) {
+        own->assign(text);
+        return;
+    }
+    held = TakeText(text.size());
+    std::get<std::string>(held).assign(text);
+}
+
+std::string& AInventoryAnalytics::EditText(std::string_view key) {
+    ParamValue& held = _params[key];
+    // Written in place, its length is not known: a text with room of its own is taken.
+    if (!std::holds_alternative<std::string>(held)) held = TakeText(SIZE_MAX);
+    return std::get<std::string>(held);
+}
+
+std::string AInventoryAnalytics::TakeText(size_t length) {
+    if (!TakesRoom(length) || _spareTexts.empty()) return {};
+    // The last text kept with room enough, else the last one, which grows.
+    auto spare = _spareTexts.end() - 1;
+    for (auto kept = _spareTexts.rbegin(); kept != _spareTexts.rend(); ++kept) {
+        if (length == SIZE_MAX || kept->capacity() >= length) {
+            spare = std::prev(kept.base());
+            break;
+        }
+    }
+    std::string text = std::move(*spare);
+    _spareTexts.erase(spare);
+    text.clear();
+    return text;
+}
+
+void AInventoryAnalytics::KeepText(std::string& text) {
+    // Only as many as the room kept for them: an emptied set never grows the list.
+    if (TakesRoom(text.capacity()) && _spareTexts.size() < _spareTexts.capacity())
+        _spareTexts.push_back(std::move(text));
 }
 
 RewardedInventoryAnalytics::RewardedInventoryAnalytics(const std::string& source,
@@ -124,10 +202,14 @@ RewardedInventoryAnalytics::RewardedInventoryAnalytics(const std::string& source
 
 InventoryManagerAnalytics::InventoryManagerAnalytics(InventoryManager& inventory)
     : _inventoryManager(inventory) {
-    // A fresh game's first grant is the first race's finish: the records have their room then.
+    // A fresh game's first grant is the first race's finish: the records have their room then,
+    // with room for the texts a grant writes that are too long to fit inside a string (the
+    // place, the funnel id, resource ids and names).
     constexpr size_t kRecordRoom = 64;
-    _inventoryItemAnalytics.EditParams().KeepRoom(kRecordRoom);
-    _inventoryItemsAnalytics.EditParams().KeepRoom(kRecordRoom);
+    constexpr size_t kLongTexts = 12;
+    constexpr size_t kTextRoom = 128;
+    _inventoryItemAnalytics.KeepRoom(kRecordRoom, kLongTexts, kTextRoom);
+    _inventoryItemsAnalytics.KeepRoom(kRecordRoom, kLongTexts, kTextRoom);
     if (auto* cache = GameServices::DataCache())
         _unlockedResources = cache->GetDictionary<std::string, int32_t>(UNLOCKED_RESOURCES_KEY);
     if (!_unlockedResources)
@@ -148,11 +230,11 @@ void InventoryManagerAnalytics::FillAddItemsAnalytics(const RewardModel& model,
 }
 
 void InventoryManagerAnalytics::FillInventoryAnalytics(const RewardModel& model,
-                                                       InventoryAnalyticsParams params,
+                                                       const InventoryAnalyticsParams& params,
                                                        AInventoryAnalytics& target,
                                                        int64_t timestamp) {
     target.ClearParams();
-    std::string location = params.location;
+    std::string_view location = params.location;
     if (location.empty()) {
         // A grant that names no place happened on the page the player sees; with no page
         // shown there is nothing to say where it was, and the set stays empty.
@@ -164,10 +246,11 @@ void InventoryManagerAnalytics::FillInventoryAnalytics(const RewardModel& model,
             return;
         location = page->Name();
     }
-    target.Set("location", location);
-    target.Set("source", params.source.empty() ? std::string("unknown_source") : params.source);
-    std::string packId = params.resourcePackId;
-    std::string packType = params.resourcePackType;
+    target.SetText("location", location);
+    target.SetText("source", params.source.empty() ? std::string_view("unknown_source")
+                                                   : std::string_view(params.source));
+    std::string_view packId = params.resourcePackId;
+    std::string_view packType = params.resourcePackType;
     const ChestResult* chest = nullptr;
     if (packId.empty()) {
         if (TryGetFirstChest(model, chest)) {
@@ -178,21 +261,23 @@ void InventoryManagerAnalytics::FillInventoryAnalytics(const RewardModel& model,
         }
     }
     if (packType.empty()) packType = ANALYTICS_UNIQUE_RESOURCE_KEY;
-    target.Set("resource_pack_id", packId);
-    target.Set("resource_pack_type", packType);
-    target.Set("funnel_id", params.funnelId.empty() ? FunnelIdUtils::GenerateFunnelId(timestamp)
-                                                    : params.funnelId);
-    std::string choosable = params.isChoosable;
+    target.SetText("resource_pack_id", packId);
+    target.SetText("resource_pack_type", packType);
+    if (params.funnelId.empty())
+        FunnelIdUtils::WriteFunnelId(target.EditText("funnel_id"), timestamp);
+    else
+        target.SetText("funnel_id", params.funnelId);
+    std::string_view choosable = params.isChoosable;
     if (choosable.empty()) {
         choosable = "0";
         for (const ChestResult& opened : model.Chests) {
             if (!opened.ChoosableAdditionalResource.empty()) choosable = "1";
         }
     }
-    target.Set("is_choosable", choosable);
-    target.Set("cost_type",
-               params.costType.empty() ? std::string(FREE_COST_TYPE) : params.costType);
-    target.Set("cost_value", CostValueText(params.costValue));
+    target.SetText("is_choosable", choosable);
+    target.SetText("cost_type", params.costType.empty() ? std::string_view(FREE_COST_TYPE)
+                                                        : std::string_view(params.costType));
+    target.SetText("cost_value", CostValueText(params.costValue));
     if (CustomAnalyticsManager* catalogue = Catalogue())
         catalogue->AddHofParameters(target.EditParams());
 }
@@ -204,7 +289,7 @@ void InventoryManagerAnalytics::FillAddItemAnalytics(const IInventoryResource& r
     set.SetResourceQuantity(quantity);
     set.SetResourceId(resource.ResourceId());
     set.SetResourceType(resource.AnalyticsType());
-    set.SetResourceName(std::string());
+    set.SetResourceName({});
     set.SetIsInHof(InventoryCollectibles::InHof(resource.ResourceId()));
     if (resource.Quantity() > 0) {
         if (const auto frameId = InventoryCollectibles::HofFrameId(resource.ResourceId()))
@@ -288,12 +373,11 @@ void InventoryManagerAnalytics::SendDuplicateResourceAnalytics(
 }
 
 void InventoryManagerAnalytics::PreparePack(const RewardModel& model) {
-    std::vector<std::string> received;
-    std::vector<std::string> spent;
-    for (const ResourcePtr& resource : model.ServerResources)
-        (resource->Quantity() >= 1 ? received : spent).push_back(resource->ResourceId());
-    _inventoryItemsAnalytics.SetResourceReceived(Join(received));
-    _inventoryItemsAnalytics.SetResourceSpent(Join(spent));
+    // Each list is written whole before the next key is added, which may move the texts.
+    JoinIds(_inventoryItemsAnalytics.EditText("resource_receive"), model,
+            [](const IInventoryResource& resource) { return resource.Quantity() >= 1; });
+    JoinIds(_inventoryItemsAnalytics.EditText("resource_spend"), model,
+            [](const IInventoryResource& resource) { return resource.Quantity() < 1; });
 }
 
 void InventoryManagerAnalytics::SendResourcePackAnalytics(const RewardModel& model,

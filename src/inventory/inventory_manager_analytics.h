@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analytics/analytics_parameters.h"
 #include "engine/base/ordered_map.h"
@@ -21,8 +22,12 @@ public:
 
     const Params& GetParams() const { return _params; }
     Params& EditParams() { return _params; }
-    /// Empties the set, keeping its room for the next report's.
-    void ClearParams() { _params.Recycle(); }
+    /// Makes room now for `entries` entries and their keys, and for `texts` texts of up to
+    /// `textRoom` characters: a set kept for reports whose first may come in a frame that must
+    /// not allocate (a fresh game's first finish).
+    void KeepRoom(size_t entries, size_t texts, size_t textRoom);
+    /// Empties the set, keeping the room of its entries, keys and texts for the next report's.
+    void ClearParams();
     /// Writes every entry of `other` over the own ones; nothing for none.
     void CopyParams(const Params* otherParams);
     /// "name=value" entries joined by ",\n".
@@ -39,6 +44,15 @@ public:
         return value ? *value : T{};
     }
     void Set(std::string_view key, pellwick::analytics::ParamValue value);
+    /// Writes `text` under `key` in the room of the text held there, or of one kept by
+    /// `ClearParams` or `KeepRoom`.
+    void SetText(std::string_view key, std::string_view text);
+    /// The text under `key`, made as `SetText` makes it, for writing in place; valid until the
+    /// next key is added.
+    std::string& EditText(std::string_view key);
+    /// The text under `key` without a copy, valid until the set changes; none when the value is
+    /// absent or not a text.
+    const std::string* FindText(std::string_view key) const;
 
     std::string Source() const { return GetText("source"); }
     std::string Location() const { return GetText("location"); }
@@ -51,20 +65,29 @@ public:
 
 protected:
     Params _params;
+
+private:
+    /// An empty text with room for `length` characters, taken from the kept ones when it needs
+    /// room of its own.
+    std::string TakeText(size_t length);
+    /// Keeps the room of a text that leaves the set, when it has some.
+    void KeepText(std::string& text);
+
+    std::vector<std::string> _spareTexts;
 };
 
 /// One written resource.
 class InventoryItemAnalytics : public AInventoryAnalytics {
 public:
     std::string ResourceId() const { return GetText("resource_id"); }
-    void SetResourceId(std::string value) { Set("resource_id", std::move(value)); }
+    void SetResourceId(std::string_view value) { SetText("resource_id", value); }
     std::string ResourceType() const { return GetText("resource_type"); }
-    void SetResourceType(std::string value) { Set("resource_type", std::move(value)); }
+    void SetResourceType(std::string_view value) { SetText("resource_type", value); }
     /// The rarity in lower case, or "none"; a training's terrain.
     std::string ResourceSubType() const { return GetText("resource_sub_type"); }
-    void SetResourceSubType(std::string value) { Set("resource_sub_type", std::move(value)); }
+    void SetResourceSubType(std::string_view value) { SetText("resource_sub_type", value); }
     std::string ResourceName() const { return GetText("resource_name"); }
-    void SetResourceName(std::string value) { Set("resource_name", std::move(value)); }
+    void SetResourceName(std::string_view value) { SetText("resource_name", value); }
     /// The signed change.
     int32_t ResourceQuantity() const { return GetValueFor<int32_t>("resource_quantity"); }
     void SetResourceQuantity(int32_t value) { Set("resource_quantity", value); }
@@ -80,10 +103,10 @@ class InventoryItemsAnalytics : public AInventoryAnalytics {
 public:
     /// The ids received, joined by ";".
     std::string ResourceReceived() const { return GetText("resource_receive"); }
-    void SetResourceReceived(std::string value) { Set("resource_receive", std::move(value)); }
+    void SetResourceReceived(std::string_view value) { SetText("resource_receive", value); }
     /// The ids spent, joined by ";".
     std::string ResourceSpent() const { return GetText("resource_spend"); }
-    void SetResourceSpent(std::string value) { Set("resource_spend", std::move(value)); }
+    void SetResourceSpent(std::string_view value) { SetText("resource_spend", value); }
 };
 
 /// A grant paid by watching an ad.
@@ -120,7 +143,7 @@ public:
     void FillAddItemsAnalytics(const RewardModel& rewardModel,
                                const InventoryAnalyticsParams& inventoryAnalyticsParams);
     void FillInventoryAnalytics(const RewardModel& rewardModel,
-                                InventoryAnalyticsParams inventoryAnalyticsParams,
+                                const InventoryAnalyticsParams& inventoryAnalyticsParams,
                                 AInventoryAnalytics& inventoryAnalytics, int64_t timestamp);
     /// Reads the balance before the change, so it runs before the write.
     void FillAddItemAnalytics(const IInventoryResource& resource, int32_t quantity,

@@ -1,8 +1,9 @@
 #include "core/analytics/analytics_capsule.h"
 
+#include <charconv>
+
 #include "backend/login/zem_login.h"
 #include "engine/object/ref.h"
-#include "engine/text/format.h"
 #include "engine/text/guid.h"
 #include "engine/time/clock.h"
 #include "services/core/services_manager.h"
@@ -45,11 +46,21 @@ void AnalyticsCapsule::AddOrReplace(std::string_view key, pellwick::analytics::P
 }
 
 std::string FunnelIdUtils::GenerateFunnelId(int64_t customTimestamp) {
-    std::string user;
-    if (ZemLogin* login = Login()) user = login->GetAuthID();
-    if (user.empty()) user = NO_USER_ID;
+    std::string id;
+    WriteFunnelId(id, customTimestamp);
+    return id;
+}
+
+void FunnelIdUtils::WriteFunnelId(std::string& into, int64_t customTimestamp) {
+    const ZemLogin* login = Login();
+    const std::string_view user = login ? std::string_view(login->GetAuthID()) : std::string_view();
+    into.assign(user.empty() ? std::string_view(NO_USER_ID) : user);
+    into += '_';
     const int64_t time = customTimestamp >= 1 ? customTimestamp : UtcNowMilliseconds();
-    return engine::Format("{0}_{1}_{2}", user, time, engine::Guid::NewGuid().ToString());
+    char digits[24];
+    into.append(digits, std::to_chars(digits, digits + sizeof(digits), time).ptr);
+    into += '_';
+    engine::Guid::NewGuid().AppendTo(into);
 }
 
 }  // namespace game

@@ -44,6 +44,9 @@ public:
     /// nobody is logged in, and the time is now (UTC, Unix milliseconds) unless
     /// `customTimestamp` is 1 or more.
     static std::string GenerateFunnelId(int64_t customTimestamp = 0);
+    /// The same id written over `into`, in its room: a report that makes one for every grant
+    /// takes no new room once its text has held one.
+    static void WriteFunnelId(std::string& into, int64_t customTimestamp = 0);
 };
 
 }  // namespace game
