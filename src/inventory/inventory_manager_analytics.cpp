@@ -341,17 +341,48 @@ void InventoryManagerAnalytics::SendResourceAnalytics(int32_t quantity) {
         return;
     }
     Send("resource_receive", _inventoryItemAnalytics);
-    const std::string id = _inventoryItemAnalytics.ResourceId();
-    if (_unlockedResources->contains(id)) return;
-    _unlockedResources->insert_or_assign(id, 1);
+    if (RecordUnlock()) Send("resource_unlock", _inventoryItemAnalytics);
+}
+
+bool InventoryManagerAnalytics::RecordUnlock() {
+    const std::string* held = _inventoryItemAnalytics.FindText("resource_id");
+    const std::string id = held ? std::string() : _inventoryItemAnalytics.ResourceId();
+    const std::string_view resourceId = held ? std::string_view(*held) : std::string_view(id);
+    if (_unlockedResources->contains(resourceId)) return false;
+    // The id goes into the room of one kept as the race loaded.
+    std::string key;
+    if (!_spareIds.empty()) {
+        key = std::move(_spareIds.back());
+        _spareIds.pop_back();
+    }
+    key.assign(resourceId);
+    _unlockedResources->insert_or_assign(std::move(key), 1);
     if (auto* cache = GameServices::DataCache())
         cache->SetDictionary<std::string, int32_t>(UNLOCKED_RESOURCES_KEY, _unlockedResources,
                                                    true);
-    Send("resource_unlock", _inventoryItemAnalytics);
+    return true;
 }
 
 void InventoryManagerAnalytics::MakeRoomForUnlocks() {
-    if (auto* cache = GameServices::DataCache()) cache->MakeRoomForText(UNLOCKED_RESOURCES_KEY);
+    // A finish grants a few resources, each received for the first time adding its id to the
+    // list, which is stored whole.
+    constexpr size_t kUnlocks = 8;
+    constexpr size_t kIdRoom = 64;
+    auto& unlocked = *_unlockedResources;
+    const size_t needed = unlocked.size() + kUnlocks;
+    if (float(unlocked.bucket_count()) * unlocked.max_load_factor() < float(needed))
+        unlocked.reserve(needed);
+    if (_spareIds.capacity() < kUnlocks) _spareIds.reserve(kUnlocks);
+    while (_spareIds.size() < kUnlocks) {
+        std::string id;
+        id.reserve(kIdRoom);
+        _spareIds.push_back(std::move(id));
+    }
+    // {"keys":["id",...],"values":[1,...]}: an id takes its length and 4 more.
+    size_t textRoom = 24 + kUnlocks * (kIdRoom + 4);
+    for (const auto& [id, value] : unlocked) textRoom += id.size() + 4;
+    if (auto* cache = GameServices::DataCache())
+        cache->MakeRoomForText(UNLOCKED_RESOURCES_KEY, textRoom);
 }
 
 void InventoryManagerAnalytics::SendDuplicateResourceAnalytics(

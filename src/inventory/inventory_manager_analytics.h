@@ -149,7 +149,12 @@ public:
     void FillAddItemAnalytics(const IInventoryResource& resource, int32_t quantity,
                               const RewardModel& model, const InventoryAnalyticsParams& params);
     void SendResourceAnalytics(int32_t quantity);
-    /// Reads ahead the saved list of resources received once, which a first receipt saves.
+    /// What a receipt does before it is sent as unlocked: adds the item set's resource id to the
+    /// resources received once and stores the list; false, changing nothing, when the id is
+    /// there already.
+    bool RecordUnlock();
+    /// Reads ahead the saved list of resources received once, which a first receipt saves, and
+    /// makes room for the entries a grant may add to it.
     void MakeRoomForUnlocks();
     void SendDuplicateResourceAnalytics(const std::string& duplicatedResourceId,
                                         const IInventoryResource& compensationResource);
@@ -183,6 +188,7 @@ private:
     InventoryItemAnalytics _inventoryItemAnalytics;
     InventoryItemsAnalytics _inventoryItemsAnalytics;
     std::shared_ptr<engine::OrderedMap<std::string, int32_t>> _unlockedResources;
+    std::vector<std::string> _spareIds;  // room for the ids of the next first receipts
 };
 
 }  // namespace game

@@ -1,5 +1,5 @@
 // The inventory's analytics of a grant, as a race's finish makes them: the item and pack records
-// filled for the grant and each resource.
+// filled for the grant and each resource, and the list of resources received once.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -91,6 +91,51 @@ TEST_F(GrantAnalyticsTest, AGrantsRecordsAreFilledInRoomKeptFromTheStart) {
     EXPECT_EQ(Analytics().LastInventoryItemsAnalytics().ResourceReceived(),
               "currency_softcurrency");
     EXPECT_EQ(Analytics().LastInventoryItemsAnalytics().ResourceSpent(), "currency_hardcurrency");
+}
+
+// A resource received for the first time joins the list of those received once, which is stored
+// whole: a finish adds an entry or two to it. Room for them is made as each race loads, so that
+// a grant whose list was stored before in this game adds and stores one without allocating; the
+// next start reads the list back and sends no second unlock for what it holds.
+TEST_F(GrantAnalyticsTest, AFirstReceiptJoinsTheStoredListInRoomMadeAsTheRaceLoads) {
+    const std::string key = InventoryManagerAnalytics::UNLOCKED_RESOURCES_KEY;
+    auto& local = *pellwick::services::ServicesManager::Instance()
+                       .GetService<pellwick::data::DataCacheLocal>();
+    // A fresh game: the list's first text goes into the room made for it.
+    manager->KeepRoomForGrant();
+    Grant({{"currency_softcurrency", 5}});
+    for (const char* id : {"currency_trophies", "gadget_rocket_boots_token"}) {
+        manager->KeepRoomForGrant();
+        const auto model = Model({{id, 1}});
+        Fill(*model, {});
+        RunUntilLanded();
+        size_t allocations = 0;
+        bool unlocked = false;
+        {
+            engine::testing::AllocationCounter counter;
+            unlocked = Analytics().RecordUnlock();
+            allocations = counter.Count();
+        }
+        EXPECT_TRUE(unlocked) << id;
+        if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u) << id;
+        EXPECT_FALSE(Analytics().RecordUnlock()) << "a second receipt is no unlock";
+    }
+    const std::string stored =
+        R"({"keys":["currency_softcurrency","currency_trophies","gadget_rocket_boots_token"],)"
+        R"("values":[1,1,1]})";
+    EXPECT_EQ(local.GetStringFromFile(key), stored);
+    Restart();
+    const auto again = Model({{"currency_trophies", 2}});
+    Fill(*again, {});
+    EXPECT_FALSE(Analytics().RecordUnlock()) << "the list came back with the next start";
+    const auto fresh = Model({{"currency_hardcurrency", 2}});
+    Fill(*fresh, {});
+    EXPECT_TRUE(Analytics().RecordUnlock());
+    EXPECT_EQ(pellwick::services::ServicesManager::Instance()
+                  .GetService<pellwick::data::DataCacheLocal>()
+                  ->GetStringFromFile(key),
+              R"({"keys":["currency_softcurrency","currency_trophies","gadget_rocket_boots_token",)"
+              R"("currency_hardcurrency"],"values":[1,1,1,1]})");
 }
 
 }  // namespace
