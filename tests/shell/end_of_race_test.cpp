@@ -3,6 +3,7 @@
 // rankings a race pays from.
 #include <gtest/gtest.h>
 
+#include "core/managers/test_game_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
@@ -23,6 +24,9 @@
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/race_character.h"
+#include "race/runtime/end_of_race_steps.h"
+#include "race/runtime/race_manager.h"
+#include "race/runtime/track/race_behavior.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "rewards/displayer/resource_views.h"
 #include "rewards/wheel/random_wheel.h"
@@ -454,6 +458,69 @@ TEST_F(EndOfRaceTest, TheFinishFillsTheRowsCoachIconsFromViewsMadeBeforeIt) {
         ++icons;
     }
     EXPECT_EQ(icons, 5);
+}
+
+// While set, a route of the test's own takes the player elsewhere at the leaderboard, so that a
+// count of the end of race's opening holds its own work and not the flow's.
+bool routeTakesTheLeaderboard = false;
+bool TakesTheLeaderboard(const EndOfRace&) { return routeTakesTheLeaderboard; }
+QUORVANE_END_OF_RACE_ROUTE(Leaderboard, 9000, "test: elsewhere", &TakesTheLeaderboard);
+
+// The leaderboard opens at the finish on a record of the race's own, made as the race loaded:
+// the end of race copies no list of racers and makes no record in the finish's frame.
+TEST_F(EndOfRaceTest, TheFinishOpensTheLeaderboardOnARecordMadeAsTheRaceLoaded) {
+    if (!engine::testing::AllocationCounter::Available())
+        GTEST_SKIP() << "needs the sanitized build";
+    auto& game = engine::SceneObject::Create("Main").AddComponent<TestGameManager>();
+    auto& races = engine::SceneObject::Create("Race").AddComponent<RaceManager>();
+    game.RegisterManager(races);
+    manager->DoStart();
+    auto& track = engine::SceneObject::Create("Track").AddComponent<RaceBehavior>();
+    const std::vector<engine::Ref<Character>> finishers = Finishers(6, 5);
+    races.charactersOnRace = finishers;
+    uiflow::UIConfig* config = nullptr;
+    ASSERT_TRUE(UIFlowManager::TryGetConfig(UIIds::InGameLeaderboard, config));
+    uiflow::Payload opened;
+    UIFlowManager::AddListener(
+        uiflow::UIFlowManager::State::Open, *config,
+        uiflow::CallbackDelegate(manager, engine::CallbackKey("test"),
+                                 [&opened](const uiflow::Payload& payload) { opened = payload; }));
+    // The race's load makes the leaderboard, hidden, with a row for each racer.
+    const auto load = [&] {
+        races.OnRaceLoaded.Invoke(track);
+        for (int frame = 0; frame < 600 && !pool->ElementOf(*config); ++frame) RunFrames(1);
+        RunUntilLanded();
+    };
+    load();
+    manager->SetEndGame(finishers);
+    ASSERT_TRUE(IsOpen(UIIds::InGameLeaderboard));
+    UIFlowManager::CloseElement(UIIds::InGameLeaderboard);
+    RunFrames(2);
+    const uiflow::Payload first = opened;
+
+    load();
+    size_t allocations = 0;
+    routeTakesTheLeaderboard = true;
+    {
+        engine::testing::AllocationCounter counter;
+        manager->OpenLeaderboardPopup();
+        allocations = counter.Count();
+    }
+    routeTakesTheLeaderboard = false;
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_FALSE(IsOpen(UIIds::InGameLeaderboard)) << "the route took the player elsewhere";
+
+    load();
+    manager->OpenLeaderboardPopup();
+    ASSERT_TRUE(IsOpen(UIIds::InGameLeaderboard));
+    EXPECT_FALSE(opened.SameAs(first)) << "each race opens on a record of its own";
+    const auto* record = opened.TryAs<LeaderboardOpenParam>();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->charactersInOrder, finishers);
+    const LeaderBoardUI* board = ScreenComponent<LeaderBoardUI>(UIIds::InGameLeaderboard);
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->leaderBoardCharacters[4]->nameText->GetText(), "Champ");
+    EXPECT_TRUE(board->leaderBoardCharacters[4]->IsPlayer());
 }
 
 // Each racer's row is filled as the race loads, in the race's order: the finish moves the rows

@@ -183,6 +183,9 @@ void EndGameManager::OnPlayerFinished(Character&) {
 }
 
 void EndGameManager::PrepareLeaderboard(RaceBehavior&) {
+    // The finish fills this race's record of the leaderboard's opening in room made now.
+    _leaderboardParam = std::make_shared<LeaderboardOpenParam>();
+    _leaderboardParam->charactersInOrder.reserve(RaceManager::MAX_NUMBER_OF_CHARACTERS);
     auto* pool = engine::Resources::Load<uiflow::UIFlowPool>("UIFlow/UIFlowPool");
     uiflow::UIConfig* config = nullptr;
     if (!pool || !UIFlowManager::ConfigsSet() ||
@@ -556,21 +559,23 @@ void EndGameManager::OnBuyEventButton() {
 // ---- The chain of result screens ----
 
 void EndGameManager::OpenLeaderboardPopup() {
-    LeaderboardOpenParam param;
-    param.charactersInOrder = _charactersInOrder;
-    param.trophies = trophies;
-    param.overrideUIPlayerPower = _playerCurrentPowerLevel;
+    // Each race opens the leaderboard with a record of its own, made as it loaded.
+    std::shared_ptr<LeaderboardOpenParam> param = std::exchange(_leaderboardParam, nullptr);
+    if (!param) param = std::make_shared<LeaderboardOpenParam>();
+    param->charactersInOrder.assign(_charactersInOrder.begin(), _charactersInOrder.end());
+    param->trophies = trophies;
+    param->overrideUIPlayerPower = _playerCurrentPowerLevel;
     if (_isMainLeague) {
-        param.trophyRoadLevel = _currentTrophyRoadLevel;
+        param->trophyRoadLevel = _currentTrophyRoadLevel;
         // The rows show what the places of this race pay: the ranking the settlement read.
-        param.leaderboardId = _trophyRoadLeaderboardId;
-        param.overridePlayerTrophies = _leaderboardTrophiesToDisplay;
+        param->leaderboardId = _trophyRoadLeaderboardId;
+        param->overridePlayerTrophies = _leaderboardTrophiesToDisplay;
     } else {
-        param.gameEvent = _currentGameEvent;
-        param.gameEventLevel = _currentGameEventLevel;
+        param->gameEvent = _currentGameEvent;
+        param->gameEventLevel = _currentGameEventLevel;
     }
     if (EndOfRaceSteps::TryRoute(EndOfRaceSteps::Point::Leaderboard, _endOfRace)) return;
-    UIFlowManager::OpenElement(UIIds::InGameLeaderboard, Payload::Of(std::move(param)));
+    UIFlowManager::OpenElement(UIIds::InGameLeaderboard, Payload::Share(std::move(param)));
 }
 
 void EndGameManager::OnOpenInGameLeaderboard(const Payload&) { SetPlayerActive(false); }

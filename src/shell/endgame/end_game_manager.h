@@ -228,6 +228,8 @@ private:
     int32_t _leaderboardTrophiesToDisplay = 0;
     int32_t _playerPosition = 0;
     std::vector<engine::Ref<Character>> _charactersInOrder;
+    /// The leaderboard's opening record for the race under way, made as it loads.
+    std::shared_ptr<LeaderboardOpenParam> _leaderboardParam;
     bool _isGettingBronzeLeague = false;
     bool _isMainLeague = true;
     bool _hasWon = false;
