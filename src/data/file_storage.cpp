@@ -1,4 +1,5 @@
 #include "data/file_storage.h"
+#include "data/file_storage_state.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,10 +10,9 @@
 #include "engine/async/main_thread.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/ordered_map.h"
-#include "engine/reflect/json.h"
+#include "engine/base/spare_entries.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
-#include "engine/storage/preferences.h"
 #include "engine/storage/save_journal.h"
 #include "engine/text/digest.h"
 #include "engine/text/terms.h"
@@ -22,64 +22,11 @@
 namespace pellwick::data {
 
 using logging::ZemLog;
-
-/// What the instance shares with its delayed flush, which may outlive it. Its changes go to the
-/// disk as part of the saves' commits.
-struct FileStorage::State : engine::SaveSource, std::enable_shared_from_this<FileStorage::State> {
-    std::filesystem::path folder;
-    // Guards the memory map and the dirty list together: commits are written on a worker.
-    std::mutex lock;
-    // Each text is shared with the commits that carry it until they end: a text written while a
-    // commit holds it is written into a copy, else into its own room.
-    using Texts = std::unordered_map<std::string, std::shared_ptr<std::string>,
-                                     engine::OrderedHash<std::string>, std::equal_to<>>;
-    Texts _memoryCache;
-    // Keys that `MakeRoomFor` found on no file, each with the room of its first text: they are
-    // answered as absent without the disk, and the first write moves the entry into memory.
-    // Only keys that are their own file names; this store's writes are the folder's own.
-    Texts _absent;
-    std::vector<std::string> _dirtyKeys;
-    // Names a commit has taken, kept with their room for the next keys listed: listing a key
-    // of a long name allocates nothing once the store has seen as many at once.
-    std::vector<std::string> _spareNames;
-    // The key behind each file name made from a digest, for the keys too long to name a file.
-    std::unordered_map<std::string, std::string> _longKeys;
-    // Keys deleted from memory whose files the next commit deletes: the store answers as if
-    // they were gone meanwhile. The room of each is kept as the dirty list's is.
-    struct Deleted {
-        std::string name;
-        std::string plainCopy;  // where an earlier version wrote the key, or empty
-    };
-    std::vector<Deleted> _deletedKeys;
-    std::vector<Deleted> _deleting;  // taken by commits not yet written
-    // The count of texts set when each commit not yet written took this store's changes.
-    std::vector<uint64_t> _taken;
-    // Real time of the first failed write since the last one that went through; -1 for none.
-    double failingSince = -1;
-    // Only touched on the main thread. The debounced flush is due at `flushDue` (real time; -1
-    // for none): one wait at a time follows it as writes move it, so that a burst of writes
-    // makes no wait of its own for each.
-    double flushDue = -1;
-    bool flushWaiting = false;
-    double burstStart = -1;
-    bool noticeGiven = false;
-    // Texts set so far, and how many of the first of them are known to be on disk; guarded by
-    // `lock`.
-    uint64_t changes = 0;
-    uint64_t written = 0;
-    // Between the instance's construction and its `Dispose`: the calls without an instance go
-    // through this state then. Guarded by the list of live states' lock.
-    bool serving = false;
-
-    void TakeChanges(engine::ChangeList& changes) override;
-    void Committed(std::span<engine::FileChange> changes, const std::string* error) override;
-};
+using storage_room::kMostSpareNames;
 
 namespace {
 
 constexpr size_t kMaxFileName = 255;
-// The most names whose room the store keeps for names listed later.
-constexpr size_t kMostSpareNames = 256;
 // The deletions whose room the store keeps from the start for commits taken and not yet
 // written: how many wait at once depends on how far the disk worker is behind.
 constexpr size_t kDeletionsInFlight = 64;
@@ -113,26 +60,6 @@ bool IsOwnFileName(std::string_view key) {
     return key.find_first_of(FileStorage::ILLEGAL_CHARACTERS) == std::string_view::npos;
 }
 
-/// `name` in the room of a name written before: the smallest kept that holds it, so that the
-/// larger rooms stay for longer names, else the latest kept; under the state's lock.
-std::string InSpareRoom(FileStorage::State& state, std::string_view name) {
-    std::vector<std::string>& spares = state._spareNames;
-    std::string room;
-    if (!spares.empty()) {
-        auto chosen = spares.end() - 1;
-        bool fits = false;
-        for (auto spare = spares.begin(); spare != spares.end(); ++spare) {
-            if (spare->capacity() < name.size()) continue;
-            if (!fits || spare->capacity() < chosen->capacity()) chosen = spare;
-            fits = true;
-        }
-        room = std::move(*chosen);
-        spares.erase(chosen);
-    }
-    room.assign(name);
-    return room;
-}
-
 /// The text to write into: its own room, or a copy while a commit still holds it; under the
 /// state's lock, under which commits let their texts go.
 std::string& WritableText(std::shared_ptr<std::string>& text) {
@@ -146,11 +73,6 @@ void ListDirty(FileStorage::State& state, std::string_view name) {
     if (std::find(state._dirtyKeys.begin(), state._dirtyKeys.end(), name) != state._dirtyKeys.end())
         return;
     state._dirtyKeys.push_back(InSpareRoom(state, name));
-}
-
-/// Keeps the room of names no longer listed, up to a bound; under the state's lock.
-void KeepSpare(FileStorage::State& state, std::string&& name) {
-    if (state._spareNames.size() < kMostSpareNames) state._spareNames.push_back(std::move(name));
 }
 
 /// Whether the file `name` waits for a flush to delete it, or one deletes it now; under the
@@ -519,12 +441,17 @@ void Put(const std::shared_ptr<FileStorage::State>& state, std::string_view key,
         // already on disk or listed for it.
         if (const auto found = state->_memoryCache.find(name); found != state->_memoryCache.end()) {
             if (*found->second == value) return;
+            GrowInKeptRoom(*state, found->second, value.size(), false);
             WritableText(found->second).assign(value);
         } else if (const auto kept = state->_absent.find(name); kept != state->_absent.end()) {
             // The first text of a key read ahead goes into the entry and room made for it.
             auto entry = state->_absent.extract(kept);
             entry.mapped()->assign(value);
             state->_memoryCache.insert(std::move(entry));
+        } else if (auto spare = TakeSpareEntry(*state, name, value.size()); !spare.empty()) {
+            // A key new to the store takes the room of a spare entry.
+            WritableText(spare.mapped()).assign(value);
+            state->_memoryCache.insert(std::move(spare));
         } else {
             state->_memoryCache.emplace(std::string(name), std::make_shared<std::string>(value));
         }
@@ -538,9 +465,9 @@ void Put(const std::shared_ptr<FileStorage::State>& state, std::string_view key,
 void Unlist(FileStorage::State& state, std::string_view name) {
     std::lock_guard guard(state.lock);
     if (const auto found = state._memoryCache.find(name); found != state._memoryCache.end())
-        state._memoryCache.erase(found);
+        KeepSpareEntry(state, state._memoryCache.extract(found));
     if (const auto found = state._absent.find(name); found != state._absent.end())
-        state._absent.erase(found);
+        KeepSpareEntry(state, state._absent.extract(found));
     if (IsDigestName(name)) state._longKeys.erase(std::string(name));
     for (auto listed = state._dirtyKeys.begin(); listed != state._dirtyKeys.end(); ++listed) {
         if (*listed != name) continue;
@@ -597,6 +524,7 @@ FileStorage::FileStorage() : _state(std::make_shared<State>()) {
     _state->_taken.reserve(16);
     _state->_deleting.reserve(kDeletionsInFlight);
     _state->_spareNames.reserve(kMostSpareNames);
+    TopUpSpareEntries(*_state);
     {
         std::lock_guard guard(LiveStatesLock());
         std::erase_if(LiveStates(), [](const auto& live) { return live.expired(); });
@@ -651,14 +579,24 @@ std::optional<std::string> FileStorage::GetString(std::string_view key,
         std::lock_guard guard(_state->lock);
         const auto found = _state->_memoryCache.find(key);
         if (found != _state->_memoryCache.end()) return *found->second;
-        if (_state->_absent.contains(key)) return fallback;
+        if (_state->_absent.contains(key) || IsDeleted(*_state, key)) return fallback;
     }
+    // A key new to the store is told from its missing file without making its name or path.
+    if (IsOwnFileName(key) && !engine::SaveJournal::HoldsUnapplied() &&
+        !engine::Files::Exists(_state->folder.native(), key))
+        return fallback;
     const std::optional<std::string> name = FileName(key);
     if (!name) return fallback;
     return ReadThrough(*_state, key, *name, std::move(fallback));
 }
 
 void FileStorage::MakeRoomFor(std::string_view key, size_t textRoom) {
+    {
+        // Keys the store has not met yet take the spare entries: they are made again here, as
+        // the keys a frame reads are made room for.
+        std::lock_guard guard(_state->lock);
+        TopUpSpareEntries(*_state);
+    }
     if (!IsOwnFileName(key)) {
         GetString(key);
         return;
@@ -681,6 +619,16 @@ void FileStorage::MakeRoomFor(std::string_view key, size_t textRoom) {
     _state->_absent.emplace(std::move(name), std::move(room));
 }
 
+void FileStorage::MakeRoomToGrow(std::string_view key, size_t bytes) {
+    MakeRoomFor(key, bytes);
+    std::lock_guard guard(_state->lock);
+    const auto found = _state->_memoryCache.find(key);
+    if (found == _state->_memoryCache.end()) return;
+    if (found->second->capacity() >= found->second->size() + bytes) return;
+    std::string& text = WritableText(found->second);
+    text.reserve(text.size() + bytes);
+}
+
 bool FileStorage::SetString(std::string_view key, std::string_view value) {
     // A key that is its own file name is stored without making the name.
     if (IsOwnFileName(key)) {
@@ -695,6 +643,11 @@ bool FileStorage::SetString(std::string_view key, std::string_view value) {
 
 bool FileStorage::ReplaceEnd(std::string_view key, std::string_view oldEnd,
                              std::string_view newEnd) {
+    return ReplaceEnd(key, oldEnd, std::span<const std::string_view>(&newEnd, 1));
+}
+
+bool FileStorage::ReplaceEnd(std::string_view key, std::string_view oldEnd,
+                             std::span<const std::string_view> newEnd) {
     // A key that is its own file name is found without making the name, as in `GetString`.
     std::optional<std::string> made;
     if (!IsOwnFileName(key)) {
@@ -707,9 +660,12 @@ bool FileStorage::ReplaceEnd(std::string_view key, std::string_view oldEnd,
         const auto found = _state->_memoryCache.find(name);
         held = found != _state->_memoryCache.end();
         if (!held || !found->second->ends_with(oldEnd)) return false;
+        size_t size = found->second->size() - oldEnd.size();
+        for (const std::string_view part : newEnd) size += part.size();
+        GrowInKeptRoom(*_state, found->second, size, true);
         std::string& text = WritableText(found->second);
         text.resize(text.size() - oldEnd.size());
-        text.append(newEnd);
+        for (const std::string_view part : newEnd) text.append(part);
         ++_state->changes;
         ListDirty(*_state, name);
         return true;
@@ -928,48 +884,6 @@ std::optional<std::filesystem::path> FileStorage::GetPathForKey(std::string_view
     std::filesystem::path path = StoragePath() / FileNameFor(key, *plain);
     if (!engine::Files::Exists(path)) return std::nullopt;
     return path;
-}
-
-namespace {
-
-/// The texts of a stored {"value":[...]} list; empty for an absent list, and for a malformed
-/// one, which is logged.
-std::vector<std::string> ReadLegacyKeyList(std::string_view text) {
-    std::vector<std::string> keys;
-    try {
-        const engine::JsonValue json = engine::JsonValue::Parse(text, "the legacy key list");
-        const engine::JsonValue* value = json.IsObject() ? json.Find("value") : nullptr;
-        if (!value || value->IsNull()) return keys;
-        if (!value->IsArray()) throw engine::JsonError("the legacy key list is not a list");
-        for (const engine::JsonValue& item : value->Items()) {
-            if (item.IsString()) keys.push_back(item.Text());
-        }
-    } catch (const engine::JsonError& error) {
-        ZemLog::Error("FileStorage",
-                      std::string("Ignored a malformed legacy key list: ") + error.what());
-        keys.clear();
-    }
-    return keys;
-}
-
-}  // namespace
-
-void PreferencesToFileStorage::Patch(FileStorage& storage) {
-    if (engine::Preferences::GetInt(PATCH_CACHE_KEY, 0) > 0) return;
-    bool copied = false;
-    const std::string list = engine::Preferences::GetString(CACHE_KEYS_KEY);
-    if (!list.empty()) {
-        for (const std::string& key : ReadLegacyKeyList(list)) {
-            if (!engine::Preferences::HasKey(key) || storage.HasKey(key)) continue;
-            const std::string value = engine::Preferences::GetString(key);
-            if (value.empty()) continue;
-            copied = true;
-            storage.SetString(key, value);
-        }
-        storage.Flush();
-    }
-    if (copied) return;
-    engine::Preferences::SetInt(PATCH_CACHE_KEY, 1);
 }
 
 }  // namespace pellwick::data

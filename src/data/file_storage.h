@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,11 +48,17 @@ public:
     /// whole, as any other. False, with nothing changed, when the key has no text or its text
     /// does not end with `oldEnd`.
     bool ReplaceEnd(std::string_view key, std::string_view oldEnd, std::string_view newEnd);
+    /// The same for a new end given in parts, written one after the other.
+    bool ReplaceEnd(std::string_view key, std::string_view oldEnd,
+                    std::span<const std::string_view> newEnd);
     /// Reads the key's text into memory now, or, when no file holds it, keeps an entry with
     /// room for a first text of `textRoom` bytes: the key's next reads and comparisons then
     /// leave the disk alone, and its first write allocates nothing. For a key read or written
     /// in a frame that must not allocate (a race's finish). Changes nothing stored.
     void MakeRoomFor(std::string_view key, size_t textRoom = 64);
+    /// As `MakeRoomFor`, and the key's text then has room to grow by `bytes`: for a text
+    /// written again longer (a list that takes new names). Changes nothing stored.
+    void MakeRoomToGrow(std::string_view key, size_t bytes);
     bool HasKey(std::string_view key);
     /// Whether the key's text is `text` (an absent key's is empty), compared where it lies.
     bool Holds(std::string_view key, std::string_view text);

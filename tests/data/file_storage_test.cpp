@@ -158,6 +158,59 @@ TEST_F(FileStorageTest, AKeyMadeRoomForIsReadComparedAndFirstWrittenWithoutAnAll
     EXPECT_FALSE(later.HasKey("fresh"));
 }
 
+// A key the store has never met (a batch opened at a race's finish) is compared with its missing
+// file and first written without a heap allocation: it takes an entry kept from the store's
+// opening, or the entry and text room of a key the store forgot, and a text that outgrows its
+// room takes such a kept room. What reaches the disk, and what a later start reads, is as
+// without the room.
+TEST_F(FileStorageTest, AKeyNewToTheStoreIsComparedWrittenAndGrownInTheRoomOfAKeptEntry) {
+    FileStorage& files = Open();
+    files.SetString("warm", "w");
+    files.SetString("sent", std::string(2000, 's'));
+    files.SetString("also sent", std::string(2000, 'a'));
+    files.Flush();
+    files.DeleteKey("sent");
+    files.DeleteKey("also sent");
+    files.Flush();
+    const std::string small = "first", opened = std::string(600, 'h') + "]";
+    const std::string added = std::string(900, 't') + "]", whole = opened.substr(0, 600) + added;
+    const std::string grown(1200, 'g'), listed = "[" + std::string(200, 'n') + "]";
+    files.SetString("list", "[]");
+    files.MakeRoomToGrow("list", 256);
+    // The store has looked for a file before, as any game has by a race's finish.
+    EXPECT_FALSE(files.HasKey("never written"));
+    size_t allocations = 0;
+    {
+        const engine::testing::AllocationCounter counter;
+        EXPECT_FALSE(files.Holds("new-small", small));
+        EXPECT_EQ(files.GetString("new-small"), std::nullopt);
+        EXPECT_FALSE(files.HasKey("new-small"));
+        files.SetString("new-small", small);
+        EXPECT_FALSE(files.Holds("new-batch", opened));
+        files.SetString("new-batch", opened);
+        EXPECT_TRUE(files.ReplaceEnd("new-batch", "]", added));
+        // A text outgrowing its room takes the other kept one.
+        files.SetString("warm", grown);
+        // A text made room to grow is written again longer.
+        files.SetString("list", listed);
+        allocations = counter.Count();
+    }
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    EXPECT_TRUE(files.Holds("new-batch", whole));
+    files.Flush();
+    EXPECT_EQ(OnDisk("new-small"), small);
+    EXPECT_EQ(OnDisk("new-batch"), whole);
+    EXPECT_EQ(OnDisk("warm"), grown);
+    EXPECT_EQ(OnDisk("list"), listed);
+    EXPECT_EQ(OnDisk("sent"), std::nullopt);
+    EXPECT_EQ(OnDisk("also sent"), std::nullopt);
+    FileStorage& later = Open();
+    EXPECT_EQ(later.GetString("new-small"), small);
+    EXPECT_EQ(later.GetString("new-batch"), whole);
+    EXPECT_FALSE(later.HasKey("sent"));
+    EXPECT_EQ(later.GetString("warm"), grown);
+}
+
 TEST_F(FileStorageTest, ABurstOfWritesReachesTheDiskHalfASecondAfterTheLast) {
     FileStorage& files = Open();
     files.SetString("progress", "old");

@@ -672,6 +672,12 @@ std::optional<std::string> SaveJournal::Read(const fs::path& path) {
     return Files::Read(path);
 }
 
+bool SaveJournal::HoldsUnapplied() {
+    Journal& journal = TheJournal();
+    std::lock_guard guard(journal.stateMutex);
+    return !journal.unapplied.empty();
+}
+
 std::optional<std::string> SaveJournal::ReadSaved(const fs::path& folder, const fs::path& path) {
     std::vector<FileChange> changes;
     try {

@@ -109,6 +109,9 @@ public:
     /// in place, else the file's own. Nothing when the file is missing (or removed by such a
     /// commit). Throws FileError as `Files::Read` does.
     static std::optional<std::string> Read(const std::filesystem::path& path);
+    /// Whether a change that a made commit could not yet put in place waits in the journal, so
+    /// that `Read` may answer for a file other than the disk does. Allocates nothing.
+    static bool HoldsUnapplied();
     /// The same for saves in `folder` that no running game holds, as the next start will find
     /// them (for tools that read a game's saves from outside).
     static std::optional<std::string> ReadSaved(const std::filesystem::path& folder,
