@@ -25,6 +25,13 @@ using logging::ZemLog;
 namespace {
 
 constexpr const char* kEmitter = "DataCacheLocal";
+// The room kept for keys the store meets later (see `TopUpSpareRoom`): entries and key texts
+// with room for names of this many bytes, and cells for long values.
+constexpr size_t kSpareEntries = 32;
+constexpr size_t kSpareNameRoom = 64;
+constexpr size_t kSpareLongs = 8;
+// The room the stored list of known keys keeps for the names of keys made room for.
+constexpr size_t kKeyListRoom = 1024;
 
 struct UnitName {
     std::string_view name;
@@ -112,6 +119,7 @@ engine::Task<services::ServiceInitializationResponse> DataCacheLocal::AsyncInit(
         _dataCacheKeysList->reserve(32);
     }
     updatedKeysList = false;
+    TopUpSpareRoom();
     Listen(true);
     co_return services::ServiceInitializationResponse::Success();
 }
@@ -171,7 +179,15 @@ int64_t DataCacheLocal::GetLong(std::string_view key, int64_t fallback) {
     const std::optional<int64_t> parsed =
         engine::TryParseNumber<int64_t>(text, engine::Groups::Refused);
     if (!parsed) return fallback;
-    Remember(key, Entry{std::make_shared<int64_t>(*parsed), &typeid(int64_t)});
+    std::shared_ptr<int64_t> cell;
+    if (_spareLongs.empty()) {
+        cell = std::make_shared<int64_t>(*parsed);
+    } else {
+        cell = std::move(_spareLongs.back());
+        _spareLongs.pop_back();
+        *cell = *parsed;
+    }
+    Remember(key, Entry{std::move(cell), &typeid(int64_t)});
     return *parsed;
 }
 
@@ -184,6 +200,7 @@ bool DataCacheLocal::SetInt(std::string_view key, int value) {
 
 void DataCacheLocal::MakeRoomForScalar(std::string_view key) {
     engine::Preferences::MakeRoomFor(key);
+    TopUpSpareRoom();
     const std::vector<std::string>& known = *_dataCacheKeysList;
     if (std::find(known.begin(), known.end(), key) == known.end())
         _dataCacheKeysList->reserve(known.size() + 1);
@@ -193,6 +210,7 @@ void DataCacheLocal::MakeRoomForText(std::string_view key, size_t textRoom) {
     if (!_fileStorage)
         throw std::logic_error("DataCacheLocal: the file store is used before start");
     _fileStorage->MakeRoomFor(key, textRoom);
+    TopUpSpareRoom();
     const std::vector<std::string>& known = *_dataCacheKeysList;
     if (std::find(known.begin(), known.end(), key) == known.end())
         _dataCacheKeysList->reserve(known.size() + 1);
@@ -292,13 +310,18 @@ bool DataCacheLocal::SetStringInFile(std::string_view key, std::string_view valu
     if (_fileStorage->Holds(key, value)) return false;
     if (!_fileStorage->SetString(key, value)) return false;
     // An object decoded from the old text would be read in place of the new one.
-    if (const auto found = _cache.find(key); found != _cache.end()) _cache.erase(found);
+    Forget(key);
     AddCacheKey(key);
     return true;
 }
 
 bool DataCacheLocal::ReplaceFileEnd(std::string_view key, std::string_view oldEnd,
                                     std::string_view newEnd) {
+    return ReplaceFileEnd(key, oldEnd, std::span<const std::string_view>(&newEnd, 1));
+}
+
+bool DataCacheLocal::ReplaceFileEnd(std::string_view key, std::string_view oldEnd,
+                                    std::span<const std::string_view> newEnd) {
     if (!_fileStorage)
         throw std::logic_error("DataCacheLocal: the file store is used before start");
     return _fileStorage->ReplaceEnd(key, oldEnd, newEnd);
@@ -324,17 +347,54 @@ bool DataCacheLocal::StoreText(std::string_view key, std::string_view text, Entr
 }
 
 void DataCacheLocal::Remember(std::string_view key, Entry value) {
-    if (const auto found = _cache.find(key); found != _cache.end())
+    if (const auto found = _cache.find(key); found != _cache.end()) {
         found->second = std::move(value);
-    else
+        return;
+    }
+    // A key new to the cache takes a kept entry, its name written in the entry's room.
+    Cache::node_type entry = _spareEntries.Take(key);
+    if (entry.empty()) {
         _cache.emplace(std::string(key), std::move(value));
+        return;
+    }
+    entry.mapped() = std::move(value);
+    _cache.insert(std::move(entry));
+}
+
+void DataCacheLocal::Forget(std::string_view key) {
+    const auto found = _cache.find(key);
+    if (found == _cache.end()) return;
+    Cache::node_type entry = _cache.extract(found);
+    entry.mapped() = Entry{};
+    _spareEntries.Keep(std::move(entry));
+}
+
+void DataCacheLocal::TopUpSpareRoom() {
+    // The list of known keys is written again longer as keys new to it come.
+    if (_fileStorage) _fileStorage->MakeRoomToGrow(CACHE_KEYS_KEY, kKeyListRoom);
+    _spareEntries.TopUp(_cache, kSpareEntries, kSpareNameRoom, [] { return Entry{}; });
+    _spareKeyTexts.reserve(2 * kSpareEntries);
+    while (_spareKeyTexts.size() < kSpareEntries) {
+        std::string& text = _spareKeyTexts.emplace_back();
+        text.reserve(kSpareNameRoom);
+    }
+    while (_spareLongs.size() < kSpareLongs) _spareLongs.push_back(std::make_shared<int64_t>(0));
+    _dataCacheKeysList->reserve(_dataCacheKeysList->size() + _spareKeyTexts.size());
 }
 
 void DataCacheLocal::AddCacheKey(std::string_view key) {
     for (const std::string& known : *_dataCacheKeysList) {
         if (known == key) return;
     }
-    _dataCacheKeysList->emplace_back(key);
+    std::vector<std::string>& known = *_dataCacheKeysList;
+    if (_spareKeyTexts.empty() || known.size() == known.capacity()) {
+        known.emplace_back(key);
+    } else {
+        // The name goes into a kept text, in the list's kept room.
+        known.push_back(std::move(_spareKeyTexts.back()));
+        _spareKeyTexts.pop_back();
+        known.back().assign(key);
+    }
     updatedKeysList = true;
 }
 
@@ -497,10 +557,19 @@ bool DataCacheLocal::HasDataKey(std::string_view key) {
 
 bool DataCacheLocal::DeleteKey(std::string_view key) {
     if (!HasDataKey(key)) return false;
-    if (const auto found = _cache.find(key); found != _cache.end()) _cache.erase(found);
-    if (std::erase_if(*_dataCacheKeysList,
-                      [key](const std::string& known) { return known == key; }) > 0)
+    Forget(key);
+    std::vector<std::string>& known = *_dataCacheKeysList;
+    for (auto listed = known.begin(); listed != known.end();) {
+        if (*listed != key) {
+            ++listed;
+            continue;
+        }
+        // The name's text is kept for a key listed later.
+        if (_spareKeyTexts.size() < _spareKeyTexts.capacity())
+            _spareKeyTexts.push_back(std::move(*listed));
+        listed = known.erase(listed);
         updatedKeysList = true;
+    }
     Preferences::DeleteKey(key);
     if (_fileStorage) _fileStorage->DeleteKey(key);
     // Written behind the frame: a key deleted and killed at once comes back whole at worst.
@@ -515,7 +584,7 @@ void DataCacheLocal::DeleteKeyStatic(std::string_view key) {
 }
 
 void DataCacheLocal::KeepAside(std::string_view key, std::string_view reason) {
-    _cache.erase(std::string(key));
+    Forget(key);
     if (_fileStorage) _fileStorage->KeepAside(key, reason);
 }
 

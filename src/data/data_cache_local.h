@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -14,6 +15,7 @@
 
 #include "engine/async/task.h"
 #include "engine/base/ordered_map.h"
+#include "engine/base/spare_entries.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/type_registry.h"
 #include "services/core/service.h"
@@ -165,6 +167,9 @@ public:
     /// text, keeping the cached object. False, with nothing changed, when the key is not stored
     /// or its text does not end with `oldEnd`; the caller then stores the object whole.
     bool ReplaceFileEnd(std::string_view key, std::string_view oldEnd, std::string_view newEnd);
+    /// The same for a new end given in parts, written one after the other.
+    bool ReplaceFileEnd(std::string_view key, std::string_view oldEnd,
+                        std::span<const std::string_view> newEnd);
 
     /// Dictionaries are stored as {"keys":[...],"values":[...]}.
     template <class K, class V>
@@ -270,6 +275,11 @@ private:
     };
     void Remember(std::string_view key, Entry value);
     void AddCacheKey(std::string_view key);
+    /// Makes the room keys new to the store take (`_spareEntries`, `_spareKeyTexts`,
+    /// `_spareLongs`) until each holds its count again.
+    void TopUpSpareRoom();
+    /// Forgets the cached object of the key, keeping its entry's room.
+    void Forget(std::string_view key);
     void SetDurationForKey(std::string_view key, double milliseconds);
     bool IsUnexpired(std::string_view key);
     void ForgetLiveState();
@@ -297,8 +307,15 @@ private:
 
     engine::Ref<FileStorage> _fileStorage;
     // Looked up by a key's text without making a string of it.
-    std::unordered_map<std::string, Entry, engine::OrderedHash<std::string>, std::equal_to<>>
-        _cache;
+    using Cache =
+        std::unordered_map<std::string, Entry, engine::OrderedHash<std::string>, std::equal_to<>>;
+    Cache _cache;
+    // Room kept for keys the store meets later: cache entries with room for their names, texts
+    // for the list of known keys, and cells for long values. Made as the store starts and
+    // again as keys are made room for; forgotten keys give their entries back.
+    engine::SpareEntries<Cache> _spareEntries{64};
+    std::vector<std::string> _spareKeyTexts;
+    std::vector<std::shared_ptr<int64_t>> _spareLongs;
     std::shared_ptr<std::vector<std::string>> _dataCacheKeysList;
     std::string _encoded;  // the room of `EncodingRoom`
     bool _encoding = false;

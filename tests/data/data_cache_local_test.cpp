@@ -158,6 +158,46 @@ TEST_F(DataCacheLocalTest, ReadingKeysAlreadyInMemoryAllocatesNothing) {
     EXPECT_EQ(data.GetLong(longKey, 0), 43) << "a changed value replaces the kept one";
 }
 
+// A race's finish writes keys a fresh player's store has never met: a record, a text, a scalar,
+// and a long read before it is ever stored. Each takes room the store kept from its start, for
+// its cache entry, its name in the list of known keys and its value; what is saved is as without.
+TEST_F(DataCacheLocalTest, KeysNewToTheStoreAreWrittenReadAndListedInRoomKeptFromItsStart) {
+    DataCacheLocal& data = Start();
+    data.SetObject("warm_record_of_the_start", std::make_shared<Progress>(Progress{1, "w"}));
+    data.Save();
+    const std::string record = "training_slot_status_of_slot_1", text = "training_pack_of_slot_1";
+    const std::string scalar = "training_cycle_index_of_slot_1", never = "timer_of_slot_1_obj_time";
+    const auto progress = std::make_shared<Progress>(Progress{3, "t"});
+    data.MakeRoomForScalar(scalar);
+    size_t allocations = 0;
+    int64_t read = -1;
+    bool stored = false;
+    {
+        const engine::testing::AllocationCounter counter;
+        stored = data.SetObject(record, progress);
+        stored = data.SetStringInFile(text, "pack") && stored;
+        stored = data.SetInt(scalar, 2) && stored;
+        read = data.GetLong(never, 0);
+        allocations = counter.Count();
+    }
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(read, 0);
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(data.GetObject<Progress>(record), progress);
+    data.Save();
+    EXPECT_EQ(OnDisk(record), R"({"value":{"coins":3,"name":"t"}})");
+    EXPECT_EQ(OnDisk(text), "pack");
+    EXPECT_EQ(OnDisk("DataCache_Keys"),
+              R"({"value":["warm_record_of_the_start","DATACACHE_KEYS_COUNT","DataCache_Keys",)"
+              R"("training_slot_status_of_slot_1","training_pack_of_slot_1",)"
+              R"("training_cycle_index_of_slot_1"]})");
+    DataCacheLocal& again = Start();
+    EXPECT_EQ(again.GetObject<Progress>(record)->coins, 3);
+    EXPECT_EQ(again.GetStringFromFile(text), "pack");
+    EXPECT_EQ(again.GetInt(scalar), 2);
+    EXPECT_FALSE(again.HasDataKey(never));
+}
+
 TEST_F(DataCacheLocalTest, ADamagedStoreFileIsKeptAsideAndItsKeyStartsFromItsDefault) {
     const struct {
         const char* name;
