@@ -7,6 +7,7 @@
 #include "cloud_test.h"
 #include "data/cloud/data_cache_online_config.h"
 #include "data/debounced_processor.h"
+#include "data/file_storage.h"
 #include "engine/app/loop.h"
 #include "engine/storage/preferences.h"
 #include "support/allocation_counter.h"
@@ -275,6 +276,36 @@ TEST_F(DataCacheTest, MarkingAKeyAgainOrOneUploadedBeforeAllocatesNothing) {
                                                {"race.forest.sprint.times.done", "8"},
                                                {"PlayerLevel.CurrentLevel.Value", "8"},
                                                {"coins", "8"}}));
+}
+
+// A fresh player's first race marks keys at its finish that the controller has never met: they
+// are listed, indexed and put in the store in room kept from the start, and go up as before.
+TEST_F(DataCacheTest, KeysMarkedForTheFirstTimeAreListedAndStoredInRoomKeptFromTheStart) {
+    ASSERT_EQ(Launch().Status(), ServiceStatus::SUCCESS);
+    DataCacheController& controller = *cache->Controller();
+    // The session's upload before the race, of keys shorter than the race's.
+    for (int i = 0; i < 8; ++i) cache->SetInt("k" + std::to_string(i), i, true);
+    Await(cache->SaveAndUpload());
+    ASSERT_TRUE(controller.DirtyKeys().empty());
+    const std::string keys[] = {"TrainingSlot.Status.of.slot.1", "TrainingSlot.PackData.slot.1",
+                                "TrainingData.CurrentCycleIndex"};
+    for (const std::string& key : keys) local->SetStringInFile(key, "x");
+    server->ClearRequests();
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        for (const std::string& key : keys)
+            controller.MarkDirty(key, DirtyKey::FILE_STORAGE_STRING, false);
+        FileStorage::BeforeSave().Invoke();
+        allocations = counter.Count();
+    }
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    const std::string stored =
+        local->GetStringFromFile(DataCacheController::DIRTY_KEYS_CACHE_KEY).value_or("");
+    for (const std::string& key : keys)
+        EXPECT_NE(stored.find("\"" + key + "\""), std::string::npos) << stored;
+    Await(cache->SaveAndUpload());
+    EXPECT_EQ(ItemsOf(Uploads().back()), (json{{keys[0], "x"}, {keys[1], "x"}, {keys[2], "x"}}));
 }
 
 TEST_F(DataCacheTest, TheUploadWaitsForAQuietPeriodAndAFocusChangeSendsAtOnce) {

@@ -34,6 +34,10 @@ constexpr size_t kKeysRoom = 64;
 constexpr size_t kKeyTextRoom = 128;
 constexpr size_t kValueRoom = 4096;
 constexpr size_t kBodyRoom = 16384;
+// The keys marked for the first time that the controller keeps room for: index entries, key
+// texts and stored entries, each with room for a name of this many bytes.
+constexpr size_t kSpareKeys = 32;
+constexpr size_t kSpareNameRoom = 64;
 constexpr double kFloatMax = 3.4028234663852886e38;
 // The double whose bit pattern is 100: any remainder above it is a fraction.
 constexpr double kSmallestFraction = 4.94e-322;
@@ -153,6 +157,7 @@ DataCacheController::DataCacheController(DataCacheLocal& local,
     _dirtyKeys.reserve(kKeysRoom);
     _spareKeys.reserve(kKeysRoom);
     _noDirtyKeys = std::make_shared<std::vector<DirtyKey>>();
+    TopUpSpareRoom();
     const DataCacheOnlineConfig& config = Config();
     DebouncedProcessor& processor =
         engine::New<DebouncedProcessor>([this] { return PerformSaveAction(); },
@@ -211,9 +216,28 @@ void DataCacheController::StoreDirtyKeys() {
     if (!_storedKeys || _storedKeys.use_count() > 2)
         _storedKeys = std::make_shared<std::vector<DirtyKey>>();
     std::vector<DirtyKey>& stored = *_storedKeys;
+    // The entries beyond the dirty keys wait with their texts' room for a longer list.
+    while (stored.size() > _dirtyKeys.size()) {
+        if (_storedSpare.size() < _storedSpare.capacity())
+            _storedSpare.push_back(std::move(stored.back()));
+        stored.pop_back();
+    }
+    while (stored.size() < _dirtyKeys.size() && !_storedSpare.empty()) {
+        stored.push_back(std::move(_storedSpare.back()));
+        _storedSpare.pop_back();
+    }
     stored.resize(_dirtyKeys.size());
     for (size_t i = 0; i < _dirtyKeys.size(); ++i) {
-        stored[i].key.assign(_dirtyKeys[i].key);
+        const std::string& key = _dirtyKeys[i].key;
+        if (stored[i].key.capacity() < key.size()) {
+            // A longer key takes the text of a kept entry that holds it.
+            for (DirtyKey& spare : _storedSpare) {
+                if (spare.key.capacity() < key.size()) continue;
+                std::swap(stored[i].key, spare.key);
+                break;
+            }
+        }
+        stored[i].key.assign(key);
         stored[i].type = _dirtyKeys[i].type;
     }
     _dataCacheLocal->SetObject(DIRTY_KEYS_CACHE_KEY, _storedKeys);
@@ -289,7 +313,26 @@ void DataCacheController::MarkDirty(std::string_view key, int type, bool saveNow
     AddDirtyKeyIfNotExists(key, type, saveNow);
 }
 
+void DataCacheController::TopUpSpareRoom() {
+    _spareIndex.TopUp(_dirtyIndex, kSpareKeys, kSpareNameRoom, [] { return kNotDirty; });
+    size_t roomy = 0;
+    for (const DirtyKey& spare : _spareKeys) roomy += spare.key.capacity() >= kSpareNameRoom;
+    for (; roomy < kSpareKeys; ++roomy) {
+        if (_spareKeys.size() == _spareKeys.capacity())
+            _spareKeys.reserve(std::max(kKeysRoom, 2 * _spareKeys.size()));
+        _spareKeys.emplace_back().key.reserve(kSpareNameRoom);
+    }
+    _storedSpare.reserve(2 * kSpareKeys);
+    while (_storedSpare.size() < kSpareKeys)
+        _storedSpare.emplace_back().key.reserve(kSpareNameRoom);
+    // The stored list has room for as many keys as may be dirty, and the spare texts for every
+    // dirty key to wait among them after an upload.
+    if (_storedKeys && _storedKeys.use_count() <= 2) _storedKeys->reserve(_dirtyKeys.capacity());
+    _spareKeys.reserve(_spareKeys.size() + _dirtyKeys.capacity());
+}
+
 void DataCacheController::MakeRoomFor(std::string_view key) {
+    TopUpSpareRoom();
     const auto known = _dirtyIndex.find(key);
     if (known != _dirtyIndex.end() && known->second != kNotDirty) return;
     if (known == _dirtyIndex.end()) _dirtyIndex.emplace(key, kNotDirty);
@@ -308,13 +351,28 @@ void DataCacheController::AddDirtyKeyIfNotExists(std::string_view key, int type,
         }
         return;
     }
-    if (known == _dirtyIndex.end()) known = _dirtyIndex.emplace(key, kNotDirty).first;
+    if (known == _dirtyIndex.end()) {
+        // A key new to the index takes a kept entry, its name written in the entry's room.
+        Index::node_type entry = _spareIndex.Take(key);
+        if (entry.empty()) {
+            known = _dirtyIndex.emplace(key, kNotDirty).first;
+        } else {
+            entry.mapped() = kNotDirty;
+            known = _dirtyIndex.insert(std::move(entry)).position;
+        }
+    }
     known->second = _dirtyKeys.size();
     if (_spareKeys.empty()) {
         _dirtyKeys.emplace_back(std::string(key), type);
     } else {
-        // A spare entry's text keeps its room: a key as long as one uploaded before fits in it.
-        DirtyKey& dirty = _dirtyKeys.emplace_back(std::move(_spareKeys.back()));
+        // A spare entry's text keeps its room: a key as long as one uploaded before fits in it,
+        // else one of the texts kept for new keys.
+        auto spare = std::find_if(_spareKeys.begin(), _spareKeys.end(), [&](const DirtyKey& one) {
+            return one.key.capacity() >= key.size();
+        });
+        if (spare == _spareKeys.end()) spare = _spareKeys.end() - 1;
+        DirtyKey& dirty = _dirtyKeys.emplace_back(std::move(*spare));
+        if (spare != _spareKeys.end() - 1) *spare = std::move(_spareKeys.back());
         _spareKeys.pop_back();
         dirty.key.assign(key);
         dirty.type = type;

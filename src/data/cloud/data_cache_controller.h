@@ -10,6 +10,7 @@
 #include "data/cloud/player_data_records.h"
 #include "engine/async/task.h"
 #include "engine/base/ordered_map.h"
+#include "engine/base/spare_entries.h"
 #include "engine/object/object.h"
 #include "engine/object/ref.h"
 
@@ -109,6 +110,9 @@ public:
 
 private:
     void AddDirtyKeyIfNotExists(std::string_view key, int type, bool saveNow);
+    /// Makes the room keys new to the controller take (index entries, key texts, the stored
+    /// list's entries) until each holds its count again.
+    void TopUpSpareRoom();
     /// Forgets the marks and keeps their room: the keys stay in the index without a place, and
     /// their texts wait in `_spareKeys` for the next markings.
     void ForgetDirtyKeys();
@@ -142,9 +146,12 @@ private:
     engine::Ref<DebouncedProcessor> _saveDebouncedProcessor;
     std::vector<DirtyKey> _dirtyKeys;
     // A key's place in `_dirtyKeys`, or `kNotDirty` for a key marked before and uploaded since.
-    std::unordered_map<std::string, size_t, engine::OrderedHash<std::string>, std::equal_to<>>
-        _dirtyIndex;
+    using Index =
+        std::unordered_map<std::string, size_t, engine::OrderedHash<std::string>, std::equal_to<>>;
+    Index _dirtyIndex;
     std::vector<DirtyKey> _spareKeys;
+    // Entries of the index with room for a key's name, taken by keys marked for the first time.
+    engine::SpareEntries<Index> _spareIndex{64};
     static constexpr size_t kNotDirty = size_t(-1);
     bool _dirtyKeysChanged = false;
     bool _storeScheduled = false;
@@ -165,6 +172,8 @@ private:
     // The last list of dirty keys stored, written over for the next store while only the store
     // and this controller hold it.
     std::shared_ptr<std::vector<DirtyKey>> _storedKeys;
+    // Entries of the stored list beyond the keys dirty now, kept with their texts' room.
+    std::vector<DirtyKey> _storedSpare;
 };
 
 /// How a value text of the player's data is stored on the device, told from its form.
