@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -89,10 +90,11 @@ struct Batch {
     void Add(const std::vector<T>& entries) {
         itemsToBatch.insert(itemsToBatch.end(), entries.begin(), entries.end());
     }
-    /// Empties the batch under a new id.
+    /// Empties the batch under a new id, keeping the room of its entries and its id.
     void Clear() {
         itemsToBatch.clear();
-        id = NewId();
+        id.clear();
+        engine::Guid::NewGuid().AppendTo(id, "N");
         attempts = 0;
     }
 
@@ -177,7 +179,7 @@ private:
     /// Stores the batch, which has changed in place since its stored text ended with `oldEnd`,
     /// by replacing that end when the text still has it, else whole.
     void StoreChange(const std::shared_ptr<Batch<T>>& batch, std::string_view oldEnd,
-                     std::string_view newEnd);
+                     std::span<const std::string_view> newEnd);
     /// The stored text of a batch from the closing bracket of its entries on.
     static std::string EndOf(const Batch<T>& batch);
     /// `EndOf(batch)` written into `out`, whose room is kept: the parts around the id and the
@@ -206,7 +208,10 @@ private:
     std::vector<std::string> _flushIds;
     std::string _oldEnd;
     std::string _newEnd;
-    std::string _addedEnd;  // the stored batch's end with an added entry; room kept
+    // The batch sent before, opened again with its room once nothing else holds it, and the
+    // texts of ids that left the list, for the ids listed next.
+    std::shared_ptr<Batch<T>> _sentBatch;
+    std::vector<std::string> _spareIds;
     std::shared_ptr<std::vector<std::string>> _batchIds;
     engine::Ref<DataCacheLocal> _dataCache;
     std::shared_ptr<FlushTimer> _flushTimer = std::make_shared<FlushTimer>();
@@ -230,6 +235,7 @@ BatchManager<T>::BatchManager(DataCacheLocal& dataCache, ProcessBatch processBat
       _logEmitterName(std::move(logEmitterName)),
       _processBatchFunction(std::move(processBatchFunction)),
       _dataCache(&dataCache) {
+    _spareIds.reserve(8);
     if (!_processBatchFunction)
         throw std::invalid_argument("No processBatchFunction has been provided");
     Batch<T>::Register();
@@ -311,22 +317,31 @@ const std::string& BatchManager<T>::AddToBatch(T entry) {
 template <class T>
 const std::string& BatchManager<T>::AddToBatch(T entry, std::string_view entryText) {
     if (_batch && _batch->Count() <= _options.ItemsLimitPerBatch()) {
-        _addedEnd.clear();
-        if (_batch->Count() > 0) _addedEnd += ',';
-        _addedEnd += entryText;
-        _addedEnd += _batchEnd;
+        const std::string_view added[] = {_batch->Count() > 0 ? "," : "", entryText, _batchEnd};
         _batch->Add(std::move(entry));
-        StoreChange(_batch, _batchEnd, _addedEnd);
+        StoreChange(_batch, _batchEnd, added);
         return _batch->id;
     }
     if (int(_batchIds->size()) < _options.MaxBatchesToKeep()) {
-        _batch = std::make_shared<Batch<T>>();
+        if (_sentBatch && _sentBatch.use_count() == 1) {
+            // Sent and deleted, the batch before is opened again under a new id.
+            _batch = std::move(_sentBatch);
+            _batch->Clear();
+        } else {
+            _batch = std::make_shared<Batch<T>>();
+        }
         // The entries take their room as the batch opens, not a block at each doubling as
         // they come (a dozen in a race's finish).
         _batch->itemsToBatch.reserve(
             std::min<size_t>(size_t(std::max(_options.ItemsLimitPerBatch(), 0)) + 1, kMostRoom));
         WriteEnd(*_batch, _batchEnd);
-        _batchIds->push_back(_batch->id);
+        if (_spareIds.empty()) {
+            _batchIds->push_back(_batch->id);
+        } else {
+            _batchIds->push_back(std::move(_spareIds.back()));
+            _spareIds.pop_back();
+            _batchIds->back().assign(_batch->id);
+        }
         _batch->Add(std::move(entry));
         // The batch before the list that names it (see `AdoptUnlistedBatches`).
         Store(_batch);
@@ -345,7 +360,7 @@ void BatchManager<T>::Store(const std::shared_ptr<Batch<T>>& batch) {
 
 template <class T>
 void BatchManager<T>::StoreChange(const std::shared_ptr<Batch<T>>& batch, std::string_view oldEnd,
-                                  std::string_view newEnd) {
+                                  std::span<const std::string_view> newEnd) {
     if (!oldEnd.empty() && _dataCache->ReplaceFileEnd(batch->id, oldEnd, newEnd)) return;
     Store(batch);
 }
@@ -391,7 +406,15 @@ void BatchManager<T>::WriteEnd(const Batch<T>& batch, std::string& out) {
 
 template <class T>
 void BatchManager<T>::Remove(const std::string& id) {
-    std::erase(*_batchIds, id);
+    std::vector<std::string>& ids = *_batchIds;
+    for (auto listed = ids.begin(); listed != ids.end();) {
+        if (*listed != id) {
+            ++listed;
+            continue;
+        }
+        if (_spareIds.size() < _spareIds.capacity()) _spareIds.push_back(std::move(*listed));
+        listed = ids.erase(listed);
+    }
     _dataCache->DeleteKey(id);
     StoreIds();
 }
@@ -405,7 +428,7 @@ engine::Task<void> BatchManager<T>::Flush() {
         // A flush that the owner's late entries ask for meanwhile is this one.
         if (_beforeFlush) _beforeFlush();
         CancelTimer();
-        _batch.reset();
+        if (_batch) _sentBatch = std::move(_batch);
         _batchEnd.clear();
         co_await FlushQueue();
     } catch (...) {
@@ -430,7 +453,8 @@ engine::Task<void> BatchManager<T>::FlushQueue() {
         WriteEnd(*batch, _oldEnd);
         ++batch->attempts;
         WriteEnd(*batch, _newEnd);
-        StoreChange(batch, _oldEnd, _newEnd);
+        const std::string_view newEnd = _newEnd;
+        StoreChange(batch, _oldEnd, std::span<const std::string_view>(&newEnd, 1));
         BATCH_RESPONSE response = BATCH_RESPONSE::RETRY;
         try {
             response = co_await _processBatchFunction(batch);

@@ -345,6 +345,69 @@ TEST_F(BatchManagerTest, AFlushThatSendsItsBatchesAwayDeletesAndListsThemInRoomI
               "{\"value\":[]}");
 }
 
+// An analytics batch opens again in a race's finish after the one before it was sent: the new
+// batch, its id, its entry in the list and its stored text take the room of the one sent, and
+// what is stored is the new batch whole, under a new id.
+TEST_F(BatchManagerTest, ABatchOpenedAfterOneWasSentTakesTheRoomOfTheSentOne) {
+    auto& manager =
+        Answering(BATCH_RESPONSE::REMOVE, BatchOptions::WithSizeLimitOnly(20, "again", 100, 0));
+    const auto written = [] {
+        RunFrames(60);  // past the store's delayed write
+        while (engine::Workers::InFlight() > 0) {
+            RunFrames(1, 0.0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    const auto entries = [](int from) {
+        std::vector<std::pair<Event, std::string>> made;
+        for (int i = from; i < from + 10; ++i) {
+            Event entry{"an event whose name does not fit in a short string", i};
+            std::string text;
+            engine::AppendJsonValue(text, &entry, engine::TypeOf<Event>());
+            made.emplace_back(std::move(entry), std::move(text));
+        }
+        return made;
+    };
+    std::string sent;
+    for (int round = 0; round < 2; ++round) {
+        for (auto& [entry, text] : entries(10 * round)) manager.AddToBatch(std::move(entry), text);
+        sent = manager.BatchIds().back();
+        written();
+        const engine::Task<void> flush = manager.Flush();
+        written();
+        ASSERT_TRUE(flush.IsCompleted());
+        ASSERT_TRUE(manager.BatchIds().empty());
+    }
+    auto made = entries(100);
+    size_t allocations = 0;
+    {
+        const engine::testing::AllocationCounter counter;
+        for (auto& [entry, text] : made) manager.AddToBatch(std::move(entry), text);
+        allocations = counter.Count();
+    }
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    ASSERT_EQ(manager.BatchIds().size(), 1u);
+    const std::string id = manager.BatchIds()[0];
+    EXPECT_NE(id, sent);
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+    written();
+    const auto batch = store->GetObject<Batch<Event>>(id);
+    ASSERT_TRUE(batch);
+    EXPECT_EQ(engine::Files::Read(FileStorage::StoragePath() / id).value_or(""),
+              DataCacheLocal::ObjectText(*batch));
+    EXPECT_EQ(engine::Files::Read(FileStorage::StoragePath() / "BatchManager_batches_again")
+                  .value_or(""),
+              "{\"value\":[\"" + id + "\"]}");
+    EXPECT_FALSE(engine::Files::Exists(FileStorage::StoragePath() / sent));
+    Start();
+    const auto reread = store->GetObject<Batch<Event>>(id);
+    ASSERT_TRUE(reread);
+    ASSERT_EQ(reread->Count(), 10);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(reread->Items()[size_t(i)].value, 100 + i);
+    EXPECT_EQ(reread->Attempts(), 0);
+}
+
 // A flush made while the disk worker is busy with other work, as on a loaded machine, leaves
 // its commits waiting unwritten behind it. The first rounds here go at the disk's pace (each
 // batch answered once the deletion before it is on disk), so that their room is only what such
