@@ -137,6 +137,13 @@ bool AssignInvariantText(std::string& out, const ParamValue& value) {
     return std::visit(AssignText{out}, value);
 }
 
+std::optional<std::string_view> InvariantText(const ParamValue& value, std::string& scratch) {
+    if (const auto* text = std::get_if<std::string>(&value)) return std::string_view(*text);
+    if (const auto* name = std::get_if<EnumName>(&value)) return std::string_view(name->name);
+    if (!AssignInvariantText(scratch, value)) return std::nullopt;
+    return std::string_view(scratch);
+}
+
 ParamValue& AnalyticsParameters::operator[](std::string_view key) {
     if (auto found = find(key); found != end()) return found.value();
     if (_spareKeys.empty()) return try_emplace(std::string(key)).first.value();

@@ -87,6 +87,10 @@ std::optional<std::string> ToInvariantText(const ParamValue& value);
 /// value.
 bool AssignInvariantText(std::string& out, const ParamValue& value);
 
+/// The same text as a view: a text or an enumeration's name as it is held, any other value
+/// written into `scratch`, whose room is kept. Absent for an absent value.
+std::optional<std::string_view> InvariantText(const ParamValue& value, std::string& scratch);
+
 /// One key-value pair of a record, both texts; the value may be absent.
 struct AnalyticsAttribute {
     std::string Key;

@@ -20,6 +20,18 @@ using ParametersListExtensions::AddParameter;
 
 constexpr std::string_view OccurrencePrefix = "event_occurence_";
 
+// The preference that counts the events of `name`, in room kept on this thread.
+const std::string& OccurrenceKey(std::string_view name) {
+    thread_local std::string key = [] {
+        std::string made;
+        made.reserve(64);
+        return made;
+    }();
+    key.assign(OccurrencePrefix);
+    key += name;
+    return key;
+}
+
 int32_t FloatHash(float value) {
     if (value == 0) return 0;
     return std::bit_cast<int32_t>(value);
@@ -133,9 +145,8 @@ void AnalyticsObject::Initialize(std::string_view name, const AnalyticsParameter
     Parameters.reserve(kParameterRoom);
     thread_local std::string text;
     const auto append = [&](const std::string& key, const ParamValue& value) {
-        const bool present = AssignInvariantText(text, value);
-        Parameters.push_back(ParametersListExtensions::TakeAttribute(
-            key, present ? std::optional<std::string_view>(text) : std::nullopt));
+        Parameters.push_back(
+            ParametersListExtensions::TakeAttribute(key, InvariantText(value, text)));
     };
     if (parameters) {
         for (const auto& [key, value] : *parameters) append(key, value);
@@ -147,9 +158,7 @@ void AnalyticsObject::Initialize(std::string_view name, const AnalyticsParameter
     }
     MakeId(RealTimeSinceStartup, Parameters, Id);
     if (!countOccurrence) return;
-    thread_local std::string preference;
-    preference.assign(OccurrencePrefix);
-    preference += name;
+    const std::string& preference = OccurrenceKey(name);
     const int occurrence = engine::Preferences::GetInt(preference, 0) + 1;
     AddParameter(Parameters, EventParametersKeys::EVENT_OCC, occurrence, MODE::KEEP_NEW);
     engine::Preferences::SetInt(preference, occurrence);
@@ -254,6 +263,10 @@ std::shared_ptr<UserEvent> UserEvent::GetOne(std::string_view eventName, float v
     std::shared_ptr<UserEvent> event = KeptUserEvent();
     event->InitializeUserEvent(eventName, value, parameters, after);
     return event;
+}
+
+void UserEvent::MakeRoomForCount(std::string_view eventName) {
+    engine::Preferences::MakeRoomFor(OccurrenceKey(eventName));
 }
 
 std::shared_ptr<UserEvent> UserEvent::Clone() const {

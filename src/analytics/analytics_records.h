@@ -65,6 +65,10 @@ public:
     static std::shared_ptr<UserEvent> GetOne(std::string_view eventName, float value,
                                              const AnalyticsParameters* parameters = nullptr,
                                              const AnalyticsParameters* after = nullptr);
+    /// Makes ahead the room that counting the first event of this name takes (the count is kept
+    /// per name between runs), for a sender whose first event of the name comes in a frame that
+    /// must not allocate. Counts nothing; a name already counted needs no room.
+    static void MakeRoomForCount(std::string_view eventName);
     /// A new event with the same name, time, id, value and parameter texts.
     std::shared_ptr<UserEvent> Clone() const;
 

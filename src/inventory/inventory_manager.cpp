@@ -280,7 +280,10 @@ void InventoryManager::SaveGrants() {
 
 void InventoryManager::KeepRoomForGrant() {
     if (userDataSnapshotsManager) userDataSnapshotsManager->KeepRoomForNext();
-    if (_inventoryManagerAnalytics) _inventoryManagerAnalytics->MakeRoomForUnlocks();
+    if (_inventoryManagerAnalytics) {
+        _inventoryManagerAnalytics->MakeRoomForUnlocks();
+        _inventoryManagerAnalytics->MakeRoomForGrantEvents();
+    }
 }
 
 RewardEventsHold InventoryManager::HoldRewardEvents() { return RewardEventsHold(*this); }

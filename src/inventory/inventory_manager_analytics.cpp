@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "analytics/analytics_records.h"
 #include "analytics/analytics_service.h"
 #include "core/analytics/analytics_capsule.h"
 #include "core/analytics/custom_analytics_manager.h"
@@ -383,6 +384,12 @@ void InventoryManagerAnalytics::MakeRoomForUnlocks() {
     for (const auto& [id, value] : unlocked) textRoom += id.size() + 4;
     if (auto* cache = GameServices::DataCache())
         cache->MakeRoomForText(UNLOCKED_RESOURCES_KEY, textRoom);
+}
+
+void InventoryManagerAnalytics::MakeRoomForGrantEvents() {
+    for (const char* name :
+         {"resource_receive", "resource_spend", "resource_unlock", "resource_pack_receive"})
+        pellwick::analytics::UserEvent::MakeRoomForCount(name);
 }
 
 void InventoryManagerAnalytics::SendDuplicateResourceAnalytics(

@@ -156,6 +156,8 @@ public:
     /// Reads ahead the saved list of resources received once, which a first receipt saves, and
     /// makes room for the entries a grant may add to it.
     void MakeRoomForUnlocks();
+    /// Makes ahead the room that counting the first of the grant's events takes.
+    void MakeRoomForGrantEvents();
     void SendDuplicateResourceAnalytics(const std::string& duplicatedResourceId,
                                         const IInventoryResource& compensationResource);
     void PreparePack(const RewardModel& model);

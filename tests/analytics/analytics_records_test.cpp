@@ -109,6 +109,37 @@ TEST_F(AnalyticsRecordsTest, AttributesMadeForShortTextsHaveRoomForTheLongerText
     EXPECT_EQ(ValueOf(made, "occurence"), "2");
 }
 
+// A fresh game's first finish sends events of names it never sent before, with texts longer
+// than any record before them: once a sender has made room for the count of such a name, and
+// with the attributes' room made by earlier records, the first record of the name allocates
+// nothing, and it is counted and carries its texts as any other.
+TEST_F(AnalyticsRecordsTest, TheFirstRecordOfANameWhoseCountHasRoomAllocatesNothing) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    AnalyticsParameters menus{
+        {"screen", std::string("home")}, {"status", EnumName{"ON"}}, {"taps", 3}};
+    const std::string page = "the_leaderboard_popup_over_the_race_of_a_first_trophy_road_level";
+    AnalyticsParameters finish{{"screen", page}, {"status", EnumName{"COMPLETE"}}, {"taps", 4}};
+    size_t allocations = 0;
+    std::shared_ptr<UserEvent> record;
+    // A thread of its own has made no attributes nor texts yet, as a fresh process has not.
+    std::thread([&] {
+        UserEvent::GetOne("a_tap_on_a_menu_of_the_home", 1, &menus);
+        UserEvent::MakeRoomForCount("first_of_its_name");
+        const engine::testing::AllocationCounter counter;
+        record = UserEvent::GetOne("first_of_its_name", 1, &finish);
+        allocations = counter.Count();
+    }).join();
+    EXPECT_EQ(allocations, 0u) << "the first record of its name allocated";
+    EXPECT_EQ(ValueOf(record->Parameters, "screen"), page);
+    EXPECT_EQ(ValueOf(record->Parameters, "status"), "COMPLETE");
+    EXPECT_EQ(ValueOf(record->Parameters, "taps"), "4");
+    EXPECT_EQ(ValueOf(record->Parameters, "occurence"), "1");
+    EXPECT_EQ(engine::Preferences::GetInt("event_occurence_first_of_its_name"), 1);
+    // Room made for a name already counted changes nothing.
+    UserEvent::MakeRoomForCount("first_of_its_name");
+    EXPECT_EQ(ValueOf(UserEvent::GetOne("first_of_its_name", 1)->Parameters, "occurence"), "2");
+}
+
 // The end of a race is the largest record the game sends, over a hundred parameters: a record
 // has room for as many from the start, so that one made in the room of a smaller one does not
 // grow its list.

@@ -6,6 +6,10 @@
 
 namespace game::analytics_catalogue {
 
+/// The events of a popup shown and closed.
+inline constexpr const char* SHOW_POPUP_EVENT = "show_popup";
+inline constexpr const char* CLOSE_POPUP_EVENT = "close_popup";
+
 /// The member name of a progress type, as the events report it.
 inline std::string ProgressTypeName(events::GameEventProgressType type) {
     switch (type) {

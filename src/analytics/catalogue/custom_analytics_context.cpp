@@ -1,6 +1,8 @@
 // The catalogue's life with the main scene and the context sets every event shares.
 #include <fmt/format.h>
 
+#include "analytics/analytics_records.h"
+#include "analytics/catalogue/catalogue_names.h"
 #include "analytics/catalogue/catalogue_reach.h"
 #include "analytics/partners/attribution/conversion_events_service.h"
 #include "analytics/performance/game_performance_tracker.h"
@@ -202,6 +204,10 @@ void CustomAnalyticsManager::OnStart() {
     constexpr size_t kEndSetRoom = 96;
     _endGameTemplate.KeepRoom(kEndSetRoom);
     FillEndGameTemplate(_endGameTemplate);
+    // The counts of a popup's events, whose first (a fresh game's first finish) may come in a
+    // frame that must not allocate.
+    pellwick::analytics::UserEvent::MakeRoomForCount(analytics_catalogue::SHOW_POPUP_EVENT);
+    pellwick::analytics::UserEvent::MakeRoomForCount(analytics_catalogue::CLOSE_POPUP_EVENT);
     _characterDataEndGame.clear();
     _emojiAnalytics.clear();
     _cameraAnalytics.clear();

@@ -2,6 +2,7 @@
 // links, filters, redirections, missing glyphs, loading problems and the social actions.
 #include <fmt/format.h>
 
+#include "analytics/catalogue/catalogue_names.h"
 #include "analytics/catalogue/catalogue_reach.h"
 #include "analytics/navigation/navigation_events_service.h"
 #include "core/analytics/custom_analytics_manager.h"
@@ -177,12 +178,14 @@ void CustomAnalyticsManager::PopupAnalytics(std::string_view eventName,
 void CustomAnalyticsManager::OpenPopUpAnalytics(const std::string& popupName,
                                                 const std::string& viewName, int analyticsType,
                                                 const Params* additional) {
-    PopupAnalytics("show_popup", popupName, viewName, analyticsType, additional);
+    PopupAnalytics(analytics_catalogue::SHOW_POPUP_EVENT, popupName, viewName, analyticsType,
+                   additional);
 }
 
 void CustomAnalyticsManager::ClosePopupAnalytics(const std::string& popupName,
                                                  const std::string& viewName, int analyticsType) {
-    PopupAnalytics("close_popup", popupName, viewName, analyticsType, nullptr);
+    PopupAnalytics(analytics_catalogue::CLOSE_POPUP_EVENT, popupName, viewName, analyticsType,
+                   nullptr);
 }
 
 void CustomAnalyticsManager::SendFilterAnalytics(Params filterParameters) {
