@@ -156,5 +156,49 @@ TEST_F(ArcadeGameEventsTest, ACallersSetGoesToTheHubBehindTheServicesKeysWithout
     EXPECT_EQ(endCost(&custom), without);
 }
 
+// A fresh game's first finish is the first won play of its mode: the play's start makes what
+// its end takes (the count of the end's name, the mode's entry, the listing of its fields), so
+// that the end, which saves the history, allocates nothing, and the history it saves reads back
+// whole.
+TEST_F(ArcadeGameEventsTest, TheFirstWonPlayOfAModeEndsInRoomMadeAsItStarted) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    ArcadeGameEventsService& arcade = Launch();
+    // Without a provider keeping copies, the hub's records and their texts come back for the
+    // next ends.
+    auto* hub = services::ServicesManager::Instance().GetService<AnalyticsService>();
+    hub->OnEvent.Remove({provider, "record", [](UserEvent&) {}});
+    // A saved history with room for the texts it grows to: what is left is this service's own.
+    auto* cache = services::ServicesManager::Instance().GetService<data::DataCache>(true);
+    ASSERT_TRUE(cache);
+    cache->SetStringInFile(GameModesHistory::CACHE_KEY,
+                           R"({"value":{"modes":[]}})" + std::string(256, ' '));
+    arcade.StartGame("warm_up_mode", 1);
+    arcade.EndGame(Status::COMPLETE, 2, std::nullopt, 100);
+    RunFrames(2);
+    engine::testing::EngineTest::RunUntilLanded();
+    const auto wonEnd = [&](const char* mode, int32_t level) {
+        arcade.StartGame(mode, level);
+        RunFrames(2);
+        engine::testing::EngineTest::RunUntilLanded();
+        size_t allocations = 0;
+        {
+            engine::testing::AllocationCounter counter;
+            arcade.EndGame(Status::COMPLETE, 2, std::nullopt, 100);
+            allocations = counter.Count();
+        }
+        RunFrames(2);
+        engine::testing::EngineTest::RunUntilLanded();
+        return allocations;
+    };
+    const size_t first = wonEnd("a_mode_first_won_at_the_finish", 1);
+    const size_t later = wonEnd("a_mode_first_won_at_the_finish", 2);
+    EXPECT_EQ(first, 0u) << "the first won play's end allocated";
+    EXPECT_EQ(later, 0u) << "a later won play's end allocated";
+
+    GameModesHistory::Forget();
+    EXPECT_EQ(GameModesHistory::Instance().StartGame("a_mode_first_won_at_the_finish"), 2);
+    EXPECT_EQ(GameModesHistory::Instance().StartGame("warm_up_mode"), 1);
+}
+
 }  // namespace
 }  // namespace pellwick::analytics

@@ -13,8 +13,10 @@ namespace {
 
 constexpr const char* kContextKey = "ArcadeGameEventsService";
 
-std::unique_ptr<GameModesHistory>& HistoryInstance() {
-    static std::unique_ptr<GameModesHistory> instance;
+// Shared with the store, which keeps the history it is handed as its copy of the save: a save
+// makes no copy of it.
+std::shared_ptr<GameModesHistory>& HistoryInstance() {
+    static std::shared_ptr<GameModesHistory> instance;
     return instance;
 }
 
@@ -30,7 +32,7 @@ GameModesHistory& GameModesHistory::Instance() {
     data::DataCache* cache = Cache();
     std::shared_ptr<GameModesHistory> stored =
         cache ? cache->GetObject<GameModesHistory>(CACHE_KEY, nullptr, true) : nullptr;
-    instance = std::make_unique<GameModesHistory>(stored ? *stored : GameModesHistory{});
+    instance = std::make_shared<GameModesHistory>(stored ? *stored : GameModesHistory{});
     if (!stored) instance->Save();
     return *instance;
 }
@@ -55,7 +57,9 @@ int32_t GameModesHistory::EndGame(const std::string& mode, int32_t level, bool w
     GameModeHistory* entry = Find(mode);
     if (!entry) {
         if (!won) return -1;
-        modes.push_back(GameModeHistory{mode, -1});
+        GameModeHistory added{std::move(_nameRoom), -1};
+        added.name.assign(mode);
+        modes.push_back(std::move(added));
         entry = &modes.back();
     }
     const int32_t previous = entry->lastCleared;
@@ -66,10 +70,19 @@ int32_t GameModesHistory::EndGame(const std::string& mode, int32_t level, bool w
     return previous;
 }
 
-void GameModesHistory::Save() const {
-    if (data::DataCache* cache = Cache())
-        cache->SetObject<GameModesHistory>(CACHE_KEY, std::make_shared<GameModesHistory>(*this),
-                                           true, true);
+void GameModesHistory::MakeRoomForEnd(const std::string& mode) {
+    if (Find(mode)) return;
+    modes.reserve(modes.size() + 1);
+    _nameRoom.reserve(mode.size());
+    engine::TypeOf<GameModeHistory>().Fields();
+}
+
+void GameModesHistory::Save() {
+    data::DataCache* cache = Cache();
+    if (!cache) return;
+    std::shared_ptr<GameModesHistory> shared = HistoryInstance();
+    if (shared.get() != this) shared = std::make_shared<GameModesHistory>(*this);
+    cache->SetObject<GameModesHistory>(CACHE_KEY, std::move(shared), true, true);
 }
 
 std::vector<services::ServiceClass> ArcadeGameEventsService::GetDependencyClasses() {
@@ -109,7 +122,11 @@ void ArcadeGameEventsService::StartGame(const std::string& mode, int32_t level,
     _timeGameStarted = PlayTime();
     _lastModeNameStarted = mode;
     _lastLevelStarted = level;
-    const int32_t lastCleared = GameModesHistory::Instance().StartGame(mode);
+    GameModesHistory& history = GameModesHistory::Instance();
+    const int32_t lastCleared = history.StartGame(mode);
+    // What the play's end takes, made while it is played.
+    history.MakeRoomForEnd(mode);
+    UserEvent::MakeRoomForCount(ANALYTICS_EVENT_GAME_ENDED);
     if (!_analytics) return;
     auto parameters = AnalyticsService::ParamDictPool().GetOne();
     (*parameters)[ANALYTICS_PROPERTY_SKIN_NAME] = skinName ? *skinName : std::string("NONE");
@@ -124,8 +141,9 @@ void ArcadeGameEventsService::EndGame(COMPLETION_STATUS status, float score,
                                       int32_t completionRate,
                                       const AnalyticsParameters* customParameters) {
     const int32_t now = PlayTime();
+    static const std::string noMode;
     const int32_t lastCleared = GameModesHistory::Instance().EndGame(
-        _lastModeNameStarted.value_or(std::string()), _lastLevelStarted,
+        _lastModeNameStarted ? *_lastModeNameStarted : noMode, _lastLevelStarted,
         status == COMPLETION_STATUS::COMPLETE);
     if (!_analytics) return;
     auto parameters = AnalyticsService::ParamDictPool().GetOne();

@@ -57,10 +57,16 @@ struct GameModesHistory {
     /// above that level raises it and saves the history; a lost play in a mode never won
     /// creates nothing.
     int32_t EndGame(const std::string& mode, int32_t level, bool won);
-    void Save() const;
+    /// Makes ahead the room that the end of a play of `mode` takes when it raises the mode's
+    /// level: the mode's entry and the listing of its fields. Changes and saves nothing.
+    void MakeRoomForEnd(const std::string& mode);
+    void Save();
 
 private:
     GameModeHistory* Find(const std::string& mode);
+
+    /// Room for the name of the next mode won for the first time; not saved.
+    std::string _nameRoom;
 };
 
 /// Reports each play of a game mode as "start game" and "end game", with its play seconds and
