@@ -443,8 +443,9 @@ void CustomAnalyticsManager::FillRaceLeagueBranch(const ARace& race, Params& set
     if (level && road) set["stage_id"] = road->GetLevelIndex(level, true);
     if (trophies) set["race_power"] = AiManager::GetPowerLevelFromTrophies(*trophies);
     if (endOfRace && level)
-        set["race_unique_id"] =
-            RaceIdUtilities::GetUniqueRaceIdFromLeague(level->ToTrophies(), race.RaceId());
+        RaceIdUtilities::WriteUniqueRaceIdFromLeague(
+            pellwick::analytics::TextParameter(set, "race_unique_id"), level->ToTrophies(),
+            race.RaceId());
     set["game_event_type"] = std::string();
     set["game_event_category"] = std::string();
     set["is_time_limited_game_event"] = false;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
 #include "core/managers/running_manager.h"
@@ -13,16 +15,32 @@
 
 namespace game {
 
-std::string RaceIdUtilities::WithSuffix(std::string id) {
+void RaceIdUtilities::AppendSuffix(std::string& id) {
     const auto data = gamedata::GameDataLoader::GetGameData();
-    if (!data) return id;
+    if (!data) return;
     const std::string& suffix = data->GeneralConfig().CurrentAbTestingRaceIdSuffix();
-    return suffix.empty() ? id : id + "_" + suffix;
+    if (suffix.empty()) return;
+    id += '_';
+    id += suffix;
+}
+
+std::string RaceIdUtilities::WithSuffix(std::string id) {
+    AppendSuffix(id);
+    return id;
 }
 
 std::string RaceIdUtilities::GetUniqueRaceIdFromLeague(int32_t levelToTrophies,
                                                        const std::string& raceId) {
-    return WithSuffix(fmt::format("trophy_road_{}_{}", levelToTrophies, raceId));
+    std::string id;
+    WriteUniqueRaceIdFromLeague(id, levelToTrophies, raceId);
+    return id;
+}
+
+void RaceIdUtilities::WriteUniqueRaceIdFromLeague(std::string& out, int32_t levelToTrophies,
+                                                  const std::string& raceId) {
+    out.clear();
+    fmt::format_to(std::back_inserter(out), "trophy_road_{}_{}", levelToTrophies, raceId);
+    AppendSuffix(out);
 }
 
 std::string RaceIdUtilities::CurrentLeaguePart() {

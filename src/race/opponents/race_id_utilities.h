@@ -17,6 +17,10 @@ public:
     /// "trophy_road_{upper trophy bound of the level}_{race id}".
     static std::string GetUniqueRaceIdFromLeague(int32_t levelToTrophies,
                                                  const std::string& raceId);
+    /// The same id written into `out`, in the room it has: a text rewritten for every race's
+    /// end takes no new room once it has had its longest.
+    static void WriteUniqueRaceIdFromLeague(std::string& out, int32_t levelToTrophies,
+                                            const std::string& raceId);
     /// "event_{event}_{league}_{level}_{race id}" for events played level by level (levels,
     /// battle royal and daily events), "event_{event}_{league}_{race id}" for the others. The
     /// league is the player's current sub-league when the game configuration says
@@ -29,6 +33,7 @@ public:
 
 private:
     static std::string WithSuffix(std::string id);
+    static void AppendSuffix(std::string& id);
     /// The player's league or sub-league, as the event ids name it.
     static std::string CurrentLeaguePart();
 };

@@ -4,6 +4,7 @@
 #include "gamedata/gamedata_fixture.h"
 #include "progression/trophyroad/road_fixture.h"
 #include "race/opponents/race_id_utilities.h"
+#include "support/allocation_counter.h"
 
 namespace game {
 namespace {
@@ -24,8 +25,8 @@ protected:
 
     /// Loads a document whose general parameters hold only these rows.
     void Configure(const std::string& rows) {
-        _data = std::make_unique<gamedata::testing::LoadedGameData>(gamedata::testing::Document(
-            R"({"game_data":{"GENERAL_PARAMETERS":)" + rows + "}}"));
+        _data = std::make_unique<gamedata::testing::LoadedGameData>(
+            gamedata::testing::Document(R"({"game_data":{"GENERAL_PARAMETERS":)" + rows + "}}"));
     }
 
     static std::shared_ptr<events::AGameEvent> Event(GameEventProgressType type) {
@@ -51,8 +52,7 @@ TEST_F(RaceIdTest, AnEventRaceIsNamedByTheEventTheLeagueTheLevelAndTheRace) {
         {GameEventProgressType::PowerGrind, "event_cup_bronze_2_R"},
     };
     for (const auto& [type, id] : cases) {
-        EXPECT_EQ(RaceIdUtilities::GetUniqueRaceIdFromEvent(*Event(type), 3, "R"), id)
-            << int(type);
+        EXPECT_EQ(RaceIdUtilities::GetUniqueRaceIdFromEvent(*Event(type), 3, "R"), id) << int(type);
     }
 }
 
@@ -72,6 +72,29 @@ TEST_F(RaceIdTest, TheLeaguePartIsTheSubLeagueOnlyWhileTheConfigurationSaysSo) {
     SetTrophies(10);
     EXPECT_EQ(RaceIdUtilities::GetUniqueRaceIdFromEvent(*levels, 1, "R"),
               "event_cup_league_bronze_1_R_B");
+}
+
+// The end of every league race names its race: written into the text its report keeps, the id
+// takes no new room, with or without the A/B suffix, and reads as the one made anew.
+TEST_F(RaceIdTest, ALeagueRaceIsNamedIntoTheRoomOfTheTextBefore) {
+    for (const char* rows :
+         {"[]", R"([{"PARAM_NAME":"_currentAbTestingRaceIdSuffix","VALUE":"B"}])"}) {
+        Configure(rows);
+        const std::string race = "race_of_the_high_bridges";
+        std::string text;
+        text.reserve(64);
+        size_t allocations = 0;
+        {
+            const engine::testing::AllocationCounter counter;
+            RaceIdUtilities::WriteUniqueRaceIdFromLeague(text, 1200, race);
+            allocations = counter.Count();
+        }
+        const std::string made = RaceIdUtilities::GetUniqueRaceIdFromLeague(1200, race);
+        EXPECT_EQ(text, made) << rows;
+        EXPECT_EQ(made, std::string("trophy_road_1200_race_of_the_high_bridges") +
+                            (std::string_view(rows) == "[]" ? "" : "_B"));
+        if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u) << rows;
+    }
 }
 
 }  // namespace
