@@ -10,6 +10,7 @@
 #include "engine/scene/scene_object.h"
 #include "inventory/currencies/currency.h"
 #include "shop/ads/service/ads_service.h"
+#include "support/allocation_counter.h"
 
 namespace pellwick::analytics::adjust {
 namespace {
@@ -496,6 +497,38 @@ TEST_F(MilestoneListenerTest, TheListenerLeavesTheCurrenciesWhenItsSceneGoes) {
             << servicesFirst;
         RunFrames(1);
     }
+}
+
+// Every change of the trophies looks each trophy milestone up: its key is written into room the
+// listener made as it started, for the longest of its milestones, and reads what was saved.
+TEST_F(MilestoneListenerTest, AMilestoneIsLookedUpWithoutMakingItsKey) {
+    StartHub();
+    EndServicesStart();
+    const std::string name = "the_first_trophy_milestone_of_the_road_reached";
+    engine::SceneObject& holder = engine::SceneObject::Create("Listener");
+    holder.SetActive(false);
+    auto& listener = holder.AddComponent<AdjustConversionEventsListener>();
+    const engine::FieldInfo* field =
+        engine::TypeOf<AdjustConversionEventsListener>().FindField("_adjustTriggerConditions");
+    ASSERT_NE(field, nullptr);
+    static_cast<std::vector<AdjustTriggerCondition>*>(field->In(&listener))
+        ->push_back(AdjustTriggerCondition{name, nullptr});
+    holder.SetActive(true);
+    size_t allocations = 0;
+    bool reached = true;
+    {
+        const engine::testing::AllocationCounter counter;
+        reached = AdjustConversionEventsListener::GetMilestoneReached(name);
+        allocations = counter.Count();
+    }
+    EXPECT_FALSE(reached);
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    AdjustConversionEventsListener::SetMilestoneReached(name);
+    EXPECT_TRUE(AdjustConversionEventsListener::GetMilestoneReached(name));
+    EXPECT_TRUE(_cloud->GetBool(AdjustConversionEventsListener::MILESTONE_KEY_PREFIX + name));
+    EXPECT_FALSE(AdjustConversionEventsListener::GetMilestoneReached("30gems24hours"));
+    engine::Object::DestroyImmediate(&holder);
+    RunFrames(1);
 }
 
 }  // namespace

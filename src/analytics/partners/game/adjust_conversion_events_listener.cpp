@@ -24,25 +24,54 @@ ConversionEventsService* AdjustConversionEventsBehaviourWrapper::ConversionEvent
     return _conversionEvents;
 }
 
-void AdjustConversionEventsBehaviourWrapper::TriggerCustomEventByName(const std::string& eventName) {
-    if (ConversionEventsService* service = ConversionEvents()) service->TriggerCustomByName(eventName);
+void AdjustConversionEventsBehaviourWrapper::TriggerCustomEventByName(
+    const std::string& eventName) {
+    if (ConversionEventsService* service = ConversionEvents())
+        service->TriggerCustomByName(eventName);
 }
 
 bool GemSpentMilestone::AlreadyReached() const {
     return AdjustConversionEventsListener::GetMilestoneReached(eventName);
 }
 
-void GemSpentMilestone::Reach() const { AdjustConversionEventsListener::SetMilestoneReached(eventName); }
+void GemSpentMilestone::Reach() const {
+    AdjustConversionEventsListener::SetMilestoneReached(eventName);
+}
+
+namespace {
+
+// The key a milestone is kept under, written into room kept for the longest milestone's key:
+// the milestones are looked up on every change of trophies or gems.
+std::string& MilestoneKeyRoom() {
+    static std::string key;
+    return key;
+}
+
+const std::string& MilestoneKey(const std::string& eventName) {
+    std::string& key = MilestoneKeyRoom();
+    key.assign(AdjustConversionEventsListener::MILESTONE_KEY_PREFIX);
+    key += eventName;
+    return key;
+}
+
+void MakeRoomForMilestoneKey(const std::string& eventName) {
+    std::string& key = MilestoneKeyRoom();
+    key.reserve(
+        std::char_traits<char>::length(AdjustConversionEventsListener::MILESTONE_KEY_PREFIX) +
+        eventName.size());
+}
+
+}  // namespace
 
 bool AdjustConversionEventsListener::GetMilestoneReached(const std::string& eventName) {
     pellwick::data::DataCache* cache = GameServices::DataCache();
-    return cache && cache->GetBool(MILESTONE_KEY_PREFIX + eventName, false);
+    return cache && cache->GetBool(MilestoneKey(eventName), false);
 }
 
 void AdjustConversionEventsListener::SetMilestoneReached(const std::string& eventName) {
     // The player's own data, uploaded with the next batch of changed keys.
     if (pellwick::data::DataCache* cache = GameServices::DataCache())
-        cache->SetBool(MILESTONE_KEY_PREFIX + eventName, true, true, false);
+        cache->SetBool(MilestoneKey(eventName), true, true, false);
 }
 
 void AdjustConversionEventsListener::Awake() {
@@ -60,10 +89,17 @@ void AdjustConversionEventsListener::Init() {
     if (_started) return;
     _started = true;
     _gemSpentMilestones = {{"30gems24hours", 30}, {"60gems24hours", 60}, {"80gems24hours", 80}};
-    if (_gemCurrency) _gemCurrency->OnValueChanged().Add(this, &AdjustConversionEventsListener::OnCurrencySpent);
+    for (const GemSpentMilestone& milestone : _gemSpentMilestones)
+        MakeRoomForMilestoneKey(milestone.eventName);
+    for (const AdjustTriggerCondition& trigger : _adjustTriggerConditions)
+        MakeRoomForMilestoneKey(trigger.eventName);
+    if (_gemCurrency)
+        _gemCurrency->OnValueChanged().Add(this, &AdjustConversionEventsListener::OnCurrencySpent);
     if (_trophiesCurrency)
-        _trophiesCurrency->OnValueChanged().Add(this, &AdjustConversionEventsListener::OnTrophiesChanged);
-    ServicesManagerEvents::RemoveOnServicesInitialized({this, &AdjustConversionEventsListener::Init});
+        _trophiesCurrency->OnValueChanged().Add(this,
+                                                &AdjustConversionEventsListener::OnTrophiesChanged);
+    ServicesManagerEvents::RemoveOnServicesInitialized(
+        {this, &AdjustConversionEventsListener::Init});
     ServicesManagerEvents::RemoveOnServicesInitializationFailed(
         {this, &AdjustConversionEventsListener::Init});
 }
@@ -71,10 +107,13 @@ void AdjustConversionEventsListener::Init() {
 void AdjustConversionEventsListener::Unsubscribe() {
     // The currencies outlive the scene: a change after a reload must not reach this component.
     if (_gemCurrency)
-        _gemCurrency->OnValueChanged().Remove(this, &AdjustConversionEventsListener::OnCurrencySpent);
+        _gemCurrency->OnValueChanged().Remove(this,
+                                              &AdjustConversionEventsListener::OnCurrencySpent);
     if (_trophiesCurrency)
-        _trophiesCurrency->OnValueChanged().Remove(this, &AdjustConversionEventsListener::OnTrophiesChanged);
-    ServicesManagerEvents::RemoveOnServicesInitialized({this, &AdjustConversionEventsListener::Init});
+        _trophiesCurrency->OnValueChanged().Remove(
+            this, &AdjustConversionEventsListener::OnTrophiesChanged);
+    ServicesManagerEvents::RemoveOnServicesInitialized(
+        {this, &AdjustConversionEventsListener::Init});
     ServicesManagerEvents::RemoveOnServicesInitializationFailed(
         {this, &AdjustConversionEventsListener::Init});
 }
@@ -104,7 +143,8 @@ void AdjustConversionEventsListener::OnCurrencySpent() {
 void AdjustConversionEventsListener::OnTrophiesChanged() { CheckForTrophyEvents(); }
 
 void AdjustConversionEventsListener::CheckForTrophyEvents() {
-    for (const AdjustTriggerCondition& trigger : _adjustTriggerConditions) CheckTrophyMilestone(trigger);
+    for (const AdjustTriggerCondition& trigger : _adjustTriggerConditions)
+        CheckTrophyMilestone(trigger);
 }
 
 void AdjustConversionEventsListener::CheckTrophyMilestone(const AdjustTriggerCondition& trigger) {
@@ -126,7 +166,8 @@ REGISTER_TYPE(AdjustTriggerCondition) {
 
 REGISTER_TYPE(AdjustConversionEventsListener, AdjustConversionEventsBehaviourWrapper) {
     type.FullName("Game.AdjustConversionEventsListener")
-        .Field("_adjustTriggerConditions", &AdjustConversionEventsListener::_adjustTriggerConditions)
+        .Field("_adjustTriggerConditions",
+               &AdjustConversionEventsListener::_adjustTriggerConditions)
         .Field("_gemCurrency", &AdjustConversionEventsListener::_gemCurrency)
         .Field("_trophiesCurrency", &AdjustConversionEventsListener::_trophiesCurrency);
 }
