@@ -65,6 +65,10 @@ constexpr size_t kMostSpares = 4096;
 // reaches for it: spares go from one kind of record to the next, and a fresh process's first
 // race ends with longer texts than any record before it.
 constexpr size_t kKeyRoom = 32;
+// The values' texts a set keeps for `TextParameter`, each with room for an id or a name: the
+// few a report writes beyond those its template holds.
+constexpr size_t kSpareTexts = 4;
+constexpr size_t kTextRoom = 64;
 constexpr size_t kValueRoom = 96;
 
 std::string WithRoom(std::string_view text, size_t room) {
@@ -161,6 +165,12 @@ void AnalyticsParameters::KeepRoom(size_t entries) {
         key.reserve(kKeyRoom);
         _spareKeys.push_back(std::move(key));
     }
+    if (_spareTexts.capacity() < kSpareTexts) _spareTexts.reserve(kSpareTexts);
+    while (_spareTexts.size() < kSpareTexts) {
+        std::string text;
+        text.reserve(kTextRoom);
+        _spareTexts.push_back(std::move(text));
+    }
 }
 
 void AnalyticsParameters::Recycle() {
@@ -170,14 +180,28 @@ void AnalyticsParameters::Recycle() {
     for (auto entry = values_container().rbegin(); entry != values_container().rend(); ++entry) {
         // The entries are dropped right after; their keys may be taken from under the index.
         _spareKeys.push_back(std::move(const_cast<std::string&>(entry->first)));
+        // Texts whose room lies outside the string itself, as many as the set keeps.
+        auto* text = std::get_if<std::string>(&const_cast<ParamValue&>(entry->second));
+        if (text && text->capacity() > std::string().capacity() &&
+            _spareTexts.size() < _spareTexts.capacity())
+            _spareTexts.push_back(std::move(*text));
     }
     clear();
 }
 
 std::string& TextParameter(AnalyticsParameters& set, std::string_view key) {
     ParamValue& value = set[key];
-    if (!std::holds_alternative<std::string>(value)) value.emplace<std::string>();
-    return std::get<std::string>(value);
+    if (std::holds_alternative<std::string>(value)) return std::get<std::string>(value);
+    std::vector<std::string>& spares = set._spareTexts;
+    if (spares.empty()) return value.emplace<std::string>();
+    // The roomiest, which the longest of the texts to come fits.
+    auto roomiest =
+        std::max_element(spares.begin(), spares.end(),
+                         [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+    std::string& text = value.emplace<std::string>(std::move(*roomiest));
+    spares.erase(roomiest);
+    text.clear();
+    return text;
 }
 
 const std::vector<std::string_view>& EventParametersKeys::EventReservedKeys() {

@@ -56,19 +56,24 @@ public:
     /// in the room of one that `Recycle` kept.
     ParamValue& operator[](std::string_view key);
     /// Empties the set, keeping the room of its entries and of its keys' texts for the keys
-    /// added next: a set filled again and again with the same keys then takes no new room.
+    /// added next, and that of a few of its values' texts for `TextParameter`: a set filled
+    /// again and again with the same keys then takes no new room.
     void Recycle();
-    /// Makes room for `entries` entries and their keys now, for a set kept for reports whose
-    /// first may come in a frame that must not allocate (a fresh game's first finish).
+    /// Makes room for `entries` entries and their keys now, and for a few texts of ids and
+    /// names, for a set kept for reports whose first may come in a frame that must not allocate
+    /// (a fresh game's first finish).
     void KeepRoom(size_t entries);
 
 private:
+    friend std::string& TextParameter(AnalyticsParameters& set, std::string_view key);
+
     std::vector<std::string> _spareKeys;
+    std::vector<std::string> _spareTexts;
 };
 
 /// The text under `key`, made in the room of the text held there before (an absent value or one
-/// of another kind becomes an empty text first): a value rebuilt for every event takes no new
-/// room once it has had its longest.
+/// of another kind becomes an empty text first, in the room of one the set kept, if any): a
+/// value rebuilt for every event takes no new room once it has had its longest.
 std::string& TextParameter(AnalyticsParameters& set, std::string_view key);
 
 /// A JSON value as a parameter value: null absent, numbers written as integers as 32- or 64-bit

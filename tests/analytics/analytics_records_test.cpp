@@ -412,6 +412,33 @@ TEST(AnalyticsParameters, ASetMadeWithRoomTakesNoneForItsFirstFill) {
     pool.ReturnOne(std::move(pooled));
 }
 
+// A report writes a few texts beyond those its template holds (the player's social id, the
+// popup's name): a set made with room writes them in room it kept, at its first fill and again
+// after it is recycled, and they read as written.
+TEST(AnalyticsParameters, TheTextsOfASetMadeWithRoomTakeRoomItKept) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    const std::pair<const char*, std::string> texts[] = {
+        {"social_id", "2c872654-20c6-499a-9bbb-111eddd681e8"},
+        {"popup_name", "InGameLeaderboardPopup"},
+        {"menu", "RaceOfTheFirstLeague"},
+    };
+    const auto fill = [&](AnalyticsParameters& set) {
+        engine::testing::AllocationCounter counter;
+        set["a_count"] = 3;
+        for (const auto& [key, text] : texts) TextParameter(set, key).assign(text);
+        return counter.Count();
+    };
+    AnalyticsParameters kept;
+    kept.KeepRoom(16);
+    for (const char* round : {"first fill", "after a recycle", "after another"}) {
+        EXPECT_EQ(fill(kept), 0u) << round;
+        ASSERT_EQ(kept.size(), 4u) << round;
+        for (const auto& [key, text] : texts)
+            EXPECT_EQ(std::get<std::string>(kept.at(key)), text) << round << " " << key;
+        kept.Recycle();
+    }
+}
+
 TEST(AnalyticsParameters, JsonValuesBecomeParametersOfTheirKind) {
     const std::pair<engine::JsonValue, ParamValue> cases[] = {
         {engine::JsonValue(), std::monostate{}},

@@ -167,8 +167,8 @@ void CustomAnalyticsManager::PopupAnalytics(std::string_view eventName,
     if (!HasHub()) return;
     PooledParams pooled;
     Params& set = *pooled;
-    set["popup_name"] = popupName;
-    set["menu"] = viewName;
+    pellwick::analytics::TextParameter(set, "popup_name").assign(popupName);
+    pellwick::analytics::TextParameter(set, "menu").assign(viewName);
     set["popup_type"] = PopupType(analyticsType);
     AddHofParameters(set);
     MergeAbsentKeys(set, additional);
