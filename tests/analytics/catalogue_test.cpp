@@ -29,6 +29,8 @@
 #include "tournaments/tournament.h"
 #include "tournaments/tournament_manager.h"
 #include "tournaments/tournament_model.h"
+#include "ui/flow/ui_config.h"
+#include "ui/flow/ui_flow_analytics.h"
 
 namespace game {
 namespace {
@@ -376,6 +378,63 @@ TEST_F(CatalogueTest, TheFirstRaceEndTakesOverTheEndSetMadeAsTheSceneStarted) {
         addedAllocations = counter.Count();
     }
     EXPECT_EQ(addedAllocations, 0u);
+}
+
+// The finish opens the leaderboard, a fresh game's first popup: its report goes at once, as the
+// catalogue runs, in room the catalogue made as it started (the count of its name, the texts of
+// its set), and names the popup as before.
+TEST_F(CatalogueTest, APopupsFirstOpenIsReportedInRoomMadeBeforeIt) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    uiflow::UIFlowManager::ResetStatics();
+    auto& page = engine::New<uiflow::UILayer>();
+    page.id = uiflow::UILayerIds::PageLayer;
+    page.openType = uiflow::OpenType::STACK;
+    auto& layer = engine::New<uiflow::UILayer>();
+    layer.id = uiflow::UILayerIds::PopupsLayer;
+    layer.openType = uiflow::OpenType::ENQUEUE;
+    layer.layerIndex = 1;
+    auto& layers = engine::New<uiflow::UILayersSet>();
+    layers.SetUILayers({&page, &layer});
+    layers.Init();
+    auto& popup = engine::New<uiflow::UIConfig>();
+    popup.Setup(uiflow::UIIds::InGameLeaderboard, &layer);
+    popup.SetName("InGameLeaderboardPopupConfig");
+    auto& flow = engine::New<uiflow::UIFlowAnalytics>();
+    flow.SafeStart();
+    // Records the hub made before, as a game makes many before its first finish.
+    pellwick::analytics::AnalyticsParameters many;
+    for (int i = 0; i < 40; ++i) many["a_parameter_" + std::to_string(i)] = i;
+    analytics->SendEvent("a_report_of_the_menus", 1, &many);
+    catalogue->ClosePopupAnalytics("a_popup_of_the_menus", "", 0);
+    RunFrames(2);
+    const uiflow::Payload payload;
+    const auto open = [&] {
+        uiflow::UIFlowManager::openEvent().Invoke(popup, payload, nullptr,
+                                                  uiflow::UIConfig::CloseStrategy::DEFAULT);
+    };
+    // The test's recorder, which copies each record, hears the next open only.
+    analytics->OnEvent.Remove({recorder, "record", [](UserEvent&) {}});
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        open();
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    RunFrames(2);
+    recorder->Listen(*analytics);
+    open();
+    const auto shown = Sent("show_popup");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(ValueOf(*shown[0], "popup_name"), "InGameLeaderboardPopupConfig");
+    EXPECT_EQ(ValueOf(*shown[0], "popup_type"), "action");
+    EXPECT_EQ(ValueOf(*shown[0], "occurence"), "2");
+    flow.DoDestroy();
+    engine::Object::DestroyImmediate(&flow);
+    uiflow::UIFlowManager::ResetStatics();
+    for (engine::Object* made :
+         std::initializer_list<engine::Object*>{&popup, &layers, &layer, &page})
+        engine::Object::DestroyImmediate(made);
 }
 
 TEST_F(CatalogueTest, CameraSwitchesAreCountedByMode) {

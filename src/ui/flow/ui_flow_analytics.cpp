@@ -33,11 +33,12 @@ UILayerIds LayerOf(const UIConfig& config) {
     return config.Layer() ? config.Layer()->Id() : UILayerIds::None;
 }
 
-std::string PageShown() {
+const std::string& PageShown() {
+    static const std::string none;
     UIConfig* page = nullptr;
     if (UIFlowManager::TryGetCurrentlyDisplayedConfig(UILayerIds::PageLayer, page) && page)
         return page->Name();
-    return {};
+    return none;
 }
 
 }  // namespace
@@ -62,30 +63,34 @@ void UIFlowAnalytics::OnOpen(UIConfig& config, const Payload&, const AnalyticsPa
 }
 
 void UIFlowAnalytics::SendOpenAnalytics(UIConfig& config, const AnalyticsParams& analytics) {
-    const std::string name = config.Name();
+    const UILayerIds layer = LayerOf(config);
+    if (layer != UILayerIds::PopupsLayer && layer != UILayerIds::PageLayer) return;
     const int type = static_cast<int>(config.AnalyticsTypeEnum());
     std::optional<AnalyticsParameters> parameters = ToParams(analytics);
-    switch (LayerOf(config)) {
-        case UILayerIds::PopupsLayer: {
-            const std::string view = PageShown();
-            pellwick::extensions::TasksExtensions::HandleBackgroundException(
-                WaitForCustomAnalyticsManager(
-                    [name, view, type, parameters](CustomAnalyticsManager& catalogue) {
-                        catalogue.OpenPopUpAnalytics(name, view, type,
-                                                     parameters ? &*parameters : nullptr);
-                    }));
-            break;
-        }
-        case UILayerIds::PageLayer:
-            pellwick::extensions::TasksExtensions::HandleBackgroundException(
-                WaitForCustomAnalyticsManager(
-                    [name, parameters](CustomAnalyticsManager& catalogue) {
-                        catalogue.OpenPageAnalytics(name, parameters);
-                    }));
-            break;
-        default:
-            break;
+    // The catalogue runs once the main scene has started: the event goes now, as the wait would
+    // send it, without copies of the names for a wait that does not come.
+    if (CustomAnalyticsManager* catalogue = Catalogue()) {
+        if (layer == UILayerIds::PopupsLayer)
+            catalogue->OpenPopUpAnalytics(config.Name(), PageShown(), type,
+                                          parameters ? &*parameters : nullptr);
+        else
+            catalogue->OpenPageAnalytics(config.Name(), std::move(parameters));
+        return;
     }
+    const std::string name = config.Name();
+    if (layer == UILayerIds::PopupsLayer) {
+        const std::string view = PageShown();
+        pellwick::extensions::TasksExtensions::HandleBackgroundException(
+            WaitForCustomAnalyticsManager([name, view, type,
+                                           parameters](CustomAnalyticsManager& catalogue) {
+                catalogue.OpenPopUpAnalytics(name, view, type, parameters ? &*parameters : nullptr);
+            }));
+        return;
+    }
+    pellwick::extensions::TasksExtensions::HandleBackgroundException(
+        WaitForCustomAnalyticsManager([name, parameters](CustomAnalyticsManager& catalogue) {
+            catalogue.OpenPageAnalytics(name, parameters);
+        }));
 }
 
 void UIFlowAnalytics::OnClose(UIConfig& config, const Payload&, const AnalyticsParams&,
