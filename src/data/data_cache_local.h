@@ -393,25 +393,23 @@ std::shared_ptr<DataCacheLocal::Dictionary<K, V>> DataCacheLocal::GetDictionary(
 
 template <class K, class V>
 void DataCacheLocal::AppendDictionary(std::string& text, const Dictionary<K, V>* dictionary) {
-    text += "{\"keys\":[";
-    if (dictionary) {
-        bool first = true;
-        for (const auto& [key, value] : *dictionary) {
-            if (!first) text += ',';
-            first = false;
-            AppendElement(text, &key, engine::TypeOf<K>());
+    const auto appendList = [&](auto part, const engine::TypeInfo& type) {
+        text += '[';
+        if (dictionary) {
+            bool first = true;
+            for (const auto& pair : *dictionary) {
+                if (!first) text += ',';
+                first = false;
+                AppendElement(text, &part(pair), type);
+            }
         }
-    }
-    text += "],\"values\":[";
-    if (dictionary) {
-        bool first = true;
-        for (const auto& [key, value] : *dictionary) {
-            if (!first) text += ',';
-            first = false;
-            AppendElement(text, &value, engine::TypeOf<V>());
-        }
-    }
-    text += "]}";
+        text += ']';
+    };
+    text += "{\"keys\":";
+    appendList([](const auto& pair) -> const K& { return pair.first; }, engine::TypeOf<K>());
+    text += ",\"values\":";
+    appendList([](const auto& pair) -> const V& { return pair.second; }, engine::TypeOf<V>());
+    text += '}';
 }
 
 template <class K, class V>
