@@ -279,6 +279,10 @@ void InventoryManager::SaveGrants() {
 }
 
 void InventoryManager::KeepRoomForGrant() {
+    // Resources a grant may bring to the inventory for the first time (a first chest, a new
+    // currency and its maximum) fit in room made now.
+    constexpr size_t kNewItems = 16;
+    if (auto* service = Service()) service->KeepRoomForNewItems(kNewItems);
     if (userDataSnapshotsManager) userDataSnapshotsManager->KeepRoomForNext();
     if (_inventoryManagerAnalytics) {
         _inventoryManagerAnalytics->MakeRoomForUnlocks();

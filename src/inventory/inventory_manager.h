@@ -179,8 +179,9 @@ public:
     void DoApplicationQuit();
 
     /// Makes ready, ahead of a grant that a coming moment makes (the race's finish), the room
-    /// that the grant's own records are made in: its snapshot of the inventory, and the saved
-    /// texts it compares its saves with. Grants nothing.
+    /// that the grant's own records are made in: the inventory's entries and upload marks for
+    /// resources new to it, its snapshot of the inventory, and the saved texts it compares its
+    /// saves with. Grants nothing.
     void KeepRoomForGrant();
 
     InventoryManagerAnalytics* Analytics() const { return _inventoryManagerAnalytics.get(); }

@@ -240,6 +240,55 @@ TEST_F(InventorySync, IdsMarkedAfterAnUploadTakeTheRoomOfThoseItAcknowledged) {
     EXPECT_TRUE(Optimized().DirtyInventoryKeys().empty());
 }
 
+// Room made ahead for resources new to the inventory (as a race loads, before the grant of its
+// finish) takes their entries, their index and their marks for the upload: adding them then
+// allocates nothing, and they are stored and sent as ever, after the entries held before.
+TEST_F(InventorySync, ResourcesNewToTheInventoryAreAddedAndMarkedInRoomKeptBefore) {
+    Launch();
+    inventory->UploadNow();
+    SettleNetwork();
+    ASSERT_TRUE(Optimized().DirtyInventoryKeys().empty()) << "the grant went out";
+    Patches();
+    inventory::PlayerInventoryOptimizedController& store = Optimized();
+    const std::vector<std::string> fresh = {"currency_trophies_max", "chest_trainingbag_slot_2",
+                                            "training_pack_of_the_first_league_race"};
+    store.KeepRoomForNewItems(fresh.size());
+    RunUntilLanded();
+    size_t allocations = 0;
+    {
+        // What a grant's change of a new resource does in the store, before it is told.
+        engine::testing::AllocationCounter counter;
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            store.MarkDirty(fresh[i]);
+            store.Inventory().Add(fresh[i], int32_t(i) + 1);
+        }
+        allocations = counter.Count();
+    }
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(store.DirtyInventoryKeys(), fresh);
+    for (size_t i = 0; i < fresh.size(); ++i)
+        EXPECT_EQ(inventory->GetQuantity(fresh[i]), int32_t(i) + 1) << fresh[i];
+    EXPECT_TRUE(inventory->InventoryMap().contains(fresh[2]));
+    EXPECT_EQ(inventory->InventoryMap().size(), 11u);
+
+    inventory->UploadNow();
+    SettleNetwork();
+    const auto patches = Patches();
+    ASSERT_EQ(patches.size(), 1u);
+    EXPECT_EQ(Sent(Body(patches[0])), (json{{fresh[0], 1}, {fresh[1], 2}, {fresh[2], 3}}));
+    const auto saved = engine::Files::Read(StoredFile("PlayerInventory.Inventory"));
+    ASSERT_TRUE(saved);
+    const json items = Body(*saved)["items"];
+    ASSERT_EQ(items.size(), 11u) << *saved;
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_EQ(items[8 + i], (json{{"resourceId", fresh[i]}, {"quantity", int32_t(i) + 1}}))
+            << *saved;
+    }
+    Quit();
+    Launch();
+    EXPECT_EQ(inventory->GetQuantity(fresh[1]), 2) << "read back after a restart";
+}
+
 TEST_F(InventorySync, AReinstallTakesTheServersInventoryAndIsNotGrantedAgain) {
     Launch();
     inventory->AddQuantity(kGold, 500);

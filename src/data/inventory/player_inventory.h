@@ -1,20 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "engine/base/ordered_map.h"
 #include "engine/reflect/reflect.h"
 
 namespace pellwick::data::inventory {
-
-/// Where each resource id stands in the inventory's list; looked up by a view of the id, without
-/// a copy of it.
-using ResourceIndex =
-    std::unordered_map<std::string, size_t, engine::OrderedHash<std::string>, std::equal_to<>>;
 
 /// One entry of the player's inventory: a resource id and the quantity held, which may be zero
 /// or negative.
@@ -31,13 +25,44 @@ struct ResourceItem {
     int32_t quantity = 0;
 };
 
+/// Where each resource id stands in the inventory's list: positions in a table probed by the
+/// id's hash and compared with the ids of the list itself, so that an entry takes no block of
+/// its own and a look-up makes no copy of the id. Belongs to its `PlayerInventory`.
+class ResourceIndex {
+public:
+    bool contains(std::string_view resourceId) const { return Position(resourceId) != kNone; }
+    size_t size() const { return _count; }
+    bool empty() const { return _count == 0; }
+
+private:
+    friend class PlayerInventory;
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    uint32_t Position(std::string_view resourceId) const;
+    /// Indexes the entry at `position`; an id already indexed now stands there.
+    void Put(uint32_t position);
+    /// Forgets every entry, keeping the table's room.
+    void Clear();
+    /// Grows the table, if need be, so that `count` entries fit without growing it again.
+    void KeepRoomFor(size_t count);
+
+    const std::vector<ResourceItem>* _items = nullptr;
+    /// Each slot holds a position in the list plus one, 0 when free; a power of two long.
+    std::vector<uint32_t> _slots;
+    size_t _count = 0;
+};
+
 /// The quantities the player holds, in the order the resources were first added, with an index
 /// by resource id. Stored and sent as {"items":[{"resourceId":...,"quantity":...},...]}; only
 /// the list is written. Resource ids are compared exactly, case included.
 class PlayerInventory {
 public:
-    PlayerInventory() = default;
+    PlayerInventory() { _itemsMap._items = &items; }
     explicit PlayerInventory(std::vector<ResourceItem> list);
+    PlayerInventory(const PlayerInventory& other);
+    PlayerInventory(PlayerInventory&& other) noexcept;
+    PlayerInventory& operator=(const PlayerInventory& other);
+    PlayerInventory& operator=(PlayerInventory&& other) noexcept;
 
     const std::vector<ResourceItem>& Items() const { return items; }
     /// The index of each resource id into `Items`. With a repeated id the last entry is indexed
@@ -50,6 +75,13 @@ public:
 
     /// Appends an entry; callers add only ids that are absent.
     void Add(ResourceItem item);
+    /// Appends an entry, its id written into the room `KeepRoomFor` kept when it fits there.
+    void Add(std::string_view resourceId, int32_t quantity);
+    /// Makes room now for `extra` entries more than the list holds, with ids of up to
+    /// `kKeptIdLength` characters: adding them then allocates nothing. What is stored is
+    /// unchanged.
+    void KeepRoomFor(size_t extra);
+    static constexpr size_t kKeptIdLength = 47;
     /// Removes the first entry of the id.
     void Remove(std::string_view resourceId);
     /// Adopts the list as the inventory's own.
@@ -62,10 +94,13 @@ public:
 private:
     REFLECT(PlayerInventory);
 
-    void RebuildMap();
+    /// Indexes the list again, leaving out the entries of `leftOut`.
+    void RebuildMap(std::optional<std::string_view> leftOut = std::nullopt);
 
     std::vector<ResourceItem> items;
     ResourceIndex _itemsMap;
+    /// Empty texts with room for an id, for the entries added next.
+    std::vector<std::string> _spareIds;
 };
 
 }  // namespace pellwick::data::inventory

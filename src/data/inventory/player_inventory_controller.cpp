@@ -151,12 +151,16 @@ int32_t APlayerInventoryController::AddQuantityToInventory(
         item->quantity = WrappingAdd(item->quantity, quantity);
         balance = item->quantity;
     } else {
-        _playerInventory->Add(ResourceItem(resourceId, quantity));
+        _playerInventory->Add(resourceId, quantity);
     }
     if (save) SaveInventoryLocally(false);
     _analytics->OnItemChanged(resourceId, quantity, balance, source, funnelId, context);
     _events->OnItemChanged(resourceId, quantity, balance);
     return balance;
+}
+
+void APlayerInventoryController::KeepRoomForNewItems(size_t count) {
+    _playerInventory->KeepRoomFor(count);
 }
 
 void APlayerInventoryController::DeleteResource(const std::string& resourceId, bool save,

@@ -79,6 +79,9 @@ public:
                                            bool save, const std::string& source,
                                            const std::string& funnelId,
                                            const analytics::AnalyticsParameters* context);
+    /// Makes room now for `count` resources new to the inventory, so that adding them later
+    /// allocates nothing (for ids of up to `PlayerInventory::kKeptIdLength` characters).
+    virtual void KeepRoomForNewItems(size_t count);
     /// Removes the entry, when there is one.
     virtual void DeleteResource(const std::string& resourceId, bool save,
                                 const std::string& source = {}, const std::string& funnelId = {},

@@ -78,6 +78,21 @@ void PlayerInventoryOptimizedController::MarkDirty(const std::string& resourceId
     if (_uploadsOnTheirWay > 0) _freshDirtyInventoryKeys.insert(resourceId);
 }
 
+void PlayerInventoryOptimizedController::KeepRoomForNewItems(size_t count) {
+    APlayerInventoryController::KeepRoomForNewItems(count);
+    _dirtyInventoryKeys->reserve(_playerInventory->Items().size() + count);
+    // The room of acknowledged ids goes to those ids when they change again; a new id takes
+    // room as long as the longest kept.
+    size_t roomy = 0;
+    for (const std::string& spare : _spareKeys) {
+        if (spare.capacity() >= PlayerInventory::kKeptIdLength) ++roomy;
+    }
+    if (roomy >= count) return;
+    _spareKeys.reserve(_spareKeys.size() + count - roomy);
+    for (; roomy < count; ++roomy)
+        _spareKeys.emplace_back().reserve(PlayerInventory::kKeptIdLength);
+}
+
 void PlayerInventoryOptimizedController::StoreDirtyKeys() {
     DataCacheService->SetObject(DIRTY_KEYS_CACHE_KEY, _dirtyInventoryKeys, false, true, false);
 }

@@ -46,6 +46,8 @@ public:
     void UploadNow() override;
     void StartUpload() override;
     void MarkAllResourcesAsDirty() override;
+    /// Keeps room for marking as many ids as well.
+    void KeepRoomForNewItems(size_t count) override;
     void Dispose() override;
 
     /// Sends the changed resources; true when there was nothing to send or the back end
@@ -56,8 +58,11 @@ public:
     /// The ids changed and not yet acknowledged, in order of first change.
     const std::vector<std::string>& DirtyInventoryKeys() const { return *_dirtyInventoryKeys; }
 
-private:
+    /// Marks the resource for the next upload (a change of it does, before the change is
+    /// stored); the marks are stored with the inventory.
     void MarkDirty(const std::string& resourceId);
+
+private:
     void StoreDirtyKeys();
     engine::Task<void> RunSave();
     void OnQuit();

@@ -120,6 +120,10 @@ const ResourceIndex& PlayerInventoryService::InventoryMap() const {
     return Controller().Inventory().ItemsMap();
 }
 
+void PlayerInventoryService::KeepRoomForNewItems(size_t count) {
+    if (_mainController) _mainController->KeepRoomForNewItems(count);
+}
+
 int32_t PlayerInventoryService::GetQuantity(const std::string& resourceId) const {
     return Controller().GetQuantity(resourceId);
 }

@@ -73,6 +73,9 @@ public:
                         const analytics::AnalyticsParameters* context = nullptr);
     /// Saves and uploads at once.
     void UploadNow();
+    /// Makes room now for `count` resources new to the inventory, so that adding them later
+    /// allocates nothing; nothing before a start.
+    void KeepRoomForNewItems(size_t count);
 
     /// While a hold lives, every change asked to save stays in memory, and the last hold to go
     /// writes the inventory once (and uploads, when an upload was asked meanwhile). A change of
