@@ -117,20 +117,13 @@ void PlayerInventory::Add(ResourceItem item) {
 }
 
 void PlayerInventory::Add(std::string_view resourceId, int32_t quantity) {
-    std::string id;
-    if (!_spareIds.empty() && _spareIds.back().capacity() >= resourceId.size()) {
-        id = std::move(_spareIds.back());
-        _spareIds.pop_back();
-    }
-    id.assign(resourceId);
-    Add(ResourceItem(std::move(id), quantity));
+    Add(ResourceItem(_spareIds.Make(resourceId), quantity));
 }
 
 void PlayerInventory::KeepRoomFor(size_t extra) {
     items.reserve(items.size() + extra);
     _itemsMap.KeepRoomFor(items.size() + extra);
-    _spareIds.reserve(extra);
-    while (_spareIds.size() < extra) _spareIds.emplace_back().reserve(kKeptIdLength);
+    _spareIds.KeepRoomFor(extra, kKeptIdLength);
 }
 
 void PlayerInventory::Remove(std::string_view resourceId) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/reflect/reflect.h"
+#include "engine/text/spare_texts.h"
 
 namespace pellwick::data::inventory {
 
@@ -99,8 +100,8 @@ private:
 
     std::vector<ResourceItem> items;
     ResourceIndex _itemsMap;
-    /// Empty texts with room for an id, for the entries added next.
-    std::vector<std::string> _spareIds;
+    /// Room for the ids of the entries added next.
+    engine::SpareTexts _spareIds;
 };
 
 }  // namespace pellwick::data::inventory
