@@ -208,11 +208,7 @@ bool InventoryManager::IsFromIAP(const std::vector<ResourcePtr>& resources) {
 void InventoryManager::AddResourcesToInventory(std::vector<ResourcePtr>& resources,
                                                const RewardsVisibilityParams& visibility,
                                                InventoryAnalyticsParams analytics) {
-    if (!_rewardsModelFactory) {
-        // A new selector installs its rewards factory here.
-        gamedata::LootPoolItemSelector::Create();
-        if (!_rewardsModelFactory) InitLootPoolItemSelector(nullptr);
-    }
+    MakeRewardsModelFactory();
     RewardsVisibilityParams shown = visibility;
     if (_rewardEventHolds > 0) shown.enqueueRewards = true;
     // The factory may be replaced by a listener while it generates; hold it for the grant.
@@ -264,6 +260,13 @@ void InventoryManager::AddResourcesToInventory(std::vector<ResourcePtr>& resourc
     if (_grantDepth == 1 && _saveHolds == 0) SaveGrants();
 }
 
+void InventoryManager::MakeRewardsModelFactory() {
+    if (_rewardsModelFactory) return;
+    // A new selector installs its rewards factory here.
+    gamedata::LootPoolItemSelector::Create();
+    if (!_rewardsModelFactory) InitLootPoolItemSelector(nullptr);
+}
+
 void InventoryManager::SaveGrants() {
     // In the commit taken at the end of the frame, with everything else the frame changed,
     // written on the disk worker: a grant never stalls the frame that makes it.
@@ -284,6 +287,10 @@ void InventoryManager::KeepRoomForGrant() {
     constexpr size_t kNewItems = 16;
     if (auto* service = Service()) service->KeepRoomForNewItems(kNewItems);
     if (userDataSnapshotsManager) userDataSnapshotsManager->KeepRoomForNext();
+    // The grant's model: the factory that makes it (made by the first grant otherwise), its
+    // lists and its keys.
+    MakeRewardsModelFactory();
+    _rewardsModelFactory->KeepRoomForNext();
     if (_inventoryManagerAnalytics) {
         _inventoryManagerAnalytics->MakeRoomForUnlocks();
         _inventoryManagerAnalytics->MakeRoomForGrantEvents();

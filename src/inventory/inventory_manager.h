@@ -180,11 +180,15 @@ public:
 
     /// Makes ready, ahead of a grant that a coming moment makes (the race's finish), the room
     /// that the grant's own records are made in: the inventory's entries and upload marks for
-    /// resources new to it, its snapshot of the inventory, and the saved texts it compares its
-    /// saves with. Grants nothing.
+    /// resources new to it, its snapshot of the inventory, its model (and the rewards factory,
+    /// when no grant has made it yet), and the saved texts it compares its saves with. Grants
+    /// nothing.
     void KeepRoomForGrant();
 
     InventoryManagerAnalytics* Analytics() const { return _inventoryManagerAnalytics.get(); }
+    /// The factory the grants make their models with; null until a selector or a grant (or
+    /// `KeepRoomForGrant`) makes it.
+    RewardsModelFactory* RewardsFactory() const { return _rewardsModelFactory.get(); }
     int32_t CurrentBatchCount() const { return _currentBatchCount; }
 
     static constexpr const char* FORCE_REMOTE_INVENTORY = "force_remote_inventory";
@@ -216,6 +220,8 @@ private:
     friend class GrantSaveHold;
     /// The save that ends a grant: everything the grant and its listeners changed, as one commit.
     void SaveGrants();
+    /// Makes the rewards factory when none is installed, as a new selector does.
+    void MakeRewardsModelFactory();
 
     engine::Ref<pellwick::data::inventory::PlayerInventoryService> _playerInventoryService;
     std::shared_ptr<InventoryManagerAnalytics> _inventoryManagerAnalytics;

@@ -13,6 +13,7 @@
 #include "inventory/inventory_fixture.h"
 #include "inventory/rewards/resource_center.h"
 #include "inventory/rewards/reward_model.h"
+#include "inventory/rewards/rewards_model_factory.h"
 #include "inventory/user_data_snapshots.h"
 #include "support/allocation_counter.h"
 
@@ -209,6 +210,58 @@ TEST_F(GrantPathTest, TheGrantsSnapshotIsMadeInRoomKeptBeforeIt) {
               Held("currency_softcurrency") - 1);
     manager->userDataSnapshotsManager = nullptr;
     engine::Object::DestroyImmediate(&snapshots);
+}
+
+// The room made as the race loads holds the grant's model: the factory that makes it (the
+// first grant of a start made it otherwise), its lists, its map of origins with its keys and the
+// selector's list of the ids being granted. The model is the one a factory without that room
+// makes, and the grant pays what it did.
+TEST_F(GrantPathTest, TheGrantsModelIsMadeInRoomKeptBeforeIt) {
+    ASSERT_EQ(manager->RewardsFactory(), nullptr) << "no grant yet";
+    manager->KeepRoomForGrant();
+    RewardsModelFactory* factory = manager->RewardsFactory();
+    ASSERT_NE(factory, nullptr);
+    ASSERT_NE(factory->Selector(), nullptr) << "made by a new selector, as a first grant does";
+    RunUntilLanded();
+    std::vector<ResourcePtr> resources;
+    for (const auto& [id, quantity] :
+         std::vector<std::pair<std::string, int32_t>>{{"currency_softcurrency", 25},
+                                                      {"currency_trophies", 12},
+                                                      {"currency_hardcurrency", -13},
+                                                      {"game.winstreak.winsCount", 2},
+                                                      {"currency_softcurrency", 25}})
+        resources.push_back(InventoryResourceFactory::ResourceFromResourceId(id, quantity));
+    std::shared_ptr<RewardModel> model;
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        model = factory->GenerateRewards(resources, false);
+        allocations = counter.Count();
+    }
+    if (engine::testing::AllocationCounter::Available()) EXPECT_EQ(allocations, 0u);
+
+    RewardsModelFactory plain(factory->Selector());
+    const std::shared_ptr<RewardModel> expected = plain.GenerateRewards(resources, false);
+    EXPECT_EQ(model->ServerResources, expected->ServerResources);
+    EXPECT_EQ(model->Products, expected->Products);
+    ASSERT_EQ(model->GeneratedResourceToInitialResource.size(), 4u) << "the same gold twice";
+    EXPECT_TRUE(std::equal(model->GeneratedResourceToInitialResource.begin(),
+                           model->GeneratedResourceToInitialResource.end(),
+                           expected->GeneratedResourceToInitialResource.begin(),
+                           expected->GeneratedResourceToInitialResource.end()));
+    EXPECT_EQ(model->GeneratedResourceToInitialResource.begin()->first, "currency_softcurrency_25");
+    EXPECT_EQ(model->GeneratedResourceToInitialResource.at("currency_softcurrency_25"),
+              resources[4])
+        << "the later of two equal resources is the origin";
+    EXPECT_FALSE(factory->Selector()->HasInventoryResourceInCurrentRewardsBatch("currency"))
+        << "the batch ended";
+    EXPECT_NE(factory->GenerateRewards(resources, false), model) << "a model goes to one grant";
+
+    manager->AddResourcesToInventory(resources, {}, {});
+    EXPECT_EQ(manager->RewardsFactory(), factory) << "the grant used the factory made ahead";
+    EXPECT_EQ(Held("currency_softcurrency"), 150 + 50);
+    EXPECT_EQ(Held("currency_trophies"), 12);
+    EXPECT_EQ(Held("currency_hardcurrency"), -3);
 }
 
 TEST_F(GrantPathTest, PaysGemsForACollectibleAlreadyOwnedOrRepeatedInTheGrant) {

@@ -177,19 +177,46 @@ bool LootPoolItemSelector::HasInventoryResourceInCurrentRewardsBatch(
 
 bool LootPoolItemSelector::TryGetInventoryResourceFromCurrentRewardsBatch(
     const std::string& resourceId, std::string& heldId) const {
-    if (!_currentRewardsBatch) return false;
+    if (!_hasRewardsBatch) return false;
     // A substring test, as the batch has always been read: gadget_ninja is in a batch that holds
     // gadget_ninjastar.
     const auto found = std::find_if(
-        _currentRewardsBatch->begin(), _currentRewardsBatch->end(),
+        _currentRewardsBatch.begin(), _currentRewardsBatch.end(),
         [&](const std::string& held) { return held.find(resourceId) != std::string::npos; });
-    if (found == _currentRewardsBatch->end()) return false;
+    if (found == _currentRewardsBatch.end()) return false;
     heldId = *found;
     return true;
 }
 
 const std::vector<std::string>* LootPoolItemSelector::CurrentBatch() const {
-    return _currentRewardsBatch ? &*_currentRewardsBatch : nullptr;
+    return _hasRewardsBatch ? &_currentRewardsBatch : nullptr;
+}
+
+void LootPoolItemSelector::SetCurrentRewardsBatch(std::vector<std::string> resourceIds) {
+    ClearCurrentRewardsBatch();
+    _currentRewardsBatch = std::move(resourceIds);
+    _hasRewardsBatch = true;
+}
+
+void LootPoolItemSelector::BeginCurrentRewardsBatch() {
+    ClearCurrentRewardsBatch();
+    _hasRewardsBatch = true;
+}
+
+void LootPoolItemSelector::AddToCurrentRewardsBatch(std::string_view resourceId) {
+    _currentRewardsBatch.push_back(_spareBatchIds.Make(resourceId));
+}
+
+void LootPoolItemSelector::ClearCurrentRewardsBatch() {
+    for (std::string& id : _currentRewardsBatch) _spareBatchIds.GiveBack(std::move(id));
+    _currentRewardsBatch.clear();
+    _hasRewardsBatch = false;
+}
+
+void LootPoolItemSelector::KeepRoomForRewardsBatch(size_t count) {
+    constexpr size_t kIdLength = 47;
+    _currentRewardsBatch.reserve(count);
+    _spareBatchIds.KeepRoomFor(count, kIdLength);
 }
 
 std::vector<std::string> LootPoolItemSelector::GetAllPossibleGadget(AvailabilitySource source,

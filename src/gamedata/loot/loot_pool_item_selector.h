@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/text/spare_texts.h"
 #include "gamedata/tables/loot_pool_tables.h"
 
 namespace game::gamedata {
@@ -141,10 +142,15 @@ public:
     bool IsGadgetAvailable(const std::string& gadgetId);
 
     /// The resources being granted now, by id: a new item among them counts as taken.
-    void SetCurrentRewardsBatch(std::vector<std::string> resourceIds) {
-        _currentRewardsBatch = std::move(resourceIds);
-    }
-    void ClearCurrentRewardsBatch() { _currentRewardsBatch.reset(); }
+    void SetCurrentRewardsBatch(std::vector<std::string> resourceIds);
+    /// Starts an empty batch, whose ids `AddToCurrentRewardsBatch` adds in the room the batches
+    /// before it left (and `KeepRoomForRewardsBatch` made).
+    void BeginCurrentRewardsBatch();
+    void AddToCurrentRewardsBatch(std::string_view resourceId);
+    /// Ends the batch, keeping its room.
+    void ClearCurrentRewardsBatch();
+    /// Makes room now for a batch of `count` ids.
+    void KeepRoomForRewardsBatch(size_t count);
     /// A resource of the batch whose id contains `resourceId`.
     bool HasInventoryResourceInCurrentRewardsBatch(const std::string& resourceId) const;
     /// The id of the first such resource of the batch, when there is one.
@@ -182,7 +188,10 @@ private:
     /// The batch being granted, if any.
     const std::vector<std::string>* CurrentBatch() const;
 
-    std::optional<std::vector<std::string>> _currentRewardsBatch;
+    std::vector<std::string> _currentRewardsBatch;
+    bool _hasRewardsBatch = false;
+    /// The room of the ids of batches gone.
+    engine::SpareTexts _spareBatchIds;
     int32_t _vanityDepth = 0;
 };
 

@@ -37,6 +37,8 @@ using ResourcePtr = std::shared_ptr<IInventoryResource>;
 
 /// The resource id, "_" and the quantity in decimal: "currency_softcurrency_-50".
 std::string GetUniqueId(const IInventoryResource& resource);
+/// Appends `GetUniqueId(resource)` to `into`, in the room it has.
+void AppendUniqueId(const IInventoryResource& resource, std::string& into);
 
 /// Resources as map keys, under the kinds' own equality.
 struct ResourceHash {

@@ -1,5 +1,6 @@
 #include "inventory/resources/resource_kinds.h"
 
+#include <charconv>
 #include <functional>
 #include <typeinfo>
 
@@ -287,7 +288,17 @@ DefaultInventoryResource::DefaultInventoryResource(std::string resourceId, int32
     : ResourceKind(std::move(resourceId), quantity, ResourceStorage::Value) {}
 
 std::string GetUniqueId(const IInventoryResource& resource) {
-    return resource.ResourceId() + "_" + std::to_string(resource.Quantity());
+    std::string id;
+    AppendUniqueId(resource, id);
+    return id;
+}
+
+void AppendUniqueId(const IInventoryResource& resource, std::string& into) {
+    into.append(resource.ResourceId());
+    into.push_back('_');
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, resource.Quantity());
+    into.append(digits, written.ptr);
 }
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #include "inventory/rewards/rewards_model_factory.h"
 
 #include "gamedata/game_data_loader.h"
-#include "inventory/rewards/chest_picker.h"
 #include "gamedata/tables/trophy_road_tables.h"
+#include "inventory/rewards/chest_picker.h"
 
 #include "engine/base/numeric.h"
 #include "inventory/currencies/currency.h"
@@ -28,9 +28,9 @@ bool IsCurrencyKind(const ResourcePtr& resource) {
            As<ReferredFriendInventoryResource>(resource);
 }
 
-void Map(RewardModel& model, const ResourcePtr& generated, const ResourcePtr& initial) {
-    model.GeneratedResourceToInitialResource.insert_or_assign(GetUniqueId(*generated), initial);
-}
+// What a grant's model has room for when it is made ahead: a race's finish grants a handful.
+constexpr size_t kEntriesKept = 16;
+constexpr size_t kKeyLength = 47;
 
 /// What the inventory keeps of a resource: a training card becomes the training points it
 /// gives on its terrain, none for a card the training table lacks; any other stays itself.
@@ -61,9 +61,36 @@ bool ShouldAddRewardToRewardDisplay(const ResourcePtr& resource, bool allowAllCu
 RewardsModelFactory::RewardsModelFactory(std::shared_ptr<gamedata::LootPoolItemSelector> selector)
     : _selector(std::move(selector)) {}
 
+void RewardsModelFactory::KeepRoomForNext() {
+    if (!_nextModel) {
+        _nextModel = std::make_shared<RewardModel>();
+        _nextModel->ServerResources.reserve(kEntriesKept);
+        _nextModel->Products.reserve(kEntriesKept);
+        _nextModel->GeneratedResourceToInitialResource.reserve(kEntriesKept);
+    }
+    _spareKeys.KeepRoomFor(kEntriesKept, kKeyLength);
+    if (_selector) _selector->KeepRoomForRewardsBatch(kEntriesKept);
+}
+
+void RewardsModelFactory::Map(RewardModel& model, const ResourcePtr& generated,
+                              const ResourcePtr& initial) {
+    std::string key = _spareKeys.Make({});
+    AppendUniqueId(*generated, key);
+    auto& origins = model.GeneratedResourceToInitialResource;
+    if (auto found = origins.find(key); found != origins.end()) {
+        found.value() = initial;
+        _spareKeys.GiveBack(std::move(key));
+        return;
+    }
+    origins.emplace(std::move(key), initial);
+}
+
 std::shared_ptr<RewardModel> RewardsModelFactory::GenerateRewards(
     const std::vector<ResourcePtr>& resources, bool allowAllCurrencies) {
-    auto model = std::make_shared<RewardModel>();
+    // A model made ahead has never been handed out: nobody else holds it.
+    std::shared_ptr<RewardModel> model =
+        _nextModel ? std::move(_nextModel) : std::make_shared<RewardModel>();
+    _nextModel = nullptr;
     // While the grant is put together, what it already gives counts as taken for new items.
     struct BatchScope {
         gamedata::LootPoolItemSelector* selector;
@@ -72,11 +99,10 @@ std::shared_ptr<RewardModel> RewardsModelFactory::GenerateRewards(
         }
     } batch{_selector.get()};
     if (_selector) {
-        std::vector<std::string> ids;
+        _selector->BeginCurrentRewardsBatch();
         for (const ResourcePtr& resource : resources) {
-            if (resource) ids.push_back(resource->ResourceId());
+            if (resource) _selector->AddToCurrentRewardsBatch(resource->ResourceId());
         }
-        _selector->SetCurrentRewardsBatch(std::move(ids));
     }
     for (const ResourcePtr& resource : resources) {
         if (!resource) continue;

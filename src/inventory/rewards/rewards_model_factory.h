@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/text/spare_texts.h"
 #include "inventory/rewards/reward_model.h"
 
 namespace game {
@@ -47,17 +48,29 @@ public:
                                      gamedata::AvailabilitySource availabilitySource);
 
     const std::shared_ptr<gamedata::LootPoolItemSelector>& Selector() const { return _selector; }
+    /// Makes now the room of the next model: its lists, its map of origins with texts for its
+    /// keys, and the selector's list of the ids being granted, so that a grant of a few
+    /// resources makes its model without an allocation. The end of race calls it as the race
+    /// loads, before the grant of its finish; the model made in it goes to that grant alone.
+    void KeepRoomForNext();
 
 private:
     void AddPassThrough(RewardModel& model, const ResourcePtr& resource, bool allowAllCurrencies);
     void OpenChest(RewardModel& model, const ResourcePtr& initial, const ResourcePtr& unit);
     /// Files a chest's item models, summed by resource id in first-seen order, as coming from
     /// the chest (or the spent training pack) as granted.
-    static void GenerateRewardToInitialResourceFromChests(
-        RewardModel& model, const std::vector<ResourcePtr>& itemModels, const ResourcePtr& initial);
+    void GenerateRewardToInitialResourceFromChests(RewardModel& model,
+                                                   const std::vector<ResourcePtr>& itemModels,
+                                                   const ResourcePtr& initial);
     void DrawMystery(RewardModel& model, const ResourcePtr& mystery, bool allowAllCurrencies);
+    /// Files `generated` as coming from `initial`, under its unique id.
+    void Map(RewardModel& model, const ResourcePtr& generated, const ResourcePtr& initial);
 
     std::shared_ptr<gamedata::LootPoolItemSelector> _selector;
+    /// The next model, made ahead by `KeepRoomForNext`; null once a grant has taken it.
+    std::shared_ptr<RewardModel> _nextModel;
+    /// Room for the keys of the models' maps of origins.
+    engine::SpareTexts _spareKeys;
 };
 
 }  // namespace game
