@@ -54,9 +54,21 @@ void UserDataSnapshot::Retake() {
         _userInventory.clear();
         return;
     }
-    // A copy assignment into room large enough assigns each item in place: each id goes into
-    // the string that held the id of the same place.
-    _userInventory = services.GetService<PlayerInventoryService>()->Inventory();
+    // Each id goes into the string that held the id of the same place; an item beyond those
+    // takes a spare's room.
+    const auto& now = services.GetService<PlayerInventoryService>()->Inventory();
+    while (_userInventory.size() > now.size()) {
+        _spareIds.GiveBack(std::move(_userInventory.back().resourceId));
+        _userInventory.pop_back();
+    }
+    for (size_t i = 0; i < _userInventory.size(); ++i) _userInventory[i] = now[i];
+    for (size_t i = _userInventory.size(); i < now.size(); ++i)
+        _userInventory.emplace_back(_spareIds.Make(now[i].resourceId), now[i].quantity);
+}
+
+void UserDataSnapshot::KeepRoomFor(size_t extra) {
+    _userInventory.reserve(_userInventory.size() + extra);
+    _spareIds.KeepRoomFor(extra, pellwick::data::inventory::PlayerInventory::kKeptIdLength);
 }
 
 UserDataSnapshotsManager::UserDataSnapshotsManager() { _userDataSnapshots.reserve(MAX_SNAPSHOTS); }

@@ -9,6 +9,7 @@
 #include "data/inventory/player_inventory.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
+#include "engine/text/spare_texts.h"
 
 namespace pellwick::data::inventory {
 class PlayerInventoryService;
@@ -39,11 +40,13 @@ public:
     /// without it), made in the room this snapshot already holds: as many items as it held,
     /// with ids as long, cost no heap allocation.
     void Retake();
-    /// Keeps room for `extra` items more than the snapshot holds.
-    void KeepRoomFor(size_t extra) { _userInventory.reserve(_userInventory.size() + extra); }
+    /// Keeps room for `extra` items more than the snapshot holds, ids included.
+    void KeepRoomFor(size_t extra);
 
 private:
     std::vector<pellwick::data::inventory::ResourceItem> _userInventory;
+    /// Room for the ids of items that a retake adds.
+    engine::SpareTexts _spareIds;
 };
 
 /// Keeps the last 15 inventory snapshots, oldest first, in memory only. The reward page asks

@@ -193,6 +193,9 @@ TEST_F(GrantPathTest, TheGrantsSnapshotIsMadeInRoomKeptBeforeIt) {
                 Grant({{"currency_softcurrency", 1}});
         } else {
             manager->KeepRoomForGrant();
+            // The finish sets a won training bag before its grant: an item the room made as
+            // the race loaded did not hold.
+            inventory->SetQuantity("chest_trainingbag_of_the_first_race", 1, false);
         }
         RunUntilLanded();
         const std::shared_ptr<UserDataSnapshot> before = snapshots.GetSnapshot(1);
