@@ -32,8 +32,17 @@ struct ScreenListener {
         {State::Open, UIIds::MainPage, &MissionEventHandler::OnMainPageOpened},                \
         {State::Open, UIIds::LobbyPageEvents, &MissionEventHandler::OnLobbyPageEventsOpened}
 
+namespace {
+
+// What a grant's events have room for: a race's finish grants a handful.
+constexpr size_t kGrantEventsKept = 16;
+constexpr size_t kIdLength = 47;
+
+}  // namespace
+
 MissionEventHandler::MissionEventHandler() {
     SetOutlivesScenes();
+    KeepRoomForGrantEvents();
     if (events::EventBus* bus = MissionContext::Bus()) {
         bus->AddListener(this, &MissionEventHandler::OnBeforeInventoryAdd);
         bus->AddListener(this, &MissionEventHandler::OnAfterInventoryAdd);
@@ -64,19 +73,21 @@ void MissionEventHandler::DoDestroy() {
 
 void MissionEventHandler::OnBeforeInventoryAdd(BeforeInventoryAddEvent event) {
     if (!event.RewardModel) return;
-    std::vector<events::EventData> local;
+    // A grant made by a listener of these events puts its own together in a list of its own.
+    std::vector<events::EventData> local = std::move(_grantEvents);
+    local.clear();
     for (const ResourcePtr& resource : event.RewardModel->ServerResources) {
         if (!resource) continue;
         const int32_t quantity = resource->Quantity();
         const std::string& id = resource->ResourceId();
         if (quantity < 0) {
-            local.emplace_back(SpendEvent(id, -quantity));
+            local.emplace_back(SpendEvent(_spareIds.Make(id), -quantity));
         } else if (id == CROWN_REWARD_ID) {
-            _crownCollectEvents.emplace_back(id, quantity);
+            _crownCollectEvents.emplace_back(_spareIds.Make(id), quantity);
         } else if (id == TROPHY_REWARD_ID) {
-            _trophyCollectEvents.emplace_back(id, quantity);
+            _trophyCollectEvents.emplace_back(_spareIds.Make(id), quantity);
         } else {
-            local.emplace_back(CollectEvent(id, quantity));
+            local.emplace_back(CollectEvent(_spareIds.Make(id), quantity));
         }
     }
     for (const ChestResult& chest : event.RewardModel->Chests) {
@@ -94,6 +105,8 @@ void MissionEventHandler::OnBeforeInventoryAdd(BeforeInventoryAddEvent event) {
     } else {
         for (const auto& item : local) Dispatch(item);
     }
+    local.clear();
+    if (local.capacity() > _grantEvents.capacity()) _grantEvents = std::move(local);
 }
 
 void MissionEventHandler::OnAfterInventoryAdd(AfterInventoryAddEvent event) {
@@ -122,7 +135,7 @@ void MissionEventHandler::EnqueueEndRaceMissionEvent(RaceEndMissionEvent event) 
         if (!event.hasWon || event.raceType != MissionRaceType::TrophyRoad) return false;
         TrophyRoadManager* road = MissionContext::TrophyRoad();
         InventoryManager* inventory = MissionContext::Inventory();
-        return road && inventory && road->IsAtLastLeague(inventory->GetQuantity(TROPHY_REWARD_ID));
+        return road && inventory && road->IsAtLastLeague(inventory->GetQuantity(_trophyRewardId));
     }();
     _raceEndMissionEvents.push_back(std::move(event));
     if (champion) _championRaceWinEvents.push_back({});
@@ -146,23 +159,33 @@ void MissionEventHandler::DispatchAllEvents(std::deque<T>& queue) {
         } else if (events::EventBus* bus = MissionContext::Bus()) {
             bus->DispatchEvent(event, false);
         }
+        if constexpr (std::is_same_v<T, CollectEvent>)
+            _spareIds.GiveBack(std::move(event.rewardId));
     }
 }
 
-void MissionEventHandler::DispatchQueuedEvents() { DispatchAllEvents(_queuedMissionEvents); }
+void MissionEventHandler::KeepRoomForGrantEvents() {
+    _grantEvents.reserve(kGrantEventsKept);
+    _spareIds.KeepRoomFor(kGrantEventsKept, kIdLength);
+}
+
+void MissionEventHandler::DispatchQueuedEvents() {
+    DispatchAllEvents(_queuedMissionEvents);
+    KeepRoomForGrantEvents();
+}
 
 void MissionEventHandler::OnRewardPageClosed(const uiflow::Payload&) {
-    DispatchAllEvents(_queuedMissionEvents);
+    DispatchQueuedEvents();
     DispatchAllEvents(_dailyDealBoughtEvent);
 }
 
 void MissionEventHandler::OnEndGameViewOpened(const uiflow::Payload&) {
-    DispatchAllEvents(_queuedMissionEvents);
+    DispatchQueuedEvents();
     DispatchAllEvents(_raceEndMissionEvents);
 }
 
 void MissionEventHandler::OnLobbyPageEventsOpened(const uiflow::Payload&) {
-    DispatchAllEvents(_queuedMissionEvents);
+    DispatchQueuedEvents();
     DispatchAllEvents(_raceEndMissionEvents);
 }
 

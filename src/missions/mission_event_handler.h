@@ -6,6 +6,7 @@
 
 #include "core/events/event_bus.h"
 #include "engine/object/object.h"
+#include "engine/text/spare_texts.h"
 #include "inventory/inventory_events.h"
 #include "missions/mission_events.h"
 #include "ui/flow/payload.h"
@@ -26,6 +27,7 @@ public:
     void EnqueueEndRaceMissionEvent(RaceEndMissionEvent event);
     void EnqueueDailyDealsReward(DailyDealBoughtEvent event);
     void EnqueueFollowingRewards(bool enqueue) { _enqueueRewards = enqueue; }
+    /// Sends the grants' events held back, then makes again the room the next grant's take.
     void DispatchQueuedEvents();
 
     size_t QueuedCount() const { return _queuedMissionEvents.size(); }
@@ -46,6 +48,9 @@ private:
     void OnMainPageOpened(const uiflow::Payload&);
     void OnLobbyPageEventsOpened(const uiflow::Payload&);
     void OnDestroyed() override { DoDestroy(); }
+    /// Makes again the room a grant's events take (their list and the texts of their ids),
+    /// once the events of the grants before have gone out.
+    void KeepRoomForGrantEvents();
 
     std::deque<events::EventData> _queuedMissionEvents;
     std::deque<RaceEndMissionEvent> _raceEndMissionEvents;
@@ -55,6 +60,11 @@ private:
     std::deque<OpenTrainingEvent> _openTrainingEvent;
     std::deque<ChampionRaceWinEvent> _championRaceWinEvents;
     std::optional<PowerUpdateEvent> _powerUpdateEvent;
+    /// The room of a grant's own events while they are put together.
+    std::vector<events::EventData> _grantEvents;
+    /// Room for the ids the events of grants carry.
+    engine::SpareTexts _spareIds;
+    const std::string _trophyRewardId = TROPHY_REWARD_ID;
     bool _enqueueRewards = false;
     bool _listening = false;
 };

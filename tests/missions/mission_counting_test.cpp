@@ -3,8 +3,13 @@
 // and the mission event handler.
 #include <gtest/gtest.h>
 
+#include "engine/async/block_pool.h"
+#include "inventory/inventory_events.h"
+#include "inventory/rewards/reward_model.h"
+#include "missions/mission_event_handler.h"
 #include "missions/mission_types.h"
 #include "missions_fixture.h"
+#include "support/allocation_counter.h"
 
 namespace game::missions::testing {
 namespace {
@@ -106,6 +111,56 @@ TEST_F(MissionCountingTest, CurrencyMissionsCountTheirCurrencyAsTheTablesExpect)
     EXPECT_EQ(collectTickets->CurrentCount(), 7);
     missions->GetMissionEventHandler()->DispatchQueuedEvents();
     EXPECT_EQ(collectTickets->CurrentCount(), 12);
+}
+
+// The mission events of a grant, and of a race's end, are made in room kept before them (made
+// again once the events before have gone out): a race's finish makes them without an
+// allocation, and they count as ever.
+TEST_F(MissionCountingTest, AGrantsMissionEventsAreMadeInRoomKeptBeforeThem) {
+    Load();
+    auto collectTickets = Make(MissionType::collect_currency, "tickets", 50);
+    auto spendGems = Make(MissionType::spend_currency, "gems", 50);
+    auto model = std::make_shared<RewardModel>();
+    for (const auto& [id, quantity] :
+         std::vector<std::pair<std::string, int32_t>>{{"currency_softcurrency", 25},
+                                                      {"currency_trophies", 12},
+                                                      {"currency_tickets", 5},
+                                                      {"currency_hardcurrency", -3}})
+        model->ServerResources.push_back(
+            InventoryResourceFactory::ResourceFromResourceId(id, quantity));
+    RewardsVisibilityParams shown;
+    shown.addRewards = true;
+    shown.showRewards = true;
+    MissionEventHandler& handler = *missions->GetMissionEventHandler();
+    // The first race warms the mission manager's list of the session's models, which is not the
+    // handler's (emptied before each race after it, keeping its room).
+    for (int race = 0; race < 3; ++race) {
+        RaceEndMissionEvent end;
+        end.raceType = MissionRaceType::TrophyRoad;
+        end.hasWon = true;
+        missions->ClearSessionRewardModels();
+        RunUntilLanded();
+        // The engine's pool holds free blocks of the events' sizes, as a running game's does.
+        for (const size_t size : {32u, 64u, 96u, 128u}) {
+            void* blocks[4];
+            for (void*& block : blocks) block = engine::detail::PoolAllocate(size);
+            for (void* block : blocks) engine::detail::PoolFree(block, size);
+        }
+        size_t allocations = 0;
+        {
+            engine::testing::AllocationCounter counter;
+            Bus().DispatchEvent(BeforeInventoryAddEvent{{}, model, shown});
+            handler.EnqueueEndRaceMissionEvent(std::move(end));
+            allocations = counter.Count();
+        }
+        if (engine::testing::AllocationCounter::Available() && race > 0)
+            EXPECT_EQ(allocations, 0u) << race;
+        EXPECT_EQ(collectTickets->CurrentCount(), 5 * race) << "held until the page closes";
+        // As the reward page closes after the race.
+        handler.DispatchQueuedEvents();
+        EXPECT_EQ(collectTickets->CurrentCount(), 5 * (race + 1));
+        EXPECT_EQ(spendGems->CurrentCount(), 3 * (race + 1));
+    }
 }
 
 TEST_F(MissionCountingTest, StatefulTypesCountOncePerDayAndAfterTheirStart) {
