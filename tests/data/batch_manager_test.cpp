@@ -39,6 +39,14 @@ protected:
         store = &engine::New<DataCacheLocal>();
         (void)store->AsyncInit().Result();
     }
+    /// Runs frames past the store's delayed write until the disk worker has written it.
+    static void WaitUntilWritten() {
+        RunFrames(60);
+        while (engine::Workers::InFlight() > 0) {
+            RunFrames(1, 0.0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     /// A manager whose processing answers from `answers` by batch id (RETRY when not named).
     BatchManager<Event>& Manager(BatchOptions options) {
         auto& manager = engine::New<BatchManager<Event>>(
@@ -311,13 +319,6 @@ TEST_F(BatchManagerTest, AFlushOfBatchesThatStayWorksInRoomItKeeps) {
 TEST_F(BatchManagerTest, AFlushThatSendsItsBatchesAwayDeletesAndListsThemInRoomItKeeps) {
     auto& manager =
         Answering(BATCH_RESPONSE::REMOVE, BatchOptions::WithSizeLimitOnly(1, "sent", 100, 0));
-    const auto written = [] {
-        RunFrames(60);  // past the store's delayed write
-        while (engine::Workers::InFlight() > 0) {
-            RunFrames(1, 0.0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    };
     const bool counts = engine::testing::AllocationCounter::Available();
     size_t allocations = 0;
     std::vector<std::string> sent;
@@ -326,11 +327,11 @@ TEST_F(BatchManagerTest, AFlushThatSendsItsBatchesAwayDeletesAndListsThemInRoomI
             manager.AddToBatch({"an event whose name does not fit in a short string", i});
         sent = manager.BatchIds();
         ASSERT_EQ(sent.size(), 3u);
-        written();
+        WaitUntilWritten();
         {
             engine::testing::AllocationCounter counter;
             const engine::Task<void> flush = manager.Flush();
-            written();
+            WaitUntilWritten();
             ASSERT_TRUE(flush.IsCompleted());
             if (round >= 2) allocations += counter.Count();
         }
@@ -351,13 +352,6 @@ TEST_F(BatchManagerTest, AFlushThatSendsItsBatchesAwayDeletesAndListsThemInRoomI
 TEST_F(BatchManagerTest, ABatchOpenedAfterOneWasSentTakesTheRoomOfTheSentOne) {
     auto& manager =
         Answering(BATCH_RESPONSE::REMOVE, BatchOptions::WithSizeLimitOnly(20, "again", 100, 0));
-    const auto written = [] {
-        RunFrames(60);  // past the store's delayed write
-        while (engine::Workers::InFlight() > 0) {
-            RunFrames(1, 0.0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    };
     const auto entries = [](int from) {
         std::vector<std::pair<Event, std::string>> made;
         for (int i = from; i < from + 10; ++i) {
@@ -372,9 +366,9 @@ TEST_F(BatchManagerTest, ABatchOpenedAfterOneWasSentTakesTheRoomOfTheSentOne) {
     for (int round = 0; round < 2; ++round) {
         for (auto& [entry, text] : entries(10 * round)) manager.AddToBatch(std::move(entry), text);
         sent = manager.BatchIds().back();
-        written();
+        WaitUntilWritten();
         const engine::Task<void> flush = manager.Flush();
-        written();
+        WaitUntilWritten();
         ASSERT_TRUE(flush.IsCompleted());
         ASSERT_TRUE(manager.BatchIds().empty());
     }
@@ -391,14 +385,14 @@ TEST_F(BatchManagerTest, ABatchOpenedAfterOneWasSentTakesTheRoomOfTheSentOne) {
     EXPECT_NE(id, sent);
     EXPECT_EQ(id.size(), 32u);
     EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
-    written();
+    WaitUntilWritten();
     const auto batch = store->GetObject<Batch<Event>>(id);
     ASSERT_TRUE(batch);
     EXPECT_EQ(engine::Files::Read(FileStorage::StoragePath() / id).value_or(""),
               DataCacheLocal::ObjectText(*batch));
-    EXPECT_EQ(engine::Files::Read(FileStorage::StoragePath() / "BatchManager_batches_again")
-                  .value_or(""),
-              "{\"value\":[\"" + id + "\"]}");
+    EXPECT_EQ(
+        engine::Files::Read(FileStorage::StoragePath() / "BatchManager_batches_again").value_or(""),
+        "{\"value\":[\"" + id + "\"]}");
     EXPECT_FALSE(engine::Files::Exists(FileStorage::StoragePath() / sent));
     Start();
     const auto reread = store->GetObject<Batch<Event>>(id);

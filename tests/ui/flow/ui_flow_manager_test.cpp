@@ -605,6 +605,12 @@ TEST_F(UIFlowManagerTest, AScreenOpenedAgainFromTheOneOverItCoversThatOneUntilIt
 /// Opens the home page when it hears a close, with a payload, as the XP road's close does.
 class HomeReopener : public engine::Object {
 public:
+    /// Made to listen for the close of `config`.
+    static void OnCloseOf(UIConfig& config) {
+        HomeReopener& reopener = engine::New<HomeReopener>();
+        UIFlowManager::AddListener(State::Close, config,
+                                   CallbackDelegate(&reopener, &HomeReopener::OnClose));
+    }
     void OnClose(const Payload&) {
         UIFlowManager::OpenElement(UIIds::MainPage, Payload::Of(std::string("again")));
     }
@@ -616,9 +622,7 @@ TEST_F(UIFlowManagerTest, APageOpenedByTheCloseOfThePageOverItComesBackOnce) {
     UIConfig& home = Make(UIIds::MainPage, page);
     UIConfig& road = Make(UIIds::XpRoadPage, page);
     Named(home, "Home");
-    HomeReopener& reopener = engine::New<HomeReopener>();
-    UIFlowManager::AddListener(State::Close, road,
-                               CallbackDelegate(&reopener, &HomeReopener::OnClose));
+    HomeReopener::OnCloseOf(road);
     UIFlowManager::OpenElement(home);
     UIFlowManager::OpenElement(road);
     UIFlowManager::CloseElement(road);
@@ -636,9 +640,7 @@ TEST_F(UIFlowManagerTest, APageOpenedByTheCloseOfACoveredPageStaysCovered) {
     UIConfig& center = Make(UIIds::MissionCenterPage, page);
     UIConfig& rewards = Make(UIIds::RewardPage, page);
     Named(home, "Home");
-    HomeReopener& reopener = engine::New<HomeReopener>();
-    UIFlowManager::AddListener(State::Close, center,
-                               CallbackDelegate(&reopener, &HomeReopener::OnClose));
+    HomeReopener::OnCloseOf(center);
     UIFlowManager::OpenElement(home);
     UIFlowManager::OpenElement(center);
     UIFlowManager::OpenElement(rewards);
