@@ -2,26 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/text/spare_texts.h"
+
 namespace pellwick::data {
 
 using namespace storage_room;
 
 std::string InSpareRoom(FileStorage::State& state, std::string_view name) {
-    std::vector<std::string>& spares = state._spareNames;
-    std::string room;
-    if (!spares.empty()) {
-        auto chosen = spares.end() - 1;
-        bool fits = false;
-        for (auto spare = spares.begin(); spare != spares.end(); ++spare) {
-            if (spare->capacity() < name.size()) continue;
-            if (!fits || spare->capacity() < chosen->capacity()) chosen = spare;
-            fits = true;
-        }
-        room = std::move(*chosen);
-        spares.erase(chosen);
-    }
-    room.assign(name);
-    return room;
+    return engine::InSmallestSpare(state._spareNames, name);
 }
 
 void TopUpSpareEntries(FileStorage::State& state) {

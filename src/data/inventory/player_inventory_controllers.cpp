@@ -9,6 +9,7 @@
 #include "data/inventory/player_inventory_settings.h"
 #include "engine/app/loop.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/text/spare_texts.h"
 #include "extensions/tasks/tasks_extensions.h"
 
 namespace pellwick::data::inventory {
@@ -57,22 +58,9 @@ PlayerInventoryOptimizedController::PlayerInventoryOptimizedController(
 void PlayerInventoryOptimizedController::MarkDirty(const std::string& resourceId) {
     std::vector<std::string>& dirty = *_dirtyInventoryKeys;
     if (std::find(dirty.begin(), dirty.end(), resourceId) == dirty.end()) {
-        if (_spareKeys.empty()) {
-            dirty.push_back(resourceId);
-        } else {
-            // In the room of an id an upload acknowledged, the smallest that holds it: a grant
-            // marks its ids allocating nothing once as many have gone out.
-            auto chosen = _spareKeys.end() - 1;
-            bool fits = false;
-            for (auto spare = _spareKeys.begin(); spare != _spareKeys.end(); ++spare) {
-                if (spare->capacity() < resourceId.size()) continue;
-                if (!fits || spare->capacity() < chosen->capacity()) chosen = spare;
-                fits = true;
-            }
-            dirty.push_back(std::move(*chosen));
-            _spareKeys.erase(chosen);
-            dirty.back().assign(resourceId);
-        }
+        // In the room of an id an upload acknowledged, the smallest that holds it: a grant marks
+        // its ids allocating nothing once as many have gone out.
+        dirty.push_back(engine::InSmallestSpare(_spareKeys, resourceId));
     }
     // Only a marking made while an upload is on its way must outlive its acknowledgement.
     if (_uploadsOnTheirWay > 0) _freshDirtyInventoryKeys.insert(resourceId);

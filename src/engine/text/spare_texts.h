@@ -53,4 +53,23 @@ private:
     std::vector<std::string> _spares;
 };
 
+/// `text` in the room of one of `spares`: the smallest that holds it, so that the larger rooms
+/// stay for longer texts, else the last one, which grows; made anew when there is none.
+inline std::string InSmallestSpare(std::vector<std::string>& spares, std::string_view text) {
+    std::string room;
+    if (!spares.empty()) {
+        auto chosen = spares.end() - 1;
+        bool fits = false;
+        for (auto spare = spares.begin(); spare != spares.end(); ++spare) {
+            if (spare->capacity() < text.size()) continue;
+            if (!fits || spare->capacity() < chosen->capacity()) chosen = spare;
+            fits = true;
+        }
+        room = std::move(*chosen);
+        spares.erase(chosen);
+    }
+    room.assign(text);
+    return room;
+}
+
 }  // namespace engine
